@@ -1,0 +1,20 @@
+option(PROJECT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+
+# Compile and link settings shared by every target of the project.
+add_library(project_options INTERFACE)
+target_compile_options(project_options INTERFACE
+  -Wall -Wextra
+  # Sources are UTF-8; narrow literals are program text in code page 936.
+  -finput-charset=UTF-8 -fexec-charset=GBK
+  $<$<BOOL:${PROJECT_WARNINGS_AS_ERRORS}>:-Werror>)
+target_compile_definitions(project_options INTERFACE
+  WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+target_include_directories(project_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_link_options(project_options INTERFACE -static -static-libgcc -static-libstdc++)
+
+# project_module(<name> SOURCES ... [LIBS ...]): one folder's static library.
+function(project_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC project_options ${ARG_LIBS})
+endfunction()

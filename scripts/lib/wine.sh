@@ -1,0 +1,147 @@
+# The project's own Wine: one prefix, one Xvfb display, one persistent wineserver and a
+# keeper process, all under the build folder. Sourced by the scripts and the test wrapper.
+
+PROJECT_ROOT=${PROJECT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+BUILD_ROOT=${BUILD_ROOT:-$PROJECT_ROOT/build}
+WINE_STATE=$BUILD_ROOT/wine
+# Bump when the prefix preparation changes, so that old prefixes are prepared again.
+WINE_PREFIX_VERSION=3
+
+export WINEPREFIX=$WINE_STATE/prefix
+export WINEARCH=win64
+export WINELOADER=/usr/lib/wine/wine64
+export WINESERVER=/usr/lib/wine/wineserver64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Code page 936, as on the users' systems (needs the generated zh_CN.UTF-8 locale).
+unset LC_ALL LC_CTYPE
+export LANG=zh_CN.UTF-8
+# A home of its own holds the null sound device, so MCI works without a sound card.
+export HOME=$WINE_STATE/home
+
+wine_lock() {
+  mkdir -p "$WINE_STATE"
+  exec {WINE_LOCK_FD}>"$WINE_STATE/lock"
+  flock "$WINE_LOCK_FD"
+}
+
+wine_unlock() {
+  flock -u "$WINE_LOCK_FD"
+  exec {WINE_LOCK_FD}>&-
+}
+
+# Starts the project's Xvfb unless it already runs; exports its DISPLAY.
+display_start() {
+  local file=$WINE_STATE/display
+  if [ -f "$file" ]; then
+    local number
+    number=$(cat "$file")
+    if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+  fi
+  local fifo=$WINE_STATE/displayfd
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 </dev/null &
+  echo $! >"$WINE_STATE/xvfb.pid"
+  local number
+  read -r -t 20 number <"$fifo"
+  rm -f "$fifo"
+  [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
+  echo "$number" >"$file"
+  export DISPLAY=":$number"
+}
+
+wine_write_registry() {
+  local reg=$WINE_STATE/project.reg
+  python3 - "$reg" <<'PY'
+import sys
+replacements = {
+    "微软雅黑": "WenQuanYi Micro Hei", "Microsoft YaHei": "WenQuanYi Micro Hei",
+    "黑体": "WenQuanYi Zen Hei", "SimHei": "WenQuanYi Zen Hei",
+    "宋体": "WenQuanYi Zen Hei Sharp", "SimSun": "WenQuanYi Zen Hei Sharp",
+    "新宋体": "WenQuanYi Zen Hei Sharp", "NSimSun": "WenQuanYi Zen Hei Sharp",
+    "Arial": "Liberation Sans", "Microsoft Sans Serif": "Liberation Sans",
+    "Times New Roman": "Liberation Serif", "Courier New": "Liberation Mono",
+}
+lines = ["Windows Registry Editor Version 5.00", "",
+         "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
+lines += ['"%s"="%s"' % item for item in replacements.items()]
+lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]", '"Managed"="N"',
+          "", "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]", '"ShowCrashDialog"=dword:00000000', ""]
+with open(sys.argv[1], "wb") as f:
+    f.write("\r\n".join(lines).encode("utf-16"))
+PY
+  "$WINELOADER" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
+}
+
+winepath_of() {
+  printf 'Z:%s' "$(echo "$1" | tr '/' '\\')"
+}
+
+# Creates and prepares the prefix once (fonts, registry, null audio).
+wine_prepare_prefix() {
+  local stamp=$WINEPREFIX/.project-prefix
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$WINE_PREFIX_VERSION" ] && return 0
+  echo "Preparing the Wine prefix in $WINEPREFIX ..."
+  mkdir -p "$HOME"
+  printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$HOME/.asoundrc"
+  "$WINELOADER" wineboot -i >/dev/null 2>&1 </dev/null
+  "$WINESERVER" -w
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -f /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  wine_write_registry
+  "$WINESERVER" -w
+  echo "$WINE_PREFIX_VERSION" >"$stamp"
+}
+
+# The persistent wineserver, detached from every pipe so that no caller waits for it.
+wine_server_start() {
+  local file=$WINE_STATE/server-display
+  if [ -f "$file" ] && [ "$(cat "$file")" != "$DISPLAY" ]; then
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    "$WINESERVER" -w >/dev/null 2>&1 || true
+    rm -f "$WINE_STATE/keeper.pid"
+  fi
+  echo "$DISPLAY" >"$file"
+  "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+}
+
+# A small process that holds the desktop, so that each test process starts quickly.
+wine_keeper_start() {
+  local keeper=$1
+  [ -f "$keeper" ] || return 0
+  local pidfile=$WINE_STATE/keeper.pid
+  if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+    return 0
+  fi
+  setsid "$WINELOADER" "$keeper" >/dev/null 2>&1 </dev/null &
+  echo $! >"$pidfile"
+}
+
+# Everything a Wine process of the project needs; safe to call from many processes at once.
+wine_ready() {
+  local keeper=${1:-}
+  wine_lock
+  display_start && wine_prepare_prefix && wine_server_start && wine_keeper_start "$keeper"
+  local status=$?
+  wine_unlock
+  return $status
+}
+
+wine_stop() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  rm -f "$WINE_STATE/keeper.pid" "$WINE_STATE/server-display"
+}
+
+# Ends the keeper, the wineserver and the project's Xvfb.
+wine_stop_all() {
+  wine_stop
+  local pidfile=$WINE_STATE/xvfb.pid
+  if [ -f "$pidfile" ]; then
+    kill "$(cat "$pidfile")" 2>/dev/null || true
+    rm -f "$pidfile" "$WINE_STATE/display"
+  fi
+}

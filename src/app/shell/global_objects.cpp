@@ -1,0 +1,28 @@
+#include "app/shell/global_objects.h"
+
+#include <vector>
+
+#include "app/shell/global_object.h"
+
+namespace {
+
+// Every long-lived object of the program, in creation order. Destruction walks the same
+// list in the same order.
+const std::vector<GlobalObjectSlot*>& CreationOrder() {
+  static const std::vector<GlobalObjectSlot*> list = {};
+  return list;
+}
+
+}  // namespace
+
+void CreateGlobalObjects() {
+  for (GlobalObjectSlot* slot : CreationOrder()) slot->Create();
+}
+
+void DestroyGlobalObjects() {
+  for (GlobalObjectSlot* slot : CreationOrder()) slot->Destroy();
+}
+
+void CreateAllGlobals() { CreateGlobalObjects(); }
+
+void DestroyAllGlobals() { DestroyGlobalObjects(); }

@@ -1,0 +1,18 @@
+#include "app/shell/program_entry.h"
+
+#include "app/shell/global_objects.h"
+#include "app/shell/message_loop.h"
+#include "app/shell/program_exit.h"
+
+void ProgramEntry() {
+  InstallOutOfMemoryHandler();
+  CreateAllGlobals();
+  RegisterShutdownRoutine(DestroyAllGlobals);
+  StartupRoutine();
+  ExitProgram(0);
+}
+
+int StartupRoutine() {
+  RunMessageLoop(MessageLoopMode::Plain);
+  return 0;
+}

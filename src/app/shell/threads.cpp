@@ -1,0 +1,77 @@
+#include "app/shell/threads.h"
+
+#include <algorithm>
+#include <memory>
+
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId) {
+  return CreateThread(nullptr, 0, routine, parameter, 0, threadId);
+}
+
+WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
+  const DWORD handleCount = handle ? 1 : 0;
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    DWORD remaining = INFINITE;
+    if (timeoutMs != kNoTimeLimit) {
+      const ULONGLONG elapsed = GetTickCount64() - start;
+      remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(std::min<uint64_t>(timeoutMs - elapsed, INFINITE - 1));
+    }
+    // QS_ALLINPUT includes messages sent from other threads, so they never wait for us.
+    const DWORD result = MsgWaitForMultipleObjects(handleCount, handle ? &handle : nullptr, FALSE, remaining, QS_ALLINPUT);
+    DispatchPendingMessages();
+    if (handle && result == WAIT_OBJECT_0) return WaitOutcome::Signalled;
+    if (result == WAIT_TIMEOUT) return WaitOutcome::TimedOut;
+    if (result != WAIT_OBJECT_0 + handleCount) return WaitOutcome::Failed;
+    if (timeoutMs != kNoTimeLimit && GetTickCount64() - start >= timeoutMs) return WaitOutcome::TimedOut;
+  }
+}
+
+bool WaitWithMessages(HANDLE handle, uint64_t timeoutMs) {
+  if (!handle) {
+    DispatchPendingMessages();
+    return false;
+  }
+  return PumpedWait(handle, timeoutMs == 0 ? kNoTimeLimit : timeoutMs) == WaitOutcome::Signalled;
+}
+
+void KillThread(HANDLE thread) {
+  if (!thread) return;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+}
+
+namespace {
+
+DWORD WINAPI RunWork(void* parameter) noexcept {
+  std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(parameter));
+  (*work)();
+  return 0;
+}
+
+}  // namespace
+
+bool RunWorkerAndWait(std::function<void()> work) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(work));
+  HANDLE thread = StartThread(RunWork, owned.get());
+  if (!thread) return false;
+  owned.release();  // the worker owns it now
+  WaitWithMessages(thread);
+  KillThread(thread);
+  return true;
+}
+
+void DispatchPendingMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+    // Removing with PeekMessage never blocks, unlike GetMessage after a peek.
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool IsWindowAlive(HWND window) { return IsWindow(window) != FALSE; }

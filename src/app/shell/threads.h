@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+// Worker threads and the waits that keep the user-interface thread's windows alive.
+
+// CreateThread with default security and stack; 0 when the system refuses.
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId = nullptr);
+
+enum class WaitOutcome { Signalled, TimedOut, Failed };
+
+// The one message-pumping wait of the program: waits for the handle (or, with no handle,
+// only for the time) while dispatching every message that arrives. A WM_QUIT stays queued
+// for the message loop. kNoTimeLimit waits without limit.
+inline constexpr uint64_t kNoTimeLimit = UINT64_MAX;
+WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs);
+
+// True when the handle was signalled; false on time-out or failure (a null handle).
+// A time-out of 0 means no limit.
+bool WaitWithMessages(HANDLE handle, uint64_t timeoutMs = 0);
+
+// Joins an ended worker and closes its handle. Never terminates a running thread: it waits
+// for it to end.
+void KillThread(HANDLE thread);
+
+// Runs work on a worker thread and waits for it with messages flowing. Whatever the work
+// writes is safe to read once this returns. False when no thread could be started (the work
+// did not run).
+bool RunWorkerAndWait(std::function<void()> work);
+
+// Dispatches queued messages until the queue is empty or the next one is WM_QUIT, which
+// stays queued.
+void DispatchPendingMessages();
+
+bool IsWindowAlive(HWND window);

@@ -1,0 +1,108 @@
+#include "support/child_process.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace test {
+
+std::wstring ProgramExePath() {
+  std::wstring path;
+  for (const char* c = PROGRAM_EXE_PATH; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  return path;
+}
+
+std::wstring SiblingExePath(const std::wstring& fileName) {
+  wchar_t buffer[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  std::wstring path(buffer, length);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + fileName;
+}
+
+ChildProcess::~ChildProcess() {
+  if (info_.hProcess) {
+    if (Running()) {
+      TerminateProcess(info_.hProcess, 255);
+      WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+  }
+  if (outputRead_) CloseHandle(outputRead_);
+}
+
+bool ChildProcess::Start(const std::wstring& exePath, const std::wstring& arguments) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outputWrite = nullptr;
+  if (!CreatePipe(&outputRead_, &outputWrite, &inherit, 1 << 16)) return false;
+  SetHandleInformation(outputRead_, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = outputWrite;
+  startup.hStdError = outputWrite;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  std::wstring commandLine = L"\"" + exePath + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
+  mutableLine.push_back(L'\0');
+  const BOOL created = CreateProcessW(exePath.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &info_);
+  CloseHandle(outputWrite);
+  return created != FALSE;
+}
+
+void ChildProcess::DrainOutput() {
+  DWORD available = 0;
+  while (outputRead_ && PeekNamedPipe(outputRead_, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    char buffer[4096];
+    DWORD read = 0;
+    if (!ReadFile(outputRead_, buffer, std::min<DWORD>(available, sizeof buffer), &read, nullptr) || read == 0) break;
+    output_.append(buffer, read);
+  }
+}
+
+bool ChildProcess::Wait(DWORD timeoutMs) {
+  if (!info_.hProcess) return false;
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    DrainOutput();
+    if (WaitForSingleObject(info_.hProcess, 20) == WAIT_OBJECT_0) {
+      DrainOutput();
+      return true;
+    }
+    if (GetTickCount64() - start >= timeoutMs) return false;
+  }
+}
+
+bool ChildProcess::Running() const {
+  return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD ChildProcess::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+const std::string& ChildProcess::Output() {
+  DrainOutput();
+  return output_;
+}
+
+bool ChildProcess::PostQuit(DWORD timeoutMs) {
+  const ULONGLONG start = GetTickCount64();
+  while (Running()) {
+    if (PostThreadMessageW(info_.dwThreadId, WM_QUIT, 0, 0)) return true;
+    if (GetTickCount64() - start >= timeoutMs) return false;
+    Sleep(20);
+  }
+  return false;
+}
+
+long RunChild(const std::wstring& exePath, const std::wstring& arguments, DWORD timeoutMs) {
+  ChildProcess child;
+  if (!child.Start(exePath, arguments) || !child.Wait(timeoutMs)) return -1;
+  return static_cast<long>(child.ExitCode());
+}
+
+}  // namespace test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace test {
+
+// The program's own executable of this build.
+std::wstring ProgramExePath();
+// An executable next to the running test executable.
+std::wstring SiblingExePath(const std::wstring& fileName);
+
+// A child process whose standard output is collected. Ended (and waited for) with the object.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::wstring& exePath, const std::wstring& arguments = L"");
+  // True when the process ended within the time.
+  bool Wait(DWORD timeoutMs);
+  bool Running() const;
+  DWORD ExitCode() const;
+  // Everything it wrote to standard output so far (after Wait: all of it).
+  const std::string& Output();
+  // Posts WM_QUIT to its first thread once that thread has a message queue.
+  bool PostQuit(DWORD timeoutMs = 10000);
+  DWORD ProcessId() const { return info_.dwProcessId; }
+  DWORD MainThreadId() const { return info_.dwThreadId; }
+
+ private:
+  void DrainOutput();
+  PROCESS_INFORMATION info_{};
+  HANDLE outputRead_ = nullptr;
+  std::string output_;
+};
+
+// Runs a program to its end; answers its exit code, or -1 when it did not end in time.
+long RunChild(const std::wstring& exePath, const std::wstring& arguments = L"", DWORD timeoutMs = 30000);
+
+}  // namespace test

@@ -1,0 +1,134 @@
+#include "support/pixels.h"
+
+#include <objbase.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+namespace test {
+
+namespace {
+
+PixelBuffer CopyFromDc(HDC source, int x, int y, int width, int height) {
+  PixelBuffer result;
+  if (width <= 0 || height <= 0) return result;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return result;
+  HDC memory = CreateCompatibleDC(source);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+  GdiFlush();
+  result.width = width;
+  result.height = height;
+  const auto* data = static_cast<const uint32_t*>(bits);
+  result.pixels.assign(data, data + static_cast<size_t>(width) * height);
+  for (uint32_t& pixel : result.pixels) pixel |= 0xFF000000u;
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return result;
+}
+
+void EnsureGdiplus() {
+  static ULONG_PTR token = 0;
+  if (token) return;
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+}
+
+bool PngEncoder(CLSID* clsid) {
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  if (size == 0) return false;
+  std::unique_ptr<char[]> buffer(new char[size]);
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
+  Gdiplus::GetImageEncoders(count, size, encoders);
+  for (UINT i = 0; i < count; ++i) {
+    if (wcscmp(encoders[i].MimeType, L"image/png") == 0) {
+      *clsid = encoders[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::wstring ScreenshotDirectory() {
+  std::wstring directory;
+  for (const char* c = TEST_SCREENSHOT_DIR; *c; ++c) directory += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  // Create every missing parent.
+  for (size_t at = directory.find(L'\\', 3); at != std::wstring::npos; at = directory.find(L'\\', at + 1))
+    CreateDirectoryW(directory.substr(0, at).c_str(), nullptr);
+  CreateDirectoryW(directory.c_str(), nullptr);
+  return directory;
+}
+
+}  // namespace
+
+PixelBuffer ReadDibPixels(HBITMAP bitmap) {
+  PixelBuffer result;
+  DIBSECTION section{};
+  if (GetObjectW(bitmap, sizeof section, &section) != sizeof section || section.dsBm.bmBits == nullptr ||
+      section.dsBm.bmBitsPixel != 32)
+    return result;
+  GdiFlush();
+  const int width = section.dsBm.bmWidth;
+  const int height = section.dsBm.bmHeight;
+  const bool bottomUp = section.dsBmih.biHeight > 0;
+  result.width = width;
+  result.height = height;
+  result.pixels.resize(static_cast<size_t>(width) * height);
+  const auto* bytes = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  for (int row = 0; row < height; ++row) {
+    const int sourceRow = bottomUp ? height - 1 - row : row;
+    const auto* line = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(sourceRow) * section.dsBm.bmWidthBytes);
+    std::copy(line, line + width, result.pixels.begin() + static_cast<ptrdiff_t>(row) * width);
+  }
+  return result;
+}
+
+PixelBuffer ReadWindowPixels(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  HDC dc = GetDC(window);
+  PixelBuffer result = CopyFromDc(dc, 0, 0, client.right, client.bottom);
+  ReleaseDC(window, dc);
+  return result;
+}
+
+PixelBuffer ReadScreenPixels(const RECT& area) {
+  HDC dc = GetDC(nullptr);
+  PixelBuffer result = CopyFromDc(dc, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  ReleaseDC(nullptr, dc);
+  return result;
+}
+
+PixelBuffer ReadScreenPixels() {
+  return ReadScreenPixels(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+std::wstring SaveScreenshot(const PixelBuffer& pixels, const std::string& name) {
+  if (pixels.empty()) return {};
+  EnsureGdiplus();
+  CLSID png;
+  if (!PngEncoder(&png)) return {};
+  Gdiplus::Bitmap bitmap(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppARGB,
+                         reinterpret_cast<BYTE*>(const_cast<uint32_t*>(pixels.pixels.data())));
+  std::wstring path = ScreenshotDirectory() + L"\\" + std::wstring(name.begin(), name.end()) + L".png";
+  return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok ? path : std::wstring();
+}
+
+std::wstring SaveWindowScreenshot(HWND window, const std::string& name) {
+  return SaveScreenshot(ReadWindowPixels(window), name);
+}
+
+std::wstring SaveScreenScreenshot(const std::string& name) { return SaveScreenshot(ReadScreenPixels(), name); }
+
+}  // namespace test
