@@ -1,0 +1,384 @@
+#include "ui/core/ini_document.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "app/shell/threads.h"
+
+namespace {
+
+constexpr char kLineBreak[] = "\r\n";
+constexpr char kEscapedLineBreak[] = "{\\r\\n}";
+
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+  std::string result;
+  size_t start = 0;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    result.append(text, start, at - start);
+    result += to;
+    start = at + from.size();
+  }
+  result.append(text, start, std::string::npos);
+  return result;
+}
+
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// Length of the character at `at`: two bytes for a double-byte character of code page 936.
+size_t CharLength(const std::string& text, size_t at) {
+  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
+bool IsBlankChar(const std::string& text, size_t at, size_t length) {
+  if (length == 1) return text[at] == ' ';
+  return static_cast<unsigned char>(text[at]) == 0xA1 && static_cast<unsigned char>(text[at + 1]) == 0xA1;
+}
+
+// Trims spaces and full-width spaces at both ends, walking whole characters so that the
+// trail byte of a double-byte character is never taken for half a full-width space.
+std::string TrimBlanks(const std::string& text) {
+  size_t first = std::string::npos;
+  size_t end = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = CharLength(text, at);
+    if (!IsBlankChar(text, at, length)) {
+      if (first == std::string::npos) first = at;
+      end = at + length;
+    }
+    at += length;
+  }
+  return first == std::string::npos ? std::string() : text.substr(first, end - first);
+}
+
+// The text without its first and its last character.
+std::string WithoutFirstAndLastChar(const std::string& text) {
+  size_t lastStart = 0;
+  for (size_t at = 0; at < text.size(); at += CharLength(text, at)) lastStart = at;
+  const size_t firstLength = text.empty() ? 0 : CharLength(text, 0);
+  return lastStart > firstLength ? text.substr(firstLength, lastStart - firstLength) : std::string();
+}
+
+int32_t TextToInteger(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  // Only the whole part matters when cutting toward zero; it is held within 32 bits.
+  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  int64_t whole = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    whole = std::min(kLimit, whole * 10 + (text[at] - '0'));
+  if (negative) return static_cast<int32_t>(-whole);
+  return static_cast<int32_t>(std::min<int64_t>(whole, std::numeric_limits<int32_t>::max()));
+}
+
+std::wstring WidePath(const std::string& path) {
+  if (path.empty() || path.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
+  const int size = static_cast<int>(path.size());
+  const int length = MultiByteToWideChar(936, 0, path.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(936, 0, path.data(), size, wide.data(), length);
+  return wide;
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  FileHandle& operator=(FileHandle&&) = delete;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool FileExists(const std::wstring& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<IniDocument::Bytes> ReadWholeFile(const std::wstring& path) {
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+  IniDocument::Bytes bytes(static_cast<size_t>(size.QuadPart));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
+      return std::nullopt;
+    if (read == 0) break;
+    done += read;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+bool WriteWholeFile(const std::wstring& path, const IniDocument::Bytes& bytes) {
+  if (path.empty()) return false;
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+template <class Sections>
+auto FindNamed(Sections& sections, const std::string& name) -> decltype(&sections.front()) {
+  auto found = std::find_if(sections.begin(), sections.end(),
+                            [&](const IniSection& section) { return section.name == name; });
+  return found == sections.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+bool IsTrueText(const std::string& text) { return text == "真" || text == "1"; }
+
+IniDocument::~IniDocument() {
+  try {
+    Close();
+  } catch (...) {
+    // Nothing may leave a destructor; the document ends either way.
+  }
+}
+
+IniDocument::IniDocument(IniDocument&& other) noexcept
+    : sections_(std::exchange(other.sections_, {})),
+      filePath_(std::exchange(other.filePath_, {})),
+      lastKeyNumber_(std::exchange(other.lastKeyNumber_, 0)) {}
+
+IniDocument& IniDocument::operator=(const IniDocument& other) {
+  if (this != &other) {
+    IniDocument copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+IniDocument& IniDocument::operator=(IniDocument&& other) {
+  if (this != &other) {
+    Close();
+    sections_ = std::exchange(other.sections_, {});
+    filePath_ = std::exchange(other.filePath_, {});
+    lastKeyNumber_ = std::exchange(other.lastKeyNumber_, 0);
+  }
+  return *this;
+}
+
+IniSection* IniDocument::FindSection(const std::string& name) { return FindNamed(sections_, name); }
+
+const IniSection* IniDocument::FindSection(const std::string& name) const { return FindNamed(sections_, name); }
+
+const IniPair* IniDocument::FindPair(const std::string& section, const std::string& key) const {
+  if (section.empty() || key.empty()) return nullptr;
+  const IniSection* found = FindSection(section);
+  if (!found) return nullptr;
+  auto pair = std::find_if(found->pairs.begin(), found->pairs.end(),
+                           [&](const IniPair& candidate) { return candidate.key == key; });
+  return pair == found->pairs.end() ? nullptr : &*pair;
+}
+
+bool IniDocument::SetValue(const std::string& section, const std::string& key, const std::string& value) {
+  if (section.empty() || key.empty()) return false;
+  std::string escaped = EscapeValue(value);
+  IniSection* target = FindSection(section);
+  if (!target) {
+    sections_.push_back(IniSection{section, {}});
+    target = &sections_.back();
+  }
+  for (IniPair& pair : target->pairs) {
+    if (pair.key == key) {
+      pair.value = std::move(escaped);
+      return true;
+    }
+  }
+  target->pairs.push_back(IniPair{key, std::move(escaped)});
+  return true;
+}
+
+bool IniDocument::SetFileValue(const std::string& section, const std::string& key, const Bytes& bytes,
+                               const std::string& filePath) {
+  if (section.empty() || key.empty()) return false;
+  if (!WriteWholeFile(WidePath(filePath), bytes)) return false;
+  return SetValue(section, key, filePath);
+}
+
+bool IniDocument::Delete(const std::string& section, const std::optional<std::string>& key) {
+  if (section.empty()) return false;
+  if (!key) {
+    std::erase_if(sections_, [&](const IniSection& candidate) { return candidate.name == section; });
+    return true;
+  }
+  if (IniSection* target = FindSection(section))
+    std::erase_if(target->pairs, [&](const IniPair& pair) { return pair.key == *key; });
+  return true;
+}
+
+void IniDocument::Clear() { sections_.clear(); }
+
+std::string IniDocument::GetValue(const std::string& section, const std::string& key,
+                                  const std::string& defaultValue) const {
+  const IniPair* pair = FindPair(section, key);
+  return pair ? UnescapeValue(pair->value) : defaultValue;
+}
+
+int32_t IniDocument::GetNumber(const std::string& section, const std::string& key, int32_t defaultValue) {
+  lastKeyNumber_ = TextToInteger(key);
+  const IniPair* pair = FindPair(section, key);
+  return pair ? TextToInteger(UnescapeValue(pair->value)) : defaultValue;
+}
+
+bool IniDocument::GetBool(const std::string& section, const std::string& key, bool defaultValue) {
+  lastKeyNumber_ = TextToInteger(key);
+  const IniPair* pair = FindPair(section, key);
+  return pair ? IsTrueText(UnescapeValue(pair->value)) : defaultValue;
+}
+
+IniDocument::Bytes IniDocument::GetFileValue(const std::string& section, const std::string& key,
+                                             const Bytes& defaultValue) {
+  lastKeyNumber_ = TextToInteger(key);
+  const IniPair* pair = FindPair(section, key);
+  if (!pair) return defaultValue;
+  const std::wstring path = WidePath(UnescapeValue(pair->value));
+  if (!FileExists(path)) return defaultValue;
+  std::optional<Bytes> bytes = ReadWholeFile(path);
+  return bytes ? std::move(*bytes) : defaultValue;
+}
+
+int32_t IniDocument::GetSectionEntries() const { return static_cast<int32_t>(sections_.size()); }
+
+int32_t IniDocument::GetSectionEntries(const std::string& name) const { return FindSection(name) ? 1 : 0; }
+
+int32_t IniDocument::GetSectionEntries(const std::string& name, std::vector<IniPair>& pairs) const {
+  const IniSection* section = FindSection(name);
+  pairs = section ? section->pairs : std::vector<IniPair>();
+  return static_cast<int32_t>(pairs.size());
+}
+
+int32_t IniDocument::GetKeyNames(const std::string& section, std::vector<std::string>& names) const {
+  if (section.empty()) return 0;
+  names.clear();
+  if (const IniSection* found = FindSection(section))
+    for (const IniPair& pair : found->pairs) names.push_back(pair.key);
+  return static_cast<int32_t>(names.size());
+}
+
+int32_t IniDocument::GetKeyNumbers(const std::string& section, std::vector<int32_t>& numbers) const {
+  if (section.empty()) return 0;
+  numbers.clear();
+  if (const IniSection* found = FindSection(section))
+    for (const IniPair& pair : found->pairs) numbers.push_back(TextToInteger(pair.key));
+  return static_cast<int32_t>(numbers.size());
+}
+
+int32_t IniDocument::GetSectionNames() const { return static_cast<int32_t>(sections_.size()); }
+
+int32_t IniDocument::GetSectionNames(std::vector<std::string>& names) const {
+  names.clear();
+  for (const IniSection& section : sections_) names.push_back(section.name);
+  return static_cast<int32_t>(names.size());
+}
+
+bool IniDocument::HasSection(const std::string& name) const { return FindSection(name) != nullptr; }
+
+std::string IniDocument::FindKeyByValue(const std::string& section, const std::string& value) const {
+  const IniSection* found = FindSection(section);
+  if (!found) return {};
+  for (const IniPair& pair : found->pairs)
+    if (pair.value == value) return pair.key;
+  return {};
+}
+
+bool IniDocument::HasSections() const { return !sections_.empty(); }
+
+int32_t IniDocument::GetLastKeyNumber() const { return lastKeyNumber_; }
+
+bool IniDocument::LoadFile(const std::string& path, bool remember) {
+  filePath_ = remember ? path : std::string();
+  const std::wstring widePath = WidePath(path);
+  if (!FileExists(widePath)) return false;
+  std::optional<Bytes> bytes = ReadWholeFile(widePath);
+  return bytes && ParseText(*bytes);
+}
+
+bool IniDocument::ParseText(const Bytes& bytes) {
+  if (bytes.empty()) return false;
+  sections_.clear();
+  std::string sectionName;
+  const std::string text(bytes.begin(), bytes.end());
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(kLineBreak, start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 2;
+    // A line is text, which ends at its first zero byte.
+    line.resize(std::min(line.size(), line.find('\0')));
+    line = TrimBlanks(line);
+    if (!line.empty()) {
+      if (line[0] == '[') {
+        sectionName = WithoutFirstAndLastChar(line);
+      } else if (const size_t equals = line.find('='); equals != std::string::npos) {
+        SetValue(sectionName, TrimBlanks(line.substr(0, equals)), line.substr(equals + 1));
+      }
+    }
+    DispatchPendingMessages();
+  }
+  return true;
+}
+
+bool IniDocument::LoadBytes(const Bytes& bytes) { return ParseText(bytes); }
+
+IniDocument::Bytes IniDocument::ToBytes() const {
+  std::string text;
+  for (const IniSection& section : sections_) {
+    text += '[';
+    text += section.name;
+    text += ']';
+    text += kLineBreak;
+    for (const IniPair& pair : section.pairs) {
+      text += pair.key;
+      text += '=';
+      text += EscapeValue(pair.value);
+      text += kLineBreak;
+    }
+  }
+  return Bytes(text.begin(), text.end());
+}
+
+bool IniDocument::SaveFile(const std::optional<std::string>& path) const {
+  const std::string& target = path ? *path : filePath_;
+  if (target.empty()) return false;
+  return WriteWholeFile(WidePath(target), ToBytes());
+}
+
+std::string IniDocument::EscapeValue(const std::string& text) { return ReplaceAll(text, kLineBreak, kEscapedLineBreak); }
+
+std::string IniDocument::UnescapeValue(const std::string& text) {
+  return ReplaceAll(text, kEscapedLineBreak, kLineBreak);
+}
+
+void IniDocument::Close() {
+  SaveFile();
+  sections_.clear();
+  filePath_.clear();
+}
