@@ -1,0 +1,23 @@
+// Numeric ids of the program's resources, shared by the resource scripts and C++ code.
+// The resource compiler reads this file too: #define lines only.
+#pragma once
+
+// The application icon (also present under the name "DEFAULT_ICON").
+#define IDI_PROGRAM_ICON 129
+
+// Built-in images of the control library (RCDATA): PNG files, one GIF.
+#define IDR_ARROW_DOWN_IMAGE 300
+#define IDR_CHECK_TICK_IMAGE 301
+#define IDR_ARROW_RIGHT_IMAGE 302
+#define IDR_MENU_RADIO_IMAGE 303
+#define IDR_MENU_CHECK_IMAGE 304
+#define IDR_SCROLL_ARROW_IMAGE 305
+#define IDR_PROGRESS_LIGHT_IMAGE1 306
+#define IDR_PROGRESS_LIGHT_IMAGE2 307
+#define IDR_PROGRESS_LIGHT_IMAGE3 308
+#define IDR_CAPTION_BUTTONS_IMAGE0 309
+#define IDR_CAPTION_BUTTONS_IMAGE1 310
+#define IDR_SWITCH_OFF_LINE_IMAGE 311
+// The sources of the two image strips the library cuts at start-up.
+#define IDR_IMAGE_STRIP_A_SOURCE 312
+#define IDR_IMAGE_STRIP_B_SOURCE 313
