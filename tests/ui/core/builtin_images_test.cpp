@@ -1,0 +1,276 @@
+#include "ui/core/builtin_images.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resource_ids.h"
+#include "support/child_process.h"
+#include "support/pixels.h"
+
+namespace {
+
+void StartGdiplusOnce() {
+  static ULONG_PTR token = 0;
+  if (token) return;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+}
+
+struct StreamRelease {
+  void operator()(IStream* stream) const { stream->Release(); }
+};
+
+// Decodes image bytes the way the controls do (GDI+ over a stream on a memory block) and
+// answers the pixels as 32-bit ARGB.
+test::PixelBuffer Decode(const std::vector<uint8_t>& bytes) {
+  test::PixelBuffer result;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (!memory) return result;
+  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  IStream* raw = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &raw))) {
+    GlobalFree(memory);
+    return result;
+  }
+  std::unique_ptr<IStream, StreamRelease> stream(raw);
+  Gdiplus::Bitmap bitmap(stream.get());
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return result;
+  const int width = static_cast<int>(bitmap.GetWidth());
+  const int height = static_cast<int>(bitmap.GetHeight());
+  Gdiplus::Rect area(0, 0, width, height);
+  Gdiplus::BitmapData data{};
+  if (bitmap.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return result;
+  result.width = width;
+  result.height = height;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+    result.pixels.insert(result.pixels.end(), row, row + width);
+  }
+  bitmap.UnlockBits(&data);
+  return result;
+}
+
+struct BuiltinImage {
+  int id;
+  const char* name;
+  int width;
+  int height;
+};
+
+const BuiltinImage kImages[] = {
+    {IDR_ARROW_DOWN_IMAGE, "ArrowDownImage", 7, 5},
+    {IDR_CHECK_TICK_IMAGE, "CheckTickImage", 13, 12},
+    {IDR_ARROW_RIGHT_IMAGE, "ArrowRightImage", 10, 10},
+    {IDR_MENU_RADIO_IMAGE, "MenuRadioImage", 14, 14},
+    {IDR_MENU_CHECK_IMAGE, "MenuCheckImage", 14, 14},
+    {IDR_SCROLL_ARROW_IMAGE, "ScrollArrowImage", 14, 14},
+    {IDR_PROGRESS_LIGHT_IMAGE1, "ProgressLightImage1", 90, 24},
+    {IDR_PROGRESS_LIGHT_IMAGE2, "ProgressLightImage2", 161, 28},
+    {IDR_PROGRESS_LIGHT_IMAGE3, "ProgressLightImage3", 126, 23},
+    {IDR_CAPTION_BUTTONS_IMAGE0, "CaptionButtonsImage0", 925, 20},
+    {IDR_CAPTION_BUTTONS_IMAGE1, "CaptionButtonsImage1", 554, 20},
+    {IDR_SWITCH_OFF_LINE_IMAGE, "SwitchOffLineImage", 481, 7},
+    {IDR_IMAGE_STRIP_A_SOURCE, "ImageStripA source", 131, 20},
+    {IDR_IMAGE_STRIP_B_SOURCE, "ImageStripB source", 74, 14},
+};
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const std::string& signature) {
+  return bytes.size() >= signature.size() && std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
+}
+
+TEST(BuiltinImages, EachDecodesToItsSizeAndShowsSomething) {
+  StartGdiplusOnce();
+  for (const BuiltinImage& image : kImages) {
+    SCOPED_TRACE(image.name);
+    const std::vector<uint8_t> bytes = LoadBuiltinResource(image.id);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(StartsWith(bytes, image.id == IDR_IMAGE_STRIP_B_SOURCE ? "GIF89a" : "\x89PNG\r\n\x1A\n"));
+    const test::PixelBuffer pixels = Decode(bytes);
+    EXPECT_EQ(pixels.width, image.width);
+    EXPECT_EQ(pixels.height, image.height);
+    EXPECT_TRUE(std::any_of(pixels.pixels.begin(), pixels.pixels.end(), [](uint32_t p) { return p >> 24 != 0; }));
+    EXPECT_TRUE(std::any_of(pixels.pixels.begin(), pixels.pixels.end(), [](uint32_t p) { return p >> 24 != 255; }))
+        << "drawn on transparency";
+  }
+}
+
+TEST(BuiltinImages, MissingResourcesAreEmpty) {
+  EXPECT_TRUE(LoadBuiltinResource(299).empty());
+  EXPECT_TRUE(LoadBuiltinResource(0).empty());
+  EXPECT_TRUE(LoadBuiltinResource(-1).empty());
+  EXPECT_TRUE(LoadBuiltinResource(0x10000 + IDR_ARROW_DOWN_IMAGE).empty());
+  EXPECT_TRUE(LoadBuiltinResource(IDI_PROGRAM_ICON).empty());  // an icon, not data
+}
+
+// The widths of the frames between separator columns, as the strip cutter finds them: it
+// tests the pixels of row 2 for the opaque key colour.
+std::vector<int> FrameWidths(const test::PixelBuffer& strip, uint32_t key) {
+  std::vector<int> widths;
+  int start = 0;
+  for (int x = 1; x < strip.width; ++x) {
+    if (strip.At(x, 2) != key) continue;
+    widths.push_back(x - start);
+    start = x + 1;
+  }
+  if (start < strip.width) widths.push_back(strip.width - start);
+  return widths;
+}
+
+TEST(BuiltinImages, StripsHaveTheirSeparatorColumnsWhereTheLayoutSays) {
+  StartGdiplusOnce();
+  struct Strip {
+    int id;
+    const char* name;
+    uint32_t key;
+    std::vector<int> frames;
+  };
+  std::vector<int> style0(26, 28);
+  style0.insert(style0.end(), 4, 42);
+  std::vector<int> style1(3, 39);
+  style1.insert(style1.end(), 15, 28);
+  const Strip strips[] = {
+      {IDR_CAPTION_BUTTONS_IMAGE0, "CaptionButtonsImage0", 0xFF7F007F, style0},
+      {IDR_CAPTION_BUTTONS_IMAGE1, "CaptionButtonsImage1", 0xFFFF00FF, style1},
+      {IDR_IMAGE_STRIP_A_SOURCE, "ImageStripA source", 0xFFFF00FF, std::vector<int>(6, 21)},
+      {IDR_IMAGE_STRIP_B_SOURCE, "ImageStripB source", 0xFFFF00FF, std::vector<int>(5, 14)},
+  };
+  for (const Strip& strip : strips) {
+    SCOPED_TRACE(strip.name);
+    const test::PixelBuffer pixels = Decode(LoadBuiltinResource(strip.id));
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(FrameWidths(pixels, strip.key), strip.frames);
+    // A separator is a whole column of the key colour, and the frames hold none of it.
+    int x = 0;
+    for (size_t frame = 0; frame < strip.frames.size(); ++frame) {
+      for (int column = x; column < x + strip.frames[frame]; ++column)
+        for (int y = 0; y < pixels.height; ++y) ASSERT_NE(pixels.At(column, y), strip.key) << column << "," << y;
+      x += strip.frames[frame];
+      if (frame + 1 == strip.frames.size()) break;
+      for (int y = 0; y < pixels.height; ++y) ASSERT_EQ(pixels.At(x, y), strip.key) << x << "," << y;
+      ++x;
+    }
+    EXPECT_EQ(x, pixels.width);
+  }
+}
+
+TEST(BuiltinImages, TheIconHasItsThreeSizesUnderBothNames) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  for (const wchar_t* name : std::initializer_list<const wchar_t*>{MAKEINTRESOURCEW(IDI_PROGRAM_ICON), L"DEFAULT_ICON"}) {
+    HRSRC group = FindResourceW(module, name, MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const uint8_t*>(LockResource(LoadResource(module, group)));
+    ASSERT_NE(directory, nullptr);
+    // GRPICONDIR: three words, then 14-byte entries starting with width and height.
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* entry = directory + 6 + 14 * i;
+      EXPECT_EQ(entry[0], entry[1]);
+      sizes.push_back(entry[0]);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
+
+    HICON icon = static_cast<HICON>(LoadImageW(module, name, IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    ASSERT_NE(icon, nullptr);
+    DestroyIcon(icon);
+  }
+}
+
+TEST(BuiltinImages, TheIconIsAClockInTheThemeColour) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), IMAGE_ICON, 48, 48, 0));
+  ASSERT_NE(icon, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 48;
+  info.bmiHeader.biHeight = 48;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 48, 48};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  DrawIconEx(dc, 0, 0, icon, 48, 48, 0, nullptr, DI_NORMAL);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DestroyIcon(icon);
+  const test::PixelBuffer pixels = test::ReadDibPixels(bitmap);
+  DeleteObject(bitmap);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(pixels.RgbAt(0, 47), 0xFFFFFFu) << "corners are transparent";
+  EXPECT_EQ(pixels.RgbAt(34, 16), 0x5384F5u) << "the dial, RGB(83,132,245)";
+  EXPECT_EQ(pixels.RgbAt(24, 20), 0xFFFFFFu) << "a white hand";
+}
+
+TEST(BuiltinImages, TheProgramCarriesTheSameImagesAndTheIcon) {
+  HMODULE program = LoadLibraryExW(test::ProgramExePath().c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr);
+  for (const BuiltinImage& image : kImages) {
+    SCOPED_TRACE(image.name);
+    HRSRC resource = FindResourceW(program, MAKEINTRESOURCEW(image.id), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    ASSERT_NE(resource, nullptr);
+    const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(program, resource)));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(data, data + SizeofResource(program, resource)), LoadBuiltinResource(image.id));
+  }
+  EXPECT_NE(FindResourceW(program, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), MAKEINTRESOURCEW(14)), nullptr);
+  EXPECT_NE(FindResourceW(program, L"DEFAULT_ICON", MAKEINTRESOURCEW(14)), nullptr);
+  FreeLibrary(program);
+}
+
+// For people: every built-in image, three times its size, on a mid-grey ground.
+TEST(BuiltinImages, Screenshot) {
+  StartGdiplusOnce();
+  constexpr int kScale = 3;
+  constexpr int kGap = 8;
+  std::vector<test::PixelBuffer> images;
+  int width = 0;
+  int height = kGap;
+  for (const BuiltinImage& image : kImages) {
+    images.push_back(Decode(LoadBuiltinResource(image.id)));
+    width = std::max(width, images.back().width * kScale + 2 * kGap);
+    height += images.back().height * kScale + kGap;
+  }
+  test::PixelBuffer canvas;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.pixels.assign(static_cast<size_t>(width) * height, 0xFF808080);
+  int top = kGap;
+  for (const test::PixelBuffer& image : images) {
+    for (int y = 0; y < image.height * kScale; ++y) {
+      for (int x = 0; x < image.width * kScale; ++x) {
+        const uint32_t source = image.At(x / kScale, y / kScale);
+        uint32_t& target = canvas.pixels[static_cast<size_t>(top + y) * width + kGap + x];
+        const uint32_t alpha = source >> 24;
+        uint32_t blended = 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const uint32_t s = (source >> shift) & 0xFF;
+          const uint32_t t = (target >> shift) & 0xFF;
+          blended |= ((s * alpha + t * (255 - alpha)) / 255) << shift;
+        }
+        target = blended;
+      }
+    }
+    top += image.height * kScale + kGap;
+  }
+  EXPECT_FALSE(test::SaveScreenshot(canvas, "builtin_images").empty());
+}
+
+}  // namespace
