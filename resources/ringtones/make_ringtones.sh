@@ -44,9 +44,9 @@ piano_note() {
 
 # phrase FILE "START:FREQ:SECONDS ...": notes mixed at their start times.
 phrase() {
-  local file=$1 notes=() i=0 spec start freq len
-  for spec in $2; do
-    IFS=: read -r start freq len <<<"$spec"
+  local file=$1 notes=() i=0 note start freq len
+  for note in $2; do
+    IFS=: read -r start freq len <<<"$note"
     piano_note "n$i.raw.wav" "$freq" "$len"
     sox -R "n$i.raw.wav" "n$i.wav" pad "$start" 0
     notes+=("n$i.wav")
