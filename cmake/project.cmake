@@ -1,5 +1,7 @@
 option(PROJECT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
+include(${CMAKE_CURRENT_LIST_DIR}/product_settings.cmake)
+
 # Compile and link settings shared by every target of the project.
 add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE

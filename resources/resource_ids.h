@@ -5,6 +5,12 @@
 // The application icon (also present under the name "DEFAULT_ICON").
 #define IDI_PROGRAM_ICON 129
 
+// The built-in ringtones (RCDATA), written into the settings folder at start-up.
+#define IDR_RINGTONE_BELL 200
+#define IDR_RINGTONE_VOICE 201
+#define IDR_RINGTONE_PIANO1 202
+#define IDR_RINGTONE_PIANO2 203
+
 // Built-in images of the control library (RCDATA): PNG files, one GIF.
 #define IDR_ARROW_DOWN_IMAGE 300
 #define IDR_CHECK_TICK_IMAGE 301

@@ -2,6 +2,7 @@
 
 #include "app/shell/global_objects.h"
 #include "app/shell/message_loop.h"
+#include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
 
 void ProgramEntry() {
@@ -13,6 +14,7 @@ void ProgramEntry() {
 }
 
 int StartupRoutine() {
+  InitProgramConstants();
   RunMessageLoop(MessageLoopMode::Plain);
   return 0;
 }

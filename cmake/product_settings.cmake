@@ -1,0 +1,28 @@
+# Settings of the product whose values are ours to choose. Override any of them at configure
+# time, for example -DPRODUCT_SERVER_BASE_URL=https://api.example.org. The defaults are
+# placeholders (reserved example addresses); none of them is secret in this repository.
+set(PRODUCT_SERVER_BASE_URL "http://api.example.com" CACHE STRING
+  "Scheme and host of the maker's HTTP server")
+set(PRODUCT_API_KEY "1f2581fe210759f3dae7becbba877256" CACHE STRING
+  "32 lower-case hexadecimal digits mixed into the signature of every server request")
+set(PRODUCT_API_SECRET "53dBsw5AcCgKMFZcgRF7kb2qOFxkFYgB" CACHE STRING
+  "32 letters and digits: the key of the encrypted server payloads")
+set(PRODUCT_WEB_SITE "https://www.example.com/" CACHE STRING
+  "The maker's web site, opened from the about box")
+set(PRODUCT_COMPANY_NAME "Example Studio" CACHE STRING
+  "The maker's name, shown in the about box")
+set(PRODUCT_CONTACT_NUMBER "10000000" CACHE STRING
+  "The maker's instant-messenger contact number")
+set(PRODUCT_MESSENGER_SCHEME "im" CACHE STRING
+  "URL scheme of the instant messenger that the about box's contact buttons open")
+
+# product_settings.h: the values as C string literals.
+function(product_settings_header template output)
+  foreach(setting SERVER_BASE_URL API_KEY API_SECRET WEB_SITE COMPANY_NAME CONTACT_NUMBER MESSENGER_SCHEME)
+    set(value "${PRODUCT_${setting}}")
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    set(PRODUCT_${setting}_LITERAL "\"${value}\"")
+  endforeach()
+  configure_file(${template} ${output} @ONLY)
+endfunction()

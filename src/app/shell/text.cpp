@@ -1,0 +1,215 @@
+#include "app/shell/text.h"
+
+#include <shellapi.h>
+
+#include <climits>
+
+#include "app/shell/product_settings.h"
+
+namespace {
+
+bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) != 0xFF; }
+
+// Byte length of the character at index i (a lead byte at the very end stands alone).
+std::size_t CharLength(std::string_view text, std::size_t i) {
+  return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Compares the marker with the text at index i character by character, so that folding
+// never touches the trail byte of a double-byte character.
+bool MatchesAt(std::string_view text, std::size_t i, std::string_view marker, bool ignoreCase) {
+  if (marker.size() > text.size() - i) return false;
+  for (std::size_t k = 0; k < marker.size();) {
+    const std::size_t length = CharLength(marker, k);
+    if (length == 2) {
+      if (text[i + k] != marker[k] || text[i + k + 1] != marker[k + 1]) return false;
+    } else if (ignoreCase ? FoldAscii(text[i + k]) != FoldAscii(marker[k]) : text[i + k] != marker[k]) {
+      return false;
+    }
+    k += length;
+  }
+  return true;
+}
+
+// Index of the first occurrence starting at a character boundary at or after from.
+std::size_t FindForward(std::string_view text, std::string_view marker, std::size_t from, bool ignoreCase) {
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    if (i >= from && MatchesAt(text, i, marker, ignoreCase)) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Index of the last occurrence starting at a character boundary that ends before index end.
+std::size_t FindBackward(std::string_view text, std::string_view marker, std::size_t end, bool ignoreCase) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 0; i + marker.size() <= end && i < text.size(); i += CharLength(text, i)) {
+    if (MatchesAt(text, i, marker, ignoreCase)) found = i;
+  }
+  return found;
+}
+
+// The 0-based index a forward search starts from; start 0 or 1 (or less) is the beginning.
+std::size_t ForwardStart(int start) { return start >= 2 ? static_cast<std::size_t>(start - 1) : 0; }
+
+ByteSet WideBytes(const std::wstring& wide) {
+  ByteSet bytes((wide.size() + 1) * sizeof(wchar_t), 0);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(wide[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<uint8_t>(wide[i] >> 8);
+  }
+  return bytes;
+}
+
+bool WideConversionFails(std::string_view text, UINT codePage) {
+  return !text.empty() &&
+         MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0) == 0;
+}
+
+ShellOpenRoutine g_shellOpen = ShellExecuteW;
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = FoldAscii(c);
+  return lower;
+}
+
+// The scheme of an absolute address (RFC 3986: a letter, then letters, digits, + - .),
+// lower case; empty when the text does not start with one.
+std::string UrlScheme(std::string_view url) {
+  auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (url.empty() || !isAlpha(url[0])) return {};
+  for (std::size_t i = 1; i < url.size(); ++i) {
+    const char c = url[i];
+    if (c == ':') return LowerAscii(url.substr(0, i));
+    if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::wstring ToWide(std::string_view text, UINT codePage) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string FromWide(std::wstring_view text, UINT codePage) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int length =
+      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+std::string LeftChars(std::string_view text, int count) {
+  std::string result;
+  std::size_t i = 0;
+  for (int taken = 0; taken < count && i < text.size(); ++taken) {
+    const std::size_t length = CharLength(text, i);
+    if (length == 2) {
+      // Only the full-width forms of ASCII and the ideographic space have a half-width
+      // form in this code page; other double-byte characters stay as they are.
+      wchar_t unit = 0;
+      if (MultiByteToWideChar(kProgramCodePage, 0, text.data() + i, 2, &unit, 1) == 1) {
+        if (unit >= 0xFF01 && unit <= 0xFF5E) {
+          result += static_cast<char>(unit - 0xFEE0);
+          i += 2;
+          continue;
+        }
+        if (unit == 0x3000) {
+          result += ' ';
+          i += 2;
+          continue;
+        }
+      }
+    }
+    result.append(text.substr(i, length));
+    i += length;
+  }
+  return result;
+}
+
+std::string TextLeftOf(std::string_view text, std::string_view marker, int start, bool ignoreCase) {
+  if (marker.empty()) return {};
+  std::size_t found = std::string_view::npos;
+  if (start >= 0) {
+    found = FindForward(text, marker, ForwardStart(start), ignoreCase);
+  } else {
+    // Searching backwards from 1-based position p takes occurrences that end before p.
+    const long long length = static_cast<long long>(text.size());
+    const long long position = start == -1 ? length : length + start;
+    if (position > 1) found = FindBackward(text, marker, static_cast<std::size_t>(position - 1), ignoreCase);
+  }
+  if (found == std::string_view::npos) return {};
+  return std::string(text.substr(0, found));
+}
+
+std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker, int start,
+                        bool ignoreCase) {
+  const std::string from = ReplaceQuoteMarker(startMarker);
+  const std::string to = ReplaceQuoteMarker(endMarker);
+  const std::size_t begin = FindForward(text, from, ForwardStart(start), ignoreCase);
+  if (begin == std::string_view::npos) return {};
+  const std::size_t inner = begin + from.size();
+  const std::size_t end = FindForward(text, to, inner, ignoreCase);
+  if (end == std::string_view::npos) return {};
+  return std::string(text.substr(inner, end - inner));
+}
+
+std::string ReplaceQuoteMarker(std::string_view text) {
+  static constexpr std::string_view kMarker = "#引号";
+  std::string result;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (MatchesAt(text, i, kMarker, false)) {
+      result += '"';
+      i += kMarker.size();
+    } else {
+      const std::size_t length = CharLength(text, i);
+      result.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return result;
+}
+
+ByteSet AnsiToUtf16Bytes(std::string_view text) { return TextToWide(text, kProgramCodePage); }
+
+std::string AnsiToUtf8(std::string_view text) { return WideToText(TextToWide(text, kProgramCodePage), CP_UTF8); }
+
+ByteSet TextToWide(std::string_view text, UINT codePage) {
+  if (WideConversionFails(text, codePage)) return {};
+  return WideBytes(ToWide(text, codePage));
+}
+
+std::string WideToText(const ByteSet& wide, UINT codePage) {
+  std::wstring units;
+  for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
+    const wchar_t unit = static_cast<wchar_t>(wide[i] | (wide[i + 1] << 8));
+    if (unit == 0) break;
+    units += unit;
+  }
+  return FromWide(units, codePage);
+}
+
+int OpenUrlInShell(std::string_view url) {
+  const std::string scheme = UrlScheme(url);
+  if (scheme.empty()) return 0;
+  if (scheme != "http" && scheme != "https" && scheme != LowerAscii(PRODUCT_MESSENGER_SCHEME)) return 0;
+  const std::wstring wide = ToWide(url);
+  if (wide.empty()) return 0;
+  g_shellOpen(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return 0;
+}
+
+void SetShellOpenRoutineForTesting(ShellOpenRoutine routine) { g_shellOpen = routine ? routine : ShellExecuteW; }

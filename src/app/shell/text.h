@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Program text is std::string of code page 936 (GBK) bytes; a byte of 0x81 or more starts
+// a double-byte character. Positions handed in and out are 1-based byte positions.
+
+inline constexpr UINT kProgramCodePage = 936;
+
+// A counted block of bytes.
+using ByteSet = std::vector<uint8_t>;
+
+// Program text to and from UTF-16, for the W functions of the system. Characters that the
+// target cannot hold become its default character.
+std::wstring ToWide(std::string_view text, UINT codePage = kProgramCodePage);
+std::string FromWide(std::wstring_view text, UINT codePage = kProgramCodePage);
+
+// The first count characters, a double-byte character counting as one; full-width ASCII
+// forms and the ideographic space come back in half width. Empty for a count of 0 or less.
+std::string LeftChars(std::string_view text, int count);
+
+// The text before the first occurrence of the marker; empty when it does not occur.
+// start 0 or 1 searches from the beginning, p >= 2 from byte position p; -1 searches
+// backwards from position L (the length), -k from L - k, taking only occurrences that end
+// before that position. ignoreCase folds the ASCII letters only.
+std::string TextLeftOf(std::string_view text, std::string_view marker, int start = 0, bool ignoreCase = false);
+
+// The text between the first start marker found from the start position and the next end
+// marker after it; empty when either is missing. "#引号" in a marker stands for '"'.
+std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker,
+                        int start = 0, bool ignoreCase = false);
+
+// Every "#引号" replaced by a double quote.
+std::string ReplaceQuoteMarker(std::string_view text);
+
+// UTF-16LE code units of program text, terminating zero unit included.
+ByteSet AnsiToUtf16Bytes(std::string_view text);
+// Program text in UTF-8.
+std::string AnsiToUtf8(std::string_view text);
+// Text of a code page as UTF-16LE bytes, terminating zero unit included; empty on failure.
+ByteSet TextToWide(std::string_view text, UINT codePage = CP_UTF8);
+// UTF-16LE bytes (up to the first zero unit) as text of a code page.
+std::string WideToText(const ByteSet& wide, UINT codePage = kProgramCodePage);
+
+// Opens a web address with the shell's "open" verb when its scheme is http, https or the
+// messenger's; anything else (files, script addresses, other schemes) is not opened.
+// Always answers 0.
+int OpenUrlInShell(std::string_view url);
+
+// Lets tests stand in for ShellExecuteW; nullptr restores it.
+using ShellOpenRoutine = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+void SetShellOpenRoutineForTesting(ShellOpenRoutine routine);

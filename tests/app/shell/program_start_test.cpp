@@ -1,0 +1,107 @@
+// The real program: its settings folder, its ringtones and its single instance.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/program_constants.h"
+#include "app/shell/text.h"
+#include "files.h"
+#include "support/child_process.h"
+#include "support/test_windows.h"
+
+namespace {
+
+// The program's settings folder in the prefix that this test shares with it.
+std::wstring ProgramSettingsFolder() {
+  wchar_t appData[MAX_PATH];
+  EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE));
+  return std::wstring(appData) + L"\\tessun\\Marlo倒计时\\";
+}
+
+bool AllRingtonesWritten(const std::wstring& folder) {
+  for (int i = 0; i < kBuiltInRingtoneCount; ++i) {
+    if (test::ReadFileBytes(test::RingtonePath(folder, i)) != test::ExpectedRingtone(i)) return false;
+  }
+  return true;
+}
+
+bool NoRingtoneExists(const std::wstring& folder) {
+  for (int i = 0; i < kBuiltInRingtoneCount; ++i) {
+    if (GetFileAttributesW(test::RingtonePath(folder, i).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  }
+  return true;
+}
+
+// Runs the program until it has started (WM_QUIT waits in its queue until the message
+// loop) and lets it end.
+DWORD RunProgramOnce() {
+  test::ChildProcess program;
+  if (!program.Start(test::ProgramExePath()) || !program.PostQuit() || !program.Wait(20000)) return 255;
+  return program.ExitCode();
+}
+
+class ProgramStart : public testing::Test {
+ protected:
+  ProgramStart() : folder_(ProgramSettingsFolder()) { test::RemoveFolder(folder_); }
+  ~ProgramStart() override { test::RemoveFolder(folder_); }
+  const std::wstring folder_;
+};
+
+TEST_F(ProgramStart, AFirstStartCreatesTheSettingsFolderWithTheBuiltInRingtones) {
+  ASSERT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(RunProgramOnce(), 0u);
+  ASSERT_NE(GetFileAttributesW(folder_.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_TRUE(AllRingtonesWritten(folder_));
+
+  // A ringtone the user changed is written again at the next start ...
+  ASSERT_TRUE(test::WriteFileBytes(test::RingtonePath(folder_, 0), "changed"));
+  ASSERT_EQ(RunProgramOnce(), 0u);
+  EXPECT_TRUE(AllRingtonesWritten(folder_));
+
+  // ... unless the marker stands in the folder.
+  ASSERT_TRUE(test::WriteFileBytes(folder_ + ToWide(kRingtoneMarkerName), ""));
+  ASSERT_TRUE(test::WriteFileBytes(test::RingtonePath(folder_, 0), "changed"));
+  ASSERT_TRUE(DeleteFileW(test::RingtonePath(folder_, 3).c_str()));
+  ASSERT_EQ(RunProgramOnce(), 0u);
+  EXPECT_EQ(test::ReadFileBytes(test::RingtonePath(folder_, 0)), "changed");
+  EXPECT_EQ(GetFileAttributesW(test::RingtonePath(folder_, 3).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ProgramStart, ASecondStartEndsAtOnceAndLeavesTheFirstUndisturbed) {
+  test::ChildProcess first;
+  ASSERT_TRUE(first.Start(test::ProgramExePath()));
+  ASSERT_TRUE(test::PumpUntil([&] { return AllRingtonesWritten(folder_); }, 20000));
+  // Clear what the first one wrote, so that a write by the second would show.
+  ASSERT_TRUE(test::PumpUntil(
+      [&] {
+        for (int i = 0; i < kBuiltInRingtoneCount; ++i) DeleteFileW(test::RingtonePath(folder_, i).c_str());
+        return NoRingtoneExists(folder_);
+      },
+      5000));
+
+  test::ChildProcess second;
+  ASSERT_TRUE(second.Start(test::ProgramExePath()));
+  ASSERT_TRUE(second.Wait(20000));
+  EXPECT_EQ(second.ExitCode(), 0u);
+  EXPECT_EQ(second.Output(), "");
+  EXPECT_TRUE(NoRingtoneExists(folder_));
+
+  EXPECT_TRUE(first.Running());
+  ASSERT_TRUE(first.PostQuit());
+  ASSERT_TRUE(first.Wait(20000));
+  EXPECT_EQ(first.ExitCode(), 0u);
+
+  // With the first one gone, a new start runs: it writes its ringtones and stays.
+  test::ChildProcess third;
+  ASSERT_TRUE(third.Start(test::ProgramExePath()));
+  ASSERT_TRUE(test::PumpUntil([&] { return AllRingtonesWritten(folder_); }, 20000));
+  EXPECT_FALSE(third.Wait(1000));
+  ASSERT_TRUE(third.PostQuit());
+  ASSERT_TRUE(third.Wait(20000));
+  EXPECT_EQ(third.ExitCode(), 0u);
+}
+
+}  // namespace
