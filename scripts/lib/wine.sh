@@ -85,7 +85,7 @@ winepath_of() {
 wine_prepare_prefix() {
   local stamp=$WINEPREFIX/.project-prefix
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$WINE_PREFIX_VERSION" ] && return 0
-  echo "Preparing the Wine prefix in $WINEPREFIX ..."
+  echo "Preparing the Wine prefix in $WINEPREFIX ..." >&2
   mkdir -p "$HOME"
   printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$HOME/.asoundrc"
   "$WINELOADER" wineboot -i >/dev/null 2>&1 </dev/null

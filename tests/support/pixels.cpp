@@ -70,7 +70,45 @@ std::wstring ScreenshotDirectory() {
   return directory;
 }
 
+struct StreamRelease {
+  void operator()(IStream* stream) const { stream->Release(); }
+};
+
+PixelBuffer DecodeImageBytes(const std::vector<uint8_t>& bytes) {
+  PixelBuffer result;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (!memory) return result;
+  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  IStream* raw = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &raw))) {
+    GlobalFree(memory);
+    return result;
+  }
+  std::unique_ptr<IStream, StreamRelease> stream(raw);
+  Gdiplus::Bitmap bitmap(stream.get());
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return result;
+  const int width = static_cast<int>(bitmap.GetWidth());
+  const int height = static_cast<int>(bitmap.GetHeight());
+  Gdiplus::Rect area(0, 0, width, height);
+  Gdiplus::BitmapData data{};
+  if (bitmap.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return result;
+  result.width = width;
+  result.height = height;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+    result.pixels.insert(result.pixels.end(), row, row + width);
+  }
+  bitmap.UnlockBits(&data);
+  return result;
+}
+
 }  // namespace
+
+PixelBuffer DecodeImage(const std::vector<uint8_t>& bytes) {
+  EnsureGdiplus();
+  return DecodeImageBytes(bytes);
+}
 
 PixelBuffer ReadDibPixels(HBITMAP bitmap) {
   PixelBuffer result;

@@ -28,6 +28,10 @@ PixelBuffer ReadWindowPixels(HWND window);
 PixelBuffer ReadScreenPixels(const RECT& area);
 PixelBuffer ReadScreenPixels();
 
+// Decodes encoded image bytes (PNG, GIF, ...) the way the controls do, through GDI+ over a
+// stream on a memory block; 32-bit ARGB pixels, empty when the bytes do not decode.
+PixelBuffer DecodeImage(const std::vector<uint8_t>& bytes);
+
 // Saves a PNG to build/screenshots/<name>.png for people to look at; answers its path.
 std::wstring SaveScreenshot(const PixelBuffer& pixels, const std::string& name);
 std::wstring SaveWindowScreenshot(HWND window, const std::string& name);

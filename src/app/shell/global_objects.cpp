@@ -3,13 +3,19 @@
 #include <vector>
 
 #include "app/shell/global_object.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/fonts.h"
 
 namespace {
 
 // Every long-lived object of the program, in creation order. Destruction walks the same
 // list in the same order.
 const std::vector<GlobalObjectSlot*>& CreationOrder() {
-  static const std::vector<GlobalObjectSlot*> list = {};
+  static const std::vector<GlobalObjectSlot*> list = {
+      &DefaultFont,
+      &ComponentRegistry,
+      &ComponentFontTable,
+  };
   return list;
 }
 

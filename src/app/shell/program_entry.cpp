@@ -4,11 +4,13 @@
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
+#include "ui/core/ui_library.h"
 
 void ProgramEntry() {
   InstallOutOfMemoryHandler();
   CreateAllGlobals();
   RegisterShutdownRoutine(DestroyAllGlobals);
+  StartUiLibrary();
   StartupRoutine();
   ExitProgram(0);
 }

@@ -19,48 +19,6 @@
 
 namespace {
 
-void StartGdiplusOnce() {
-  static ULONG_PTR token = 0;
-  if (token) return;
-  Gdiplus::GdiplusStartupInput input;
-  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-}
-
-struct StreamRelease {
-  void operator()(IStream* stream) const { stream->Release(); }
-};
-
-// Decodes image bytes the way the controls do (GDI+ over a stream on a memory block) and
-// answers the pixels as 32-bit ARGB.
-test::PixelBuffer Decode(const std::vector<uint8_t>& bytes) {
-  test::PixelBuffer result;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (!memory) return result;
-  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(memory)));
-  GlobalUnlock(memory);
-  IStream* raw = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &raw))) {
-    GlobalFree(memory);
-    return result;
-  }
-  std::unique_ptr<IStream, StreamRelease> stream(raw);
-  Gdiplus::Bitmap bitmap(stream.get());
-  if (bitmap.GetLastStatus() != Gdiplus::Ok) return result;
-  const int width = static_cast<int>(bitmap.GetWidth());
-  const int height = static_cast<int>(bitmap.GetHeight());
-  Gdiplus::Rect area(0, 0, width, height);
-  Gdiplus::BitmapData data{};
-  if (bitmap.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return result;
-  result.width = width;
-  result.height = height;
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
-    result.pixels.insert(result.pixels.end(), row, row + width);
-  }
-  bitmap.UnlockBits(&data);
-  return result;
-}
-
 struct BuiltinImage {
   int id;
   const char* name;
@@ -90,13 +48,12 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const std::string& signature)
 }
 
 TEST(BuiltinImages, EachDecodesToItsSizeAndShowsSomething) {
-  StartGdiplusOnce();
-  for (const BuiltinImage& image : kImages) {
+    for (const BuiltinImage& image : kImages) {
     SCOPED_TRACE(image.name);
     const std::vector<uint8_t> bytes = LoadBuiltinResource(image.id);
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(StartsWith(bytes, image.id == IDR_IMAGE_STRIP_B_SOURCE ? "GIF89a" : "\x89PNG\r\n\x1A\n"));
-    const test::PixelBuffer pixels = Decode(bytes);
+    const test::PixelBuffer pixels = test::DecodeImage(bytes);
     EXPECT_EQ(pixels.width, image.width);
     EXPECT_EQ(pixels.height, image.height);
     EXPECT_TRUE(std::any_of(pixels.pixels.begin(), pixels.pixels.end(), [](uint32_t p) { return p >> 24 != 0; }));
@@ -128,8 +85,7 @@ std::vector<int> FrameWidths(const test::PixelBuffer& strip, uint32_t key) {
 }
 
 TEST(BuiltinImages, StripsHaveTheirSeparatorColumnsWhereTheLayoutSays) {
-  StartGdiplusOnce();
-  struct Strip {
+    struct Strip {
     int id;
     const char* name;
     uint32_t key;
@@ -147,7 +103,7 @@ TEST(BuiltinImages, StripsHaveTheirSeparatorColumnsWhereTheLayoutSays) {
   };
   for (const Strip& strip : strips) {
     SCOPED_TRACE(strip.name);
-    const test::PixelBuffer pixels = Decode(LoadBuiltinResource(strip.id));
+    const test::PixelBuffer pixels = test::DecodeImage(LoadBuiltinResource(strip.id));
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(FrameWidths(pixels, strip.key), strip.frames);
     // A separator is a whole column of the key colour, and the frames hold none of it.
@@ -237,14 +193,13 @@ TEST(BuiltinImages, TheProgramCarriesTheSameImagesAndTheIcon) {
 
 // For people: every built-in image, three times its size, on a mid-grey ground.
 TEST(BuiltinImages, Screenshot) {
-  StartGdiplusOnce();
-  constexpr int kScale = 3;
+    constexpr int kScale = 3;
   constexpr int kGap = 8;
   std::vector<test::PixelBuffer> images;
   int width = 0;
   int height = kGap;
   for (const BuiltinImage& image : kImages) {
-    images.push_back(Decode(LoadBuiltinResource(image.id)));
+    images.push_back(test::DecodeImage(LoadBuiltinResource(image.id)));
     width = std::max(width, images.back().width * kScale + 2 * kGap);
     height += images.back().height * kScale + kGap;
   }

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/global_object.h"
+#include "app/shell/message_loop.h"
+#include "ui/core/event_args.h"
+#include "ui/core/font_record.h"
+#include "ui/core/glow_effect.h"
+
+class UiElement;
+
+// The four user values handed to a draw hook, and their names separated by "|".
+struct DrawHookInfo {
+  int32_t value1 = 0;
+  int32_t value2 = 0;
+  int32_t value3 = 0;
+  int32_t value4 = 0;
+  std::string valueNames;
+};
+
+// The visual state a draw hook receives last.
+enum VisualState : int { kVisualNormal = 0, kVisualHot = 1, kVisualPressed = 2, kVisualReleased = 3, kVisualDisabled = 4 };
+
+// One windowless component of a form.
+struct ComponentRecord {
+  bool released = false;
+  int kind = 0;  // ControlKind; 9 = container
+  int parentIndex = 0;
+  int ownIndex = 0;
+  bool hiddenByOwnSetting = false;
+  bool visible = false;
+  bool disabled = false;
+  RECT rect{};  // in form client coordinates
+  int borderWidth = 0;
+  int cornerRadius = 0;
+  UiElement* element = nullptr;  // the component's object
+  std::vector<int> children;
+  int visualState = kVisualNormal;
+  FontRecord font;
+  DrawHookInfo drawHookInfo;
+  UserRoutine drawHook;
+  bool drawHookEnabled = false;
+  GlowEffect glow;
+};
+
+// A window shown, hidden and moved together with its owner.
+struct BoundWindow {
+  HWND window = nullptr;
+  bool free = false;
+  int xOffset = 0;
+  int yOffset = 0;
+};
+
+// One registered library window: a form, a taken-over window or a popup menu.
+struct RegistryEntry {
+  HWND window = nullptr;  // none for a popup menu's entry and after release
+  bool modal = false;
+  UiElement* form = nullptr;  // the form object behind the window
+  bool free = false;
+  int captureComponent = 0;
+  std::vector<BoundWindow> boundWindows;
+  std::vector<std::unique_ptr<ComponentRecord>> components;  // position + 1 = component index
+  std::vector<HWND> embeddedWindows;
+  std::vector<int> zOrder;     // painting order; the last is the topmost
+  std::vector<int> topLayer;   // painted after the z-order pass
+  FontRecord font;
+  DrawHookInfo drawHookInfo;
+  UserRoutine drawHook;
+  bool drawHookEnabled = false;
+  int brushFlattenMode = 0;
+  GlowEffect glow;
+
+  int ComponentCount() const { return static_cast<int>(components.size()); }
+  // The record of a component index, nullptr when out of range.
+  ComponentRecord* Component(int componentIndex);
+};
+
+// The process-wide, 1-based table of library windows.
+class RegistryTable final : public LibraryWindowList {
+ public:
+  RegistryTable();
+  ~RegistryTable();
+  RegistryTable(const RegistryTable&) = delete;
+  RegistryTable& operator=(const RegistryTable&) = delete;
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  // nullptr when the index names no entry.
+  RegistryEntry* Entry(int index);
+  ComponentRecord* Component(int registryIndex, int componentIndex);
+
+  // Takes the first released entry, or appends one; either way it starts clean. Answers
+  // its index.
+  int Acquire();
+  // Gives an entry back: its components and lists go, its window's font-table section goes.
+  void Release(int index);
+
+  // What the message loops need.
+  std::size_t EntryCount() const override { return entries_.size(); }
+  HWND EntryWindow(std::size_t entry) const override;
+  bool EntryReleased(std::size_t entry) const override;
+  void RemoveLastEntry() override;
+
+ private:
+  // Entries are kept by pointer: an entry's address stays valid while the table grows.
+  std::vector<std::unique_ptr<RegistryEntry>> entries_;
+};
+
+extern GlobalObject<RegistryTable> ComponentRegistry;
+
+// The window property that holds a library window's registry index.
+inline constexpr wchar_t kRegistryIndexProperty[] = L"Fc_lbID";
+
+// A window's registry index ("Fc_lbID"), 0 when it has none.
+int RegistryIndexOf(HWND window);
+// A window's entry, nullptr when it is not a registered library window.
+RegistryEntry* RegistryEntryOf(HWND window);
+// The element of a component of a window, nullptr when it cannot be reached.
+UiElement* ComponentElement(HWND window, int componentIndex);
+
+// The index of the first released entry, 0 when none.
+int FindFreeRegistryEntry();
+
+// Calls one component's window procedure directly; -1 when the component cannot be reached.
+intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Whether the component (or, for an index that names no component, the window itself) has
+// a live glow effect.
+bool HasGlowEffect(int registryIndex, int componentIndex);

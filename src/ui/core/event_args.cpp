@@ -1,0 +1,5 @@
+#include "ui/core/event_args.h"
+
+intptr_t CallRoutineWithArgs(const UserRoutine& routine, const EventArgs& args) {
+  return routine ? routine(args) : 0;
+}

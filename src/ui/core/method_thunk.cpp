@@ -1,0 +1,170 @@
+#include "ui/core/method_thunk.h"
+
+#include <float.h>
+
+#include <array>
+#include <utility>
+
+#include "ui/core/ui_element.h"
+
+namespace {
+
+struct ThunkSlot {
+  UiElement* object = nullptr;
+  ElementOperation operation = ElementOperation::WindowProc;
+  int argumentCount = 0;
+  uint32_t generation = 0;  // tells a freed slot's old routines from its new holder
+  bool inUse = false;
+};
+
+std::array<ThunkSlot, MethodThunk::kSlotCount> g_slots;
+
+#if defined(_WIN64)
+constexpr unsigned kControlWordMask = _MCW_DN | _MCW_EM | _MCW_RC;
+#else
+constexpr unsigned kControlWordMask = _MCW_DN | _MCW_EM | _MCW_RC | _MCW_IC | _MCW_PC;
+#endif
+
+// Restores the caller's floating-point control word whatever the operation did to it.
+class FloatingPointGuard {
+ public:
+  FloatingPointGuard() : saved_(_controlfp(0, 0)) {
+    _fpreset();
+    _controlfp(_CW_DEFAULT, kControlWordMask);  // the platform's default precision, rounding and masks
+  }
+  ~FloatingPointGuard() {
+    _clearfp();
+    _controlfp(saved_, kControlWordMask);
+  }
+  FloatingPointGuard(const FloatingPointGuard&) = delete;
+  FloatingPointGuard& operator=(const FloatingPointGuard&) = delete;
+
+ private:
+  unsigned saved_;
+};
+
+intptr_t CallSlot(std::size_t slot, const EventArgs& args) {
+  if (slot >= g_slots.size() || !g_slots[slot].inUse) return 0;
+  const ThunkSlot& bound = g_slots[slot];
+  if (static_cast<int>(args.Count()) != bound.argumentCount) return 0;
+  FloatingPointGuard guard;
+  return InvokeElementOperation(bound.object, bound.operation, args);
+}
+
+template <std::size_t Slot>
+LRESULT CALLBACK WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallSlot(Slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                         static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam)});
+}
+
+template <std::size_t Slot>
+void CALLBACK TimerProcEntry(HWND window, UINT message, UINT_PTR timerId, DWORD time) {
+  CallSlot(Slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                  static_cast<intptr_t>(timerId), static_cast<intptr_t>(time)});
+}
+
+template <std::size_t... Slots>
+constexpr std::array<WNDPROC, sizeof...(Slots)> MakeWindowProcEntries(std::index_sequence<Slots...>) {
+  return {&WindowProcEntry<Slots>...};
+}
+
+template <std::size_t... Slots>
+constexpr std::array<TIMERPROC, sizeof...(Slots)> MakeTimerProcEntries(std::index_sequence<Slots...>) {
+  return {&TimerProcEntry<Slots>...};
+}
+
+constexpr auto kWindowProcEntries = MakeWindowProcEntries(std::make_index_sequence<MethodThunk::kSlotCount>());
+constexpr auto kTimerProcEntries = MakeTimerProcEntries(std::make_index_sequence<MethodThunk::kSlotCount>());
+
+bool IsFourArgumentMessageShape(ElementOperation operation) {
+  return operation == ElementOperation::WindowProc || operation == ElementOperation::FilterMessage;
+}
+
+bool IsTimerShape(ElementOperation operation) {
+  return operation == ElementOperation::OnTimer || operation == ElementOperation::OnFadeTimer;
+}
+
+}  // namespace
+
+MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, int argumentCount) {
+  if (!object || argumentCount < 0 || argumentCount > kMaxArguments) return {};
+  for (std::size_t slot = 0; slot < g_slots.size(); ++slot) {
+    ThunkSlot& candidate = g_slots[slot];
+    if (candidate.inUse) continue;
+    candidate.object = object;
+    candidate.operation = operation;
+    candidate.argumentCount = argumentCount;
+    candidate.inUse = true;
+    ++candidate.generation;
+    return MethodThunk(slot);
+  }
+  return {};
+}
+
+MethodThunk& MethodThunk::operator=(MethodThunk&& other) noexcept {
+  if (this != &other) {
+    Free();
+    slot_ = std::exchange(other.slot_, kNoSlot);
+  }
+  return *this;
+}
+
+int MethodThunk::ArgumentCount() const { return *this ? g_slots[slot_].argumentCount : 0; }
+
+intptr_t MethodThunk::Call(const EventArgs& args) const { return *this ? CallSlot(slot_, args) : 0; }
+
+UserRoutine MethodThunk::AsRoutine() const {
+  if (!*this) return {};
+  const std::size_t slot = slot_;
+  const uint32_t generation = g_slots[slot].generation;
+  return [slot, generation](const EventArgs& args) -> intptr_t {
+    if (g_slots[slot].generation != generation) return 0;
+    return CallSlot(slot, args);
+  };
+}
+
+WNDPROC MethodThunk::AsWindowProc() const {
+  if (!*this || g_slots[slot_].argumentCount != 4 || !IsFourArgumentMessageShape(g_slots[slot_].operation))
+    return nullptr;
+  return kWindowProcEntries[slot_];
+}
+
+TIMERPROC MethodThunk::AsTimerProc() const {
+  if (!*this || g_slots[slot_].argumentCount != 4 || !IsTimerShape(g_slots[slot_].operation)) return nullptr;
+  return kTimerProcEntries[slot_];
+}
+
+void MethodThunk::Free() {
+  if (!*this) return;
+  ThunkSlot& slot = g_slots[slot_];
+  slot.inUse = false;
+  slot.object = nullptr;
+  slot_ = kNoSlot;
+}
+
+intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args) {
+  if (!element) return 0;
+  const auto window = reinterpret_cast<HWND>(args[0]);
+  const auto message = static_cast<UINT>(args[1]);
+  switch (operation) {
+    case ElementOperation::WindowProc:
+      return element->WindowProc(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
+    case ElementOperation::FilterMessage:
+      return element->FilterMessage(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
+    case ElementOperation::Paint:
+      element->Paint(static_cast<int>(args[0]), args[1], args[2]);
+      return 0;
+    case ElementOperation::GetEventHandler:
+      return reinterpret_cast<intptr_t>(element->GetEventHandler(static_cast<int>(args[0])));
+    case ElementOperation::OnTimer:
+      element->OnTimer(window, message, static_cast<UINT_PTR>(args[2]), static_cast<DWORD>(args[3]));
+      return 0;
+    case ElementOperation::OnFadeTimer:
+      element->OnFadeTimer(window, message, static_cast<UINT_PTR>(args[2]), static_cast<DWORD>(args[3]));
+      return 0;
+    case ElementOperation::ReservedHandler:
+      element->ReservedHandler(args[0], args[1], args[2]);
+      return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/core/event_args.h"
+
+class UiElement;
+
+// The operations of an element that a plain routine address can be bound to.
+enum class ElementOperation {
+  WindowProc,       // window, message, wParam, lParam
+  Paint,            // reason, value, value
+  GetEventHandler,  // event number
+  OnTimer,          // window, message, timer id, time
+  OnFadeTimer,      // window, message, timer id, time
+  ReservedHandler,  // three values
+  FilterMessage,    // window, message, wParam, lParam
+};
+
+// A plain routine address bound to one operation of one element, for the system and for
+// CallRoutineWithArgs. No code is generated: each thunk takes one slot of a fixed table of
+// entry points, and the entry point looks its element and operation up. The bound
+// operation runs with a freshly reset floating-point unit, and the caller's floating-point
+// control word is restored afterwards. Freeing the thunk frees its slot.
+class MethodThunk {
+ public:
+  static constexpr int kMaxArguments = 128;
+  static constexpr std::size_t kSlotCount = 256;
+
+  // An empty thunk when the argument count is outside 0..128 or every slot is taken.
+  static MethodThunk Build(UiElement* object, ElementOperation operation, int argumentCount);
+
+  MethodThunk() = default;
+  ~MethodThunk() { Free(); }
+  MethodThunk(MethodThunk&& other) noexcept : slot_(other.slot_) { other.slot_ = kNoSlot; }
+  MethodThunk& operator=(MethodThunk&& other) noexcept;
+  MethodThunk(const MethodThunk&) = delete;
+  MethodThunk& operator=(const MethodThunk&) = delete;
+
+  explicit operator bool() const { return slot_ != kNoSlot; }
+  int ArgumentCount() const;
+
+  // Calls the bound operation with the arguments in order; 0 for an empty thunk or a count
+  // that is not the thunk's own.
+  intptr_t Call(const EventArgs& args) const;
+  // The same call as a routine for CallRoutineWithArgs; it stops working once freed.
+  UserRoutine AsRoutine() const;
+
+  // Entry points for the system, for thunks of the matching shape (nullptr otherwise).
+  WNDPROC AsWindowProc() const;
+  TIMERPROC AsTimerProc() const;
+
+  void Free();
+
+ private:
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  explicit MethodThunk(std::size_t slot) : slot_(slot) {}
+  std::size_t slot_ = kNoSlot;
+};
+
+// Runs an element operation with arguments packed as a thunk receives them.
+intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args);

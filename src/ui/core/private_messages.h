@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+// Messages the library's objects send each other. Those above 0xFFFF, and those that carry
+// or answer an address, travel only on the direct in-process paths (SendComponentMessage,
+// SendToFormProcedure); the window procedure the system calls drops them.
+namespace private_message {
+
+inline constexpr UINT kRefreshGlow = 0x17D0A;             // repaint the glow for a new state
+inline constexpr UINT kGetEventHandler = 0x17D19;         // wParam: event number
+inline constexpr UINT kApplyShadowStyle = 0x17D23;
+inline constexpr UINT kDrawHook = 0x17D26;
+inline constexpr UINT kGetObjectBlock = 0x17D27;
+inline constexpr UINT kGetObjectAddress = 0x17D28;
+inline constexpr UINT kGetInstancePointer = 0x17D29;
+inline constexpr UINT kFontChanged = 0x17D35;             // the component's font record changed
+inline constexpr UINT kGetObjectReference = 0x17D45;
+
+inline constexpr UINT kAddChild = 0x481;
+inline constexpr UINT kGetBounds = 0x482;                 // answers the address of a rectangle
+inline constexpr UINT kRemoveChild = 0x485;
+inline constexpr UINT kGetLocalBounds = 0x486;            // answers the address of a rectangle
+inline constexpr UINT kBackgroundChanged = 0x48E;
+inline constexpr UINT kGetFocusedComponent = 0x4A2;
+inline constexpr UINT kSetFocusedComponent = 0x4A3;
+
+// True for messages that only the in-process paths may deliver.
+inline bool IsDirectCallOnly(UINT message) {
+  return message > 0xFFFF || message == kGetBounds || message == kGetLocalBounds;
+}
+
+}  // namespace private_message

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/core/event_args.h"
+#include "ui/core/method_thunk.h"
+#include "ui/core/ui_timer.h"
+
+// The user events of an element, by number.
+enum UserEvent : int {
+  kEventLeftDown = 0,
+  kEventLeftUp = 1,
+  kEventRightDown = 2,
+  kEventRightUp = 3,
+  kEventClick = 4,
+  kEventDoubleClick = 5,
+  kEventRightDoubleClick = 6,
+  kEvent7 = 7,  // nothing sets or raises it
+  kEventMouseEnter = 8,
+  kEventMouseLeave = 9,
+  kEventKeyDown = 10,
+  kEventKeyUp = 11,
+  kEventResized = 12,
+  kEventMoved = 13,
+  kEventFocusGained = 14,
+  kEventFocusLost = 15,
+  kEventDestroyed = 16,
+  kEventElementTimer = 17,
+  kUserEventCount = 18,
+};
+
+// Modifier mask passed with mouse and key events.
+enum KeyFlags : int { kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4 };
+
+// The root of the control library, shared by forms and windowless controls. A form owns a
+// real window (component index 0); a component is drawn inside its form and addressed by
+// the form's window plus its 1-based component index.
+class UiElement {
+ public:
+  UiElement();
+  virtual ~UiElement();
+  UiElement(const UiElement&) = delete;
+  UiElement& operator=(const UiElement&) = delete;
+
+  // ---- Operations every form and control class may replace ----
+  virtual intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Reason 9 is a full redraw.
+  virtual void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0);
+  virtual void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+  virtual void OnFadeTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+  virtual void ReservedHandler(intptr_t value1, intptr_t value2, intptr_t value3);
+  // A control's window procedure drops a message when this answers 1.
+  virtual intptr_t FilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Form: the routine called with [window] once the form accepts WM_CLOSE; control:
+  // the routine of event 16.
+  virtual void SetClosedHandler(UserRoutine routine);
+
+  // ---- Events ----
+  // The routine of a user event, climbing to the parent container for events 0 to 15;
+  // nullptr when none. Also sets the component's visual state for the events that have one.
+  const UserRoutine* GetEventHandler(int event);
+
+  void SetLeftDownHandler(UserRoutine routine) { eventRoutines[kEventLeftDown] = std::move(routine); }
+  void SetLeftUpHandler(UserRoutine routine) { eventRoutines[kEventLeftUp] = std::move(routine); }
+  void SetRightDownHandler(UserRoutine routine) { eventRoutines[kEventRightDown] = std::move(routine); }
+  void SetRightUpHandler(UserRoutine routine) { eventRoutines[kEventRightUp] = std::move(routine); }
+  void SetDoubleClickHandler(UserRoutine routine) { eventRoutines[kEventDoubleClick] = std::move(routine); }
+  void SetClickHandler(UserRoutine routine) { eventRoutines[kEventClick] = std::move(routine); }
+  void SetRightDoubleClickHandler(UserRoutine routine) {
+    eventRoutines[kEventRightDoubleClick] = std::move(routine);
+  }
+  void SetMouseEnterHandler(UserRoutine routine) { eventRoutines[kEventMouseEnter] = std::move(routine); }
+  void SetMouseLeaveHandler(UserRoutine routine) { eventRoutines[kEventMouseLeave] = std::move(routine); }
+  void SetFocusHandler(UserRoutine routine) { eventRoutines[kEventFocusGained] = std::move(routine); }
+  void SetBlurHandler(UserRoutine routine) { eventRoutines[kEventFocusLost] = std::move(routine); }
+  void SetKeyDownHandler(UserRoutine routine) { eventRoutines[kEventKeyDown] = std::move(routine); }
+  void SetKeyUpHandler(UserRoutine routine) { eventRoutines[kEventKeyUp] = std::move(routine); }
+  void SetMoveHandler(UserRoutine routine) { eventRoutines[kEventMoved] = std::move(routine); }
+  void SetSizeHandler(UserRoutine routine) { eventRoutines[kEventResized] = std::move(routine); }
+  void SetTimerHandler(UserRoutine routine) { eventRoutines[kEventElementTimer] = std::move(routine); }
+
+  // ---- Message hook: phase 0 before the element's own handling, 1 after it ----
+  void SetMessageHook(UserRoutine routine, int phase);
+  const UserRoutine& GetMessageHook() const { return messageHook; }
+  int GetMessageHookPhase() const { return messageHookPhase; }
+
+  // ---- Draw hook ----
+  // Stores the hook and copies it to the registry. Propagate (form): every component gets
+  // it; propagate 1 (component): its direct children get it.
+  void SetDrawHook(UserRoutine routine, std::optional<bool> enabled = {}, std::optional<int> propagate = {});
+  const UserRoutine& GetDrawHook() const { return drawHook; }
+  bool GetDrawHookEnabled() const { return drawHookEnabled; }
+  // Only an element with an enabled draw hook stores info.
+  void SetDrawHookInfo(int32_t value1, int32_t value2, int32_t value3, int32_t value4, const std::string& names);
+
+  // ---- Element timer (event 17): [host window, component index] at every tick ----
+  // No interval: 0. Interval 0 stops it. Without a timer routine: -1.
+  int StartElementTimer(std::optional<int> interval, int threadMode = 0);
+
+  // ---- Thunks on the element's operations (the caller owns them) ----
+  MethodThunk GetFilterThunk() { return MethodThunk::Build(this, ElementOperation::FilterMessage, 4); }
+  MethodThunk GetWindowProcThunk() { return MethodThunk::Build(this, ElementOperation::WindowProc, 4); }
+  MethodThunk GetTimerThunk() { return MethodThunk::Build(this, ElementOperation::OnTimer, 4); }
+  MethodThunk GetFadeTimerThunk() { return MethodThunk::Build(this, ElementOperation::OnFadeTimer, 4); }
+  MethodThunk GetReservedThunk() { return MethodThunk::Build(this, ElementOperation::ReservedHandler, 3); }
+  MethodThunk GetPaintThunk() { return MethodThunk::Build(this, ElementOperation::Paint, 3); }
+  MethodThunk GetEventHandlerThunk() { return MethodThunk::Build(this, ElementOperation::GetEventHandler, 1); }
+
+  // ---- Plain state ----
+  void SetChecked(bool checked) { checkState = checked; }
+  bool IsChecked() const { return checkState; }
+  RECT GetBounds() const { return RECT{formX, formY, formX + width, formY + height}; }
+  RECT GetLocalBounds() const { return RECT{localX, localY, localX + width, localY + height}; }
+  void SetHostWindow(HWND window) { hostWindow = window; }
+  HWND GetHostWindow() const { return hostWindow; }
+  bool HasHostWindow() const { return hostWindow != nullptr; }
+  int GetParentIndex() const { return parentIndex; }
+  void SetParentIndex(int index) { parentIndex = index; }
+  void SetComponentIndex(int index) { componentIndex = index; }
+  int GetComponentIndex() const { return componentIndex; }
+  int GetHostX() const { return formX; }
+  int GetHostY() const { return formY; }
+  void SetTitle(const std::string& text) { title = text; }
+  std::string GetTitle() const { return title; }
+  bool GetVisibleFlag() const { return visible; }
+  void SetVisibleFlag(bool flag) { visible = flag; }
+  bool GetDisabledFlag() const { return disabled; }
+  void SetDisabledFlag(bool flag) { disabled = flag; }
+  void SetSpareValues(intptr_t value1, intptr_t value2) { spareValue1 = value1, spareValue2 = value2; }
+  intptr_t UserValue(std::optional<intptr_t> value = {});
+  // The object itself, for code that holds only a window handle and a component index.
+  UiElement* GetObjectBlock() { return this; }
+  UiElement* GetInstancePointer() { return this; }
+
+  // ---- Children ----
+  // Replaces the caller's list with the component indexes of this element's children.
+  int GetChildren(std::vector<int>& out) const;
+  void AddChild(int index) { childIndexes.push_back(index); }
+  void RemoveChild(int index);
+  // The visible siblings whose rectangles overlap a component, highest index first.
+  int GetOverlappingSiblings(int component, std::vector<int>& out) const;
+
+  // Style name get or set; also refreshes the cached registry index.
+  std::string StyleName(std::optional<std::string> text = {});
+
+  // Back to the state of a new object after the window or component has gone. Keeps the
+  // spare values, corner radius, disabled flag, style name, destroyed routine and registry
+  // index.
+  void ResetState();
+
+ protected:
+  std::vector<int> childIndexes;
+  HWND hostWindow = nullptr;
+  intptr_t spareValue1 = 0;
+  intptr_t spareValue2 = 0;
+  bool checkState = false;
+  int parentIndex = 0;
+  int componentIndex = 0;
+  int formX = 0;
+  int formY = 0;
+  int localX = 0;
+  int localY = 0;
+  int width = 0;
+  int height = 0;
+  int borderWidth = 0;
+  int cornerRadius = 0;
+  bool disabled = false;
+  bool visible = false;
+  std::string title;
+  bool shadowOn = false;
+  std::string styleName;
+  std::array<UserRoutine, kUserEventCount> eventRoutines;
+  intptr_t userValue = 0;
+  UserRoutine messageHook;
+  int messageHookPhase = 0;
+  UserRoutine drawHook;
+  bool drawHookEnabled = false;
+  int geometryCount = 0;
+  bool formFlag = false;
+  int registryIndex = 0;
+  UiTimer elementTimer;
+};
+
+// Calls a message hook with (window, index, message, wParam, lParam) when it exists and its
+// phase is the wanted one; the hook's result is answered (0 when it does not run).
+intptr_t RunMessageHook(const UserRoutine& routine, int hookPhase, int wantedPhase, HWND window, int index,
+                        UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Process-wide resources of the control library, prepared once by StartUiLibrary before
+// any window is built.
+
+extern ULONG_PTR GdiplusToken;              // 0 until GDI+ runs; GDI+ is never shut down
+extern std::vector<UINT> ForwardedMessages;  // routed by forms to their active component
+extern HICON LibraryIcon;                   // the application icon at 16 x 16
+extern HCURSOR SizingCursor;                // the horizontal sizing cursor
+extern std::string DrawFinishedText;        // names the drawing-finished notice to a draw hook
+
+// The built-in images, as PNG bytes.
+extern std::vector<uint8_t> ArrowDownImage;
+extern std::vector<uint8_t> CheckTickImage;
+extern std::vector<uint8_t> ArrowRightImage;
+extern std::vector<uint8_t> MenuRadioImage;
+extern std::vector<uint8_t> MenuCheckImage;
+extern std::vector<uint8_t> ScrollArrowImage;
+extern std::vector<uint8_t> ProgressLightImage1;
+extern std::vector<uint8_t> ProgressLightImage2;
+extern std::vector<uint8_t> ProgressLightImage3;
+extern std::vector<uint8_t> CaptionButtonsImage0;
+extern std::vector<uint8_t> CaptionButtonsImage1;
+extern std::vector<uint8_t> SwitchOffLineImage;
+
+// GDI+, icon, cursor, built-in images, window classes, the library font and DefaultFont.
+int StartUiLibrary();
+// Starts GDI+ once; true when it runs.
+bool StartGdiplus();
+
+// The low 16 bits, unsigned.
+inline uint32_t LowWord(intptr_t value) { return static_cast<uint32_t>(value) & 0xFFFF; }
+// The high 16 bits of the low 32, sign kept.
+inline int32_t HighWord(intptr_t value) { return static_cast<int16_t>(static_cast<uint32_t>(value) >> 16); }
+// A packed mouse position's coordinates, both signed (left of or above the window is negative).
+inline int MouseX(LPARAM packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) & 0xFFFF); }
+inline int MouseY(LPARAM packed) { return HighWord(packed); }

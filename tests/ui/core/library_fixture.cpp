@@ -1,0 +1,73 @@
+#include "ui/core/library_fixture.h"
+
+#include "ui/core/library_window.h"
+
+namespace test {
+
+void LibraryTest::SetUp() {
+  ComponentRegistry.Create();
+  DefaultFont.Create();
+  ComponentFontTable.Create();
+  if (LibraryFontName.empty()) LibraryFontName = "微软雅黑";
+}
+
+void LibraryTest::TearDown() {
+  ComponentFontTable.Destroy();
+  DefaultFont.Destroy();
+  ComponentRegistry.Destroy();
+}
+
+bool TestForm::Create(int formWidth, int formHeight) {
+  const int index = ComponentRegistry->Acquire();
+  RegistryEntry* newEntry = ComponentRegistry->Entry(index);
+  newEntry->form = this;
+  std::string className;
+  if (!RegisterWindowClass("toviWindow_" + std::to_string(index), LibraryWindowProcedure, &className)) return false;
+  std::wstring wideClass(className.begin(), className.end());
+  HWND created = CreateWindowExW(0, wideClass.c_str(), L"form", WS_POPUP, 10, 10, formWidth, formHeight, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr),
+                                 reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+  if (!created) return false;
+  hostWindow = created;
+  formFlag = true;
+  width = formWidth;
+  height = formHeight;
+  return true;
+}
+
+void TestForm::Destroy() {
+  if (hostWindow && IsWindow(hostWindow)) DestroyWindow(hostWindow);
+  hostWindow = nullptr;
+}
+
+intptr_t TestForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  messages.push_back(message);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int TestComponent::Register(TestForm& form, int parent, int kind, RECT rect) {
+  RegistryEntry* entry = form.entry();
+  auto record = std::make_unique<ComponentRecord>();
+  record->kind = kind;
+  record->parentIndex = parent;
+  record->visible = true;
+  record->rect = rect;
+  record->element = this;
+  entry->components.push_back(std::move(record));
+  const int index = entry->ComponentCount();
+  entry->components.back()->ownIndex = index;
+  entry->zOrder.push_back(index);
+  if (ComponentRecord* parentRecord = entry->Component(parent)) parentRecord->children.push_back(index);
+  hostWindow = form.window();
+  componentIndex = index;
+  parentIndex = parent;
+  registryIndex = form.registryIndex();
+  return index;
+}
+
+intptr_t TestComponent::WindowProc(HWND, UINT message, WPARAM, LPARAM) {
+  messages.push_back(message);
+  return static_cast<intptr_t>(message);
+}
+
+}  // namespace test

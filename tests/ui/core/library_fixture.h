@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/core/component_registry.h"
+#include "ui/core/fonts.h"
+#include "ui/core/ui_element.h"
+
+namespace test {
+
+// The library's globals, created as the program creates them before anything else runs.
+class LibraryTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// A form-like element bound to a real library window through the registry, as a skinned
+// form binds itself. It records the messages its window procedure gets.
+class TestForm : public UiElement {
+ public:
+  ~TestForm() override { Destroy(); }
+
+  // Acquires a registry entry and creates the window; false when that fails.
+  bool Create(int width = 200, int height = 150);
+  void Destroy();
+  HWND window() const { return hostWindow; }
+  int registryIndex() const { return RegistryIndexOf(hostWindow); }
+  RegistryEntry* entry() const { return RegistryEntryOf(hostWindow); }
+
+  intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::vector<UINT> messages;
+};
+
+// A windowless component on a form, registered as the control base registers one.
+class TestComponent : public UiElement {
+ public:
+  // Adds the component's record to the form's entry; its component index.
+  int Register(TestForm& form, int parent = 0, int kind = 16, RECT rect = {0, 0, 10, 10});
+  intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::vector<UINT> messages;
+};
+
+}  // namespace test

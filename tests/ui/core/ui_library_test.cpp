@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "support/pixels.h"
+#include "ui/core/library_fixture.h"
+#include "ui/core/library_window.h"
+#include "ui/core/ui_library.h"
+
+namespace {
+
+using UiLibraryTest = test::LibraryTest;
+
+TEST_F(UiLibraryTest, StartFillsTheImagesIconCursorFontAndDefaultFont) {
+  EXPECT_EQ(StartUiLibrary(), 0);
+  struct Image {
+    const std::vector<uint8_t>* bytes;
+    const char* name;
+    int width, height;
+  } images[] = {
+      {&ArrowDownImage, "ArrowDownImage", 7, 5},
+      {&CheckTickImage, "CheckTickImage", 13, 12},
+      {&ArrowRightImage, "ArrowRightImage", 10, 10},
+      {&MenuRadioImage, "MenuRadioImage", 14, 14},
+      {&MenuCheckImage, "MenuCheckImage", 14, 14},
+      {&ScrollArrowImage, "ScrollArrowImage", 14, 14},
+      {&ProgressLightImage1, "ProgressLightImage1", 90, 24},
+      {&ProgressLightImage2, "ProgressLightImage2", 161, 28},
+      {&ProgressLightImage3, "ProgressLightImage3", 126, 23},
+      {&CaptionButtonsImage0, "CaptionButtonsImage0", 925, 20},
+      {&CaptionButtonsImage1, "CaptionButtonsImage1", 554, 20},
+      {&SwitchOffLineImage, "SwitchOffLineImage", 481, 7},
+  };
+  for (const Image& image : images) {
+    const test::PixelBuffer pixels = test::DecodeImage(*image.bytes);
+    EXPECT_EQ(pixels.width, image.width) << image.name;
+    EXPECT_EQ(pixels.height, image.height) << image.name;
+  }
+  EXPECT_NE(LibraryIcon, nullptr);
+  EXPECT_NE(SizingCursor, nullptr);
+  EXPECT_TRUE(ForwardedMessages.empty());
+  EXPECT_EQ(DrawFinishedText, "绘画完毕");
+  EXPECT_TRUE(LibraryFontName == "微软雅黑" || LibraryFontName == "黑体" || LibraryFontName == "宋体");
+  EXPECT_EQ(*DefaultFont, MakeFontRecord(LibraryFontName, 0, 0xFFFFFF, 12, 0, false, 4));
+}
+
+TEST(StartGdiplus, ASecondStartKeepsTheToken) {
+  ASSERT_TRUE(StartGdiplus());
+  const ULONG_PTR token = GdiplusToken;
+  EXPECT_TRUE(StartGdiplus());
+  EXPECT_EQ(GdiplusToken, token);
+}
+
+LRESULT CALLBACK OtherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(RegisterWindowClass, ReusesItsOwnClassAndFallsBackToANameWithTheProcedureAddress) {
+  std::string first, again, other;
+  ASSERT_TRUE(RegisterWindowClass("toviWindow_test", LibraryWindowProcedure, &first));
+  ASSERT_TRUE(RegisterWindowClass("toviWindow_test", LibraryWindowProcedure, &again));
+  ASSERT_TRUE(RegisterWindowClass("toviWindow_test", OtherProcedure, &other));
+  EXPECT_EQ(first, "toviWindow_test");
+  EXPECT_EQ(again, "toviWindow_test") << "a form made again at the same index gets its class back";
+  EXPECT_EQ(other, "toviWindow_test" + std::to_string(reinterpret_cast<uintptr_t>(&OtherProcedure)));
+}
+
+TEST(PackedValues, LowAndHighWordsAndMouseCoordinates) {
+  EXPECT_EQ(LowWord(static_cast<int32_t>(0xFFFF0005u)), 5u);
+  EXPECT_EQ(HighWord(static_cast<int32_t>(0xFFFF0005u)), -1);
+  EXPECT_EQ(LowWord(0x0005FFFF), 65535u);
+  EXPECT_EQ(HighWord(0x0005FFFF), 5);
+  const LPARAM leftAndAbove = static_cast<LPARAM>(static_cast<uint32_t>(MAKELONG(-3, -7)));
+  EXPECT_EQ(MouseX(leftAndAbove), -3);
+  EXPECT_EQ(MouseY(leftAndAbove), -7);
+}
+
+}  // namespace

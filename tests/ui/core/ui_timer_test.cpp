@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "support/test_windows.h"
+#include "ui/core/ui_timer.h"
+
+namespace {
+
+TEST(UiTimer, EachModeCallsItsRoutineWithItsArguments) {
+  struct Mode {
+    int waitMode, threadMode;
+  };
+  for (Mode mode : {Mode{0, 0}, Mode{1, 0}, Mode{0, 1}, Mode{1, 1}}) {
+    std::mutex lock;
+    std::vector<intptr_t> args;
+    std::atomic<DWORD> thread{0};
+    std::atomic<int> calls{0};
+    UiTimer timer;
+    ASSERT_EQ(timer.Start(0x55, 30,
+                          [&](const EventArgs& received) -> intptr_t {
+                            std::lock_guard<std::mutex> guard(lock);
+                            if (calls++ == 0) args = received.Items(), thread = GetCurrentThreadId();
+                            return 0;
+                          },
+                          mode.waitMode, mode.threadMode, 0),
+              1);
+    ASSERT_TRUE(test::PumpUntil([&] { return calls >= 2; }, 3000)) << mode.waitMode << mode.threadMode;
+    EXPECT_EQ(timer.Stop(), 1);
+    std::lock_guard<std::mutex> guard(lock);
+    if (mode.threadMode == 1) {
+      EXPECT_EQ(args, std::vector<intptr_t>{0});
+      EXPECT_NE(thread, GetCurrentThreadId());
+    } else if (mode.waitMode == 1) {
+      EXPECT_EQ(args, (std::vector<intptr_t>{0x55, 1})) << "timer id 0 counts as 1";
+      EXPECT_EQ(thread, GetCurrentThreadId());
+    } else {
+      ASSERT_EQ(args.size(), 4u);
+      EXPECT_EQ(args[1], static_cast<intptr_t>(WM_TIMER));
+      EXPECT_NE(args[2], 0);
+      EXPECT_EQ(thread, GetCurrentThreadId());
+    }
+  }
+}
+
+TEST(UiTimer, StartAndStopAnswers) {
+  UiTimer timer;
+  UserRoutine routine = [](const EventArgs&) -> intptr_t { return 0; };
+  EXPECT_EQ(timer.Start(0, 100, routine, 1), 1);
+  EXPECT_EQ(timer.Start(0, 50, routine, 1), 1) << "a running timer restarts with the new interval";
+  EXPECT_EQ(timer.GetInterval(), 50);
+  EXPECT_EQ(timer.Start(0, 0, routine), 0) << "interval 0 stops it";
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_EQ(timer.Stop(), 0);
+  EXPECT_EQ(timer.Start(0, 100, routine, 2, 0), 0) << "no such mode";
+  EXPECT_EQ(timer.Start(0, 100, routine), 1);
+  EXPECT_EQ(timer.Stop(), 1);
+  EXPECT_EQ(timer.Stop(), 0);
+}
+
+TEST(UiTimer, WaitingTicksNeverOverlapAndCountFromTheRoutinesEnd) {
+  for (int threadMode : {0, 1}) {
+    std::atomic<int> running{0}, overlaps{0}, calls{0};
+    std::mutex lock;
+    std::vector<ULONGLONG> starts, ends;
+    UiTimer timer;
+    timer.Start(0, 20,
+                [&](const EventArgs&) -> intptr_t {
+                  if (running++ > 0) ++overlaps;
+                  {
+                    std::lock_guard<std::mutex> guard(lock);
+                    starts.push_back(GetTickCount64());
+                  }
+                  Sleep(80);  // longer than the interval
+                  {
+                    std::lock_guard<std::mutex> guard(lock);
+                    ends.push_back(GetTickCount64());
+                  }
+                  --running;
+                  ++calls;
+                  return 0;
+                },
+                1, threadMode);
+    ASSERT_TRUE(test::PumpUntil([&] { return calls >= 3; }, 5000));
+    timer.Stop();
+    test::PumpUntil([&] { return running == 0; }, 1000);
+    EXPECT_EQ(overlaps, 0) << "thread mode " << threadMode;
+    std::lock_guard<std::mutex> guard(lock);
+    for (size_t i = 1; i < ends.size() && i < starts.size(); ++i)
+      EXPECT_GE(starts[i] - ends[i - 1], 15u) << "the interval counts from the routine's end";
+  }
+}
+
+TEST(UiTimer, StopEndsAWorkerThatWaitsForItsInterval) {
+  UiTimer timer;
+  ASSERT_EQ(timer.Start(0, 60000, [](const EventArgs&) -> intptr_t { return 0; }, 1, 1), 1);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(timer.Stop(), 1);
+  EXPECT_LT(GetTickCount64() - start, 1000u);
+}
+
+TEST(WaitPumpingMessages, WaitsWithWindowsResponsive) {
+  int handled = 0;
+  test::TestWindow window(50, 50, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_APP) return std::nullopt;
+    ++handled;
+    return 0;
+  });
+  PostMessageW(window.hwnd(), WM_APP, 0, 0);
+  ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(WaitPumpingMessages(0, 0));
+  EXPECT_LT(GetTickCount64() - start, 50u);
+  start = GetTickCount64();
+  EXPECT_TRUE(WaitPumpingMessages(1, 1));
+  EXPECT_GE(GetTickCount64() - start, 950u);
+  EXPECT_EQ(handled, 1);
+}
+
+}  // namespace
