@@ -1,0 +1,3 @@
+#include "ui/drawing/gdip_status.h"
+
+Gdiplus::GpStatus LastGdipStatus = Gdiplus::Ok;
