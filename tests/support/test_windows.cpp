@@ -23,10 +23,10 @@ void RegisterTestClass() {
 
 }  // namespace
 
-TestWindow::TestWindow(int width, int height, DWORD style, DWORD exStyle, Handler handler)
+TestWindow::TestWindow(int width, int height, DWORD style, DWORD exStyle, Handler handler, HWND parent)
     : handler_(std::move(handler)) {
   RegisterTestClass();
-  window_ = CreateWindowExW(exStyle, kClassName, L"test", style, 50, 50, width, height, nullptr, nullptr,
+  window_ = CreateWindowExW(exStyle, kClassName, L"test", style, 50, 50, width, height, parent, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TestWindow::Procedure));

@@ -14,7 +14,7 @@ class TestWindow {
   using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
   explicit TestWindow(int width = 300, int height = 200, DWORD style = WS_POPUP | WS_VISIBLE,
-                      DWORD exStyle = 0, Handler handler = {});
+                      DWORD exStyle = 0, Handler handler = {}, HWND parent = nullptr);
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;

@@ -75,8 +75,13 @@ void RegistryTable::RemoveLastEntry() {
   if (!entries_.empty()) entries_.pop_back();
 }
 
+bool IsOwnProcessWindow(HWND window) {
+  DWORD process = 0;
+  return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
+}
+
 int RegistryIndexOf(HWND window) {
-  if (!window) return 0;
+  if (!IsOwnProcessWindow(window)) return 0;
   return static_cast<int>(reinterpret_cast<intptr_t>(GetPropW(window, kRegistryIndexProperty)));
 }
 

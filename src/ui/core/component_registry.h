@@ -116,7 +116,11 @@ extern GlobalObject<RegistryTable> ComponentRegistry;
 // The window property that holds a library window's registry index.
 inline constexpr wchar_t kRegistryIndexProperty[] = L"Fc_lbID";
 
-// A window's registry index ("Fc_lbID"), 0 when it has none.
+// True when the window belongs to this process; the library trusts the properties it reads
+// (registry index, shadow window, flags) only on such windows.
+bool IsOwnProcessWindow(HWND window);
+
+// A window's registry index ("Fc_lbID"), 0 when it has none or is another process's.
 int RegistryIndexOf(HWND window);
 // A window's entry, nullptr when it is not a registered library window.
 RegistryEntry* RegistryEntryOf(HWND window);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+// Routines the window procedures and element operations share.
+
+// Calls a library window's form procedure directly, so that private numbers above 0xFFFF
+// arrive unchanged and the answer is the procedure's. With a first value, the procedure gets
+// it in place of the window handle. -1 for a window that is not a registered library window.
+intptr_t SendToFormProcedure(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
+                             std::optional<intptr_t> firstValue = std::nullopt);
+
+// Shows, hides (show mode) or moves (move mode) the windows bound to a library window, so
+// they keep their offsets from its corner. Called by the form on WM_SHOWWINDOW with
+// (1, 1, wParam) and on WM_WINDOWPOSCHANGED with nothing given.
+void SyncBoundWindows(HWND owner, int showMode = 0, int guard = 0, int beingShown = 0);
+
+// Moves the owner's shadow window with it (visibility mode 0), or shows or hides it with the
+// owner.
+void FollowOwnerWithShadow(HWND owner, int force, int visibilityMode);
+
+// The window's DC (its own GetDC unless one is given) with every visible direct child's
+// rectangle excluded from the clipping. The caller releases a DC this routine got.
+HDC GetDcExcludingChildren(HWND window, HDC dc = nullptr);
+
+// The child's window rectangle relative to its parent's client area.
+RECT GetChildRectInParent(HWND child);
+
+// Tells every visible embedded library form below the window that its background changed.
+void BroadcastBackgroundChanged(HWND window);
+
+// Makes every visible child window below the window repaint; with skip, embedded library
+// forms at the first level are left alone.
+void RefreshChildWindows(HWND window, bool skipLibraryChildren = false);
+
+bool IsVisibleWindow(HWND window);
+HWND GetParentOrAncestor(HWND window, UINT ancestorFlag = 0);
+// GetWindowLongPtr by kind: 1 ex-style, 2 instance, 3 id, 4 style, 5 window procedure,
+// 6 parent.
+intptr_t GetWindowLongByKind(HWND window, int kind);
+bool HasTransparentExStyle(HWND window);
+bool HasDialogFrame(HWND window);
+void ClearLayeredStyle(HWND window);
+bool DeleteDcIfAny(HDC dc);
+
+// Window properties of the library.
+inline constexpr wchar_t kCreatedByFormProperty[] = L"CK_Fcck";       // 1 on every window a form made or took over
+inline constexpr wchar_t kEmbeddedFormProperty[] = L"Fc_Cjwzj";       // 1 on a form embedded as a child
+inline constexpr wchar_t kShadowWindowProperty[] = L"Yyck_yyWxck";    // on an owner: its shadow window
+inline constexpr wchar_t kShadowSizeProperty[] = L"Yyck_yykd";        // on a shadow: its size in pixels
+
+// A library property's value read as a number, 0 when absent or on a foreign window.
+intptr_t ReadOwnProperty(HWND window, const wchar_t* name);
