@@ -1,0 +1,157 @@
+#include "ui/drawing/image_encoding.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+#include "ui/drawing/gdip_status.h"
+#include "ui/drawing/memory_stream.h"
+
+namespace {
+
+// Bytes of one value of an EncoderParameterValueType; 0 for types whose size is not fixed.
+size_t ValueSize(uint32_t type) {
+  switch (type) {
+    case Gdiplus::EncoderParameterValueTypeByte:
+    case Gdiplus::EncoderParameterValueTypeASCII:
+    case Gdiplus::EncoderParameterValueTypeUndefined:
+      return 1;
+    case Gdiplus::EncoderParameterValueTypeShort:
+      return 2;
+    case Gdiplus::EncoderParameterValueTypeLong:
+      return 4;
+    case Gdiplus::EncoderParameterValueTypeRational:
+    case Gdiplus::EncoderParameterValueTypeLongRange:
+      return 8;
+    case Gdiplus::EncoderParameterValueTypeRationalRange:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+// GDI+'s EncoderParameters block for the set, in memory of the caller's. The values are not
+// copied: the block points into the set, which outlives the save. GDI+ is told of no more
+// items than the set holds. Empty when an item's bytes cannot hold its declared values.
+bool BuildEncoderParameters(const EncoderParamSet& set, std::vector<std::byte>& block) {
+  const size_t count = std::min<size_t>(set.Count, set.Items.size());
+  block.assign(offsetof(Gdiplus::EncoderParameters, Parameter) + std::max<size_t>(count, 1) *
+                                                                     sizeof(Gdiplus::EncoderParameter),
+               std::byte{0});
+  auto* parameters = reinterpret_cast<Gdiplus::EncoderParameters*>(block.data());
+  parameters->Count = static_cast<UINT>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const EncoderParamItem& item = set.Items[i];
+    const size_t valueSize = ValueSize(item.Type);
+    if (item.NumberOfValues > 0 && (valueSize == 0 || item.Value.size() / valueSize < item.NumberOfValues))
+      return false;
+    Gdiplus::EncoderParameter& parameter = parameters->Parameter[i];
+    parameter.Guid = TextToGuid(item.Guid);
+    parameter.NumberOfValues = item.NumberOfValues;
+    parameter.Type = item.Type;
+    parameter.Value = item.Value.empty() ? nullptr : const_cast<uint8_t*>(item.Value.data());
+  }
+  return true;
+}
+
+}  // namespace
+
+ByteSet EncodeImage(Gdiplus::GpImage* image, std::string_view format, const EncoderParamSet* parameters) {
+  if (format.empty()) format = kPngFormatText;
+  const CLSID encoder = TextToGuid(FindEncoderClsid(format));
+
+  std::vector<std::byte> parameterBlock;
+  if (parameters && !BuildEncoderParameters(*parameters, parameterBlock)) {
+    RecordGdipStatus(Gdiplus::InvalidParameter);
+    return {};
+  }
+
+  MemoryStream target;
+  IStream* stream = target.LoadBytes({});
+  if (!stream) {
+    RecordGdipStatus(Gdiplus::OutOfMemory);
+    return {};
+  }
+  RecordGdipStatus(Gdiplus::DllExports::GdipSaveImageToStream(
+      image, stream, &encoder,
+      parameters ? reinterpret_cast<const Gdiplus::EncoderParameters*>(parameterBlock.data()) : nullptr));
+  ByteSet bytes = target.ReadAll();
+  target.Release(false);
+  return bytes;
+}
+
+int ListImageEncoders(std::vector<EncoderRecord>& encoders) {
+  UINT count = 0, size = 0;
+  if (!RecordGdipStatus(Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size))) return 0;
+  encoders.assign(count, EncoderRecord{});
+  // ImageCodecInfo records first, their strings and signatures after them.
+  std::vector<Gdiplus::ImageCodecInfo> buffer((size + sizeof(Gdiplus::ImageCodecInfo) - 1) /
+                                              sizeof(Gdiplus::ImageCodecInfo));
+  if (count == 0 || static_cast<size_t>(count) * sizeof(Gdiplus::ImageCodecInfo) > size)
+    return static_cast<int>(count);
+  if (!RecordGdipStatus(Gdiplus::DllExports::GdipGetImageEncoders(count, size, buffer.data())))
+    return static_cast<int>(count);
+  for (UINT i = 0; i < count; ++i) {
+    const Gdiplus::ImageCodecInfo& info = buffer[i];
+    EncoderRecord& record = encoders[i];
+    record.Clsid = GuidToText(info.Clsid);
+    record.FormatID = GuidToText(info.FormatID);
+    record.CodecName = EncoderStringToText(info.CodecName);
+    record.DllName = EncoderStringToText(info.DllName);
+    record.FormatDescription = EncoderStringToText(info.FormatDescription);
+    record.FilenameExtension = EncoderStringToText(info.FilenameExtension);
+    record.MimeType = EncoderStringToText(info.MimeType);
+    record.Flags = info.Flags;
+    record.Version = info.Version;
+    record.SigCount = info.SigCount;
+    record.SigSize = info.SigSize;
+    const size_t signatureBytes = static_cast<size_t>(info.SigCount) * info.SigSize;
+    if (info.SigPattern) record.SigPattern.assign(info.SigPattern, info.SigPattern + signatureBytes);
+    if (info.SigMask) record.SigMask.assign(info.SigMask, info.SigMask + signatureBytes);
+  }
+  return static_cast<int>(count);
+}
+
+std::string FindEncoderClsid(std::string_view format) {
+  std::vector<EncoderRecord> encoders;
+  ListImageEncoders(encoders);
+  for (const EncoderRecord& encoder : encoders)
+    if (encoder.FormatID == format) return encoder.Clsid;
+  return {};
+}
+
+std::string GuidToText(const GUID& guid) {
+  wchar_t text[39] = {};
+  StringFromGUID2(guid, text, 39);
+  return WideStringToOemText(text);
+}
+
+GUID TextToGuid(std::string_view text) {
+  GUID guid{};
+  const ByteSet wide = AnsiToWideString(text);
+  if (FAILED(CLSIDFromString(reinterpret_cast<LPCOLESTR>(wide.data()), &guid))) return GUID{};
+  return guid;
+}
+
+std::string WideStringToOemText(const wchar_t* text) {
+  if (!text) return {};
+  const int size = WideCharToMultiByte(kProgramCodePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(kProgramCodePage, 0, text, -1, result.data(), size, nullptr, nullptr);
+  result.resize(std::strlen(result.c_str()));
+  return result;
+}
+
+ByteSet AnsiToWideString(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  if (text.size() >= INT_MAX) return ByteSet(2, 0);
+  const int length = static_cast<int>(text.size());
+  const int characters = length == 0 ? 0 : MultiByteToWideChar(kProgramCodePage, 0, text.data(), length, nullptr, 0);
+  ByteSet wide(2 * (static_cast<size_t>(characters) + 1), 0);
+  if (characters > 0)
+    MultiByteToWideChar(kProgramCodePage, 0, text.data(), length, reinterpret_cast<wchar_t*>(wide.data()),
+                        characters);
+  return wide;
+}

@@ -1,0 +1,60 @@
+#include "image_samples.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstring>
+#include <memory>
+
+#include "ui/core/ui_library.h"
+
+namespace test {
+
+namespace {
+
+bool PngEncoderClsid(CLSID* clsid) {
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  if (size == 0) return false;
+  std::unique_ptr<char[]> buffer(new char[size]);
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
+  Gdiplus::GetImageEncoders(count, size, encoders);
+  for (UINT i = 0; i < count; ++i) {
+    if (std::wcscmp(encoders[i].MimeType, L"image/png") == 0) {
+      *clsid = encoders[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void StartGdiplusForTest() { StartGdiplus(); }
+
+std::vector<uint8_t> MakePng(int width, int height, const std::function<uint32_t(int x, int y)>& pixel) {
+  StartGdiplusForTest();
+  std::vector<uint8_t> result;
+  Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, Gdiplus::Color(pixel(x, y)));
+  CLSID png;
+  if (!PngEncoderClsid(&png)) return result;
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return result;
+  if (bitmap.Save(stream, &png, nullptr) == Gdiplus::Ok) {
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    HGLOBAL block = nullptr;
+    GetHGlobalFromStream(stream, &block);
+    if (const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block))) {
+      result.assign(bytes, bytes + stat.cbSize.QuadPart);
+      GlobalUnlock(block);
+    }
+  }
+  stream->Release();
+  return result;
+}
+
+}  // namespace test

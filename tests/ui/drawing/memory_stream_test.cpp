@@ -1,0 +1,226 @@
+#include "ui/drawing/memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+
+#include "image_samples.h"
+#include "ui/drawing/gdip_status.h"
+
+namespace {
+
+namespace flat = Gdiplus::DllExports;
+
+bool BlockIsFreed(HGLOBAL block) { return GlobalFlags(block) == GMEM_INVALID_HANDLE; }
+
+ByteSet ReadStream(IStream* stream) {
+  LARGE_INTEGER start{};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  ByteSet bytes(64);
+  ULONG read = 0;
+  stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+  bytes.resize(read);
+  return bytes;
+}
+
+void WriteStream(IStream* stream, const ByteSet& bytes) {
+  ULONG written = 0;
+  ASSERT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written), S_OK);
+  ASSERT_EQ(written, bytes.size());
+}
+
+std::pair<UINT, UINT> ImageSize(Gdiplus::GpImage* image) {
+  UINT width = 0, height = 0;
+  flat::GdipGetImageWidth(image, &width);
+  flat::GdipGetImageHeight(image, &height);
+  return {width, height};
+}
+
+class StreamTest : public testing::Test {
+ protected:
+  void SetUp() override { test::StartGdiplusForTest(); }
+
+  const ByteSet png30x20 = test::MakePng(30, 20, [](int x, int) { return x < 15 ? 0xFF102030u : 0x80FFFFFFu; });
+};
+
+TEST(MemoryStreamTest, LoadBytesCopiesIntoABlockOfTheLength) {
+  const ByteSet five = {1, 2, 3, 4, 5};
+  struct Case {
+    std::optional<uint32_t> length;
+    ByteSet expected;
+  };
+  for (const Case& c : {Case{std::nullopt, five}, Case{8, {1, 2, 3, 4, 5, 0, 0, 0}}, Case{3, {1, 2, 3}},
+                        Case{0, {}}}) {
+    SCOPED_TRACE(c.length.value_or(-1));
+    MemoryStream stream;
+    ASSERT_NE(stream.LoadBytes(five, c.length), nullptr);
+    EXPECT_EQ(stream.ReadAll(), c.expected);
+    EXPECT_EQ(stream.GetSize(), c.expected.size());
+    EXPECT_NE(stream.GetHGlobal(), nullptr);
+    EXPECT_EQ(ReadStream(stream.GetStream()), c.expected) << "the stream reads the same bytes from 0";
+  }
+}
+
+TEST(MemoryStreamTest, WithoutABlockEverythingIsEmpty) {
+  MemoryStream stream;
+  EXPECT_TRUE(stream.ReadAll().empty());
+  EXPECT_EQ(stream.GetSize(), 0u);
+  EXPECT_EQ(stream.GetHGlobal(), nullptr);
+  EXPECT_EQ(stream.GetStream(), nullptr);
+  stream.Release();
+  stream.ReleaseAll();
+  EXPECT_FALSE(stream.AttachStream(nullptr));
+}
+
+// What was written is the stream's size; the block behind it may be larger (the system rounds
+// blocks up and grows them ahead), and that slack must not come back as data.
+TEST(MemoryStreamTest, TheSizeIsWhatWasWrittenNotTheBlocksSize) {
+  MemoryStream stream;
+  ASSERT_NE(stream.LoadBytes({}), nullptr);
+  EXPECT_EQ(stream.GetSize(), 0u);
+  const ByteSet written = {'d', 'a', 't', 'a', '!'};
+  WriteStream(stream.GetStream(), written);
+  EXPECT_EQ(stream.ReadAll(), written);
+
+  HGLOBAL block = stream.GetHGlobal();
+  ASSERT_EQ(GlobalReAlloc(block, 4096, GMEM_MOVEABLE), block);
+  ASSERT_GE(GlobalSize(block), 4096u);
+  EXPECT_EQ(stream.GetSize(), written.size());
+  EXPECT_EQ(stream.ReadAll(), written);
+
+  stream.Release(false);  // the stream goes, the block and its logical size stay
+  EXPECT_EQ(stream.GetStream(), nullptr);
+  EXPECT_EQ(stream.GetHGlobal(), block);
+  EXPECT_EQ(stream.ReadAll(), written);
+}
+
+TEST(MemoryStreamTest, TheBlockIsFreedOnceWhateverReleasedTheStream) {
+  HGLOBAL block = nullptr;
+  {
+    MemoryStream stream;
+    stream.LoadBytes({1, 2, 3});
+    stream.Release(false);
+    block = stream.GetHGlobal();
+    ASSERT_FALSE(BlockIsFreed(block));
+    MemoryStream moved(std::move(stream));
+    EXPECT_EQ(stream.GetHGlobal(), nullptr);
+    EXPECT_EQ(moved.ReadAll(), (ByteSet{1, 2, 3}));
+  }
+  EXPECT_TRUE(BlockIsFreed(block));
+
+  MemoryStream stream;
+  stream.LoadBytes({1});
+  block = stream.GetHGlobal();
+  stream.Release(true);
+  EXPECT_TRUE(BlockIsFreed(block));
+  EXPECT_EQ(stream.GetHGlobal(), nullptr);
+  EXPECT_EQ(stream.GetSize(), 0u);
+}
+
+// An image made from the old stream still reads the old block after a new load.
+TEST(MemoryStreamTest, ALoadKeepsTheOldBlockUntilTheMemoryIsFreed) {
+  MemoryStream stream;
+  IStream* old = stream.LoadBytes({7, 7, 7});
+  old->AddRef();  // as GDI+ holds it
+  HGLOBAL oldBlock = stream.GetHGlobal();
+  stream.LoadBytes({9});
+  EXPECT_NE(stream.GetHGlobal(), oldBlock);
+  EXPECT_EQ(stream.ReadAll(), ByteSet{9});
+  EXPECT_EQ(ReadStream(old), (ByteSet{7, 7, 7}));
+  old->Release();
+  stream.ReleaseAll();
+  EXPECT_TRUE(BlockIsFreed(oldBlock));
+}
+
+TEST(MemoryStreamTest, AttachTakesOverTheStreamAndItsBlock) {
+  IStream* made = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, FALSE, &made), S_OK);
+  WriteStream(made, {4, 5, 6, 7});
+  HGLOBAL madeBlock = nullptr;
+  GetHGlobalFromStream(made, &madeBlock);
+
+  MemoryStream stream;
+  stream.LoadBytes({1, 2});
+  HGLOBAL loadedBlock = stream.GetHGlobal();
+  EXPECT_TRUE(stream.AttachStream(made));
+  EXPECT_EQ(stream.GetStream(), made);
+  EXPECT_EQ(stream.GetHGlobal(), madeBlock);
+  EXPECT_EQ(stream.ReadAll(), (ByteSet{4, 5, 6, 7}));
+  stream.ReleaseAll();
+  EXPECT_TRUE(BlockIsFreed(madeBlock));
+  EXPECT_TRUE(BlockIsFreed(loadedBlock));
+}
+
+TEST_F(StreamTest, StreamImageDecodesBytesOrReportsTheStatus) {
+  StreamImage image;
+  LastGdipStatus = Gdiplus::GenericError;
+  ASSERT_EQ(image.LoadFromBytes(png30x20), Gdiplus::Ok);
+  EXPECT_EQ(LastGdipStatus, Gdiplus::Ok);
+  ASSERT_NE(image.GetImage(), nullptr);
+  EXPECT_EQ(ImageSize(image.GetImage()), std::make_pair(30u, 20u));
+
+  StreamImage colourManaged;
+  EXPECT_EQ(colourManaged.LoadFromBytes(png30x20, true), Gdiplus::Ok);
+  EXPECT_EQ(ImageSize(colourManaged.GetImage()), std::make_pair(30u, 20u));
+
+  StreamImage broken;
+  const Gdiplus::GpStatus status = broken.LoadFromBytes({1, 2, 3});
+  EXPECT_NE(status, Gdiplus::Ok);
+  EXPECT_EQ(LastGdipStatus, status);
+  EXPECT_EQ(broken.GetImage(), nullptr);
+}
+
+TEST_F(StreamTest, StreamImageDisposeAndReloadAndMove) {
+  StreamImage image;
+  image.Dispose();
+  image.Dispose();
+  EXPECT_EQ(image.GetImage(), nullptr);
+
+  ASSERT_EQ(image.LoadFromBytes(png30x20), Gdiplus::Ok);
+  const ByteSet png5x6 = test::MakePng(5, 6, [](int, int) { return 0xFF000000u; });
+  ASSERT_EQ(image.LoadFromBytes(png5x6), Gdiplus::Ok);
+  EXPECT_EQ(ImageSize(image.GetImage()), std::make_pair(5u, 6u));
+
+  StreamImage moved(std::move(image));
+  EXPECT_EQ(image.GetImage(), nullptr);
+  EXPECT_EQ(ImageSize(moved.GetImage()), std::make_pair(5u, 6u));
+  StreamImage assigned;
+  assigned.LoadFromBytes(png30x20);
+  assigned = std::move(moved);
+  EXPECT_EQ(ImageSize(assigned.GetImage()), std::make_pair(5u, 6u));
+
+  assigned.Dispose();
+  EXPECT_EQ(assigned.GetImage(), nullptr);
+  assigned.Dispose();
+}
+
+TEST_F(StreamTest, HGlobalImageLoadsAndReadsItsSizeOnDemand) {
+  HGlobalImage image;
+  EXPECT_FALSE(image.LoadFromBytes(ByteSet(png30x20.begin(), png30x20.begin() + 4)));
+  EXPECT_EQ(image.GetImage(), nullptr);
+  EXPECT_EQ(image.GetWidth(), 0u);
+  EXPECT_EQ(image.GetHeight(), 0u);
+  EXPECT_FALSE(image.LoadFromBytes(ByteSet(40, 0x55)));
+  EXPECT_EQ(image.GetImage(), nullptr);
+
+  ASSERT_TRUE(image.LoadFromBytes(png30x20));
+  ASSERT_NE(image.GetImage(), nullptr);
+  EXPECT_EQ(image.GetHeight(), 20u);
+  EXPECT_EQ(image.GetWidth(), 30u);
+  uint32_t width = 0, height = 0;
+  image.LoadSize(width, height);
+  EXPECT_EQ(width, 30u);
+  EXPECT_EQ(height, 20u);
+
+  HGlobalImage moved(std::move(image));
+  EXPECT_EQ(image.GetImage(), nullptr);
+  EXPECT_EQ(image.GetWidth(), 0u);
+  EXPECT_EQ(moved.GetWidth(), 30u);
+  moved.Dispose();
+  EXPECT_EQ(moved.GetImage(), nullptr);
+  EXPECT_EQ(moved.GetWidth(), 0u);
+  EXPECT_EQ(moved.GetHeight(), 0u);
+}
+
+}  // namespace
