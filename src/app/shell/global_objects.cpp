@@ -5,6 +5,7 @@
 #include "app/shell/global_object.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
+#include "ui/drawing/color_matrix.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
       &DefaultFont,
       &ComponentRegistry,
       &ComponentFontTable,
+      &TintStreamImage,
+      &TintImageSize,
   };
   return list;
 }
