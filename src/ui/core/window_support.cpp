@@ -140,5 +140,3 @@ bool HasDialogFrame(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) 
 void ClearLayeredStyle(HWND window) {
   SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
 }
-
-bool DeleteDcIfAny(HDC dc) { return dc && DeleteDC(dc); }

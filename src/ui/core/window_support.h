@@ -44,7 +44,6 @@ intptr_t GetWindowLongByKind(HWND window, int kind);
 bool HasTransparentExStyle(HWND window);
 bool HasDialogFrame(HWND window);
 void ClearLayeredStyle(HWND window);
-bool DeleteDcIfAny(HDC dc);
 
 // Window properties of the library.
 inline constexpr wchar_t kCreatedByFormProperty[] = L"CK_Fcck";       // 1 on every window a form made or took over
