@@ -225,9 +225,9 @@ bool GdipCanvas::HasDrawHook(int registryIndex, intptr_t componentIndex, UserRou
     if (routine) *routine = found ? *hookRoutine_ : UserRoutine();
     return found;
   }
-  const ComponentRecord* record =
-      componentIndex >= 1 && componentIndex <= entry->ComponentCount() ? entry->Component(static_cast<int>(componentIndex))
-                                                                       : nullptr;
+  const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
+                                      ? entry->Component(static_cast<int>(componentIndex))
+                                      : nullptr;
   const UserRoutine& hook = record ? record->drawHook : entry->drawHook;
   const bool enabled = record ? record->drawHookEnabled : entry->drawHookEnabled;
   if (!hook || !enabled) return false;

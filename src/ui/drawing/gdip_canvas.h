@@ -106,10 +106,11 @@ struct DrawHookArgs {
   intptr_t component = 0;  // component index; in hook mode 1 the address of the canvas's hook routine
   intptr_t graphics = 0;   // GpGraphics*
   intptr_t dc = 0;
-  std::array<intptr_t, 5> operation{};  // values 5 to 9
-  std::array<intptr_t, 4> user{};       // the target's DrawHookInfo values
-  intptr_t names = 0;                   // address of the zero-terminated names, 0 when empty
-  intptr_t code = 0;                    // DrawOpCode
+  using Values = std::array<intptr_t, 5>;
+  Values operation{};              // values 5 to 9
+  std::array<intptr_t, 4> user{};  // the target's DrawHookInfo values
+  intptr_t names = 0;              // address of the zero-terminated names, 0 when empty
+  intptr_t code = 0;               // DrawOpCode
   intptr_t visualState = 0;
 
   EventArgs ToEventArgs() const;
@@ -222,8 +223,8 @@ class GdipCanvas {
   // its routine is copied out when asked for.
   bool HasDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine = nullptr) const;
   // Offers an operation to the hook; true when the hook drew it. No call without a DC.
-  bool CallDrawHook(HWND window, int registryIndex, intptr_t componentIndex, HDC dc, intptr_t value5,
-                    intptr_t value6, intptr_t value7, intptr_t value8, intptr_t value9, DrawOpCode code) const;
+  bool CallDrawHook(HWND window, int registryIndex, intptr_t componentIndex, HDC dc, intptr_t value5, intptr_t value6,
+                    intptr_t value7, intptr_t value8, intptr_t value9, DrawOpCode code) const;
   // The component's visual state, 0 for the form itself or an index that names nothing.
   static int GetComponentVisualState(HWND window, intptr_t componentIndex);
 
@@ -270,10 +271,9 @@ class GdipCanvas {
   bool DrawPoint(Gdiplus::GpPen* pen, float x, float y);
   bool DrawPointI(Gdiplus::GpPen* pen, int32_t x, int32_t y);
   // A line with an outlined (DrawArrow) or filled (FillArrow) triangular head at the end.
-  void DrawArrow(Gdiplus::GpPen* pen, const Gdiplus::PointF& start, const Gdiplus::PointF& end,
+  void DrawArrow(Gdiplus::GpPen* pen, const Gdiplus::PointF& start, const Gdiplus::PointF& end, float headLength = 10);
+  void FillArrow(Gdiplus::GpBrush* brush, Gdiplus::GpPen* pen, const Gdiplus::PointF& start, const Gdiplus::PointF& end,
                  float headLength = 10);
-  void FillArrow(Gdiplus::GpBrush* brush, Gdiplus::GpPen* pen, const Gdiplus::PointF& start,
-                 const Gdiplus::PointF& end, float headLength = 10);
   // A shaft and a dart-shaped head outline, with a pen of the colour and width of its own.
   void DrawDartArrow(const Gdiplus::PointF& start, const Gdiplus::PointF& end, double halfAngle, double wingLength,
                      double notchDistance, Gdiplus::ARGB color, int32_t width);
@@ -310,10 +310,10 @@ class GdipCanvas {
 
   // ---- Text ----
   // Program text (code page 936) or UTF-16; either runs to its first zero unit.
-  bool DrawString(const std::string& text, Gdiplus::GpFont* font, Gdiplus::GpBrush* brush,
-                  const Gdiplus::RectF& layout, Gdiplus::GpStringFormat* format = nullptr);
-  bool DrawStringW(std::wstring_view text, Gdiplus::GpFont* font, Gdiplus::GpBrush* brush,
-                   const Gdiplus::RectF& layout, Gdiplus::GpStringFormat* format = nullptr);
+  bool DrawString(const std::string& text, Gdiplus::GpFont* font, Gdiplus::GpBrush* brush, const Gdiplus::RectF& layout,
+                  Gdiplus::GpStringFormat* format = nullptr);
+  bool DrawStringW(std::wstring_view text, Gdiplus::GpFont* font, Gdiplus::GpBrush* brush, const Gdiplus::RectF& layout,
+                   Gdiplus::GpStringFormat* format = nullptr);
   // No hook; format may be nullptr.
   bool MeasureString(const std::string& text, Gdiplus::GpFont* font, const Gdiplus::RectF& layout,
                      Gdiplus::GpStringFormat* format, Gdiplus::RectF& bounds);
@@ -322,8 +322,7 @@ class GdipCanvas {
   // Fills `regions` with `count` new regions (the caller's to delete) measuring the format's
   // character ranges. A count below 1 is InvalidParameter and leaves the list alone.
   bool MeasureCharacterRanges(const std::string& text, Gdiplus::GpFont* font, const Gdiplus::RectF& layout,
-                              Gdiplus::GpStringFormat* format, int32_t count,
-                              std::vector<Gdiplus::GpRegion*>& regions);
+                              Gdiplus::GpStringFormat* format, int32_t count, std::vector<Gdiplus::GpRegion*>& regions);
   bool MeasureCharacterRangesW(std::wstring_view text, Gdiplus::GpFont* font, const Gdiplus::RectF& layout,
                                Gdiplus::GpStringFormat* format, int32_t count,
                                std::vector<Gdiplus::GpRegion*>& regions);
@@ -363,9 +362,8 @@ class GdipCanvas {
   // The whole image onto the parallelogram of its upper-left, upper-right and lower-left corners.
   bool DrawImagePoints(Gdiplus::GpImage* image, float x1, float y1, float x2, float y2, float x3, float y3,
                        Gdiplus::Unit unit = Gdiplus::UnitPixel, Gdiplus::GpImageAttributes* attributes = nullptr);
-  bool DrawImagePointsI(Gdiplus::GpImage* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                        int32_t y3, Gdiplus::Unit unit = Gdiplus::UnitPixel,
-                        Gdiplus::GpImageAttributes* attributes = nullptr);
+  bool DrawImagePointsI(Gdiplus::GpImage* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                        Gdiplus::Unit unit = Gdiplus::UnitPixel, Gdiplus::GpImageAttributes* attributes = nullptr);
   // The source rectangle at its own size at (x, y).
   bool DrawImagePart(Gdiplus::GpImage* image, float x, float y, float sourceX, float sourceY, float sourceWidth,
                      float sourceHeight, Gdiplus::Unit unit = Gdiplus::UnitPixel);

@@ -70,7 +70,9 @@ bool GdipCanvas::FillRectangle(Gdiplus::GpBrush* brush, float x, float y, float 
   Gdiplus::RectF box = MakeRect(x, y, width, height);
   return RunFill(
       brush, DrawOpCode::FillRectangle,
-      [&](Gdiplus::GpBrush* used, intptr_t kind) { return HookValues{Address(box), Handle(used), kind, 0, 0}; },
+      [&](Gdiplus::GpBrush* used, intptr_t kind) {
+        return HookValues{Address(box), Handle(used), kind, 0, 0};
+      },
       [&](Gdiplus::GpBrush* used) {
         return GdipFillRectangle(currentGraphics_, used, box.X, box.Y, box.Width, box.Height);
       });
@@ -80,7 +82,9 @@ bool GdipCanvas::FillRectangleI(Gdiplus::GpBrush* brush, int32_t x, int32_t y, i
   Gdiplus::Rect box = MakeRectI(x, y, width, height);
   return RunFill(
       brush, DrawOpCode::FillRectangleI,
-      [&](Gdiplus::GpBrush* used, intptr_t kind) { return HookValues{Address(box), Handle(used), kind, 0, 0}; },
+      [&](Gdiplus::GpBrush* used, intptr_t kind) {
+        return HookValues{Address(box), Handle(used), kind, 0, 0};
+      },
       [&](Gdiplus::GpBrush* used) {
         return GdipFillRectangleI(currentGraphics_, used, box.X, box.Y, box.Width, box.Height);
       });
@@ -143,7 +147,9 @@ bool GdipCanvas::FillEllipse(Gdiplus::GpBrush* brush, float x, float y, float wi
   Gdiplus::RectF box = MakeRect(x, y, width, height);
   return RunFill(
       brush, DrawOpCode::FillEllipse,
-      [&](Gdiplus::GpBrush* used, intptr_t kind) { return HookValues{Address(box), Handle(used), kind, 0, 0}; },
+      [&](Gdiplus::GpBrush* used, intptr_t kind) {
+        return HookValues{Address(box), Handle(used), kind, 0, 0};
+      },
       [&](Gdiplus::GpBrush* used) {
         return GdipFillEllipse(currentGraphics_, used, box.X, box.Y, box.Width, box.Height);
       });
@@ -153,7 +159,9 @@ bool GdipCanvas::FillEllipseI(Gdiplus::GpBrush* brush, int32_t x, int32_t y, int
   Gdiplus::Rect box = MakeRectI(x, y, width, height);
   return RunFill(
       brush, DrawOpCode::FillEllipseI,
-      [&](Gdiplus::GpBrush* used, intptr_t kind) { return HookValues{Address(box), Handle(used), kind, 0, 0}; },
+      [&](Gdiplus::GpBrush* used, intptr_t kind) {
+        return HookValues{Address(box), Handle(used), kind, 0, 0};
+      },
       [&](Gdiplus::GpBrush* used) {
         return GdipFillEllipseI(currentGraphics_, used, box.X, box.Y, box.Width, box.Height);
       });
@@ -188,7 +196,9 @@ bool GdipCanvas::FillPieI(Gdiplus::GpBrush* brush, int32_t x, int32_t y, int32_t
 bool GdipCanvas::FillPath(Gdiplus::GpBrush* brush, Gdiplus::GpPath* path) {
   return RunFill(
       brush, DrawOpCode::FillPath,
-      [&](Gdiplus::GpBrush* used, intptr_t kind) { return HookValues{Handle(path), Handle(used), kind, 0, 0}; },
+      [&](Gdiplus::GpBrush* used, intptr_t kind) {
+        return HookValues{Handle(path), Handle(used), kind, 0, 0};
+      },
       [&](Gdiplus::GpBrush* used) { return GdipFillPath(currentGraphics_, used, path); });
 }
 
@@ -241,6 +251,8 @@ bool GdipCanvas::FillClosedCurve2I(Gdiplus::GpBrush* brush, const PointListI& po
 bool GdipCanvas::FillRegion(Gdiplus::GpBrush* brush, Gdiplus::GpRegion* region) {
   return RunFill(
       brush, DrawOpCode::FillRegion,
-      [&](Gdiplus::GpBrush* used, intptr_t kind) { return HookValues{Handle(region), Handle(used), kind, 0, 0}; },
+      [&](Gdiplus::GpBrush* used, intptr_t kind) {
+        return HookValues{Handle(region), Handle(used), kind, 0, 0};
+      },
       [&](Gdiplus::GpBrush* used) { return GdipFillRegion(currentGraphics_, used, region); });
 }

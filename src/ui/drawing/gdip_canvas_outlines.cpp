@@ -51,9 +51,7 @@ bool GdipCanvas::DrawArc(Gdiplus::GpPen* pen, float x, float y, float width, flo
         return HookValues{Address(box), TruncateToInt(startAngle), TruncateToInt(sweepAngle), Handle(pen),
                           PenColorValue(pen)};
       },
-      [&] {
-        return GdipDrawArc(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle);
-      });
+      [&] { return GdipDrawArc(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle); });
 }
 
 bool GdipCanvas::DrawArcI(Gdiplus::GpPen* pen, int32_t x, int32_t y, int32_t width, int32_t height, float startAngle,
@@ -65,18 +63,18 @@ bool GdipCanvas::DrawArcI(Gdiplus::GpPen* pen, int32_t x, int32_t y, int32_t wid
         return HookValues{Address(box), TruncateToInt(startAngle), TruncateToInt(sweepAngle), Handle(pen),
                           PenColorValue(pen)};
       },
-      [&] {
-        return GdipDrawArcI(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle);
-      });
+      [&] { return GdipDrawArcI(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle); });
 }
 
-bool GdipCanvas::DrawBezier(Gdiplus::GpPen* pen, float x1, float y1, float x2, float y2, float x3, float y3,
-                            float x4, float y4) {
+bool GdipCanvas::DrawBezier(Gdiplus::GpPen* pen, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                            float y4) {
   Gdiplus::RectF first = MakeRect(x1, y1, x2, y2);
   Gdiplus::RectF second = MakeRect(x3, y3, x4, y4);
   return RunDrawing(
       DrawOpCode::DrawBezier,
-      [&] { return HookValues{Address(first), Address(second), Handle(pen), PenWidthValue(pen), PenColorValue(pen)}; },
+      [&] {
+        return HookValues{Address(first), Address(second), Handle(pen), PenWidthValue(pen), PenColorValue(pen)};
+      },
       [&] {
         return GdipDrawBezier(currentGraphics_, pen, first.X, first.Y, first.Width, first.Height, second.X, second.Y,
                               second.Width, second.Height);
@@ -89,7 +87,9 @@ bool GdipCanvas::DrawBezierI(Gdiplus::GpPen* pen, int32_t x1, int32_t y1, int32_
   Gdiplus::Rect second = MakeRectI(x3, y3, x4, y4);
   return RunDrawing(
       DrawOpCode::DrawBezierI,
-      [&] { return HookValues{Address(first), Address(second), Handle(pen), PenWidthValue(pen), PenColorValue(pen)}; },
+      [&] {
+        return HookValues{Address(first), Address(second), Handle(pen), PenWidthValue(pen), PenColorValue(pen)};
+      },
       [&] {
         return GdipDrawBezierI(currentGraphics_, pen, first.X, first.Y, first.Width, first.Height, second.X, second.Y,
                                second.Width, second.Height);
@@ -170,9 +170,7 @@ bool GdipCanvas::DrawPie(Gdiplus::GpPen* pen, float x, float y, float width, flo
         return HookValues{Address(box), TruncateToInt(startAngle), TruncateToInt(sweepAngle), Handle(pen),
                           PenColorValue(pen)};
       },
-      [&] {
-        return GdipDrawPie(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle);
-      });
+      [&] { return GdipDrawPie(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle); });
 }
 
 bool GdipCanvas::DrawPieI(Gdiplus::GpPen* pen, int32_t x, int32_t y, int32_t width, int32_t height, float startAngle,
@@ -184,9 +182,7 @@ bool GdipCanvas::DrawPieI(Gdiplus::GpPen* pen, int32_t x, int32_t y, int32_t wid
         return HookValues{Address(box), TruncateToInt(startAngle), TruncateToInt(sweepAngle), Handle(pen),
                           PenColorValue(pen)};
       },
-      [&] {
-        return GdipDrawPieI(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle);
-      });
+      [&] { return GdipDrawPieI(currentGraphics_, pen, box.X, box.Y, box.Width, box.Height, startAngle, sweepAngle); });
 }
 
 bool GdipCanvas::DrawPolygon(Gdiplus::GpPen* pen, const PointList& points) {
@@ -289,9 +285,7 @@ bool GdipCanvas::DrawClosedCurve2I(Gdiplus::GpPen* pen, const PointListI& points
 
 bool GdipCanvas::DrawPoint(Gdiplus::GpPen* pen, float x, float y) { return DrawDot(pen, x, y, false); }
 
-bool GdipCanvas::DrawPointI(Gdiplus::GpPen* pen, int32_t x, int32_t y) {
-  return DrawDot(pen, x, y, true);
-}
+bool GdipCanvas::DrawPointI(Gdiplus::GpPen* pen, int32_t x, int32_t y) { return DrawDot(pen, x, y, true); }
 
 bool GdipCanvas::DrawDot(Gdiplus::GpPen* pen, double x, double y, bool integer) {
   const bool found = HasDrawHook(registryIndex_, componentIndex_);
@@ -304,8 +298,8 @@ bool GdipCanvas::DrawDot(Gdiplus::GpPen* pen, double x, double y, bool integer) 
   brush.reset(fill);
 
   // The float dot is a little wider than its pen so that thin pens still leave a mark.
-  Gdiplus::RectF dotF =
-      MakeRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width) + 0.4f, static_cast<float>(width) + 0.4f);
+  Gdiplus::RectF dotF = MakeRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width) + 0.4f,
+                                 static_cast<float>(width) + 0.4f);
   Gdiplus::Rect dotI = MakeRectI(TruncateToInt(x), TruncateToInt(y), width, width);
   if (found) {
     const intptr_t geometry = integer ? Address(dotI) : Address(dotF);
@@ -407,8 +401,8 @@ std::array<Gdiplus::PointF, 3> ComputeDartArrowPoints(const Gdiplus::PointF& sta
   constexpr double kPi = 3.1415926535;
   double phi;  // degrees, the direction from the end back to the start
   if (start.X != end.X && start.Y != end.Y) {
-    const double d = std::atan((static_cast<double>(start.Y) - end.Y) / (static_cast<double>(start.X) - end.X)) *
-                     180 / kPi;
+    const double d =
+        std::atan((static_cast<double>(start.Y) - end.Y) / (static_cast<double>(start.X) - end.X)) * 180 / kPi;
     phi = start.X > end.X ? d : d + 180;
   } else if (start.X != end.X) {
     phi = start.X > end.X ? 0 : 180;

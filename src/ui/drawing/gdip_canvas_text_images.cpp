@@ -67,7 +67,9 @@ bool GdipCanvas::DrawString(const std::string& text, Gdiplus::GpFont* font, Gdip
   Gdiplus::RectF box = layout;
   return RunDrawing(
       DrawOpCode::DrawString,
-      [&] { return HookValues{Address(box), TextAddress(text), Handle(brush), Handle(font), Handle(format)}; },
+      [&] {
+        return HookValues{Address(box), TextAddress(text), Handle(brush), Handle(font), Handle(format)};
+      },
       [&] { return GdipDrawString(currentGraphics_, wide.c_str(), TextLength(wide), font, &box, format, brush); });
 }
 
@@ -93,26 +95,26 @@ bool GdipCanvas::MeasureString(const std::string& text, Gdiplus::GpFont* font, c
 
 bool GdipCanvas::MeasureStringW(std::wstring_view text, Gdiplus::GpFont* font, const Gdiplus::RectF& layout,
                                 Gdiplus::GpStringFormat* format, Gdiplus::RectF& bounds) {
-  return RecordGdipStatus(GdipMeasureString(currentGraphics_, TextUnits(text), TextLength(text), font, &layout,
-                                            format, &bounds, nullptr, nullptr));
+  return RecordGdipStatus(GdipMeasureString(currentGraphics_, TextUnits(text), TextLength(text), font, &layout, format,
+                                            &bounds, nullptr, nullptr));
 }
 
-bool GdipCanvas::MeasureCharacterRanges(const std::string& text, Gdiplus::GpFont* font,
-                                        const Gdiplus::RectF& layout, Gdiplus::GpStringFormat* format,
-                                        int32_t count, std::vector<Gdiplus::GpRegion*>& regions) {
+bool GdipCanvas::MeasureCharacterRanges(const std::string& text, Gdiplus::GpFont* font, const Gdiplus::RectF& layout,
+                                        Gdiplus::GpStringFormat* format, int32_t count,
+                                        std::vector<Gdiplus::GpRegion*>& regions) {
   if (count < 1) return RecordGdipStatus(Gdiplus::InvalidParameter);
   return MeasureCharacterRangesW(ToWide(text), font, layout, format, count, regions);
 }
 
-bool GdipCanvas::MeasureCharacterRangesW(std::wstring_view text, Gdiplus::GpFont* font,
-                                         const Gdiplus::RectF& layout, Gdiplus::GpStringFormat* format,
-                                         int32_t count, std::vector<Gdiplus::GpRegion*>& regions) {
+bool GdipCanvas::MeasureCharacterRangesW(std::wstring_view text, Gdiplus::GpFont* font, const Gdiplus::RectF& layout,
+                                         Gdiplus::GpStringFormat* format, int32_t count,
+                                         std::vector<Gdiplus::GpRegion*>& regions) {
   if (count < 1) return RecordGdipStatus(Gdiplus::InvalidParameter);
   regions.assign(static_cast<size_t>(count), nullptr);
   for (Gdiplus::GpRegion*& region : regions)
     if (!RecordGdipStatus(GdipCreateRegion(&region))) return false;
-  return RecordGdipStatus(GdipMeasureCharacterRanges(currentGraphics_, TextUnits(text), TextLength(text), font,
-                                                     layout, format, count, regions.data()));
+  return RecordGdipStatus(GdipMeasureCharacterRanges(currentGraphics_, TextUnits(text), TextLength(text), font, layout,
+                                                     format, count, regions.data()));
 }
 
 namespace {
@@ -134,7 +136,9 @@ bool GdipCanvas::DrawDriverString(const std::string& text, Gdiplus::GpFont* font
   HookableList list(positions);
   return RunDrawing(
       DrawOpCode::DrawDriverString,
-      [&] { return HookValues{list.OfferToHook(), TextAddress(text), Handle(brush), Handle(font), Handle(matrix)}; },
+      [&] {
+        return HookValues{list.OfferToHook(), TextAddress(text), Handle(brush), Handle(font), Handle(matrix)};
+      },
       [&] {
         if (!EnoughPositions(length, list.count(), flags)) return Gdiplus::InvalidParameter;
         return GdipDrawDriverString(currentGraphics_, reinterpret_cast<const UINT16*>(wide.c_str()), length, font,
@@ -151,8 +155,8 @@ bool GdipCanvas::DrawDriverStringW(std::wstring_view text, Gdiplus::GpFont* font
       DrawOpCode::DrawDriverStringW,
       [&] {
         offered.assign(text.substr(0, static_cast<size_t>(length)));
-        return HookValues{list.OfferToHook(), reinterpret_cast<intptr_t>(offered.c_str()), Handle(brush),
-                          Handle(font), Handle(matrix)};
+        return HookValues{list.OfferToHook(), reinterpret_cast<intptr_t>(offered.c_str()), Handle(brush), Handle(font),
+                          Handle(matrix)};
       },
       [&] {
         if (!EnoughPositions(length, list.count(), flags)) return Gdiplus::InvalidParameter;
@@ -167,7 +171,10 @@ bool GdipCanvas::DrawImageAt(Gdiplus::GpImage* image, float x, float y, Gdiplus:
   const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
   Gdiplus::RectF box = MakeRect(x, y, w, h);
   return RunDrawing(
-      DrawOpCode::DrawImageAt, [&] { return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0}; },
+      DrawOpCode::DrawImageAt,
+      [&] {
+        return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImageRectRect(currentGraphics_, image, box.X, box.Y, box.Width, box.Height, 0, 0, w, h, unit,
                                      attributes, nullptr, nullptr);
@@ -180,7 +187,10 @@ bool GdipCanvas::DrawImageAtI(Gdiplus::GpImage* image, int32_t x, int32_t y, Gdi
   const INT w = ToInt(size.width), h = ToInt(size.height);
   Gdiplus::Rect box = MakeRectI(x, y, w, h);
   return RunDrawing(
-      DrawOpCode::DrawImageAtI, [&] { return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0}; },
+      DrawOpCode::DrawImageAtI,
+      [&] {
+        return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImageRectRectI(currentGraphics_, image, box.X, box.Y, box.Width, box.Height, 0, 0, w, h, unit,
                                       attributes, nullptr, nullptr);
@@ -189,20 +199,29 @@ bool GdipCanvas::DrawImageAtI(Gdiplus::GpImage* image, int32_t x, int32_t y, Gdi
 
 bool GdipCanvas::DrawImage(Gdiplus::GpImage* image, float x, float y) {
   return RunDrawing(
-      DrawOpCode::DrawImage, [&] { return HookValues{TruncateToInt(x), TruncateToInt(y), Handle(image), 0, 0}; },
+      DrawOpCode::DrawImage,
+      [&] {
+        return HookValues{TruncateToInt(x), TruncateToInt(y), Handle(image), 0, 0};
+      },
       [&] { return GdipDrawImage(currentGraphics_, image, x, y); });
 }
 
 bool GdipCanvas::DrawImageI(Gdiplus::GpImage* image, int32_t x, int32_t y) {
   return RunDrawing(
-      DrawOpCode::DrawImageI, [&] { return HookValues{x, y, Handle(image), 0, 0}; },
+      DrawOpCode::DrawImageI,
+      [&] {
+        return HookValues{x, y, Handle(image), 0, 0};
+      },
       [&] { return GdipDrawImageI(currentGraphics_, image, x, y); });
 }
 
 bool GdipCanvas::DrawCachedBitmap(Gdiplus::GpCachedBitmap* bitmap, float x, float y) {
   const INT left = TruncateToInt(x), top = TruncateToInt(y);
   return RunDrawing(
-      DrawOpCode::DrawCachedBitmap, [&] { return HookValues{left, top, Handle(bitmap), 0, 0}; },
+      DrawOpCode::DrawCachedBitmap,
+      [&] {
+        return HookValues{left, top, Handle(bitmap), 0, 0};
+      },
       [&] { return GdipDrawCachedBitmap(currentGraphics_, bitmap, left, top); });
 }
 
@@ -214,7 +233,9 @@ bool GdipCanvas::DrawImageSized(Gdiplus::GpImage* image, float x, float y, std::
   Gdiplus::RectF box = MakeRect(x, y, width.value_or(w), height.value_or(h));
   return RunDrawing(
       DrawOpCode::DrawImageSized,
-      [&] { return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0}; },
+      [&] {
+        return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImageRectRect(currentGraphics_, image, box.X, box.Y, box.Width, box.Height, 0, 0, w, h, unit,
                                      attributes, nullptr, nullptr);
@@ -229,7 +250,9 @@ bool GdipCanvas::DrawImageSizedI(Gdiplus::GpImage* image, int32_t x, int32_t y, 
   Gdiplus::Rect box = MakeRectI(x, y, width.value_or(w), height.value_or(h));
   return RunDrawing(
       DrawOpCode::DrawImageSizedI,
-      [&] { return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0}; },
+      [&] {
+        return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImageRectRectI(currentGraphics_, image, box.X, box.Y, box.Width, box.Height, 0, 0, w, h, unit,
                                       attributes, nullptr, nullptr);
@@ -256,7 +279,9 @@ bool GdipCanvas::DrawImageKeepAspect(Gdiplus::GpImage* image, float x, float y, 
   Gdiplus::RectF box = MakeRect(x, y, static_cast<float>(imageW), static_cast<float>(imageH));
   return RunDrawing(
       DrawOpCode::DrawImageKeepAspect,
-      [&] { return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0}; },
+      [&] {
+        return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImageRectRect(currentGraphics_, image, box.X, box.Y, w, h, 0, 0, static_cast<float>(imageW),
                                      static_cast<float>(imageH), unit, attributes, nullptr, nullptr);
@@ -282,7 +307,9 @@ bool GdipCanvas::DrawImageKeepAspectI(Gdiplus::GpImage* image, int32_t x, int32_
   Gdiplus::Rect box = MakeRectI(x, y, imageW, imageH);
   return RunDrawing(
       DrawOpCode::DrawImageKeepAspectI,
-      [&] { return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0}; },
+      [&] {
+        return HookValues{Address(box), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImageRectRectI(currentGraphics_, image, box.X, box.Y, w, h, 0, 0, imageW, imageH, unit,
                                       attributes, nullptr, nullptr);
@@ -295,22 +322,25 @@ bool GdipCanvas::DrawImagePoints(Gdiplus::GpImage* image, float x1, float y1, fl
   PointList corners{{x1, y1}, {x2, y2}, {x3, y3}};
   return RunDrawing(
       DrawOpCode::DrawImagePoints,
-      [&] { return HookValues{Address(corners), Handle(image), unit, Handle(attributes), 0}; },
       [&] {
-        return GdipDrawImagePointsRect(currentGraphics_, image, corners.data(), canvas_detail::ElementCount(corners),
-                                       0, 0, static_cast<float>(size.width), static_cast<float>(size.height), unit,
+        return HookValues{Address(corners), Handle(image), unit, Handle(attributes), 0};
+      },
+      [&] {
+        return GdipDrawImagePointsRect(currentGraphics_, image, corners.data(), canvas_detail::ElementCount(corners), 0,
+                                       0, static_cast<float>(size.width), static_cast<float>(size.height), unit,
                                        attributes, nullptr, nullptr);
       });
 }
 
-bool GdipCanvas::DrawImagePointsI(Gdiplus::GpImage* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                  int32_t x3, int32_t y3, Gdiplus::Unit unit,
-                                  Gdiplus::GpImageAttributes* attributes) {
+bool GdipCanvas::DrawImagePointsI(Gdiplus::GpImage* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                                  int32_t y3, Gdiplus::Unit unit, Gdiplus::GpImageAttributes* attributes) {
   const ImageSize size = SizeOf(image);
   PointListI corners{{x1, y1}, {x2, y2}, {x3, y3}};
   return RunDrawing(
       DrawOpCode::DrawImagePointsI,
-      [&] { return HookValues{Address(corners), Handle(image), unit, Handle(attributes), 0}; },
+      [&] {
+        return HookValues{Address(corners), Handle(image), unit, Handle(attributes), 0};
+      },
       [&] {
         return GdipDrawImagePointsRectI(currentGraphics_, image, corners.data(), canvas_detail::ElementCount(corners),
                                         0, 0, ToInt(size.width), ToInt(size.height), unit, attributes, nullptr,
@@ -323,7 +353,9 @@ bool GdipCanvas::DrawImagePart(Gdiplus::GpImage* image, float x, float y, float 
   Gdiplus::RectF source = MakeRect(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
       DrawOpCode::DrawImagePart,
-      [&] { return HookValues{Address(source), Handle(image), unit, TruncateToInt(x), TruncateToInt(y)}; },
+      [&] {
+        return HookValues{Address(source), Handle(image), unit, TruncateToInt(x), TruncateToInt(y)};
+      },
       [&] {
         return GdipDrawImagePointRect(currentGraphics_, image, x, y, source.X, source.Y, source.Width, source.Height,
                                       unit);
@@ -334,7 +366,10 @@ bool GdipCanvas::DrawImagePartI(Gdiplus::GpImage* image, int32_t x, int32_t y, i
                                 int32_t sourceWidth, int32_t sourceHeight, Gdiplus::Unit unit) {
   Gdiplus::Rect source = MakeRectI(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
-      DrawOpCode::DrawImagePartI, [&] { return HookValues{Address(source), Handle(image), unit, x, y}; },
+      DrawOpCode::DrawImagePartI,
+      [&] {
+        return HookValues{Address(source), Handle(image), unit, x, y};
+      },
       [&] {
         return GdipDrawImagePointRectI(currentGraphics_, image, x, y, source.X, source.Y, source.Width, source.Height,
                                        unit);
@@ -363,7 +398,9 @@ bool GdipCanvas::DrawImagePartAtI(Gdiplus::GpImage* image, int32_t x, int32_t y,
   Gdiplus::Rect source = MakeRectI(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
       DrawOpCode::DrawImagePartAtI,
-      [&] { return HookValues{Address(source), Handle(image), unit, Handle(attributes), PackPoint16(x, y)}; },
+      [&] {
+        return HookValues{Address(source), Handle(image), unit, Handle(attributes), PackPoint16(x, y)};
+      },
       [&] {
         return GdipDrawImageRectRectI(currentGraphics_, image, x, y, source.Width, source.Height, source.X, source.Y,
                                       source.Width, source.Height, unit, attributes, nullptr, nullptr);
@@ -377,7 +414,9 @@ bool GdipCanvas::DrawImageRectToRect(Gdiplus::GpImage* image, float x, float y, 
   Gdiplus::RectF source = MakeRect(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
       DrawOpCode::DrawImageRectToRect,
-      [&] { return HookValues{Address(destination), Address(source), Handle(image), unit, Handle(attributes)}; },
+      [&] {
+        return HookValues{Address(destination), Address(source), Handle(image), unit, Handle(attributes)};
+      },
       [&] {
         return GdipDrawImageRectRect(currentGraphics_, image, destination.X, destination.Y, destination.Width,
                                      destination.Height, source.X, source.Y, source.Width, source.Height, unit,
@@ -392,7 +431,9 @@ bool GdipCanvas::DrawImageRectToRectI(Gdiplus::GpImage* image, int32_t x, int32_
   Gdiplus::Rect source = MakeRectI(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
       DrawOpCode::DrawImageRectToRectI,
-      [&] { return HookValues{Address(destination), Address(source), Handle(image), unit, Handle(attributes)}; },
+      [&] {
+        return HookValues{Address(destination), Address(source), Handle(image), unit, Handle(attributes)};
+      },
       [&] {
         return GdipDrawImageRectRectI(currentGraphics_, image, destination.X, destination.Y, destination.Width,
                                       destination.Height, source.X, source.Y, source.Width, source.Height, unit,
@@ -407,7 +448,9 @@ bool GdipCanvas::DrawImagePointsPart(Gdiplus::GpImage* image, float x1, float y1
   Gdiplus::RectF source = MakeRect(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
       DrawOpCode::DrawImagePointsPart,
-      [&] { return HookValues{Address(corners), Address(source), Handle(image), unit, Handle(attributes)}; },
+      [&] {
+        return HookValues{Address(corners), Address(source), Handle(image), unit, Handle(attributes)};
+      },
       [&] {
         return GdipDrawImagePointsRect(currentGraphics_, image, corners.data(), canvas_detail::ElementCount(corners),
                                        source.X, source.Y, source.Width, source.Height, unit, attributes, nullptr,
@@ -423,7 +466,9 @@ bool GdipCanvas::DrawImagePointsPartI(Gdiplus::GpImage* image, int32_t x1, int32
   Gdiplus::Rect source = MakeRectI(sourceX, sourceY, sourceWidth, sourceHeight);
   return RunDrawing(
       DrawOpCode::DrawImagePointsPartI,
-      [&] { return HookValues{Address(corners), Address(source), Handle(image), unit, Handle(attributes)}; },
+      [&] {
+        return HookValues{Address(corners), Address(source), Handle(image), unit, Handle(attributes)};
+      },
       [&] {
         return GdipDrawImagePointsRectI(currentGraphics_, image, corners.data(), canvas_detail::ElementCount(corners),
                                         source.X, source.Y, source.Width, source.Height, unit, attributes, nullptr,
@@ -445,6 +490,6 @@ void GdipCanvas::DrawImageWithOpacity(Gdiplus::GpImage* image, float x, float y,
   GdipCreateImageAttributes(attributes.out());
   SetOpacityMatrix(attributes.get(), alpha);
   GdipDrawImageRectRect(currentGraphics_, image, destination.X, destination.Y, destination.Width, destination.Height,
-                        source.X, source.Y, source.Width, source.Height, Gdiplus::UnitPixel, attributes.get(),
-                        nullptr, nullptr);
+                        source.X, source.Y, source.Width, source.Height, Gdiplus::UnitPixel, attributes.get(), nullptr,
+                        nullptr);
 }
