@@ -127,6 +127,12 @@ using PointListI = std::vector<Gdiplus::Point>;
 using RectList = std::vector<Gdiplus::RectF>;
 using RectListI = std::vector<Gdiplus::Rect>;
 
+// A record's or list's address as a hook value: how geometry is handed out to be read or changed.
+template <class T>
+intptr_t AddressOfVariable(const T& variable) {
+  return reinterpret_cast<intptr_t>(&variable);
+}
+
 // x in the low 16 bits, y in the high 16 bits.
 int32_t PackPoint16(int32_t x, int32_t y);
 

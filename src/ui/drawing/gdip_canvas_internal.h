@@ -24,7 +24,7 @@ inline int32_t TruncateToInt(double value) {
 
 template <class T>
 intptr_t Address(const T& object) {
-  return reinterpret_cast<intptr_t>(&object);
+  return AddressOfVariable(object);
 }
 
 template <class T>
