@@ -117,18 +117,24 @@ PixelBuffer ReadDibPixels(HBITMAP bitmap) {
       section.dsBm.bmBitsPixel != 32)
     return result;
   GdiFlush();
+  // GetDIBits hands the rows over top-down whichever way the section stores them (the sign of
+  // a section's height is not reported the same way everywhere).
   const int width = section.dsBm.bmWidth;
   const int height = section.dsBm.bmHeight;
-  const bool bottomUp = section.dsBmih.biHeight > 0;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  result.pixels.resize(static_cast<size_t>(width) * height);
+  HDC screen = GetDC(nullptr);
+  const int copied = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), result.pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (copied != height) return PixelBuffer{};
   result.width = width;
   result.height = height;
-  result.pixels.resize(static_cast<size_t>(width) * height);
-  const auto* bytes = static_cast<const uint8_t*>(section.dsBm.bmBits);
-  for (int row = 0; row < height; ++row) {
-    const int sourceRow = bottomUp ? height - 1 - row : row;
-    const auto* line = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(sourceRow) * section.dsBm.bmWidthBytes);
-    std::copy(line, line + width, result.pixels.begin() + static_cast<ptrdiff_t>(row) * width);
-  }
   return result;
 }
 
