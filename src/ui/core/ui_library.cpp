@@ -7,6 +7,7 @@
 #include "app/shell/program_constants.h"
 #include "ui/core/builtin_images.h"
 #include "ui/core/fonts.h"
+#include "ui/drawing/image_strip.h"
 #include "resource_ids.h"
 
 ULONG_PTR GdiplusToken = 0;
@@ -70,6 +71,10 @@ int StartUiLibrary() {
   CaptionButtonsImage0 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE0);
   CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
   SwitchOffLineImage = LoadBuiltinResource(IDR_SWITCH_OFF_LINE_IMAGE);
+  if (ImageStripA.Exists())
+    ImageStripA->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_A_SOURCE), kStripSeparatorColor);
+  if (ImageStripB.Exists())
+    ImageStripB->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_B_SOURCE), kStripSeparatorColor);
 
   LibraryQuitFlag = 0;
   LibraryFontName = ChooseLibraryFont();

@@ -29,7 +29,8 @@ extern std::vector<uint8_t> CaptionButtonsImage0;
 extern std::vector<uint8_t> CaptionButtonsImage1;
 extern std::vector<uint8_t> SwitchOffLineImage;
 
-// GDI+, icon, cursor, built-in images, window classes, the library font and DefaultFont.
+// GDI+, icon, cursor, built-in images and strips, window classes, the library font and
+// DefaultFont. The strips are cut only when their global objects exist.
 int StartUiLibrary();
 // Starts GDI+ once; true when it runs.
 bool StartGdiplus();

@@ -4,6 +4,7 @@
 #include "ui/core/library_fixture.h"
 #include "ui/core/library_window.h"
 #include "ui/core/ui_library.h"
+#include "ui/drawing/image_strip.h"
 
 namespace {
 
@@ -40,6 +41,33 @@ TEST_F(UiLibraryTest, StartFillsTheImagesIconCursorFontAndDefaultFont) {
   EXPECT_EQ(DrawFinishedText, "绘画完毕");
   EXPECT_TRUE(LibraryFontName == "微软雅黑" || LibraryFontName == "黑体" || LibraryFontName == "宋体");
   EXPECT_EQ(*DefaultFont, MakeFontRecord(LibraryFontName, 0, 0xFFFFFF, 12, 0, false, 4));
+}
+
+TEST_F(UiLibraryTest, StartCutsTheTwoBuiltInStrips) {
+  ImageStripA.Create();
+  ImageStripB.Create();
+  EXPECT_EQ(StartUiLibrary(), 0);
+  struct Strip {
+    ImageStrip& strip;
+    const char* name;
+    int count, pieceWidth, totalWidth, height;
+  } strips[] = {
+      {*ImageStripA, "ImageStripA", 6, 21, 131, 20},
+      {*ImageStripB, "ImageStripB (a GIF)", 5, 14, 74, 14},
+  };
+  for (const Strip& s : strips) {
+    EXPECT_EQ(s.strip.GetCount(), s.count) << s.name;
+    EXPECT_EQ(s.strip.GetTotalWidth(), s.totalWidth) << s.name;
+    EXPECT_EQ(s.strip.GetHeight(), s.height) << s.name;
+    EXPECT_EQ(s.strip.SeparatorColor(), 0xFF00FFu) << s.name;
+    for (int i = 1; i <= s.count; ++i) {
+      const test::PixelBuffer piece = test::DecodeImage(s.strip.GetImage(i));
+      EXPECT_EQ(piece.width, s.pieceWidth) << s.name << " " << i;
+      EXPECT_EQ(piece.height, s.height) << s.name << " " << i;
+    }
+  }
+  ImageStripB.Destroy();
+  ImageStripA.Destroy();
 }
 
 TEST(StartGdiplus, ASecondStartKeepsTheToken) {
