@@ -1,0 +1,151 @@
+#include "ui/drawing/glow_text.h"
+
+#include <climits>
+
+#include "app/shell/text.h"
+#include "ui/core/fonts.h"
+#include "ui/drawing/gdip_status.h"
+#include "ui/drawing/nine_grid.h"
+
+namespace {
+
+namespace flat = Gdiplus::DllExports;
+
+constexpr uint8_t kTextAlpha = 254;
+constexpr uint8_t kHaloAlpha = 254;
+constexpr uint8_t kStrokeAlpha = 100;
+
+int32_t TruncateSide(float value) {
+  if (!(value > 0)) return 0;  // NaN too
+  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+  return static_cast<int32_t>(value);
+}
+
+// A format of our own from the generic typographic one. That one is shared by the whole
+// process, so it is cloned before anything is set on it.
+OwnedGdipStringFormat BuildFormat(const GlowTextOptions& options) {
+  Gdiplus::GpStringFormat* generic = nullptr;
+  Gdiplus::GpStringFormat* created = nullptr;
+  if (flat::GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok ||
+      flat::GdipCloneStringFormat(generic, &created) != Gdiplus::Ok)
+    return nullptr;
+  OwnedGdipStringFormat format(created);
+  if (options.ellipsis) flat::GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
+  if (!options.wordWrap) {
+    INT flags = 0;
+    flat::GdipGetStringFormatFlags(format.get(), &flags);
+    flat::GdipSetStringFormatFlags(format.get(), flags | Gdiplus::StringFormatFlagsNoWrap);
+  }
+  Gdiplus::StringAlignment alignment = Gdiplus::StringAlignmentNear;
+  Gdiplus::StringAlignment lineAlignment = Gdiplus::StringAlignmentNear;
+  if (options.useFormat && options.format) {
+    flat::GdipGetStringFormatAlign(options.format, &alignment);
+    flat::GdipGetStringFormatLineAlign(options.format, &lineAlignment);
+  }
+  flat::GdipSetStringFormatAlign(format.get(), options.alignment.value_or(alignment));
+  flat::GdipSetStringFormatLineAlign(format.get(), options.lineAlignment.value_or(lineAlignment));
+  return format;
+}
+
+// A graphics for drawing on a bitmap of our own, owned by the canvas.
+bool Open(GdipCanvas& canvas, Gdiplus::GpBitmap* bitmap, Gdiplus::TextRenderingHint hint) {
+  if (!bitmap || !canvas.FromImage(bitmap)) return false;
+  flat::GdipSetTextRenderingHint(canvas.GetGraphics(), hint);
+  return true;
+}
+
+// The blurred halo at the layout's size, the text in it one pixel right and down as the text
+// itself will be drawn; empty when it cannot be made.
+OwnedGdipBitmap RenderHalo(const std::string& text, const GlowHaloPlan& plan, const std::string& family,
+                           const GlowTextOptions& options, Gdiplus::GpStringFormat* format, COLORREF glowColor,
+                           Gdiplus::TextRenderingHint hint) {
+  OwnedGdipBitmap source = NewArgbBitmap(plan.width, plan.height);
+  {
+    GdipCanvas canvas;
+    if (!Open(canvas, source.get(), hint)) return nullptr;
+    const OwnedGdipFont font = CreateGdipFont(family, options.fontSize, options.fontStyle, Gdiplus::UnitPixel);
+    const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(glowColor, kHaloAlpha));
+    if (!font || !brush) return nullptr;
+    const Gdiplus::RectF box(0, 0, static_cast<float>(plan.width), static_cast<float>(plan.height));
+    canvas.DrawString(text, font.get(), brush.get(), box, format);
+    canvas.Release();
+  }
+
+  OwnedGdipBitmap shrunk = NewArgbBitmap(TruncateSide(plan.shrunkWidth), TruncateSide(plan.shrunkHeight));
+  {
+    GdipCanvas canvas;
+    if (!Open(canvas, shrunk.get(), hint)) return nullptr;
+    Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
+    flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
+    flat::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+    flat::GdipSetCompositingQuality(graphics, Gdiplus::CompositingQualityHighSpeed);
+    flat::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeNone);
+    canvas.DrawImageSized(source.get(), 0, 0, plan.shrunkWidth, plan.shrunkHeight);
+    canvas.Release();
+  }
+  source.reset();
+
+  OwnedGdipBitmap halo = NewArgbBitmap(plan.width, plan.height);
+  {
+    GdipCanvas canvas;
+    if (!Open(canvas, halo.get(), hint)) return nullptr;
+    Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
+    flat::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+    flat::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeNone);
+    canvas.DrawImageSized(shrunk.get(), 1, 1, static_cast<float>(plan.width), static_cast<float>(plan.height));
+    canvas.Release();
+  }
+  return halo;
+}
+
+}  // namespace
+
+OwnedGdipFont CreateGdipFont(const std::string& family, float emSize, int style, Gdiplus::Unit unit) {
+  const std::wstring name = ToWide(family);
+  Gdiplus::GpFontFamily* fontFamily = nullptr;
+  if (!RecordGdipStatus(flat::GdipCreateFontFamilyFromName(name.c_str(), nullptr, &fontFamily))) return nullptr;
+  Gdiplus::GpFont* font = nullptr;
+  RecordGdipStatus(flat::GdipCreateFont(fontFamily, emSize, style, unit, &font));
+  flat::GdipDeleteFontFamily(fontFamily);
+  return OwnedGdipFont(font);
+}
+
+GlowHaloPlan PlanGlowHalo(const Gdiplus::RectF& layout, int32_t blur) {
+  GlowHaloPlan plan;
+  plan.width = TruncateSide(layout.Width);
+  plan.height = TruncateSide(layout.Height);
+  // A blur factor below 1 would divide by zero or give negative sizes: no halo then.
+  if (blur < 1) return plan;
+  plan.shrunkWidth = static_cast<float>(plan.width) / static_cast<float>(blur);
+  plan.shrunkHeight = static_cast<float>(plan.height) / static_cast<float>(blur);
+  plan.drawn = TruncateSide(plan.shrunkWidth) >= 1 && TruncateSide(plan.shrunkHeight) >= 1;
+  return plan;
+}
+
+void DrawGlowText(GdipCanvas& canvas, const std::string& text, const Gdiplus::RectF& layout, COLORREF textColor,
+                  COLORREF glowColor, const GlowTextOptions& options) {
+  Gdiplus::GpGraphics* target = canvas.GetGraphics();
+  if (!target) return;
+  const Gdiplus::TextRenderingHint hint =
+      options.clearType ? Gdiplus::TextRenderingHintClearTypeGridFit : Gdiplus::TextRenderingHintAntiAliasGridFit;
+  flat::GdipSetTextRenderingHint(target, hint);
+  const std::string& family = options.fontName.empty() ? LibraryFontName : options.fontName;
+  const OwnedGdipFont font = CreateGdipFont(family, options.fontSize, options.fontStyle, Gdiplus::UnitPixel);
+  if (!font) return;
+  const OwnedGdipStringFormat ownFormat = BuildFormat(options);
+  // The halo is laid out exactly as the text it lies under.
+  Gdiplus::GpStringFormat* format = options.useFormat && options.format ? options.format : ownFormat.get();
+
+  const GlowHaloPlan plan = PlanGlowHalo(layout, options.blur);
+  if (plan.drawn) {
+    const OwnedGdipBitmap halo = RenderHalo(text, plan, family, options, format, glowColor, hint);
+    if (halo) canvas.DrawImageAt(halo.get(), layout.X, layout.Y);
+  }
+
+  const OwnedGdipBrush stroke = NewSolidBrush(ColorToArgb(glowColor, kStrokeAlpha));
+  const OwnedGdipBrush fill = NewSolidBrush(ColorToArgb(textColor, kTextAlpha));
+  const float x = layout.X, y = layout.Y, w = layout.Width, h = layout.Height;
+  const Gdiplus::RectF strokes[] = {{x, y + 1, w, h}, {x + 2, y + 1, w, h}, {x + 1, y, w, h}, {x + 1, y + 2, w, h}};
+  for (const Gdiplus::RectF& box : strokes) canvas.DrawString(text, font.get(), stroke.get(), box, format);
+  canvas.DrawString(text, font.get(), fill.get(), Gdiplus::RectF(x + 1, y + 1, w, h), format);
+}
