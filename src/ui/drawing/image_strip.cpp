@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"

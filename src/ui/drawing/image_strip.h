@@ -18,7 +18,6 @@ struct ImageStripItem {
   ByteSet Image;
   int32_t Width = 0;
   int32_t Height = 0;
-  bool operator==(const ImageStripItem&) const = default;
 };
 
 // The small images a control cuts out of one picture, in which they stand side by side
@@ -70,8 +69,6 @@ class ImageStrip {
   // Replaces one item's bytes (kept unchanged) and size; false out of range. The total width
   // follows, the height stays.
   bool ReplaceImage(int32_t index, const ByteSet& bytes);
-
-  bool operator==(const ImageStrip&) const = default;
 
  private:
   int32_t Split(const ByteSet& bytes, int32_t frameSize, bool markGuides, bool across);
