@@ -6,6 +6,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/drawing/color_matrix.h"
+#include "ui/drawing/image_strip.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
       &ComponentFontTable,
       &TintStreamImage,
       &TintImageSize,
+      &ImageStripA,
+      &ImageStripB,
   };
   return list;
 }
