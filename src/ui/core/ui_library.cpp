@@ -7,6 +7,7 @@
 #include "app/shell/program_constants.h"
 #include "ui/core/builtin_images.h"
 #include "ui/core/fonts.h"
+#include "ui/core/form_shadow.h"
 #include "resource_ids.h"
 
 ULONG_PTR GdiplusToken = 0;
@@ -71,6 +72,7 @@ int StartUiLibrary() {
   CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
   SwitchOffLineImage = LoadBuiltinResource(IDR_SWITCH_OFF_LINE_IMAGE);
 
+  RegisterFormShadowClass();
   LibraryQuitFlag = 0;
   LibraryFontName = ChooseLibraryFont();
   *DefaultFont = MakeFontRecord(LibraryFontName, 0, 0xFFFFFF, 12, 0, false, 4);
