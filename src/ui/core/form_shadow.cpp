@@ -18,10 +18,11 @@ using namespace Gdiplus::DllExports;
 namespace {
 
 // The shadows of this process and the style each one paints (null until linked). User-
-// interface thread only.
+// interface thread only. Never destroyed: elements that outlive the static destructors
+// still unlink their styles from it.
 std::map<HWND, StatePainter*>& Shadows() {
-  static std::map<HWND, StatePainter*> shadows;
-  return shadows;
+  static auto* shadows = new std::map<HWND, StatePainter*>;
+  return *shadows;
 }
 
 std::string& ShadowClassName() {

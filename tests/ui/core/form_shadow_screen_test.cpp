@@ -37,7 +37,9 @@ std::optional<LRESULT> PaintPattern(HWND window, UINT message, WPARAM, LPARAM) {
   return 0;
 }
 
-int Brightness(uint32_t pixel) { return static_cast<int>((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF)); }
+int Brightness(uint32_t pixel) {
+  return static_cast<int>((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF));
+}
 
 // The screen as a compositor would show it: the form as drawn, its shadow laid over the
 // background the way a layered window is blended (premultiplied source over opaque

@@ -159,6 +159,20 @@ TEST_F(StatePainterTest, DefaultsOfTheThreeModes) {
   }
 }
 
+TEST_F(StatePainterTest, ReadNineGridFillsTheRecord) {
+  PainterStateRecord record;
+  record.plainImage = true;
+  const ByteSet skin = NineGridSkin();
+  EXPECT_EQ(StatePainter::ReadNineGrid(skin, record), 1310740);
+  EXPECT_EQ(record.imageBytes, skin);
+  EXPECT_FALSE(record.plainImage);
+  EXPECT_EQ(record.pieces[0].Width, 8.0f);
+  EXPECT_EQ(StatePainter::ReadNineGrid(ByteSet{}, record), 0);
+  EXPECT_TRUE(record.plainImage);
+  EXPECT_TRUE(record.imageBytes.empty());
+  EXPECT_EQ(record.pieces.size(), 9u);
+}
+
 TEST_F(StatePainterTest, ResetUpdateAndStateRecords) {
   StatePainter colour;
   colour.SetColorMode(0xFF112233, 0xFF223344, 0, 0, 2, 4, 6);
