@@ -16,15 +16,17 @@ namespace {
 using FormShadowScreenTest = test::LibraryTest;
 
 constexpr int kSize = 12;
-constexpr RECT kArea{0, 0, 520, 420};
+// The part of the screen the test uses, away from where other tests put their windows.
+constexpr int kLeft = 700, kTop = 300, kWidth = 520, kHeight = 420;
+constexpr RECT kArea{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
 
 // A checkerboard with coloured stripes, painted on every WM_PAINT.
 std::optional<LRESULT> PaintPattern(HWND window, UINT message, WPARAM, LPARAM) {
   if (message != WM_PAINT) return std::nullopt;
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  for (int y = 0; y < kArea.bottom; y += 20)
-    for (int x = 0; x < kArea.right; x += 20) {
+  for (int y = 0; y < kHeight; y += 20)
+    for (int x = 0; x < kWidth; x += 20) {
       const bool light = ((x + y) / 20) % 2 == 0;
       COLORREF colour = light ? RGB(235, 235, 235) : RGB(190, 200, 215);
       if (y >= 180 && y < 240) colour = light ? RGB(250, 210, 120) : RGB(120, 190, 250);
@@ -49,6 +51,7 @@ test::PixelBuffer Composed(const test::PixelBuffer& background, const test::Pixe
   test::PixelBuffer result = background;
   RECT formRect{};
   GetWindowRect(form, &formRect);
+  OffsetRect(&formRect, -kLeft, -kTop);
   for (int y = std::max<int>(formRect.top, 0); y < std::min<int>(formRect.bottom, result.height); ++y)
     for (int x = std::max<int>(formRect.left, 0); x < std::min<int>(formRect.right, result.width); ++x)
       result.pixels[static_cast<std::size_t>(y) * result.width + x] = screen.At(x, y);
@@ -60,7 +63,7 @@ test::PixelBuffer Composed(const test::PixelBuffer& background, const test::Pixe
   GetWindowRect(shadow, &place);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
-      const int tx = place.left + x, ty = place.top + y;
+      const int tx = place.left - kLeft + x, ty = place.top - kTop + y;
       if (tx < 0 || ty < 0 || tx >= result.width || ty >= result.height) continue;
       const uint32_t source = picture.At(x, y);
       const uint32_t alpha = source >> 24;
@@ -77,13 +80,17 @@ test::PixelBuffer Composed(const test::PixelBuffer& background, const test::Pixe
 }
 
 TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
-  test::TestWindow background(kArea.right, kArea.bottom, WS_POPUP | WS_VISIBLE, 0, PaintPattern);
-  SetWindowPos(background.hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  test::PumpMessagesFor(200);
+  // Both windows stay on top of whatever other tests show meanwhile.
+  test::TestWindow background(kWidth, kHeight, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, PaintPattern);
+  SetWindowPos(background.hwnd(), HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  const uint32_t firstCell = 0xFF000000u | 0xEBEBEB;
+  ASSERT_TRUE(test::PumpUntil([&] { return test::ReadScreenPixels(kArea).At(5, 5) == firstCell; }, 5000));
   const test::PixelBuffer before = test::ReadScreenPixels(kArea);
 
   test::SkinFormDouble form;
   ASSERT_TRUE(form.Create(300, 200));
+  SetWindowLongPtrW(form.window(), GWL_EXSTYLE, GetWindowLongPtrW(form.window(), GWL_EXSTYLE) | WS_EX_TOPMOST);
+  SetWindowPos(form.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   StatePainter style;
   ASSERT_TRUE(style.SetNineGridMode(test::SoftShadowImage(kSize), std::nullopt, std::nullopt, std::nullopt, 0, kSize));
   form.Created(&style);
@@ -91,21 +98,34 @@ TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
   form.ApplyShadow(nullptr, 1);
   HWND shadow = static_cast<HWND>(GetPropW(form.window(), kShadowWindowProperty));
   ASSERT_NE(shadow, nullptr);
-  form.Left(110);
-  form.Top(110);
+  form.Left(kLeft + 110);
+  form.Top(kTop + 110);
   form.Visible(1);
-  test::PumpMessagesFor(300);
+
+  // Points in the area: inside the form, in its shadow band on each side, and well away.
+  const POINT inside{260, 210};
+  const POINT bands[] = {{104, 200}, {415, 200}, {250, 104}, {250, 315}};
+  const POINT away[] = {{40, 40}, {480, 380}};
+  auto shadowed = [&](const test::PixelBuffer& now, POINT at) {
+    return Brightness(now.At(at.x, at.y)) < Brightness(before.At(at.x, at.y));
+  };
+  test::PumpUntil(
+      [&] {
+        const test::PixelBuffer now = test::ReadScreenPixels(kArea);
+        return now.At(inside.x, inside.y) != before.At(inside.x, inside.y) && shadowed(now, bands[0]) &&
+               shadowed(now, bands[3]);
+      },
+      5000);
+  test::PumpMessagesFor(100);
 
   const test::PixelBuffer after = test::ReadScreenPixels(kArea);
   test::SaveScreenshot(after, "form_shadow_screen");
   test::SaveScreenshot(Composed(before, after, form.window(), shadow), "form_shadow_composed");
 
-  EXPECT_NE(after.At(260, 210), before.At(260, 210)) << "the form covers the pattern";
-  for (POINT band : {POINT{104, 200}, POINT{415, 200}, POINT{250, 104}, POINT{250, 315}})
-    EXPECT_LT(Brightness(after.At(band.x, band.y)), Brightness(before.At(band.x, band.y)))
-        << "shadowed at " << band.x << "," << band.y;
-  for (POINT away : {POINT{40, 40}, POINT{480, 380}})
-    EXPECT_EQ(after.At(away.x, away.y), before.At(away.x, away.y)) << "untouched at " << away.x << "," << away.y;
+  EXPECT_NE(after.At(inside.x, inside.y), before.At(inside.x, inside.y)) << "the form covers the pattern";
+  for (POINT band : bands) EXPECT_TRUE(shadowed(after, band)) << "shadowed at " << band.x << "," << band.y;
+  for (POINT point : away)
+    EXPECT_EQ(after.At(point.x, point.y), before.At(point.x, point.y)) << "untouched at " << point.x << "," << point.y;
   form.Visible(0);
 }
 
