@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "app/shell/text.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/form_shadow.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
+#include "ui/core/window_support.h"
+#include "ui/drawing/nine_grid.h"
 
 namespace {
 
@@ -20,13 +25,195 @@ int VisualStateOf(int event) {
   }
 }
 
+// On an embedded form's window: 1 while Visible has hidden it.
+constexpr wchar_t kHiddenEmbeddedFormProperty[] = L"Fc_Ckmqyc";
+
+constexpr int kMinimumFormHeight = 30;
+constexpr int kContainerKind = 9;
+
+void SetNumberProperty(HWND window, const wchar_t* name, intptr_t value) {
+  SetPropW(window, name, reinterpret_cast<HANDLE>(value));
+}
+
+// Where a window stands now: on the screen, or in its parent's client area for a child.
+RECT CurrentPlacement(HWND window) {
+  if (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) return GetChildRectInParent(window);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
 }  // namespace
 
 UiElement::UiElement() {
   if (GdiplusToken == 0) StartGdiplus();
 }
 
-UiElement::~UiElement() = default;
+UiElement::~UiElement() { ForgetShadowStyle(&shadowStyle); }
+
+void UiElement::SetGeometry(const ElementGeometry& values) {
+  if (values.formX) formX = *values.formX;
+  if (values.formY) formY = *values.formY;
+  if (values.localX) localX = *values.localX;
+  if (values.localY) localY = *values.localY;
+  if (values.width) width = *values.width;
+  if (values.height) height = *values.height;
+  if (values.shadowOn) shadowOn = *values.shadowOn;
+  if (values.shadowStyle && values.shadowStyle != &shadowStyle) shadowStyle = *values.shadowStyle;
+  if (values.visible) visible = *values.visible;
+  if (values.disabled) disabled = *values.disabled;
+  if (values.borderWidth) borderWidth = *values.borderWidth;
+  if (values.cornerRadius) cornerRadius = *values.cornerRadius;
+  ++geometryCount;
+  if (values.formFlag) formFlag = *values.formFlag;
+  // The creator's call (the first) never asks: the form lays itself out as it is made.
+  if (shadowOn && shadowStyle.IsConfigured() && geometryCount >= 2 && formFlag)
+    SendToFormProcedure(hostWindow, private_message::kApplyShadowStyle, 0, 0);
+}
+
+int UiElement::Left(std::optional<int> value) {
+  if (!value) return GetLocalBounds().left;
+  SetGeometry({.localX = *value});
+  MoveAndResize();
+  return *value;
+}
+
+int UiElement::Top(std::optional<int> value) {
+  if (!value) return GetLocalBounds().top;
+  SetGeometry({.localY = *value});
+  MoveAndResize();
+  return *value;
+}
+
+int UiElement::Width(std::optional<int> value) {
+  HWND own = OwnWindow();
+  RECT rect{};
+  if (!value) {
+    GetWindowRect(own, &rect);
+    return rect.right - rect.left;
+  }
+  const int newWidth = std::max(*value, MinimumWidth());
+  SetGeometry({.width = newWidth});
+  rect = CurrentPlacement(own);
+  MoveWindow(own, rect.left, rect.top, newWidth, rect.bottom - rect.top, TRUE);
+  return newWidth;
+}
+
+int UiElement::Height(std::optional<int> value) {
+  HWND own = OwnWindow();
+  RECT rect{};
+  if (!value) {
+    GetWindowRect(own, &rect);
+    return rect.bottom - rect.top;
+  }
+  const int newHeight = std::max(*value, kMinimumFormHeight);
+  SetGeometry({.height = newHeight});
+  rect = CurrentPlacement(own);
+  MoveWindow(own, rect.left, rect.top, rect.right - rect.left, newHeight, TRUE);
+  return newHeight;
+}
+
+int UiElement::Disabled(std::optional<int> value) {
+  HWND own = OwnWindow();
+  if (!own) return 0;
+  if (!value) return disabled ? 1 : 0;
+  disabled = *value != 0;
+  if (HasGlowEffect(RegistryIndexOf(own), 0))
+    SetNumberProperty(own, kPaintStateProperty, disabled ? 112 : 110);
+  EnableWindow(own, disabled ? FALSE : TRUE);
+  return disabled ? 1 : 0;
+}
+
+int UiElement::Visible(std::optional<int> value) {
+  HWND own = OwnWindow();
+  if (!own) return 0;
+  if (!value) return IsVisibleWindow(own) ? 1 : 0;
+  visible = *value != 0;
+  if (IsEmbeddedForm()) SetNumberProperty(own, kHiddenEmbeddedFormProperty, visible ? 0 : 1);
+  // ShowWindow answers 0 when the window was hidden before; the second call makes sure a
+  // form coming out of hiding is shown.
+  if (!ShowWindow(own, visible ? SW_SHOWNA : SW_HIDE)) ShowWindowAsync(own, visible ? SW_SHOWNORMAL : SW_HIDE);
+  if (!IsLayeredForm()) {
+    StatePainter style;
+    if (ApplyShadow(&style) && style.IsConfigured()) FollowOwnerWithShadow(own, 0, 1);
+  }
+  return visible ? 1 : 0;
+}
+
+std::string UiElement::Text(std::optional<std::string> text, std::optional<int> send) {
+  if (!text) return title;
+  SetTitle(*text);
+  // The form repaints its caption on WM_SETTEXT.
+  if (send.value_or(1) != 0) SendMessageW(OwnWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(*text).c_str()));
+  return *text;
+}
+
+int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> repaint, int byParent) {
+  const int index = RegistryIndexOf(hostWindow);
+  if (componentIndex == 0) return 0;
+  if (!value) return visible ? 1 : 0;
+  const bool redraw = repaint.value_or(1) != 0;
+  if (index == 0 || !ComponentRegistry.Exists()) return 0;
+  ComponentRecord* record = ComponentRegistry->Component(index, componentIndex);
+  if (!record) return 0;
+
+  const bool shown = *value != 0;
+  if (byParent != 0) {
+    if (record->hiddenByOwnSetting) {
+      visible = false;
+      record->visible = false;
+      return 0;
+    }
+    visible = shown;
+  } else {
+    visible = shown;
+    record->hiddenByOwnSetting = !shown;
+  }
+  record->visible = shown;
+
+  // A child's handling may change the registry: records are looked up again each time.
+  const std::vector<int> children = childIndexes;
+  for (int child : children) {
+    ComponentRecord* childRecord = ComponentRegistry->Component(index, child);
+    if (!childRecord) continue;
+    WPARAM show = shown ? 1 : 0;
+    if (childRecord->hiddenByOwnSetting) {
+      childRecord->visible = false;
+      show = 0;
+    }
+    // High word 1: sent by the parent; low word 0: no full repaint.
+    SendComponentMessage(child, hostWindow, WM_SHOWWINDOW, show, 0x10000);
+  }
+
+  if (!visible && SendToFormProcedure(hostWindow, private_message::kGetFocusedComponent) == componentIndex)
+    SendToFormProcedure(hostWindow, private_message::kSetFocusedComponent, 0);
+
+  record = ComponentRegistry->Component(index, componentIndex);
+  if (record && record->kind != kContainerKind) Paint(redraw ? 9 : 0);
+  return visible ? 1 : 0;
+}
+
+bool UiElement::ApplyShadow(StatePainter* styleCopy, std::optional<int> apply) {
+  if (apply.value_or(0) == 1 && !IsLayeredWindow(hostWindow) && styleName == "0") {
+    CreateFormShadow(hostWindow, shadowStyle, true);
+    UpdateFormShadow(hostWindow, shadowStyle, true);
+  }
+  if (styleCopy) *styleCopy = shadowStyle;
+  return shadowOn;
+}
+
+bool UiElement::IsLayeredForm() const { return IsLayeredWindow(OwnWindow()); }
+
+bool UiElement::MoveAndResize(std::optional<int> x, std::optional<int> y, std::optional<int> newWidth,
+                              std::optional<int> newHeight) {
+  const RECT bounds = GetLocalBounds();
+  const int left = x.value_or(bounds.left);
+  const int top = y.value_or(bounds.top);
+  const int w = std::max(newWidth.value_or(bounds.right - bounds.left), MinimumWidth());
+  const int h = std::max(newHeight.value_or(bounds.bottom - bounds.top), kMinimumFormHeight);
+  SetGeometry({.localX = left, .localY = top, .width = w, .height = h});
+  return MoveWindow(OwnWindow(), left, top, w, h, TRUE) != FALSE;
+}
 
 intptr_t UiElement::WindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
@@ -176,6 +363,7 @@ void UiElement::ResetState() {
   visible = false;
   title.clear();
   shadowOn = false;
+  shadowStyle.Reset();
   for (int event = 0; event < kUserEventCount; ++event)
     if (event != kEventDestroyed) eventRoutines[static_cast<std::size_t>(event)] = nullptr;
 }

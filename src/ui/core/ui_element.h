@@ -11,6 +11,7 @@
 #include "ui/core/event_args.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_timer.h"
+#include "ui/drawing/state_painter.h"
 
 // The user events of an element, by number.
 enum UserEvent : int {
@@ -38,6 +39,23 @@ enum UserEvent : int {
 // Modifier mask passed with mouse and key events.
 enum KeyFlags : int { kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4 };
 
+// The values UiElement::SetGeometry stores, in its order; what is not given stays.
+struct ElementGeometry {
+  std::optional<int> formX{};
+  std::optional<int> formY{};
+  std::optional<int> localX{};
+  std::optional<int> localY{};
+  std::optional<int> width{};
+  std::optional<int> height{};
+  std::optional<bool> shadowOn{};
+  const StatePainter* shadowStyle = nullptr;  // copied when given
+  std::optional<bool> visible{};
+  std::optional<bool> disabled{};
+  std::optional<int> borderWidth{};
+  std::optional<int> cornerRadius{};
+  std::optional<bool> formFlag{};  // given (as 1) only by the form creators
+};
+
 // The root of the control library, shared by forms and windowless controls. A form owns a
 // real window (component index 0); a component is drawn inside its form and addressed by
 // the form's window plus its 1-based component index.
@@ -60,6 +78,37 @@ class UiElement {
   // Form: the routine called with [window] once the form accepts WM_CLOSE; control:
   // the routine of event 16.
   virtual void SetClosedHandler(UserRoutine routine);
+
+  // ---- Geometry, visibility, enabling and title ----
+  // The one writer of the geometry and state fields. From its second call on, a form whose
+  // shadow is on with a configured style is asked to lay its shadow out again.
+  void SetGeometry(const ElementGeometry& values);
+  // Property operations: without a value they read; with one they store, apply and answer
+  // the new state. These are the form's versions, acting on its own window; the control
+  // base replaces them with windowless ones.
+  virtual int Left(std::optional<int> value = std::nullopt);
+  virtual int Top(std::optional<int> value = std::nullopt);
+  // Not below the form's minimum width.
+  virtual int Width(std::optional<int> value = std::nullopt);
+  // Not below 30.
+  virtual int Height(std::optional<int> value = std::nullopt);
+  // Any non-zero value disables. 0 for a form without a window.
+  virtual int Disabled(std::optional<int> value = std::nullopt);
+  // Shows or hides the form's window, and its shadow with it. 0 for a form without a window.
+  virtual int Visible(std::optional<int> value = std::nullopt);
+  // The title; with send (the default) the window text too.
+  virtual std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> send = std::nullopt);
+  // A component's visibility, passed down to its children (byParent: the parent's change,
+  // which a child hidden by its own setting ignores). Repaints unless it is a container.
+  // 0 for a form or a component of an unregistered window.
+  int ComponentVisible(std::optional<int> value = std::nullopt, std::optional<int> repaint = std::nullopt,
+                       int byParent = 0);
+
+  // ---- Shadow ----
+  // Answers shadowOn; copies the shadow style out when asked. With apply 1, a form that is
+  // not layered and whose style name is "0" gets its shadow window made and repainted.
+  bool ApplyShadow(StatePainter* styleCopy = nullptr, std::optional<int> apply = std::nullopt);
+  void ResetShadowStyle() { shadowStyle.Reset(); }
 
   // ---- Events ----
   // The routine of a user event, climbing to the parent container for events 0 to 15;
@@ -155,6 +204,17 @@ class UiElement {
   void ResetState();
 
  protected:
+  // What the form's operations need of the form class; the defaults serve a plain,
+  // top-level form that is its own host window.
+  virtual HWND OwnWindow() const { return hostWindow; }
+  virtual bool IsEmbeddedForm() const { return false; }
+  virtual bool IsLayeredForm() const;
+  virtual int MinimumWidth() const { return 0; }
+  // Moves the own window to the given geometry, taking what is missing from the form's
+  // local bounds (width at least the minimum, height at least 30); MoveWindow's answer.
+  virtual bool MoveAndResize(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
+                             std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt);
+
   std::vector<int> childIndexes;
   HWND hostWindow = nullptr;
   intptr_t spareValue1 = 0;
@@ -174,6 +234,7 @@ class UiElement {
   bool visible = false;
   std::string title;
   bool shadowOn = false;
+  StatePainter shadowStyle;
   std::string styleName;
   std::array<UserRoutine, kUserEventCount> eventRoutines;
   intptr_t userValue = 0;

@@ -7,6 +7,7 @@
 #include "app/shell/program_constants.h"
 #include "ui/core/builtin_images.h"
 #include "ui/core/fonts.h"
+#include "ui/core/form_shadow.h"
 #include "ui/drawing/image_strip.h"
 #include "resource_ids.h"
 
@@ -76,6 +77,7 @@ int StartUiLibrary() {
   if (ImageStripB.Exists())
     ImageStripB->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_B_SOURCE), kStripSeparatorColor);
 
+  RegisterFormShadowClass();
   LibraryQuitFlag = 0;
   LibraryFontName = ChooseLibraryFont();
   *DefaultFont = MakeFontRecord(LibraryFontName, 0, 0xFFFFFF, 12, 0, false, 4);

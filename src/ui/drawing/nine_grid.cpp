@@ -1,8 +1,14 @@
 #include "ui/drawing/nine_grid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
+#include "ui/core/component_registry.h"
+#include "ui/core/ui_element.h"
 #include "ui/core/window_support.h"
+#include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/image_encoding.h"
 #include "ui/drawing/memory_stream.h"
 
 using namespace Gdiplus;
@@ -98,4 +104,192 @@ int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, boo
   if (a != b && c != d) pieces[8] = piece(a + 1, c + 1, fw(b - a - 1), fw(d - c - 1));
   plainImage = false;
   return (h << 16) | w;
+}
+
+namespace {
+
+struct AttributesDeleter {
+  void operator()(GpImageAttributes* attributes) const { GdipDisposeImageAttributes(attributes); }
+};
+using OwnedAttributes = std::unique_ptr<GpImageAttributes, AttributesDeleter>;
+
+struct PenDeleter {
+  void operator()(GpPen* pen) const { GdipDeletePen(pen); }
+};
+using OwnedPen = std::unique_ptr<GpPen, PenDeleter>;
+
+OwnedAttributes MakeTilingAttributes() {
+  GpImageAttributes* attributes = nullptr;
+  if (GdipCreateImageAttributes(&attributes) != Ok) return nullptr;
+  GdipSetImageAttributesWrapMode(attributes, WrapModeTile, 0, FALSE);
+  return OwnedAttributes(attributes);
+}
+
+// Truncated toward zero, as every float becomes an integer argument.
+int32_t Whole(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+void ImageSize(GpImage* image, int32_t& width, int32_t& height) {
+  UINT w = 0, h = 0;
+  GdipGetImageWidth(image, &w);
+  GdipGetImageHeight(image, &h);
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+}
+
+}  // namespace
+
+void DrawImageNineSlice(GdipCanvas& canvas, GpImage* image, int32_t x, int32_t y, int32_t w, int32_t h,
+                        const NineGridMargins& margins) {
+  int32_t imageWidth = 0, imageHeight = 0;
+  ImageSize(image, imageWidth, imageHeight);
+  const int32_t l = margins.left, t = margins.top, r = margins.right, b = margins.bottom;
+  const int32_t middleWidth = SubtractInt(w, AddInt(l, r));
+  const int32_t middleHeight = SubtractInt(h, AddInt(t, b));
+  const int32_t sourceMiddleWidth = SubtractInt(imageWidth, AddInt(l, r));
+  const int32_t sourceMiddleHeight = SubtractInt(imageHeight, AddInt(t, b));
+  const int32_t right = SubtractInt(AddInt(x, w), r), sourceRight = SubtractInt(imageWidth, r);
+  const int32_t bottom = SubtractInt(AddInt(y, h), b), sourceBottom = SubtractInt(imageHeight, b);
+  const int32_t middleX = AddInt(x, l), middleY = AddInt(y, t);
+  auto piece = [&](int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+    canvas.DrawImageRectToRectI(image, dx, dy, dw, dh, sx, sy, sw, sh, UnitPixel, nullptr);
+  };
+  piece(x, y, l, t, 0, 0, l, t);
+  piece(middleX, y, middleWidth, t, l, 0, sourceMiddleWidth, t);
+  piece(right, y, r, t, sourceRight, 0, r, t);
+  piece(x, middleY, l, middleHeight, 0, t, l, sourceMiddleHeight);
+  piece(middleX, middleY, middleWidth, middleHeight, l, t, sourceMiddleWidth, sourceMiddleHeight);
+  piece(right, middleY, r, middleHeight, sourceRight, t, r, sourceMiddleHeight);
+  piece(x, bottom, l, b, 0, sourceBottom, l, b);
+  piece(middleX, bottom, middleWidth, b, l, sourceBottom, sourceMiddleWidth, b);
+  piece(right, bottom, r, b, sourceRight, sourceBottom, r, b);
+}
+
+void DrawImageNineSliceSmooth(GpGraphics* graphics, GpImage* image, float x, float y, float w, float h,
+                              const CentreRect& centre, Unit unit, GpImageAttributes* attributes) {
+  OwnedAttributes own;
+  if (!attributes) {
+    own = MakeTilingAttributes();
+    attributes = own.get();
+  }
+  GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+  GdipSetCompositingQuality(graphics, CompositingQualityAssumeLinear);
+
+  int32_t imageWidth = 0, imageHeight = 0;
+  ImageSize(image, imageWidth, imageHeight);
+  const double cx = centre.x, cy = centre.y, cw = centre.width, ch = centre.height;
+  const double rightWidth = imageWidth - cx - cw;
+  const double bottomHeight = imageHeight - cy - ch;
+  const int32_t ix = Whole(x), iy = Whole(y);
+  const double dx = x, dy = y, dw = w, dh = h;
+  const int32_t middleWidth = Whole(dw - cx - rightWidth);
+  const int32_t middleHeight = Whole(dh - cy - bottomHeight);
+  const int32_t rightX = Whole(dx + dw - rightWidth), bottomY = Whole(dy + dh - bottomHeight);
+  const int32_t middleX = Whole(dx + cx), middleY = Whole(dy + cy);
+  const int32_t sourceRightX = Whole(cx + cw), sourceBottomY = Whole(cy + ch);
+  const int32_t icx = Whole(cx), icy = Whole(cy), ich = Whole(ch);
+  const int32_t irw = Whole(rightWidth), ibh = Whole(bottomHeight);
+
+  auto stretch = [&](int32_t px, int32_t py, int32_t pw, int32_t ph, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+    GdipDrawImageRectRectI(graphics, image, px, py, pw, ph, sx, sy, sw, sh, unit, attributes, nullptr, nullptr);
+  };
+  auto copy = [&](int32_t px, int32_t py, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+    GdipDrawImagePointRectI(graphics, image, px, py, sx, sy, sw, sh, unit);
+  };
+  stretch(ix, iy, icx, icy, 0, 0, icx, icy);
+  copy(middleX, iy, icx, 0, middleWidth, icy);
+  stretch(rightX, iy, irw, icy, sourceRightX, 0, irw, icy);
+  stretch(ix, middleY, icx, middleHeight, 0, icy, icx, ich);
+  copy(middleX, middleY, icx, icy, middleWidth, middleHeight);
+  stretch(rightX, middleY, irw, middleHeight, sourceRightX, icy, irw, ich);
+  stretch(ix, bottomY, icx, ibh, 0, sourceBottomY, icx, ibh);
+  copy(middleX, bottomY, icx, sourceBottomY, middleWidth, ibh);
+  stretch(rightX, bottomY, irw, ibh, sourceRightX, sourceBottomY, irw, ibh);
+}
+
+bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRects& pieces, int32_t n, float width,
+                       float height) {
+  if (pieces.size() < kNineGridPieces && n <= 0) return false;
+  // Only the pieces are wanted here, not the marked image.
+  if (n > 0 && pieces.size() < kNineGridPieces) MakeBorderNineGrid(imageBytes, static_cast<float>(n), pieces);
+
+  StreamImage decoded;
+  decoded.LoadFromBytes(imageBytes);
+  GpImage* image = decoded.GetImage();
+  OwnedAttributes attributes;
+  {
+    GpImageAttributes* made = nullptr;
+    if (GdipCreateImageAttributes(&made) == Ok) attributes.reset(made);
+  }
+  if (!image) return true;  // nothing to draw; the pieces are still made
+
+  const int32_t w = Whole(width), h = Whole(height);
+  auto corner = [&](const RectF& source, int32_t dx, int32_t dy) {
+    canvas.DrawImagePartAtI(image, dx, dy, Whole(source.X), Whole(source.Y), Whole(source.Width),
+                            Whole(source.Height), UnitPixel);
+  };
+  corner(pieces[0], 0, 0);
+  corner(pieces[2], SubtractInt(w, n), 0);
+  corner(pieces[1], 0, SubtractInt(h, n));
+  corner(pieces[3], SubtractInt(w, n), SubtractInt(h, n));
+
+  if (attributes) GdipSetImageAttributesWrapMode(attributes.get(), WrapModeTile, 0, FALSE);
+  auto tiled = [&](const RectF& source, int32_t dx, int32_t dy, int32_t dw, int32_t dh) {
+    canvas.DrawImageRectToRectI(image, dx, dy, dw, dh, Whole(source.X), Whole(source.Y), Whole(source.Width),
+                                Whole(source.Height), UnitPixel, attributes.get());
+  };
+  const int32_t innerWidth = SubtractInt(w, AddInt(n, n)), innerHeight = SubtractInt(h, AddInt(n, n));
+  tiled(pieces[4], 0, n, n, innerHeight);
+  tiled(pieces[5], n, 0, innerWidth, n);
+  tiled(pieces[6], SubtractInt(w, n), n, n, innerHeight);
+  tiled(pieces[7], n, SubtractInt(h, n), innerWidth, n);
+  tiled(pieces[8], n, n, innerWidth, innerHeight);
+  return true;
+}
+
+ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pieces, ArgbColor guideColour) {
+  StreamImage decoded;
+  decoded.LoadFromBytes(imageBytes);
+  int32_t imageWidth = 0, imageHeight = 0;
+  if (decoded.GetImage()) ImageSize(decoded.GetImage(), imageWidth, imageHeight);
+  const float w = static_cast<float>(imageWidth), h = static_cast<float>(imageHeight);
+  pieces = {RectF(0, 0, n, n),         RectF(0, h - n, n, n),         RectF(w - n, 0, n, n),
+            RectF(w - n, h - n, n, n), RectF(0, n, n, h - 2 * n),     RectF(n, 0, w - 2 * n, n),
+            RectF(w - n, n, n, h - 2 * n), RectF(n, h - n, w - 2 * n, n), RectF(n, n, w - 2 * n, h - 2 * n)};
+  if (guideColour == 0 || !decoded.GetImage()) return {};
+
+  GdipCanvas canvas;
+  if (!canvas.FromImage(decoded.GetImage())) return {};
+  GpPen* made = nullptr;
+  if (GdipCreatePen1(guideColour, 1.0f, UnitPixel, &made) != Ok) return {};
+  const OwnedPen pen(made);
+  canvas.DrawLine(pen.get(), 0, n, w, n);
+  canvas.DrawLine(pen.get(), 0, h - n, w, h - n);
+  canvas.DrawLine(pen.get(), n, 0, n, h);
+  canvas.DrawLine(pen.get(), w - n, 0, w - n, h);
+  canvas.Release();  // the drawing is flushed into the image before it is encoded
+  return EncodeImage(decoded.GetImage());
+}
+
+GpStatus AddRoundedRectPathI(GpPath* path, float x, float y, float w, float h, int32_t r) {
+  if (r == 0 || r == -1) return GdipAddPathRectangle(path, x, y, w, h);
+  r = std::clamp(r, 1, 100);
+  const int32_t right = Whole(static_cast<double>(x) + w - r);
+  const int32_t bottom = Whole(static_cast<double>(y) + h - r);
+  const int32_t left = Whole(x), top = Whole(y);
+  GdipAddPathArcI(path, right, top, r, r, 270, 90);
+  GdipAddPathArcI(path, right, bottom, r, r, 0, 90);
+  GdipAddPathArcI(path, left, bottom, r, r, 90, 90);
+  GdipAddPathArcI(path, left, top, r, r, 180, 90);
+  GdipAddPathLine(path, x + static_cast<float>(r), y, x + w - static_cast<float>(r) / 2, y);
+  return GdipClosePathFigure(path);
+}
+
+RECT QueryComponentRect(HWND window, int componentIndex, bool relative) {
+  // The component's own bounds, read directly rather than through an address it answers.
+  UiElement* element = ComponentElement(window, componentIndex);
+  if (!element) return RECT{0, 0, 0, 0};
+  return relative ? element->GetLocalBounds() : element->GetBounds();
 }

@@ -9,6 +9,8 @@
 
 #include "app/shell/text.h"
 
+class GdipCanvas;
+
 // A colour as GDI+ takes it: 0xAARRGGBB.
 using ArgbColor = uint32_t;
 
@@ -65,3 +67,45 @@ struct PointPair {
 inline PointPair MakePoint(int32_t a, int32_t b) { return PointPair{a, b}; }
 
 bool IsLayeredWindow(HWND window);
+
+// 32-bit sums and differences that wrap as the machine does.
+inline int32_t AddInt(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t SubtractInt(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// ---- Drawing an image cut into nine pieces ----
+
+// Through the canvas (and its draw hook): corners at their size, edges stretched along one
+// axis, the centre both ways, into (x, y, width, height).
+void DrawImageNineSlice(GdipCanvas& canvas, Gdiplus::GpImage* image, int32_t x, int32_t y, int32_t width,
+                        int32_t height, const NineGridMargins& margins);
+
+// Straight on the graphics, no draw hook: the left and right bands stretched vertically,
+// the top band, the centre and the bottom band copied at their own size. Without attributes
+// it uses tiling ones of its own. Leaves anti-aliased smoothing and linear compositing set.
+void DrawImageNineSliceSmooth(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, float x, float y, float width,
+                              float height, const CentreRect& centre, Gdiplus::Unit unit = Gdiplus::UnitPixel,
+                              Gdiplus::GpImageAttributes* attributes = nullptr);
+
+// A frame of border width n and the size at the canvas origin: corners at their size, edges
+// and centre tiled. A list of fewer than nine pieces is filled from the border width first.
+// False when there are neither nine pieces nor a border width.
+bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRects& pieces, int32_t borderWidth,
+                       float width, float height);
+
+// The nine pieces of an image sliced at the border width from each edge. With a guide
+// colour, also the image with guide lines drawn at those places, as PNG; else empty.
+ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float borderWidth, NineGridRects& pieces,
+                           ArgbColor guideColour = 0);
+
+// A closed rectangle with corner arcs whose boxes are radius wide (1 to 100); a plain
+// rectangle for a radius of 0 or -1. The GDI+ status of the last call.
+Gdiplus::GpStatus AddRoundedRectPathI(Gdiplus::GpPath* path, float x, float y, float width, float height,
+                                      int32_t radius);
+
+// A component's rectangle (left, top, right, bottom): in its form's client coordinates, or
+// relative to its parent; zero when the component cannot be reached.
+RECT QueryComponentRect(HWND window, int componentIndex, bool relative = false);

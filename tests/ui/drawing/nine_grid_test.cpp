@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "canvas_fixture.h"
 #include "image_samples.h"
 #include "support/pixels.h"
 #include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 
 namespace {
@@ -95,6 +99,199 @@ TEST(GdiSurfaces, AMemoryDcOwnsItsBitmap) {
   EXPECT_TRUE(DeleteDcIfAny(dc));
   EXPECT_EQ(GetObjectType(bitmap), 0u) << "the bitmap went with its DC";
   EXPECT_FALSE(DeleteDcIfAny(nullptr));
+}
+
+using Gdiplus::Rect;
+using namespace Gdiplus::DllExports;
+using Gdiplus::GpGraphics;
+using Gdiplus::GpPath;
+
+// x, y, width, height.
+using Box = std::array<int, 4>;
+Box BoxOf(const Rect& r) { return {r.X, r.Y, r.Width, r.Height}; }
+
+using NineGridDrawing = test::CanvasTest;
+
+// The destination and source rectangles of every image drawing the hook was offered.
+struct ImageCall {
+  int code;
+  Box destination, source;
+};
+
+// Records the image drawings offered to the hook while they happen (the rectangles it is
+// handed live only for the call).
+void RecordImageCalls(test::HookRecorder& hook, std::vector<ImageCall>& calls) {
+  hook.touch = [&calls](const DrawHookArgs& call) {
+    if (call.code == static_cast<int>(DrawOpCode::DrawImageRectToRectI)) {
+      calls.push_back({static_cast<int>(call.code), BoxOf(*reinterpret_cast<const Rect*>(call.operation[0])),
+                       BoxOf(*reinterpret_cast<const Rect*>(call.operation[1]))});
+    } else if (call.code == static_cast<int>(DrawOpCode::DrawImagePartAtI)) {
+      const auto packed = static_cast<uint32_t>(call.operation[4]);
+      const Rect source = *reinterpret_cast<const Rect*>(call.operation[0]);
+      calls.push_back({static_cast<int>(call.code),
+                       Box{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16), source.Width,
+                           source.Height},
+                       BoxOf(source)});
+    }
+  };
+}
+
+TEST_F(NineGridDrawing, NineSliceCutsByMarginsThroughTheCanvas) {
+  MakeForm();
+  std::vector<ImageCall> calls;
+  RecordImageCalls(hook, calls);
+  EnableComponentHook();  // the hook takes every drawing over and records it
+  test::Image image(20, 10, 0xFF00FF00);
+  test::DibSurface surface(10, 10);
+  GdipCanvas canvas;
+  ASSERT_TRUE(canvas.FromHdc(surface.dc(), nullptr, componentIndex, form.window()));
+  DrawImageNineSlice(canvas, image.get(), 100, 50, 60, 40, NineGridMargins{2, 3, 4, 5});
+  const std::vector<std::pair<Box, Box>> expected = {
+      {Box{100, 50, 2, 3}, Box{0, 0, 2, 3}},       {Box{102, 50, 54, 3}, Box{2, 0, 14, 3}},
+      {Box{156, 50, 4, 3}, Box{16, 0, 4, 3}},      {Box{100, 53, 2, 32}, Box{0, 3, 2, 2}},
+      {Box{102, 53, 54, 32}, Box{2, 3, 14, 2}},    {Box{156, 53, 4, 32}, Box{16, 3, 4, 2}},
+      {Box{100, 85, 2, 5}, Box{0, 5, 2, 5}},       {Box{102, 85, 54, 5}, Box{2, 5, 14, 5}},
+      {Box{156, 85, 4, 5}, Box{16, 5, 4, 5}},
+  };
+  ASSERT_EQ(calls.size(), expected.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].destination, expected[i].first) << "piece " << i;
+    EXPECT_EQ(calls[i].source, expected[i].second) << "piece " << i;
+  }
+}
+
+TEST_F(NineGridDrawing, NineSliceWithoutMarginsStretchesTheWholeImage) {
+  test::Image image(4, 4, 0xFF00FF00);
+  test::DibSurface surface(40, 30);
+  GdipCanvas canvas;
+  ASSERT_TRUE(canvas.FromHdc(surface.dc()));
+  DrawImageNineSlice(canvas, image.get(), 5, 5, 20, 10, NineGridMargins{});
+  canvas.Release();
+  EXPECT_EQ(test::BoundsOf(surface.Pixels(), [](uint32_t p) { return p >> 24 != 0; }).right, 25);
+  EXPECT_EQ(surface.Pixels().RgbAt(15, 10), 0x00FF00u);
+}
+
+TEST_F(NineGridDrawing, TiledFrameFromTheBorderWidth) {
+  MakeForm();
+  std::vector<ImageCall> calls;
+  RecordImageCalls(hook, calls);
+  EnableComponentHook();
+  const auto bytes = MakePng(6, 6, [](int, int) { return 0xFFFF0000u; });
+  test::DibSurface surface(10, 10);
+  GdipCanvas canvas;
+  ASSERT_TRUE(canvas.FromHdc(surface.dc(), nullptr, componentIndex, form.window()));
+
+  NineGridRects none;
+  EXPECT_FALSE(DrawNineGridTiled(canvas, bytes, none, 0, 30, 20));
+  EXPECT_TRUE(hook.calls.empty()) << "nothing drawn without pieces or a border width";
+
+  NineGridRects pieces;
+  EXPECT_TRUE(DrawNineGridTiled(canvas, bytes, pieces, 2, 30.9f, 20));
+  EXPECT_EQ(pieces.size(), 9u) << "the pieces were made from the border width";
+  const std::vector<std::pair<Box, Box>> expected = {
+      {Box{0, 0, 2, 2}, Box{0, 0, 2, 2}},     {Box{28, 0, 2, 2}, Box{4, 0, 2, 2}},
+      {Box{0, 18, 2, 2}, Box{0, 4, 2, 2}},    {Box{28, 18, 2, 2}, Box{4, 4, 2, 2}},
+      {Box{0, 2, 2, 16}, Box{0, 2, 2, 2}},    {Box{2, 0, 26, 2}, Box{2, 0, 2, 2}},
+      {Box{28, 2, 2, 16}, Box{4, 2, 2, 2}},   {Box{2, 18, 26, 2}, Box{2, 4, 2, 2}},
+      {Box{2, 2, 26, 16}, Box{2, 2, 2, 2}},
+  };
+  ASSERT_EQ(calls.size(), expected.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].code, i < 4 ? 39 : 47) << "corners at their size, the rest tiled";
+    EXPECT_EQ(calls[i].destination, expected[i].first) << "piece " << i;
+    EXPECT_EQ(calls[i].source, expected[i].second) << "piece " << i;
+  }
+}
+
+TEST(NineGrid, BorderNineGridPiecesAndGuideLines) {
+  StartGdiplusForTest();
+  const auto bytes = MakePng(10, 8, [](int, int) { return 0xFF808080u; });
+  NineGridRects pieces;
+  EXPECT_TRUE(MakeBorderNineGrid(bytes, 2, pieces).empty()) << "no guide colour: no image";
+  const std::vector<Piece> expected = {{0, 0, 2, 2}, {0, 6, 2, 2}, {8, 0, 2, 2}, {8, 6, 2, 2}, {0, 2, 2, 4},
+                                       {2, 0, 6, 2}, {8, 2, 2, 4}, {2, 6, 6, 2}, {2, 2, 6, 4}};
+  EXPECT_EQ(Pieces(pieces), expected);
+
+  const test::PixelBuffer marked = test::DecodeImage(MakeBorderNineGrid(bytes, 2, pieces, kGuideColour));
+  ASSERT_EQ(marked.width, 10);
+  EXPECT_EQ(marked.At(5, 2), kGuideColour);
+  EXPECT_EQ(marked.At(5, 6), kGuideColour);
+  EXPECT_EQ(marked.At(2, 4), kGuideColour);
+  EXPECT_EQ(marked.At(8, 4), kGuideColour);
+  EXPECT_EQ(marked.At(5, 4), 0xFF808080u);
+  EXPECT_EQ(test::DecodeImage(bytes).At(5, 2), 0xFF808080u) << "the bytes passed in stay as they were";
+
+  // Marked this way, the image reads back with the guides as its pieces.
+  NineGridRects read;
+  bool plain = true;
+  ReadNineGridPieces(MakeBorderNineGrid(bytes, 2, pieces, kGuideColour), read, plain);
+  EXPECT_FALSE(plain);
+}
+
+TEST(NineGrid, RoundedRectanglePathRadius) {
+  StartGdiplusForTest();
+  struct Case {
+    int radius;
+    int points;       // a plain rectangle has four
+    float firstX;     // where the top-right arc starts: the right edge less half its box
+  } cases[] = {{0, 4, 0}, {-1, 4, 0}, {-5, -1, 299.5f}, {8, -1, 296}, {250, -1, 250}};
+  for (const Case& c : cases) {
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(Gdiplus::FillModeAlternate, &path), Gdiplus::Ok);
+    EXPECT_EQ(AddRoundedRectPathI(path, 0, 0, 300, 200, c.radius), Gdiplus::Ok);
+    INT count = 0;
+    GdipGetPointCount(path, &count);
+    if (c.points == 4) {
+      EXPECT_EQ(count, 4) << c.radius;
+    } else {
+      EXPECT_GT(count, 4) << c.radius;
+      std::vector<Gdiplus::PointF> points(static_cast<std::size_t>(count));
+      GdipGetPathPoints(path, points.data(), count);
+      EXPECT_FLOAT_EQ(points[0].X, c.firstX) << c.radius;
+      EXPECT_FLOAT_EQ(points[0].Y, 0) << c.radius;
+    }
+    GdipDeletePath(path);
+  }
+}
+
+TEST(NineGrid, SmoothNineSliceStretchesOnlyTheSideBands) {
+  StartGdiplusForTest();
+  // Red left column, blue right column, green middle; 2-pixel bands around a 2 x 2 centre.
+  const auto bytes = MakePng(6, 6, [](int x, int) -> uint32_t {
+    return x < 2 ? 0xFFFF0000u : (x >= 4 ? 0xFF0000FFu : 0xFF00FF00u);
+  });
+  StreamImage image;
+  ASSERT_EQ(image.LoadFromBytes(bytes), Gdiplus::Ok);
+  test::DibSurface surface(30, 30);
+  GpGraphics* graphics = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(surface.dc(), &graphics), Gdiplus::Ok);
+  DrawImageNineSliceSmooth(graphics, image.GetImage(), 1, 1, 8, 20, CentreRect{2, 2, 2, 2});
+  Gdiplus::SmoothingMode smoothing{};
+  GdipGetSmoothingMode(graphics, &smoothing);
+  EXPECT_EQ(smoothing, Gdiplus::SmoothingModeAntiAlias) << "left as it was set";
+  GdipDeleteGraphics(graphics);
+  const test::PixelBuffer pixels = surface.Pixels();
+  EXPECT_EQ(pixels.RgbAt(1, 10), 0xFF0000u) << "left band";
+  EXPECT_EQ(pixels.RgbAt(8, 10), 0x0000FFu) << "right band, at the right edge";
+  EXPECT_EQ(pixels.RgbAt(4, 4), 0x00FF00u) << "centre";
+  EXPECT_EQ(pixels.At(4, 12), 0u) << "the centre is copied at its own size, not stretched";
+  EXPECT_EQ(pixels.RgbAt(4, 20), 0x00FF00u) << "bottom band";
+  EXPECT_EQ(pixels.At(12, 10), 0u) << "nothing beyond the width";
+}
+
+TEST_F(NineGridDrawing, QueryComponentRectReadsTheComponentsBounds) {
+  MakeForm();
+  test::TestComponent child;
+  const int childIndex = child.Register(form, componentIndex);
+  child.SetGeometry({.formX = 30, .formY = 40, .localX = 5, .localY = 6, .width = 20, .height = 10});
+  const RECT inForm = QueryComponentRect(form.window(), childIndex);
+  const RECT inParent = QueryComponentRect(form.window(), childIndex, true);
+  EXPECT_EQ(inForm.left, 30);
+  EXPECT_EQ(inForm.bottom, 50);
+  EXPECT_EQ(inParent.left, 5);
+  EXPECT_EQ(inParent.right, 25);
+  const RECT none = QueryComponentRect(form.window(), 99);
+  EXPECT_TRUE(IsRectEmpty(&none) && none.left == 0 && none.right == 0);
 }
 
 }  // namespace

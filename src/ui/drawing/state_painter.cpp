@@ -1,0 +1,330 @@
+#include "ui/drawing/state_painter.h"
+
+#include <cmath>
+#include <memory>
+
+#include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/memory_stream.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+struct PathDeleter {
+  void operator()(GpPath* path) const { GdipDeletePath(path); }
+};
+struct PenDeleter {
+  void operator()(GpPen* pen) const { GdipDeletePen(pen); }
+};
+struct BrushDeleter {
+  void operator()(GpBrush* brush) const { GdipDeleteBrush(brush); }
+};
+
+// The size packed by ReadNineGrid: width in the low 16 bits, height in the high, each signed.
+PainterImageSize UnpackSize(int32_t packed) {
+  const auto bits = static_cast<uint32_t>(packed);
+  return PainterImageSize{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
+}
+
+bool HasSize(const RectF& piece) { return piece.Width > 0.0000001f && piece.Height > 0.0000001f; }
+
+}  // namespace
+
+bool StatePainter::SetColorMode(ArgbColor normal, ArgbColor hover, ArgbColor pressed, ArgbColor disabled,
+                                int dashStyle, int borderWidth, float cornerRadius, HWND window) {
+  if (normal == 0) return false;
+  colorMode_ = true;
+  configured_ = true;
+  imageMode_ = false;
+  boundWindow_ = window;
+  // A colour of 0 cannot be given for the other states: it means "as normal".
+  colors_ = PainterStateColors{normal, hover ? hover : normal, pressed ? pressed : normal,
+                               disabled ? disabled : normal};
+  cornerRadius_ = static_cast<int>(cornerRadius);
+  borderWidth_ = borderWidth < 1 ? 1 : borderWidth;
+  dashStyle_ = dashStyle;
+  return true;
+}
+
+bool StatePainter::SetImageMode(const ByteSet& normal, const ByteSet& hover, const ByteSet& pressed,
+                                const ByteSet& disabled, int borderWidth, float cornerRadius,
+                                const NineGridMargins& margins, HWND window) {
+  if (normal.empty()) return false;
+  colorMode_ = false;
+  imageMode_ = true;
+  configured_ = true;
+  cornerRadius_ = static_cast<int>(cornerRadius);
+  borderWidth_ = borderWidth < 1 ? 1 : borderWidth;
+  imageModeImages_ = {normal, hover.empty() ? normal : hover, pressed.empty() ? normal : pressed,
+                      disabled.empty() ? normal : disabled};
+  boundWindow_ = window;
+  imageMargins_ = margins;
+  return true;
+}
+
+bool StatePainter::SetNineGridMode(const ByteSet& normal, const std::optional<ByteSet>& hover,
+                                   const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabled,
+                                   std::optional<int> cornerRadius, std::optional<int> borderWidth, bool frame,
+                                   const CentreRect& centre, const RectF& frameRect, HWND frameWindow,
+                                   int componentIndex) {
+  configured_ = false;
+  colorMode_ = false;
+  for (PainterStateRecord& record : records_) {
+    record.pieces.clear();
+    record.imageBytes.clear();
+    record.plainImage = false;
+  }
+  cornerRadius_ = 0;
+  borderWidth_ = 0;
+  targetX_ = targetY_ = targetWidth_ = targetHeight_ = 0;
+  imageSizes_ = {};
+  for (PainterStateRecord& record : records_) {
+    record.frame = frame;
+    record.frameWindow = frameWindow;
+    record.componentIndex = componentIndex;
+    record.centre = centre;
+    record.frameRect = frameRect;
+  }
+  if (normal.empty()) return false;
+
+  cornerRadius_ = cornerRadius.value_or(10);
+  borderWidth_ = borderWidth.value_or(3);
+  StoreImageSize(kPaintNormal, ReadNineGrid(normal, records_[kPaintNormal]));
+  if (imageSizes_[kPaintNormal].width == 0 || imageSizes_[kPaintNormal].height == 0) return false;
+
+  const std::optional<ByteSet>* others[] = {&hover, &pressed, &disabled};
+  for (int state = kPaintHover; state <= kPaintDisabled; ++state) {
+    const std::optional<ByteSet>& given = *others[state - 1];
+    if (given) {
+      StoreImageSize(state, ReadNineGrid(*given, records_[state]));
+    } else {
+      records_[state] = records_[kPaintNormal];
+      imageSizes_[state] = imageSizes_[kPaintNormal];
+    }
+  }
+  configured_ = true;
+  return true;
+}
+
+void StatePainter::StoreImageSize(int state, int32_t packedSize) { imageSizes_[state] = UnpackSize(packedSize); }
+
+PainterImageSize StatePainter::GetImageSize(int state) const {
+  return IsState(state) ? imageSizes_[state] : PainterImageSize{};
+}
+
+void StatePainter::SetTargetRect(int x, int y, int width, int height) {
+  targetX_ = x;
+  targetY_ = y;
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
+int32_t StatePainter::ReadNineGrid(const ByteSet& imageBytes, PainterStateRecord& record) {
+  record.imageBytes = imageBytes;
+  // The flag follows the image just read, also when the record held a plain image before.
+  return ReadNineGridPieces(imageBytes, record.pieces, record.plainImage);
+}
+
+void StatePainter::Reset() {
+  configured_ = false;
+  cornerRadius_ = 0;
+  borderWidth_ = 0;
+  for (PainterStateRecord& record : records_) {
+    record.imageBytes.clear();
+    record.plainImage = false;
+    record.pieces.clear();
+  }
+  targetX_ = targetY_ = targetWidth_ = targetHeight_ = 0;
+  imageSizes_ = {};
+}
+
+void StatePainter::SetMarginsAndFrameRect(const CentreRect& centre, const RectF& frameRect) {
+  for (PainterStateRecord& record : records_) {
+    record.centre = centre;
+    record.frameRect = frameRect;
+  }
+}
+
+CentreRect StatePainter::StateMargins(int state, const std::optional<CentreRect>& centre) {
+  if (centre && IsState(state)) records_[state].centre = *centre;
+  return Record(state).centre;
+}
+
+RectF StatePainter::StateFrameRect(int state, const std::optional<RectF>& frameRect) {
+  if (frameRect && IsState(state)) records_[state].frameRect = *frameRect;
+  return Record(state).frameRect;
+}
+
+std::string StatePainter::Text(const std::optional<std::string>& text) {
+  if (text) text_ = *text;
+  return text_;
+}
+
+void StatePainter::Update(int borderWidth, int cornerRadius, const ByteSet& normal, const ByteSet& hover,
+                          const ByteSet& pressed, const ByteSet& disabled, std::optional<bool> frame,
+                          HWND frameWindow, int componentIndex, const CentreRect& centre, const RectF& frameRect) {
+  if (borderWidth != 0) borderWidth_ = borderWidth;
+  if (cornerRadius != 0) cornerRadius_ = cornerRadius;
+  const ByteSet* images[] = {&normal, &hover, &pressed, &disabled};
+  for (int state = kPaintNormal; state <= kPaintDisabled; ++state)
+    if (!images[state]->empty()) StoreImageSize(state, ReadNineGrid(*images[state], records_[state]));
+  const bool newCentre = centre.width != 0 && centre.height != 0;
+  const bool newFrameRect = std::abs(frameRect.Width) > 0.0000001f && std::abs(frameRect.Height) > 0.0000001f;
+  for (PainterStateRecord& record : records_) {
+    if (frame) record.frame = *frame;
+    if (frameWindow) record.frameWindow = frameWindow;
+    if (componentIndex != 0) record.componentIndex = componentIndex;
+    if (newCentre) record.centre = centre;
+    if (newFrameRect) record.frameRect = frameRect;
+  }
+}
+
+NineGridSettings StatePainter::GetSettings() const {
+  const PainterStateRecord& normal = records_[kPaintNormal];
+  NineGridSettings settings;
+  settings.borderWidth = borderWidth_;
+  settings.cornerRadius = cornerRadius_;
+  settings.normalImage = normal.imageBytes;
+  settings.hoverImage = records_[kPaintHover].imageBytes;
+  settings.pressedImage = records_[kPaintPressed].imageBytes;
+  settings.disabledImage = records_[kPaintDisabled].imageBytes;
+  settings.frame = normal.frame;
+  settings.frameWindow = normal.frameWindow;
+  settings.componentIndex = normal.componentIndex;
+  settings.centre = normal.centre;
+  settings.frameRect = normal.frameRect;
+  return settings;
+}
+
+int StatePainter::SetBorder(std::optional<int> borderWidth, std::optional<int> cornerRadius) {
+  configured_ = true;
+  if (borderWidth) borderWidth_ = *borderWidth;
+  if (cornerRadius) cornerRadius_ = *cornerRadius;
+  return cornerRadius_;
+}
+
+const PainterStateRecord& StatePainter::Record(int state) const {
+  return records_[IsState(state) ? state : kPaintNormal];
+}
+
+PainterStateRecord& StatePainter::Record(int state) { return records_[IsState(state) ? state : kPaintNormal]; }
+
+const ByteSet& StatePainter::ImageModeImage(int state) const {
+  return imageModeImages_[IsState(state) ? state : kPaintNormal];
+}
+
+// ---- Painting ----
+
+void StatePainter::Paint(GdipCanvas& canvas, PainterStateRecord& record, int state) {
+  if (imageMode_) PaintImageMode(canvas, state);
+  if (colorMode_)
+    PaintOutline(canvas, state);
+  else
+    PaintRecord(canvas, record);
+}
+
+void StatePainter::PaintImageMode(GdipCanvas& canvas, int state) {
+  state = OverriddenPaintState(boundWindow_, state);
+  StreamImage image;
+  if (image.LoadFromBytes(ImageModeImage(state)) != Ok || !image.GetImage()) return;
+  // Image mode fills the target's size from the canvas origin.
+  if (imageMargins_.right > 0 || imageMargins_.bottom > 0)
+    DrawImageNineSlice(canvas, image.GetImage(), 0, 0, targetWidth_, targetHeight_, imageMargins_);
+  else
+    canvas.DrawImageSized(image.GetImage(), 0.0f, 0.0f, static_cast<float>(targetWidth_),
+                          static_cast<float>(targetHeight_), UnitPixel);
+}
+
+void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
+  state = OverriddenPaintState(boundWindow_, state);
+  GpPath* madePath = nullptr;
+  if (GdipCreatePath(FillModeAlternate, &madePath) != Ok) return;
+  const std::unique_ptr<GpPath, PathDeleter> path(madePath);
+  // One pixel in from the right and bottom, so that a thin outline stays inside the target.
+  AddRoundedRectPathI(path.get(), static_cast<float>(targetX_), static_cast<float>(targetY_),
+                      static_cast<float>(targetWidth_ - 1.0), static_cast<float>(targetHeight_ - 1.0), cornerRadius_);
+  const ArgbColor colours[] = {colors_.normal, colors_.hover, colors_.pressed, colors_.disabled};
+  const ArgbColor colour = colours[IsState(state) ? state : kPaintNormal];
+  GpPen* madePen = nullptr;
+  if (GdipCreatePen1(colour, static_cast<float>(borderWidth_), UnitPixel, &madePen) != Ok) return;
+  const std::unique_ptr<GpPen, PenDeleter> pen(madePen);
+  GdipSetPenDashStyle(pen.get(), static_cast<GpDashStyle>(dashStyle_));
+  canvas.DrawPath(pen.get(), path.get());
+}
+
+void StatePainter::PaintRecord(GdipCanvas& canvas, PainterStateRecord& record) {
+  if (record.imageBytes.empty()) return;
+  GdipSetSmoothingMode(canvas.GetGraphics(), SmoothingModeNone);
+  if (record.frame)
+    PaintFrame(canvas, record);
+  else if (record.plainImage)
+    PaintPlain(canvas, record);
+  else
+    PaintPieces(canvas, record);
+}
+
+void StatePainter::PaintFrame(GdipCanvas& canvas, PainterStateRecord& record) {
+  if (record.frameWindow) {
+    RECT size{};
+    bool known = true;
+    if (record.componentIndex == 0)
+      known = GetWindowRect(record.frameWindow, &size) != FALSE;
+    else
+      size = QueryComponentRect(record.frameWindow, record.componentIndex);
+    if (known)
+      record.frameRect = RectF(0.0f, 0.0f, static_cast<float>(size.right - size.left),
+                               static_cast<float>(size.bottom - size.top));
+  }
+  NineGridRects pieces;  // made from the border width
+  DrawNineGridTiled(canvas, record.imageBytes, pieces, borderWidth_, record.frameRect.Width, record.frameRect.Height);
+}
+
+void StatePainter::PaintPlain(GdipCanvas& canvas, const PainterStateRecord& record) {
+  StreamImage image;
+  if (image.LoadFromBytes(record.imageBytes) != Ok || !image.GetImage()) return;
+  UINT imageWidth = 0, imageHeight = 0;
+  GdipGetImageWidth(image.GetImage(), &imageWidth);
+  GdipGetImageHeight(image.GetImage(), &imageHeight);
+  const float width = static_cast<float>(targetWidth_ != 0 ? targetWidth_ : static_cast<int>(imageWidth));
+  const float height = static_cast<float>(targetHeight_ != 0 ? targetHeight_ : static_cast<int>(imageHeight));
+  const float x = static_cast<float>(targetX_), y = static_cast<float>(targetY_);
+  if (record.centre.x != 0 || record.centre.y != 0)
+    DrawImageNineSliceSmooth(canvas.GetGraphics(), image.GetImage(), x, y, width, height, record.centre);
+  else
+    canvas.DrawImageSized(image.GetImage(), x, y, width, height, UnitPixel);
+}
+
+void StatePainter::PaintPieces(GdipCanvas& canvas, const PainterStateRecord& record) {
+  if (record.pieces.size() < kNineGridPieces) return;
+  StreamImage image;
+  if (image.LoadFromBytes(record.imageBytes) != Ok || !image.GetImage()) return;
+  const NineGridRects& p = record.pieces;
+  const double x = targetX_, y = targetY_, w = targetWidth_, h = targetHeight_;
+  auto corner = [&](const RectF& source, double dx, double dy) {
+    if (!HasSize(source)) return;
+    canvas.DrawImageRectToRect(image.GetImage(), static_cast<float>(dx), static_cast<float>(dy), source.Width,
+                               source.Height, source.X, source.Y, source.Width, source.Height, UnitPixel, nullptr);
+  };
+  // Edges and the centre repeat their piece from the destination's top-left corner on.
+  auto tiled = [&](const RectF& source, double dx, double dy, double dw, double dh) {
+    if (!HasSize(source)) return;
+    GpTexture* made = nullptr;
+    if (GdipCreateTexture2(image.GetImage(), WrapModeTile, source.X, source.Y, source.Width, source.Height, &made) !=
+        Ok)
+      return;
+    const std::unique_ptr<GpBrush, BrushDeleter> brush(made);
+    GdipTranslateTextureTransform(made, static_cast<float>(dx), static_cast<float>(dy), MatrixOrderPrepend);
+    canvas.FillRectangle(brush.get(), static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dw),
+                         static_cast<float>(dh));
+  };
+  corner(p[0], x, y);
+  corner(p[1], x, y + h - p[1].Height);
+  corner(p[2], x + w - p[2].Width, y);
+  corner(p[3], x + w - p[3].Width, y + h - p[3].Height);
+  tiled(p[4], x, y + p[0].Height, p[4].Width, h - p[0].Height - p[1].Height);
+  tiled(p[5], x + p[0].Width, y, w - p[0].Width - p[2].Width, p[5].Height);
+  tiled(p[6], x + w - p[6].Width, y + p[2].Height, p[6].Width, h - p[2].Height - p[3].Height);
+  tiled(p[7], x + p[0].Width, y + h - p[7].Height, w - p[1].Width - p[3].Width, p[7].Height);
+  tiled(p[8], x + p[0].Width, y + p[0].Height, w - p[0].Width - p[2].Width, h - p[0].Height - p[1].Height);
+}

@@ -1,0 +1,82 @@
+#include "ui/core/form_test_doubles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "../drawing/image_samples.h"
+#include "ui/core/private_messages.h"
+#include "ui/core/ui_library.h"
+#include "ui/core/window_support.h"
+#include "ui/drawing/nine_grid.h"
+
+namespace test {
+
+intptr_t SkinFormDouble::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case private_message::kGetFocusedComponent:
+      messages.push_back(message);
+      return focusedComponent;
+    case private_message::kSetFocusedComponent:
+      messages.push_back(message);
+      focusedComponent = static_cast<int>(wParam);
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const intptr_t result = TestForm::WindowProc(window, message, wParam, lParam);
+      FollowOwnerWithShadow(window, 0, 0);
+      return result;
+    }
+    default:
+      return TestForm::WindowProc(window, message, wParam, lParam);
+  }
+}
+
+void SkinFormDouble::Created(const StatePainter* shadowStyle) {
+  RECT rect{};
+  GetWindowRect(hostWindow, &rect);
+  ElementGeometry values{.localX = rect.left, .localY = rect.top, .width = rect.right - rect.left,
+                         .height = rect.bottom - rect.top, .formFlag = true};
+  if (shadowStyle) {
+    values.shadowOn = shadowStyle->IsConfigured();
+    values.shadowStyle = shadowStyle;
+  }
+  SetGeometry(values);
+  StyleName("0");
+}
+
+int SkinFormDouble::CountOf(UINT message) const {
+  return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+}
+
+int ControlDouble::Create(SkinFormDouble& form, ControlDouble* parent, int kind) {
+  const int index = Register(form, parent ? parent->GetComponentIndex() : 0, kind);
+  if (parent) parent->AddChild(index);
+  SetVisibleFlag(true);
+  StyleName("0");
+  return index;
+}
+
+intptr_t ControlDouble::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SHOWWINDOW) {
+    messages.push_back(message);
+    return ComponentVisible(static_cast<int>(wParam), LowWord(lParam) == 1 ? 1 : 0, HighWord(lParam) == 1 ? 1 : 0);
+  }
+  return TestComponent::WindowProc(window, message, wParam, lParam);
+}
+
+void ControlDouble::Paint(int reason, intptr_t, intptr_t) { paintReasons.push_back(reason); }
+
+ByteSet SoftShadowImage(int size) {
+  // Pieces: corners 0 .. size-1, an unused line, a guide, the middle, a guide, corners.
+  const int side = 2 * size + 4;
+  const int first = size, last = size + 3;  // the inner box the shadow fades away from
+  return MakePng(side, side, [=](int x, int y) -> uint32_t {
+    if (x == size + 1 || x == size + 3 || y == size + 1 || y == size + 3) return kGuideColour;
+    const int dx = x < first ? first - x : (x > last ? x - last : 0);
+    const int dy = y < first ? first - y : (y > last ? y - last : 0);
+    const double fade = 1.0 - (std::hypot(dx, dy) - 0.5) / size;
+    const auto alpha = static_cast<uint32_t>(std::clamp(fade, 0.0, 1.0) * 110);
+    return alpha << 24;
+  });
+}
+
+}  // namespace test
