@@ -10,6 +10,7 @@
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/state_painter.h"
 
 using namespace Gdiplus;
@@ -65,10 +66,6 @@ void Unlink(HWND shadow) {
   RemovePropW(shadow, kShadowRadiusProperty);
   Shadows().erase(shadow);
 }
-
-struct PathDeleter {
-  void operator()(GpPath* path) const { GdipDeletePath(path); }
-};
 
 }  // namespace
 
@@ -166,7 +163,7 @@ HDC RenderFormShadow(HWND shadow) {
   canvas.FromHdc(dc);
   GpPath* made = nullptr;
   if (canvas.GetGraphics() && GdipCreatePath(FillModeAlternate, &made) == Ok) {
-    const std::unique_ptr<GpPath, PathDeleter> path(made);
+    const OwnedGdipPath path(made);
     const auto ownerWidth = static_cast<float>(ownerClient.right - ownerClient.left);
     const auto ownerHeight = static_cast<float>(ownerClient.bottom - ownerClient.top);
     if (radius < 1)

@@ -56,6 +56,20 @@ struct ElementGeometry {
   std::optional<bool> formFlag{};  // given (as 1) only by the form creators
 };
 
+// The glow settings SetGlowEffect takes; what is not given keeps its stored value.
+struct GlowSettings {
+  std::optional<int> size{};
+  std::optional<int> mode{};  // 0 colour, 1 image
+  // Colour mode: normal, hover, pressed, disabled colours (ARGB). Image mode: the centre
+  // colour of each state's glow image; a state without a colour keeps its image.
+  std::optional<uint32_t> colour1{};
+  std::optional<uint32_t> colour2{};
+  std::optional<uint32_t> colour3{};
+  std::optional<uint32_t> colour4{};
+  std::optional<int> value5{};  // colour mode: the outline's dash style
+  std::optional<int> repaint{};
+};
+
 // The root of the control library, shared by forms and windowless controls. A form owns a
 // real window (component index 0); a component is drawn inside its form and addressed by
 // the form's window plus its 1-based component index.
@@ -109,6 +123,9 @@ class UiElement {
   // not layered and whose style name is "0" gets its shadow window made and repainted.
   bool ApplyShadow(StatePainter* styleCopy = nullptr, std::optional<int> apply = std::nullopt);
   void ResetShadowStyle() { shadowStyle.Reset(); }
+  // Stores the glow of the component (or, for a form, of the window, whose frame then glows
+  // through its shadow style). False when the host window is not a registered library window.
+  bool SetGlowEffect(const GlowSettings& settings);
 
   // ---- Events ----
   // The routine of a user event, climbing to the parent container for events 0 to 15;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/gdip_status.h"
 #include "ui/drawing/image_encoding.h"
 
@@ -23,15 +24,6 @@ Gdiplus::ColorMatrix ToGdiplus(const ColorMatrix& matrix) {
   return result;
 }
 
-struct BitmapDisposer {
-  void operator()(Gdiplus::GpBitmap* bitmap) const { flat::GdipDisposeImage(bitmap); }
-};
-struct GraphicsDeleter {
-  void operator()(Gdiplus::GpGraphics* graphics) const { flat::GdipDeleteGraphics(graphics); }
-};
-struct AttributesDisposer {
-  void operator()(Gdiplus::GpImageAttributes* attributes) const { flat::GdipDisposeImageAttributes(attributes); }
-};
 
 }  // namespace
 
@@ -109,11 +101,11 @@ ByteSet TintImage(int width, int height, const ByteSet& image, COLORREF color, f
 
   Gdiplus::GpBitmap* createdBitmap = nullptr;
   flat::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &createdBitmap);
-  const std::unique_ptr<Gdiplus::GpBitmap, BitmapDisposer> bitmap(createdBitmap);
+  const OwnedGdipBitmap bitmap(createdBitmap);
   if (!bitmap) return {};
   Gdiplus::GpGraphics* createdGraphics = nullptr;
   flat::GdipGetImageGraphicsContext(bitmap.get(), &createdGraphics);
-  const std::unique_ptr<Gdiplus::GpGraphics, GraphicsDeleter> graphics(createdGraphics);
+  const OwnedGdipGraphics graphics(createdGraphics);
   if (!graphics) return {};
   flat::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
 
@@ -127,7 +119,7 @@ ByteSet TintImage(int width, int height, const ByteSet& image, COLORREF color, f
 
   Gdiplus::GpImageAttributes* createdAttributes = nullptr;
   flat::GdipCreateImageAttributes(&createdAttributes);
-  const std::unique_ptr<Gdiplus::GpImageAttributes, AttributesDisposer> attributes(createdAttributes);
+  const OwnedGdipImageAttributes attributes(createdAttributes);
 
   matrix.SetAlphaToRed(static_cast<float>(GetRValue(color) / 255.0));
   matrix.SetAlphaToGreen(static_cast<float>(GetGValue(color) / 255.0));

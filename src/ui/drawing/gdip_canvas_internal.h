@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/drawing/gdip_owners.h"
+
 #include "ui/drawing/gdip_canvas.h"
 
 namespace canvas_detail {
@@ -70,32 +72,6 @@ class HookableList {
   const std::vector<T>* list_;
   std::vector<T> copy_;
 };
-
-// A GDI+ object an operation makes for itself, deleted when the operation ends.
-template <class T, Gdiplus::GpStatus(WINGDIPAPI* Delete)(T*)>
-class GdipOwned {
- public:
-  GdipOwned() = default;
-  ~GdipOwned() {
-    if (handle_) Delete(handle_);
-  }
-  GdipOwned(const GdipOwned&) = delete;
-  GdipOwned& operator=(const GdipOwned&) = delete;
-
-  T** out() { return &handle_; }
-  T* get() const { return handle_; }
-  void reset(T* handle) {
-    if (handle_) Delete(handle_);
-    handle_ = handle;
-  }
-
- private:
-  T* handle_ = nullptr;
-};
-
-using OwnedPen = GdipOwned<Gdiplus::GpPen, Gdiplus::DllExports::GdipDeletePen>;
-using OwnedBrush = GdipOwned<Gdiplus::GpBrush, Gdiplus::DllExports::GdipDeleteBrush>;
-using OwnedImageAttributes = GdipOwned<Gdiplus::GpImageAttributes, Gdiplus::DllExports::GdipDisposeImageAttributes>;
 
 }  // namespace canvas_detail
 

@@ -292,10 +292,9 @@ bool GdipCanvas::DrawDot(Gdiplus::GpPen* pen, double x, double y, bool integer) 
   const int32_t width = static_cast<int32_t>(PenWidthValue(pen));
   Gdiplus::ARGB color = 0;
   GdipGetPenColor(pen, &color);
-  canvas_detail::OwnedBrush brush;
   Gdiplus::GpSolidFill* fill = nullptr;
   GdipCreateSolidFill(color, &fill);
-  brush.reset(fill);
+  const OwnedGdipBrush brush(fill);
 
   // The float dot is a little wider than its pen so that thin pens still leave a mark.
   Gdiplus::RectF dotF = MakeRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width) + 0.4f,
@@ -422,8 +421,9 @@ std::array<Gdiplus::PointF, 3> ComputeDartArrowPoints(const Gdiplus::PointF& sta
 void GdipCanvas::DrawDartArrow(const Gdiplus::PointF& start, const Gdiplus::PointF& end, double halfAngle,
                                double wingLength, double notchDistance, Gdiplus::ARGB color, int32_t width) {
   const auto [wing1, notch, wing2] = ComputeDartArrowPoints(start, end, halfAngle, wingLength, notchDistance);
-  canvas_detail::OwnedPen pen;
-  GdipCreatePen1(color, static_cast<Gdiplus::REAL>(width), Gdiplus::UnitPixel, pen.out());
+  Gdiplus::GpPen* made = nullptr;
+  GdipCreatePen1(color, static_cast<Gdiplus::REAL>(width), Gdiplus::UnitPixel, &made);
+  const OwnedGdipPen pen(made);
   DrawLine(pen.get(), start.X, start.Y, notch.X, notch.Y);
   DrawLine(pen.get(), wing1.X, wing1.Y, end.X, end.Y);
   DrawLine(pen.get(), end.X, end.Y, wing2.X, wing2.Y);

@@ -486,8 +486,9 @@ void GdipCanvas::DrawImageWithOpacity(Gdiplus::GpImage* image, float x, float y,
       CallDrawHook(targetWindow_, registryIndex_, componentIndex_, targetDc_, Address(destination), Address(source),
                    Handle(image), alpha, 0, DrawOpCode::DrawImageWithOpacity))
     return;
-  canvas_detail::OwnedImageAttributes attributes;
-  GdipCreateImageAttributes(attributes.out());
+  Gdiplus::GpImageAttributes* made = nullptr;
+  GdipCreateImageAttributes(&made);
+  const OwnedGdipImageAttributes attributes(made);
   SetOpacityMatrix(attributes.get(), alpha);
   GdipDrawImageRectRect(currentGraphics_, image, destination.X, destination.Y, destination.Width, destination.Height,
                         source.X, source.Y, source.Width, source.Height, Gdiplus::UnitPixel, attributes.get(), nullptr,

@@ -27,6 +27,14 @@ struct GdipPenDeleter {
 struct GdipStringFormatDeleter {
   void operator()(Gdiplus::GpStringFormat* format) const { Gdiplus::DllExports::GdipDeleteStringFormat(format); }
 };
+struct GdipPathDeleter {
+  void operator()(Gdiplus::GpPath* path) const { Gdiplus::DllExports::GdipDeletePath(path); }
+};
+struct GdipImageAttributesDisposer {
+  void operator()(Gdiplus::GpImageAttributes* attributes) const {
+    Gdiplus::DllExports::GdipDisposeImageAttributes(attributes);
+  }
+};
 struct GdipRegionDeleter {
   void operator()(Gdiplus::GpRegion* region) const { Gdiplus::DllExports::GdipDeleteRegion(region); }
 };
@@ -39,6 +47,8 @@ using OwnedGdipBrush = std::unique_ptr<Gdiplus::GpBrush, GdipBrushDeleter>;
 using OwnedGdipPen = std::unique_ptr<Gdiplus::GpPen, GdipPenDeleter>;
 using OwnedGdipStringFormat = std::unique_ptr<Gdiplus::GpStringFormat, GdipStringFormatDeleter>;
 using OwnedGdipRegion = std::unique_ptr<Gdiplus::GpRegion, GdipRegionDeleter>;
+using OwnedGdipPath = std::unique_ptr<Gdiplus::GpPath, GdipPathDeleter>;
+using OwnedGdipImageAttributes = std::unique_ptr<Gdiplus::GpImageAttributes, GdipImageAttributesDisposer>;
 
 // A new 32-bit ARGB bitmap, all pixels transparent; empty for a side below 1.
 inline OwnedGdipBitmap NewArgbBitmap(int width, int height) {

@@ -9,6 +9,7 @@
 #include "ui/core/window_support.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/image_encoding.h"
+#include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/memory_stream.h"
 
 using namespace Gdiplus;
@@ -108,21 +109,11 @@ int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, boo
 
 namespace {
 
-struct AttributesDeleter {
-  void operator()(GpImageAttributes* attributes) const { GdipDisposeImageAttributes(attributes); }
-};
-using OwnedAttributes = std::unique_ptr<GpImageAttributes, AttributesDeleter>;
-
-struct PenDeleter {
-  void operator()(GpPen* pen) const { GdipDeletePen(pen); }
-};
-using OwnedPen = std::unique_ptr<GpPen, PenDeleter>;
-
-OwnedAttributes MakeTilingAttributes() {
+OwnedGdipImageAttributes MakeTilingAttributes() {
   GpImageAttributes* attributes = nullptr;
   if (GdipCreateImageAttributes(&attributes) != Ok) return nullptr;
   GdipSetImageAttributesWrapMode(attributes, WrapModeTile, 0, FALSE);
-  return OwnedAttributes(attributes);
+  return OwnedGdipImageAttributes(attributes);
 }
 
 // Truncated toward zero, as every float becomes an integer argument.
@@ -169,7 +160,7 @@ void DrawImageNineSlice(GdipCanvas& canvas, GpImage* image, int32_t x, int32_t y
 
 void DrawImageNineSliceSmooth(GpGraphics* graphics, GpImage* image, float x, float y, float w, float h,
                               const CentreRect& centre, Unit unit, GpImageAttributes* attributes) {
-  OwnedAttributes own;
+  OwnedGdipImageAttributes own;
   if (!attributes) {
     own = MakeTilingAttributes();
     attributes = own.get();
@@ -218,7 +209,7 @@ bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRe
   StreamImage decoded;
   decoded.LoadFromBytes(imageBytes);
   GpImage* image = decoded.GetImage();
-  OwnedAttributes attributes;
+  OwnedGdipImageAttributes attributes;
   {
     GpImageAttributes* made = nullptr;
     if (GdipCreateImageAttributes(&made) == Ok) attributes.reset(made);
@@ -264,7 +255,7 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
   if (!canvas.FromImage(decoded.GetImage())) return {};
   GpPen* made = nullptr;
   if (GdipCreatePen1(guideColour, 1.0f, UnitPixel, &made) != Ok) return {};
-  const OwnedPen pen(made);
+  const OwnedGdipPen pen(made);
   canvas.DrawLine(pen.get(), 0, n, w, n);
   canvas.DrawLine(pen.get(), 0, h - n, w, h - n);
   canvas.DrawLine(pen.get(), n, 0, n, h);

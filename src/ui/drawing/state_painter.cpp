@@ -4,22 +4,13 @@
 #include <memory>
 
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/memory_stream.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
-
-struct PathDeleter {
-  void operator()(GpPath* path) const { GdipDeletePath(path); }
-};
-struct PenDeleter {
-  void operator()(GpPen* pen) const { GdipDeletePen(pen); }
-};
-struct BrushDeleter {
-  void operator()(GpBrush* brush) const { GdipDeleteBrush(brush); }
-};
 
 // The size packed by ReadNineGrid: width in the low 16 bits, height in the high, each signed.
 PainterImageSize UnpackSize(int32_t packed) {
@@ -240,7 +231,7 @@ void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
   state = OverriddenPaintState(boundWindow_, state);
   GpPath* madePath = nullptr;
   if (GdipCreatePath(FillModeAlternate, &madePath) != Ok) return;
-  const std::unique_ptr<GpPath, PathDeleter> path(madePath);
+  const OwnedGdipPath path(madePath);
   // One pixel in from the right and bottom, so that a thin outline stays inside the target.
   AddRoundedRectPathI(path.get(), static_cast<float>(targetX_), static_cast<float>(targetY_),
                       static_cast<float>(targetWidth_ - 1.0), static_cast<float>(targetHeight_ - 1.0), cornerRadius_);
@@ -248,7 +239,7 @@ void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
   const ArgbColor colour = colours[IsState(state) ? state : kPaintNormal];
   GpPen* madePen = nullptr;
   if (GdipCreatePen1(colour, static_cast<float>(borderWidth_), UnitPixel, &madePen) != Ok) return;
-  const std::unique_ptr<GpPen, PenDeleter> pen(madePen);
+  const OwnedGdipPen pen(madePen);
   GdipSetPenDashStyle(pen.get(), static_cast<GpDashStyle>(dashStyle_));
   canvas.DrawPath(pen.get(), path.get());
 }
@@ -313,7 +304,7 @@ void StatePainter::PaintPieces(GdipCanvas& canvas, const PainterStateRecord& rec
     if (GdipCreateTexture2(image.GetImage(), WrapModeTile, source.X, source.Y, source.Width, source.Height, &made) !=
         Ok)
       return;
-    const std::unique_ptr<GpBrush, BrushDeleter> brush(made);
+    const OwnedGdipBrush brush(made);
     GdipTranslateTextureTransform(made, static_cast<float>(dx), static_cast<float>(dy), MatrixOrderPrepend);
     canvas.FillRectangle(brush.get(), static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dw),
                          static_cast<float>(dh));

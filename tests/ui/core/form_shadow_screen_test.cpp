@@ -129,4 +129,37 @@ TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
   form.Visible(0);
 }
 
+TEST_F(FormShadowScreenTest, AGlowFramedForm) {
+  test::TestWindow background(kWidth, kHeight, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, PaintPattern);
+  SetWindowPos(background.hwnd(), HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  const uint32_t firstCell = 0xFF000000u | 0xEBEBEB;
+  ASSERT_TRUE(test::PumpUntil([&] { return test::ReadScreenPixels(kArea).At(5, 5) == firstCell; }, 5000));
+  const test::PixelBuffer before = test::ReadScreenPixels(kArea);
+
+  test::SkinFormDouble form;
+  ASSERT_TRUE(form.Create(300, 200));
+  SetWindowLongPtrW(form.window(), GWL_EXSTYLE, GetWindowLongPtrW(form.window(), GWL_EXSTYLE) | WS_EX_TOPMOST);
+  SetWindowPos(form.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  form.Created();
+  form.Text(std::string("发光窗体"));
+  ASSERT_TRUE(form.SetGlowEffect({.size = 14, .mode = 1, .colour1 = 0xFF5384F5}));
+  form.ApplyShadow(nullptr, 1);
+  HWND shadow = static_cast<HWND>(GetPropW(form.window(), kShadowWindowProperty));
+  ASSERT_NE(shadow, nullptr);
+  form.Left(kLeft + 110);
+  form.Top(kTop + 110);
+  form.Visible(1);
+  test::PumpMessagesFor(300);
+
+  const test::PixelBuffer after = test::ReadScreenPixels(kArea);
+  const test::PixelBuffer composed = Composed(before, after, form.window(), shadow);
+  test::SaveScreenshot(composed, "glow_framed_form");
+  // Blue glows in the band around the form, fading outwards.
+  auto blueness = [](uint32_t pixel) { return static_cast<int>(pixel & 0xFF) - static_cast<int>((pixel >> 16) & 0xFF); };
+  EXPECT_GT(blueness(composed.At(104, 200)), blueness(before.At(104, 200)));
+  EXPECT_GT(blueness(composed.At(250, 315)), blueness(before.At(250, 315)));
+  EXPECT_EQ(composed.At(40, 40), before.At(40, 40));
+  form.Visible(0);
+}
+
 }  // namespace
