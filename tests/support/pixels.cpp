@@ -44,21 +44,6 @@ void EnsureGdiplus() {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
 }
 
-bool PngEncoder(CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  if (size == 0) return false;
-  std::unique_ptr<char[]> buffer(new char[size]);
-  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
-  Gdiplus::GetImageEncoders(count, size, encoders);
-  for (UINT i = 0; i < count; ++i) {
-    if (wcscmp(encoders[i].MimeType, L"image/png") == 0) {
-      *clsid = encoders[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
 
 std::wstring ScreenshotDirectory() {
   std::wstring directory;
@@ -104,6 +89,23 @@ PixelBuffer DecodeImageBytes(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+bool PngEncoderClsid(CLSID* clsid) {
+  EnsureGdiplus();
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  if (size == 0) return false;
+  std::unique_ptr<char[]> buffer(new char[size]);
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
+  Gdiplus::GetImageEncoders(count, size, encoders);
+  for (UINT i = 0; i < count; ++i) {
+    if (wcscmp(encoders[i].MimeType, L"image/png") == 0) {
+      *clsid = encoders[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
 
 PixelBuffer DecodeImage(const std::vector<uint8_t>& bytes) {
   EnsureGdiplus();
@@ -162,7 +164,7 @@ std::wstring SaveScreenshot(const PixelBuffer& pixels, const std::string& name) 
   if (pixels.empty()) return {};
   EnsureGdiplus();
   CLSID png;
-  if (!PngEncoder(&png)) return {};
+  if (!PngEncoderClsid(&png)) return {};
   Gdiplus::Bitmap bitmap(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppARGB,
                          reinterpret_cast<BYTE*>(const_cast<uint32_t*>(pixels.pixels.data())));
   std::wstring path = ScreenshotDirectory() + L"\\" + std::wstring(name.begin(), name.end()) + L".png";

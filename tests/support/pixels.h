@@ -32,6 +32,9 @@ PixelBuffer ReadScreenPixels();
 // stream on a memory block; 32-bit ARGB pixels, empty when the bytes do not decode.
 PixelBuffer DecodeImage(const std::vector<uint8_t>& bytes);
 
+// The class id of GDI+'s PNG encoder; false when there is none.
+bool PngEncoderClsid(CLSID* clsid);
+
 // Saves a PNG to build/screenshots/<name>.png for people to look at; answers its path.
 std::wstring SaveScreenshot(const PixelBuffer& pixels, const std::string& name);
 std::wstring SaveWindowScreenshot(HWND window, const std::string& name);

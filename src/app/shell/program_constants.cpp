@@ -3,6 +3,8 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "app/shell/builtin_resources.h"
+#include "app/shell/files.h"
 #include "app/shell/product_settings.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/text.h"
@@ -43,28 +45,6 @@ std::string AppDataFolder() {
   std::string folder = FromWide(path);
   if (!folder.empty() && !EndsWithSeparator(folder)) folder += '\\';
   return folder;
-}
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-bool WriteWholeFile(const std::string& path, const void* data, DWORD size) {
-  FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_ARCHIVE,
-                              nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  return WriteFile(file.get(), data, size, &written, nullptr) && written == size;
 }
 
 int CALLBACK FontEnumProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) {
@@ -110,14 +90,9 @@ void InitProgramConstants() {
 
 void WriteBuiltInRingtones(const std::string& folder) {
   if (folder.empty() || FileExists(folder + kRingtoneMarkerName)) return;
-  HMODULE module = GetModuleHandleW(nullptr);
   for (const BuiltInRingtone& ringtone : kBuiltInRingtones) {
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(ringtone.resourceId), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    if (!resource) continue;
-    HGLOBAL loaded = LoadResource(module, resource);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    const DWORD size = SizeofResource(module, resource);
-    if (data && size > 0) WriteWholeFile(folder + ringtone.fileName, data, size);
+    const ByteSet bytes = LoadBuiltinResource(ringtone.resourceId);
+    if (!bytes.empty()) WriteWholeFile(folder + ringtone.fileName, bytes, FILE_ATTRIBUTE_ARCHIVE);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/shell/files.h"
 #include "app/shell/threads.h"
 
 namespace {
@@ -73,73 +74,6 @@ int32_t TextToInteger(const std::string& text) {
     whole = std::min(kLimit, whole * 10 + (text[at] - '0'));
   if (negative) return static_cast<int32_t>(-whole);
   return static_cast<int32_t>(std::min<int64_t>(whole, std::numeric_limits<int32_t>::max()));
-}
-
-std::wstring WidePath(const std::string& path) {
-  if (path.empty() || path.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
-  const int size = static_cast<int>(path.size());
-  const int length = MultiByteToWideChar(936, 0, path.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(936, 0, path.data(), size, wide.data(), length);
-  return wide;
-}
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  FileHandle& operator=(FileHandle&&) = delete;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
-bool FileExists(const std::wstring& path) {
-  if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::optional<IniDocument::Bytes> ReadWholeFile(const std::wstring& path) {
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::nullopt;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
-  IniDocument::Bytes bytes(static_cast<size_t>(size.QuadPart));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
-      return std::nullopt;
-    if (read == 0) break;
-    done += read;
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
-bool WriteWholeFile(const std::wstring& path, const IniDocument::Bytes& bytes) {
-  if (path.empty()) return false;
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-    done += written;
-  }
-  return true;
 }
 
 template <class Sections>
@@ -218,7 +152,7 @@ bool IniDocument::SetValue(const std::string& section, const std::string& key, c
 bool IniDocument::SetFileValue(const std::string& section, const std::string& key, const Bytes& bytes,
                                const std::string& filePath) {
   if (section.empty() || key.empty()) return false;
-  if (!WriteWholeFile(WidePath(filePath), bytes)) return false;
+  if (!WriteWholeFile(filePath, bytes)) return false;
   return SetValue(section, key, filePath);
 }
 
@@ -258,9 +192,7 @@ IniDocument::Bytes IniDocument::GetFileValue(const std::string& section, const s
   lastKeyNumber_ = TextToInteger(key);
   const IniPair* pair = FindPair(section, key);
   if (!pair) return defaultValue;
-  const std::wstring path = WidePath(UnescapeValue(pair->value));
-  if (!FileExists(path)) return defaultValue;
-  std::optional<Bytes> bytes = ReadWholeFile(path);
+  std::optional<Bytes> bytes = ReadWholeFile(UnescapeValue(pair->value));
   return bytes ? std::move(*bytes) : defaultValue;
 }
 
@@ -314,9 +246,7 @@ int32_t IniDocument::GetLastKeyNumber() const { return lastKeyNumber_; }
 
 bool IniDocument::LoadFile(const std::string& path, bool remember) {
   filePath_ = remember ? path : std::string();
-  const std::wstring widePath = WidePath(path);
-  if (!FileExists(widePath)) return false;
-  std::optional<Bytes> bytes = ReadWholeFile(widePath);
+  std::optional<Bytes> bytes = ReadWholeFile(path);
   return bytes && ParseText(*bytes);
 }
 
@@ -368,7 +298,7 @@ IniDocument::Bytes IniDocument::ToBytes() const {
 bool IniDocument::SaveFile(const std::optional<std::string>& path) const {
   const std::string& target = path ? *path : filePath_;
   if (target.empty()) return false;
-  return WriteWholeFile(WidePath(target), ToBytes());
+  return WriteWholeFile(target, ToBytes());
 }
 
 std::string IniDocument::EscapeValue(const std::string& text) { return ReplaceAll(text, kLineBreak, kEscapedLineBreak); }

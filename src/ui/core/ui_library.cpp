@@ -5,7 +5,7 @@
 
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
-#include "ui/core/builtin_images.h"
+#include "app/shell/builtin_resources.h"
 #include "ui/core/fonts.h"
 #include "ui/core/form_shadow.h"
 #include "ui/drawing/image_strip.h"

@@ -1,4 +1,4 @@
-#include "ui/core/builtin_images.h"
+#include "app/shell/builtin_resources.h"
 
 #include <windows.h>
 #include <objbase.h>

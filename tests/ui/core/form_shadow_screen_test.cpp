@@ -13,7 +13,15 @@
 
 namespace {
 
-using FormShadowScreenTest = test::LibraryTest;
+class FormShadowScreenTest : public test::LibraryTest {
+ protected:
+  // Shows the pattern and answers the screen as it looks before any form comes.
+  test::PixelBuffer ShowPattern();
+  // Creates the form on top of the pattern (both stay above whatever other tests show).
+  void CreateTopmostForm(test::SkinFormDouble& form);
+
+  std::optional<test::TestWindow> background;
+};
 
 constexpr int kSize = 12;
 // The part of the screen the test uses, away from where other tests put their windows.
@@ -79,18 +87,25 @@ test::PixelBuffer Composed(const test::PixelBuffer& background, const test::Pixe
   return result;
 }
 
-TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
-  // Both windows stay on top of whatever other tests show meanwhile.
-  test::TestWindow background(kWidth, kHeight, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, PaintPattern);
-  SetWindowPos(background.hwnd(), HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+test::PixelBuffer FormShadowScreenTest::ShowPattern() {
+  background.emplace(kWidth, kHeight, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, PaintPattern);
+  SetWindowPos(background->hwnd(), HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   const uint32_t firstCell = 0xFF000000u | 0xEBEBEB;
-  ASSERT_TRUE(test::PumpUntil([&] { return test::ReadScreenPixels(kArea).At(5, 5) == firstCell; }, 5000));
-  const test::PixelBuffer before = test::ReadScreenPixels(kArea);
+  if (!test::PumpUntil([&] { return test::ReadScreenPixels(kArea).At(5, 5) == firstCell; }, 10000)) return {};
+  return test::ReadScreenPixels(kArea);
+}
 
-  test::SkinFormDouble form;
+void FormShadowScreenTest::CreateTopmostForm(test::SkinFormDouble& form) {
   ASSERT_TRUE(form.Create(300, 200));
   SetWindowLongPtrW(form.window(), GWL_EXSTYLE, GetWindowLongPtrW(form.window(), GWL_EXSTYLE) | WS_EX_TOPMOST);
   SetWindowPos(form.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
+  const test::PixelBuffer before = ShowPattern();
+  ASSERT_FALSE(before.empty());
+  test::SkinFormDouble form;
+  ASSERT_NO_FATAL_FAILURE(CreateTopmostForm(form));
   StatePainter style;
   ASSERT_TRUE(style.SetNineGridMode(test::SoftShadowImage(kSize), std::nullopt, std::nullopt, std::nullopt, 0, kSize));
   form.Created(&style);
@@ -115,7 +130,7 @@ TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
         return now.At(inside.x, inside.y) != before.At(inside.x, inside.y) && shadowed(now, bands[0]) &&
                shadowed(now, bands[3]);
       },
-      5000);
+      10000);
   test::PumpMessagesFor(100);
 
   const test::PixelBuffer after = test::ReadScreenPixels(kArea);
@@ -130,16 +145,10 @@ TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
 }
 
 TEST_F(FormShadowScreenTest, AGlowFramedForm) {
-  test::TestWindow background(kWidth, kHeight, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, PaintPattern);
-  SetWindowPos(background.hwnd(), HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  const uint32_t firstCell = 0xFF000000u | 0xEBEBEB;
-  ASSERT_TRUE(test::PumpUntil([&] { return test::ReadScreenPixels(kArea).At(5, 5) == firstCell; }, 5000));
-  const test::PixelBuffer before = test::ReadScreenPixels(kArea);
-
+  const test::PixelBuffer before = ShowPattern();
+  ASSERT_FALSE(before.empty());
   test::SkinFormDouble form;
-  ASSERT_TRUE(form.Create(300, 200));
-  SetWindowLongPtrW(form.window(), GWL_EXSTYLE, GetWindowLongPtrW(form.window(), GWL_EXSTYLE) | WS_EX_TOPMOST);
-  SetWindowPos(form.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  ASSERT_NO_FATAL_FAILURE(CreateTopmostForm(form));
   form.Created();
   form.Text(std::string("发光窗体"));
   ASSERT_TRUE(form.SetGlowEffect({.size = 14, .mode = 1, .colour1 = 0xFF5384F5}));

@@ -7,29 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include "support/pixels.h"
 #include "ui/core/ui_library.h"
 
 namespace test {
-
-namespace {
-
-bool PngEncoderClsid(CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  if (size == 0) return false;
-  std::unique_ptr<char[]> buffer(new char[size]);
-  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
-  Gdiplus::GetImageEncoders(count, size, encoders);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wcscmp(encoders[i].MimeType, L"image/png") == 0) {
-      *clsid = encoders[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 void StartGdiplusForTest() { StartGdiplus(); }
 

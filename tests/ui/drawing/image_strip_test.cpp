@@ -10,7 +10,7 @@
 #include "image_samples.h"
 #include "resource_ids.h"
 #include "support/pixels.h"
-#include "ui/core/builtin_images.h"
+#include "app/shell/builtin_resources.h"
 
 namespace {
 

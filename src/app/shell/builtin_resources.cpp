@@ -1,8 +1,8 @@
-#include "ui/core/builtin_images.h"
+#include "app/shell/builtin_resources.h"
 
 #include <windows.h>
 
-std::vector<uint8_t> LoadBuiltinResource(int id) {
+ByteSet LoadBuiltinResource(int id) {
   if (id <= 0 || id > 0xFFFF) return {};
   HMODULE module = GetModuleHandleW(nullptr);
   // RT_RCDATA names the narrow or the wide form depending on UNICODE; this is the wide one.
@@ -12,5 +12,5 @@ std::vector<uint8_t> LoadBuiltinResource(int id) {
   HGLOBAL loaded = LoadResource(module, resource);  // part of the image: nothing to free
   const auto* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
   if (!data || size == 0) return {};
-  return std::vector<uint8_t>(data, data + size);
+  return ByteSet(data, data + size);
 }
