@@ -9,20 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_owners.h"
 
 #include "ui/drawing/gdip_canvas.h"
 
 namespace canvas_detail {
 
-// A float (width, angle, coordinate) as the whole number a hook or a GDI+ integer argument
-// takes: truncated toward zero, NaN as 0, out-of-range values held at the int32 limits.
-inline int32_t TruncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (value <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
+using ::TruncateToInt;
 
 template <class T>
 intptr_t Address(const T& object) {

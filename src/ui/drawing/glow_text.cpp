@@ -4,6 +4,7 @@
 
 #include "app/shell/text.h"
 #include "ui/core/fonts.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_status.h"
 #include "ui/drawing/nine_grid.h"
 
@@ -14,12 +15,6 @@ namespace flat = Gdiplus::DllExports;
 constexpr uint8_t kTextAlpha = 254;
 constexpr uint8_t kHaloAlpha = 254;
 constexpr uint8_t kStrokeAlpha = 100;
-
-int32_t TruncateSide(float value) {
-  if (!(value > 0)) return 0;  // NaN too
-  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
-  return static_cast<int32_t>(value);
-}
 
 // A format of our own from the generic typographic one. That one is shared by the whole
 // process, so it is cloned before anything is set on it.

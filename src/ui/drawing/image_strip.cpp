@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
@@ -42,12 +43,6 @@ PixelSize DecodedSize(const ByteSet& bytes) {
 }
 
 Gdiplus::GpBitmap* AsBitmap(const StreamImage& picture) { return static_cast<Gdiplus::GpBitmap*>(picture.GetImage()); }
-
-int32_t TruncateSide(float value) {
-  if (!(value > 0)) return 0;  // NaN too
-  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
-  return static_cast<int32_t>(value);
-}
 
 // Magenta marks one pixel either side of the frame's middle row and column.
 void MarkGuides(Gdiplus::GpBitmap* frame, int32_t width, int32_t height) {
