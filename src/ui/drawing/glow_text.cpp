@@ -1,6 +1,5 @@
 #include "ui/drawing/glow_text.h"
 
-#include <climits>
 
 #include "app/shell/text.h"
 #include "ui/core/fonts.h"
