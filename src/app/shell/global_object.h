@@ -5,7 +5,7 @@
 
 // A long-lived object of the program. Every one is created in one pass before anything
 // else runs and destroyed in one pass on the orderly exit, in the order of the one list
-// that names them all (global_objects.cpp).
+// that names them all (app/startup/global_objects.cpp).
 class GlobalObjectSlot {
  public:
   virtual void Create() = 0;

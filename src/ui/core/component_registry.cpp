@@ -75,11 +75,6 @@ void RegistryTable::RemoveLastEntry() {
   if (!entries_.empty()) entries_.pop_back();
 }
 
-bool IsOwnProcessWindow(HWND window) {
-  DWORD process = 0;
-  return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
-}
-
 int RegistryIndexOf(HWND window) {
   if (!IsOwnProcessWindow(window)) return 0;
   return static_cast<int>(reinterpret_cast<intptr_t>(GetPropW(window, kRegistryIndexProperty)));
@@ -123,3 +118,63 @@ bool HasGlowEffect(int registryIndex, int componentIndex) {
   ComponentRecord* record = entry->Component(componentIndex);
   return record ? record->glow.IsActive() : entry->glow.IsActive();
 }
+
+namespace {
+
+// The registry's answers to the drawing kit.
+class RegistryLookup final : public ComponentLookup {
+ public:
+  int RegistryIndexOf(HWND window) const override { return ::RegistryIndexOf(window); }
+
+  bool HasEntry(int registryIndex) const override { return EntryAt(registryIndex) != nullptr; }
+
+  bool FindDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine,
+                    DrawHookInfo* info) const override {
+    RegistryEntry* entry = EntryAt(registryIndex);
+    if (!entry) return false;
+    const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
+                                        ? entry->Component(static_cast<int>(componentIndex))
+                                        : nullptr;
+    const UserRoutine& hook = record ? record->drawHook : entry->drawHook;
+    const bool enabled = record ? record->drawHookEnabled : entry->drawHookEnabled;
+    if (!hook || !enabled) return false;
+    // Copies: the hook may replace itself or its values while it runs.
+    if (routine) *routine = hook;
+    if (info) {
+      // An index past the last component names neither a component nor the window.
+      if (record) *info = record->drawHookInfo;
+      else if (componentIndex <= 0) *info = entry->drawHookInfo;
+      else *info = DrawHookInfo{};
+    }
+    return true;
+  }
+
+  int VisualState(HWND window, intptr_t componentIndex) const override {
+    RegistryEntry* entry = RegistryEntryOf(window);
+    if (!entry || componentIndex < 1 || componentIndex > entry->ComponentCount()) return kVisualNormal;
+    return entry->Component(static_cast<int>(componentIndex))->visualState;
+  }
+
+  int BrushFlattenMode(int registryIndex) const override {
+    RegistryEntry* entry = EntryAt(registryIndex);
+    return entry ? entry->brushFlattenMode : 0;
+  }
+
+  RECT ComponentRect(HWND window, int componentIndex, bool relative) const override {
+    // The component's own bounds, read directly rather than through an address it answers.
+    UiElement* element = ComponentElement(window, componentIndex);
+    if (!element) return RECT{0, 0, 0, 0};
+    return relative ? element->GetLocalBounds() : element->GetBounds();
+  }
+
+ private:
+  static RegistryEntry* EntryAt(int registryIndex) {
+    return ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
+  }
+};
+
+const RegistryLookup registryLookup;
+
+}  // namespace
+
+void InstallRegistryLookup() { InstallComponentLookup(&registryLookup); }

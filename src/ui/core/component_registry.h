@@ -9,23 +9,14 @@
 
 #include "app/shell/global_object.h"
 #include "app/shell/message_loop.h"
-#include "ui/core/event_args.h"
+#include "app/shell/window_properties.h"
+#include "app/shell/event_args.h"
 #include "ui/core/font_record.h"
 #include "ui/core/glow_effect.h"
+#include "ui/drawing/component_lookup.h"
+#include "ui/drawing/visual_state.h"
 
 class UiElement;
-
-// The four user values handed to a draw hook, and their names separated by "|".
-struct DrawHookInfo {
-  int32_t value1 = 0;
-  int32_t value2 = 0;
-  int32_t value3 = 0;
-  int32_t value4 = 0;
-  std::string valueNames;
-};
-
-// The visual state a draw hook receives last.
-enum VisualState : int { kVisualNormal = 0, kVisualHot = 1, kVisualPressed = 2, kVisualReleased = 3, kVisualDisabled = 4 };
 
 // One windowless component of a form.
 struct ComponentRecord {
@@ -116,10 +107,6 @@ extern GlobalObject<RegistryTable> ComponentRegistry;
 // The window property that holds a library window's registry index.
 inline constexpr wchar_t kRegistryIndexProperty[] = L"Fc_lbID";
 
-// True when the window belongs to this process; the library trusts the properties it reads
-// (registry index, shadow window, flags) only on such windows.
-bool IsOwnProcessWindow(HWND window);
-
 // A window's registry index ("Fc_lbID"), 0 when it has none or is another process's.
 int RegistryIndexOf(HWND window);
 // A window's entry, nullptr when it is not a registered library window.
@@ -132,6 +119,9 @@ int FindFreeRegistryEntry();
 
 // Calls one component's window procedure directly; -1 when the component cannot be reached.
 intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Gives the drawing kit the registry's draw hooks, visual states and component rectangles.
+void InstallRegistryLookup();
 
 // Whether the component (or, for an index that names no component, the window itself) has
 // a live glow effect.

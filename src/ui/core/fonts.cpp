@@ -5,7 +5,6 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/private_messages.h"
 
-std::string LibraryFontName;
 GlobalObject<FontRecord> DefaultFont;
 GlobalObject<IniDocument> ComponentFontTable;
 

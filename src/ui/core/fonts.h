@@ -8,9 +8,8 @@
 #include "app/shell/global_object.h"
 #include "ui/core/font_record.h"
 #include "ui/core/ini_document.h"
+#include "ui/drawing/glow_text.h"
 
-// The library's font family ("微软雅黑", "黑体" or "宋体"), chosen at start-up.
-extern std::string LibraryFontName;
 // What text without a font of its own is drawn with.
 extern GlobalObject<FontRecord> DefaultFont;
 // Fonts set for kinds of components, kept for components made later. In memory only.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/shell/text.h"
-#include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/gdi_surfaces.h"
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/gdip_canvas.h"
@@ -42,10 +42,6 @@ StatePainter* LinkedStyle(HWND shadow) {
 HWND ShadowOf(HWND owner) {
   const auto shadow = reinterpret_cast<HWND>(ReadOwnProperty(owner, kShadowWindowProperty));
   return IsFormShadow(shadow) ? shadow : nullptr;
-}
-
-void SetNumberProperty(HWND window, const wchar_t* name, intptr_t value) {
-  SetPropW(window, name, reinterpret_cast<HANDLE>(value));
 }
 
 void LinkStyle(HWND owner, HWND shadow, StatePainter& style) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/core/event_args.h"
+#include "app/shell/event_args.h"
 
 class UiElement;
 

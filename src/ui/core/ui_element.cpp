@@ -8,7 +8,7 @@
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
 #include "ui/core/window_support.h"
-#include "ui/drawing/nine_grid.h"
+#include "ui/drawing/visual_state.h"
 
 namespace {
 
@@ -30,10 +30,6 @@ constexpr wchar_t kHiddenEmbeddedFormProperty[] = L"Fc_Ckmqyc";
 
 constexpr int kMinimumFormHeight = 30;
 constexpr int kContainerKind = 9;
-
-void SetNumberProperty(HWND window, const wchar_t* name, intptr_t value) {
-  SetPropW(window, name, reinterpret_cast<HANDLE>(value));
-}
 
 // Where a window stands now: on the screen, or in its parent's client area for a child.
 RECT CurrentPlacement(HWND window) {
@@ -119,7 +115,7 @@ int UiElement::Disabled(std::optional<int> value) {
   if (!value) return disabled ? 1 : 0;
   disabled = *value != 0;
   if (HasGlowEffect(RegistryIndexOf(own), 0))
-    SetNumberProperty(own, kPaintStateProperty, disabled ? 112 : 110);
+    SetNumberProperty(own, kPaintStateProperty, disabled ? kOverrideDisabled : kOverrideNormal);
   EnableWindow(own, disabled ? FALSE : TRUE);
   return disabled ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/event_args.h"
+#include "app/shell/event_args.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_timer.h"
 #include "ui/drawing/state_painter.h"

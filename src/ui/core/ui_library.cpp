@@ -6,6 +6,7 @@
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/builtin_resources.h"
+#include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/form_shadow.h"
 #include "ui/drawing/image_strip.h"
@@ -15,7 +16,6 @@ ULONG_PTR GdiplusToken = 0;
 std::vector<UINT> ForwardedMessages;
 HICON LibraryIcon = nullptr;
 HCURSOR SizingCursor = nullptr;
-std::string DrawFinishedText;
 
 std::vector<uint8_t> ArrowDownImage;
 std::vector<uint8_t> CheckTickImage;
@@ -78,6 +78,7 @@ int StartUiLibrary() {
     ImageStripB->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_B_SOURCE), kStripSeparatorColor);
 
   RegisterFormShadowClass();
+  InstallRegistryLookup();
   LibraryQuitFlag = 0;
   LibraryFontName = ChooseLibraryFont();
   *DefaultFont = MakeFontRecord(LibraryFontName, 0, 0xFFFFFF, 12, 0, false, 4);

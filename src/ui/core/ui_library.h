@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/drawing/gdip_canvas.h"
+
 // Process-wide resources of the control library, prepared once by StartUiLibrary before
 // any window is built.
 
@@ -13,7 +15,6 @@ extern ULONG_PTR GdiplusToken;              // 0 until GDI+ runs; GDI+ is never 
 extern std::vector<UINT> ForwardedMessages;  // routed by forms to their active component
 extern HICON LibraryIcon;                   // the application icon at 16 x 16
 extern HCURSOR SizingCursor;                // the horizontal sizing cursor
-extern std::string DrawFinishedText;        // names the drawing-finished notice to a draw hook
 
 // The built-in images, as PNG bytes.
 extern std::vector<uint8_t> ArrowDownImage;

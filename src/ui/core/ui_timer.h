@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/core/event_args.h"
+#include "app/shell/event_args.h"
 
 // A periodic timer: on the user-interface thread through a window-less system timer, or on
 // a worker thread of its own that starts the routine on a new thread at every tick. In the

@@ -16,11 +16,6 @@ void ForEachChild(HWND window, Visit visit) {
 
 }  // namespace
 
-intptr_t ReadOwnProperty(HWND window, const wchar_t* name) {
-  if (!IsOwnProcessWindow(window)) return 0;
-  return reinterpret_cast<intptr_t>(GetPropW(window, name));
-}
-
 intptr_t SendToFormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              std::optional<intptr_t> firstValue) {
   RegistryEntry* entry = RegistryEntryOf(window);

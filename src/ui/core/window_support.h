@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/shell/window_properties.h"
+
 // Routines the window procedures and element operations share.
 
 // Calls a library window's form procedure directly, so that private numbers above 0xFFFF
@@ -51,5 +53,3 @@ inline constexpr wchar_t kEmbeddedFormProperty[] = L"Fc_Cjwzj";       // 1 on a 
 inline constexpr wchar_t kShadowWindowProperty[] = L"Yyck_yyWxck";    // on an owner: its shadow window
 inline constexpr wchar_t kShadowSizeProperty[] = L"Yyck_yykd";        // on a shadow: its size in pixels
 
-// A library property's value read as a number, 0 when absent or on a foreign window.
-intptr_t ReadOwnProperty(HWND window, const wchar_t* name);

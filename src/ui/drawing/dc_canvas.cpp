@@ -5,7 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/gdi_surfaces.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/gdip_status.h"
@@ -15,19 +16,14 @@ namespace {
 
 namespace flat = Gdiplus::DllExports;
 
-int32_t ClampToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
 // origin + (box - size) / 2, truncated toward zero as a whole.
 int32_t Centred(int32_t origin, int32_t box, int32_t size) {
-  return ClampToInt(static_cast<double>(origin) + (static_cast<double>(box) - size) / 2);
+  return TruncateToInt(static_cast<double>(origin) + (static_cast<double>(box) - size) / 2);
 }
 
 // origin + box - size.
 int32_t FarSide(int32_t origin, int32_t box, int32_t size) {
-  return ClampToInt(static_cast<double>(origin) + box - size);
+  return TruncateToInt(static_cast<double>(origin) + box - size);
 }
 
 // Whether the DC holds a bitmap of at least the size (a failed allocation leaves the stock 1 x 1).
@@ -43,7 +39,7 @@ bool HoldsBitmapOf(HDC dc, int32_t width, int32_t height) {
 HDC DcCanvas::SetDc(HDC dc) { return std::exchange(dc_, dc); }
 
 int DcCanvas::ClipRect(int32_t x, int32_t y, int32_t w, int32_t h, bool exclude) {
-  const int right = ClampToInt(static_cast<double>(x) + w), bottom = ClampToInt(static_cast<double>(y) + h);
+  const int right = TruncateToInt(static_cast<double>(x) + w), bottom = TruncateToInt(static_cast<double>(y) + h);
   return exclude ? ExcludeClipRect(dc_, x, y, right, bottom) : IntersectClipRect(dc_, x, y, right, bottom);
 }
 

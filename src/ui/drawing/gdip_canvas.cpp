@@ -3,13 +3,24 @@
 #include <string>
 
 #include "app/shell/threads.h"
-#include "ui/core/component_registry.h"
-#include "ui/core/ui_library.h"
+#include "ui/drawing/component_lookup.h"
+#include "ui/drawing/visual_state.h"
 #include "ui/drawing/gdip_canvas_internal.h"
 
 using namespace Gdiplus::DllExports;
 using canvas_detail::Address;
 using canvas_detail::Handle;
+
+std::string DrawFinishedText;
+
+namespace {
+
+int LookedUpRegistryIndex(HWND window) {
+  const ComponentLookup* lookup = InstalledComponentLookup();
+  return lookup ? lookup->RegistryIndexOf(window) : 0;
+}
+
+}  // namespace
 
 EventArgs DrawHookArgs::ToEventArgs() const {
   EventArgs args;
@@ -162,7 +173,7 @@ bool GdipCanvas::FromWindow(HWND window, bool wholeWindow, HANDLE device, int co
   RecordGdipStatus(CreateGraphics(windowDc_, device, &graphics));
   sourceWindow_ = window;
   Attach(graphics);
-  if (window) SetTarget(windowDc_, window, RegistryIndexOf(window), componentIndex, 0);
+  if (window) SetTarget(windowDc_, window, LookedUpRegistryIndex(window), componentIndex, 0);
   return LastGdipStatus == Gdiplus::Ok;
 }
 
@@ -173,14 +184,14 @@ bool GdipCanvas::FromHdc(HDC dc, HANDLE device, int componentIndex, HWND window,
   RecordGdipStatus(CreateGraphics(dc, device, &graphics));
   Attach(graphics);
   sourceWindow_ = window;
-  if (window) SetTarget(dc, window, RegistryIndexOf(window), componentIndex, hookMode);
+  if (window) SetTarget(dc, window, LookedUpRegistryIndex(window), componentIndex, hookMode);
   givenDc_ = dc;
   return LastGdipStatus == Gdiplus::Ok;
 }
 
 bool GdipCanvas::FromHdc(HDC dc, HANDLE device, UserRoutine hook, HWND window) {
   if (!FromHdc(dc, device, 0, window, 1)) return false;
-  if (window) SetTarget(dc, window, RegistryIndexOf(window), std::move(hook));
+  if (window) SetTarget(dc, window, LookedUpRegistryIndex(window), std::move(hook));
   return true;
 }
 
@@ -216,24 +227,17 @@ bool GdipCanvas::Release() {
   return LastGdipStatus == Gdiplus::Ok;
 }
 
-bool GdipCanvas::HasDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine) const {
-  RegistryEntry* entry = ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
-  if (!entry) return false;
+bool GdipCanvas::HasDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine,
+                             DrawHookInfo* info) const {
+  const ComponentLookup* lookup = InstalledComponentLookup();
+  if (!lookup || !lookup->HasEntry(registryIndex)) return false;
   if (hookMode_ == 1) {
     // Only the canvas's own routine can be called: any other value names nothing callable.
     const bool found = componentIndex != 0 && hookRoutine_ && *hookRoutine_ && componentIndex == Address(*hookRoutine_);
     if (routine) *routine = found ? *hookRoutine_ : UserRoutine();
     return found;
   }
-  const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
-                                      ? entry->Component(static_cast<int>(componentIndex))
-                                      : nullptr;
-  const UserRoutine& hook = record ? record->drawHook : entry->drawHook;
-  const bool enabled = record ? record->drawHookEnabled : entry->drawHookEnabled;
-  if (!hook || !enabled) return false;
-  // A copy: the hook may replace itself while it runs.
-  if (routine) *routine = hook;
-  return true;
+  return lookup->FindDrawHook(registryIndex, componentIndex, routine, info);
 }
 
 bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t componentIndex, HDC dc, intptr_t value5,
@@ -241,7 +245,8 @@ bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t component
                               DrawOpCode code) const {
   if (registryIndex <= 0) return false;
   UserRoutine hook;
-  if (!HasDrawHook(registryIndex, componentIndex, &hook)) return false;
+  DrawHookInfo info;
+  if (!HasDrawHook(registryIndex, componentIndex, &hook, &info)) return false;
   if (!dc) return false;
 
   DrawHookArgs args;
@@ -250,19 +255,10 @@ bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t component
   args.graphics = Handle(attachedGraphics_);
   args.dc = Handle(dc);
   args.operation = {value5, value6, value7, value8, value9};
-  std::string names;  // kept for the call: the hook may change the info it came from
   if (hookMode_ != 1) {
-    RegistryEntry* entry = ComponentRegistry->Entry(registryIndex);
-    const DrawHookInfo* info = nullptr;
-    if (componentIndex >= 1 && componentIndex <= entry->ComponentCount())
-      info = &entry->Component(static_cast<int>(componentIndex))->drawHookInfo;
-    else if (componentIndex <= 0)
-      info = &entry->drawHookInfo;
-    if (info) {
-      args.user = {info->value1, info->value2, info->value3, info->value4};
-      names = info->valueNames;
-      if (!names.empty()) args.names = reinterpret_cast<intptr_t>(names.c_str());
-    }
+    // info is the canvas's own copy: the hook may change the values it came from.
+    args.user = {info.value1, info.value2, info.value3, info.value4};
+    if (!info.valueNames.empty()) args.names = reinterpret_cast<intptr_t>(info.valueNames.c_str());
     args.visualState = GetComponentVisualState(window, componentIndex);
   }
   args.code = static_cast<intptr_t>(code);
@@ -270,9 +266,8 @@ bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t component
 }
 
 int GdipCanvas::GetComponentVisualState(HWND window, intptr_t componentIndex) {
-  RegistryEntry* entry = RegistryEntryOf(window);
-  if (!entry || componentIndex < 1 || componentIndex > entry->ComponentCount()) return 0;
-  return entry->Component(static_cast<int>(componentIndex))->visualState;
+  const ComponentLookup* lookup = InstalledComponentLookup();
+  return lookup ? lookup->VisualState(window, componentIndex) : kVisualNormal;
 }
 
 intptr_t canvas_detail::PenWidthValue(Gdiplus::GpPen* pen) {

@@ -12,8 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/event_args.h"
+#include "app/shell/event_args.h"
+#include "ui/drawing/component_lookup.h"
 #include "ui/drawing/gdip_status.h"
+
+// Names the drawing-finished notice to a draw hook; set at library start-up.
+extern std::string DrawFinishedText;
 
 // The number of a canvas drawing operation as a draw hook sees it; each twin has its own.
 // Finished is the drawing-finished notice (and a form's call of a component's hook after
@@ -227,7 +231,8 @@ class GdipCanvas {
   // ---- Draw hook ----
   // Whether the registry (or, in hook mode 1, the canvas) has an enabled hook for the target;
   // its routine is copied out when asked for.
-  bool HasDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine = nullptr) const;
+  bool HasDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine = nullptr,
+                   DrawHookInfo* info = nullptr) const;
   // Offers an operation to the hook; true when the hook drew it. No call without a DC.
   bool CallDrawHook(HWND window, int registryIndex, intptr_t componentIndex, HDC dc, intptr_t value5, intptr_t value6,
                     intptr_t value7, intptr_t value8, intptr_t value9, DrawOpCode code) const;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/shell/threads.h"
-#include "ui/core/component_registry.h"
+#include "ui/drawing/component_lookup.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_canvas_internal.h"
 
@@ -55,9 +55,10 @@ FlatBrush GdipCanvas::FlattenBrush(Gdiplus::GpBrush* brush) const {
   if (GdipGetBrushType(brush, &type) != Gdiplus::Ok) type = Gdiplus::BrushTypeSolidColor;
   const int kind = static_cast<int>(type);
   if (kind == kSolid || !IsWindowAlive(targetWindow_)) return FlatBrush(brush, false, kind);
-  RegistryEntry* entry = ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex_) : nullptr;
-  if (!entry || entry->brushFlattenMode == 0) return FlatBrush(brush, false, kind);
-  if (entry->brushFlattenMode == 1) return FlatBrush(nullptr, false, kind);
+  const ComponentLookup* lookup = InstalledComponentLookup();
+  const int mode = lookup ? lookup->BrushFlattenMode(registryIndex_) : 0;
+  if (mode == 0) return FlatBrush(brush, false, kind);
+  if (mode == 1) return FlatBrush(nullptr, false, kind);
 
   const std::optional<Gdiplus::ARGB> color = FlatColor(brush, kind);
   if (!color) return FlatBrush(nullptr, false, kind);

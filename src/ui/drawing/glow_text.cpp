@@ -2,10 +2,11 @@
 
 
 #include "app/shell/text.h"
-#include "ui/core/fonts.h"
 #include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_status.h"
-#include "ui/drawing/nine_grid.h"
+#include "ui/drawing/argb_color.h"
+
+std::string LibraryFontName;
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 
+// The library's font family ("微软雅黑", "黑体" or "宋体"), chosen at library start-up.
+extern std::string LibraryFontName;
+
 // A GDI+ font of an installed family named in program text; empty when the family is not
 // installed or GDI+ refuses the font (the status is left in LastGdipStatus).
 OwnedGdipFont CreateGdipFont(const std::string& family, float emSize, int style = 0,

@@ -8,7 +8,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/memory_stream.h"
-#include "ui/drawing/nine_grid.h"
+#include "ui/drawing/argb_color.h"
 
 GlobalObject<ImageStrip> ImageStripA;
 GlobalObject<ImageStrip> ImageStripB;

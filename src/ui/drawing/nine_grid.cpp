@@ -4,35 +4,15 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/core/component_registry.h"
-#include "ui/core/ui_element.h"
-#include "ui/core/window_support.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/int32_math.h"
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/memory_stream.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
-
-ArgbColor ColorToArgb(COLORREF colour, uint8_t alpha) {
-  const uint32_t red = colour & 0xFF;
-  const uint32_t green = (colour >> 8) & 0xFF;
-  const uint32_t blue = (colour >> 16) & 0xFF;
-  return (static_cast<uint32_t>(alpha) << 24) | (red << 16) | (green << 8) | blue;
-}
-
-int OverriddenPaintState(HWND window, int state) {
-  if (!window) return state;
-  switch (ReadOwnProperty(window, kPaintStateProperty)) {
-    case 110: return kPaintNormal;
-    case 111: return kPaintHover;
-    case 112: return kPaintDisabled;
-    default: return state;
-  }
-}
-
-bool IsLayeredWindow(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
 namespace {
 
@@ -116,12 +96,6 @@ OwnedGdipImageAttributes MakeTilingAttributes() {
   return OwnedGdipImageAttributes(attributes);
 }
 
-// Truncated toward zero, as every float becomes an integer argument.
-int32_t Whole(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
-}
-
 void ImageSize(GpImage* image, int32_t& width, int32_t& height) {
   UINT w = 0, h = 0;
   GdipGetImageWidth(image, &w);
@@ -173,15 +147,15 @@ void DrawImageNineSliceSmooth(GpGraphics* graphics, GpImage* image, float x, flo
   const double cx = centre.x, cy = centre.y, cw = centre.width, ch = centre.height;
   const double rightWidth = imageWidth - cx - cw;
   const double bottomHeight = imageHeight - cy - ch;
-  const int32_t ix = Whole(x), iy = Whole(y);
+  const int32_t ix = TruncateToInt(x), iy = TruncateToInt(y);
   const double dx = x, dy = y, dw = w, dh = h;
-  const int32_t middleWidth = Whole(dw - cx - rightWidth);
-  const int32_t middleHeight = Whole(dh - cy - bottomHeight);
-  const int32_t rightX = Whole(dx + dw - rightWidth), bottomY = Whole(dy + dh - bottomHeight);
-  const int32_t middleX = Whole(dx + cx), middleY = Whole(dy + cy);
-  const int32_t sourceRightX = Whole(cx + cw), sourceBottomY = Whole(cy + ch);
-  const int32_t icx = Whole(cx), icy = Whole(cy), ich = Whole(ch);
-  const int32_t irw = Whole(rightWidth), ibh = Whole(bottomHeight);
+  const int32_t middleWidth = TruncateToInt(dw - cx - rightWidth);
+  const int32_t middleHeight = TruncateToInt(dh - cy - bottomHeight);
+  const int32_t rightX = TruncateToInt(dx + dw - rightWidth), bottomY = TruncateToInt(dy + dh - bottomHeight);
+  const int32_t middleX = TruncateToInt(dx + cx), middleY = TruncateToInt(dy + cy);
+  const int32_t sourceRightX = TruncateToInt(cx + cw), sourceBottomY = TruncateToInt(cy + ch);
+  const int32_t icx = TruncateToInt(cx), icy = TruncateToInt(cy), ich = TruncateToInt(ch);
+  const int32_t irw = TruncateToInt(rightWidth), ibh = TruncateToInt(bottomHeight);
 
   auto stretch = [&](int32_t px, int32_t py, int32_t pw, int32_t ph, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     GdipDrawImageRectRectI(graphics, image, px, py, pw, ph, sx, sy, sw, sh, unit, attributes, nullptr, nullptr);
@@ -216,10 +190,10 @@ bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRe
   }
   if (!image) return true;  // nothing to draw; the pieces are still made
 
-  const int32_t w = Whole(width), h = Whole(height);
+  const int32_t w = TruncateToInt(width), h = TruncateToInt(height);
   auto corner = [&](const RectF& source, int32_t dx, int32_t dy) {
-    canvas.DrawImagePartAtI(image, dx, dy, Whole(source.X), Whole(source.Y), Whole(source.Width),
-                            Whole(source.Height), UnitPixel);
+    canvas.DrawImagePartAtI(image, dx, dy, TruncateToInt(source.X), TruncateToInt(source.Y), TruncateToInt(source.Width),
+                            TruncateToInt(source.Height), UnitPixel);
   };
   corner(pieces[0], 0, 0);
   corner(pieces[2], SubtractInt(w, n), 0);
@@ -228,8 +202,8 @@ bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRe
 
   if (attributes) GdipSetImageAttributesWrapMode(attributes.get(), WrapModeTile, 0, FALSE);
   auto tiled = [&](const RectF& source, int32_t dx, int32_t dy, int32_t dw, int32_t dh) {
-    canvas.DrawImageRectToRectI(image, dx, dy, dw, dh, Whole(source.X), Whole(source.Y), Whole(source.Width),
-                                Whole(source.Height), UnitPixel, attributes.get());
+    canvas.DrawImageRectToRectI(image, dx, dy, dw, dh, TruncateToInt(source.X), TruncateToInt(source.Y), TruncateToInt(source.Width),
+                                TruncateToInt(source.Height), UnitPixel, attributes.get());
   };
   const int32_t innerWidth = SubtractInt(w, AddInt(n, n)), innerHeight = SubtractInt(h, AddInt(n, n));
   tiled(pieces[4], 0, n, n, innerHeight);
@@ -267,20 +241,13 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
 GpStatus AddRoundedRectPathI(GpPath* path, float x, float y, float w, float h, int32_t r) {
   if (r == 0 || r == -1) return GdipAddPathRectangle(path, x, y, w, h);
   r = std::clamp(r, 1, 100);
-  const int32_t right = Whole(static_cast<double>(x) + w - r);
-  const int32_t bottom = Whole(static_cast<double>(y) + h - r);
-  const int32_t left = Whole(x), top = Whole(y);
+  const int32_t right = TruncateToInt(static_cast<double>(x) + w - r);
+  const int32_t bottom = TruncateToInt(static_cast<double>(y) + h - r);
+  const int32_t left = TruncateToInt(x), top = TruncateToInt(y);
   GdipAddPathArcI(path, right, top, r, r, 270, 90);
   GdipAddPathArcI(path, right, bottom, r, r, 0, 90);
   GdipAddPathArcI(path, left, bottom, r, r, 90, 90);
   GdipAddPathArcI(path, left, top, r, r, 180, 90);
   GdipAddPathLine(path, x + static_cast<float>(r), y, x + w - static_cast<float>(r) / 2, y);
   return GdipClosePathFigure(path);
-}
-
-RECT QueryComponentRect(HWND window, int componentIndex, bool relative) {
-  // The component's own bounds, read directly rather than through an address it answers.
-  UiElement* element = ComponentElement(window, componentIndex);
-  if (!element) return RECT{0, 0, 0, 0};
-  return relative ? element->GetLocalBounds() : element->GetBounds();
 }

@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "app/shell/text.h"
+#include "ui/drawing/argb_color.h"
 
 class GdipCanvas;
-
-// A colour as GDI+ takes it: 0xAARRGGBB.
-using ArgbColor = uint32_t;
-
-// A COLORREF (0x00BBGGRR) with an alpha (opaque when not given) as GDI+ takes it.
-ArgbColor ColorToArgb(COLORREF colour, uint8_t alpha = 255);
-
-// The paint state: 0 normal, 1 hover, 2 pressed, 3 disabled.
-enum PaintState : int { kPaintNormal = 0, kPaintHover = 1, kPaintPressed = 2, kPaintDisabled = 3 };
-
-// The window property that overrides the paint state of colour and image skins bound to a
-// window: 110 normal (focus gained, glow enabled), 111 hover (focus lost), 112 disabled.
-inline constexpr wchar_t kPaintStateProperty[] = L"CK_yyzt";
-// The state the property of a window (of this process) asks for, else the given state.
-int OverriddenPaintState(HWND window, int state);
 
 // Left, top, right and bottom border widths of an image sliced by fixed margins.
 struct NineGridMargins {
@@ -59,23 +45,6 @@ inline constexpr ArgbColor kGuideColour = 0xFFFF00FF;
 // the image (0 when the bytes do not decode).
 int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, bool& plainImage);
 
-// Two 32-bit values as one small record.
-struct PointPair {
-  int32_t a = 0;
-  int32_t b = 0;
-};
-inline PointPair MakePoint(int32_t a, int32_t b) { return PointPair{a, b}; }
-
-bool IsLayeredWindow(HWND window);
-
-// 32-bit sums and differences that wrap as the machine does.
-inline int32_t AddInt(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t SubtractInt(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 // ---- Drawing an image cut into nine pieces ----
 
 // Through the canvas (and its draw hook): corners at their size, edges stretched along one
@@ -105,7 +74,3 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float borderWidth, NineGri
 // rectangle for a radius of 0 or -1. The GDI+ status of the last call.
 Gdiplus::GpStatus AddRoundedRectPathI(Gdiplus::GpPath* path, float x, float y, float width, float height,
                                       int32_t radius);
-
-// A component's rectangle (left, top, right, bottom): in its form's client coordinates, or
-// relative to its parent; zero when the component cannot be reached.
-RECT QueryComponentRect(HWND window, int componentIndex, bool relative = false);

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "app/shell/text.h"
+#include "ui/drawing/component_lookup.h"
 #include "ui/drawing/nine_grid.h"
+#include "ui/drawing/visual_state.h"
 
 class GdipCanvas;
 

@@ -8,7 +8,7 @@
 
 #include "app/shell/program_constants.h"
 #include "app/shell/text.h"
-#include "files.h"
+#include "app/shell/ringtone_files.h"
 
 namespace {
 

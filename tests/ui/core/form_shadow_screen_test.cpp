@@ -8,7 +8,7 @@
 #include "support/test_windows.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/form_test_doubles.h"
-#include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/gdi_surfaces.h"
 #include "ui/core/window_support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 namespace test {
 
 void LibraryTest::SetUp() {
+  InstallRegistryLookup();
   ComponentRegistry.Create();
   DefaultFont.Create();
   ComponentFontTable.Create();

@@ -106,6 +106,7 @@ int main() {
     return 1;
   }
   // A library window for the canvas to look its hooks up in (it has none).
+  InstallRegistryLookup();
   ComponentRegistry.Create();
   const int index = ComponentRegistry->Acquire();
   HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,

@@ -7,7 +7,7 @@
 
 #include "image_samples.h"
 #include "support/pixels.h"
-#include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/gdi_surfaces.h"
 #include "ui/drawing/canvas_fixture.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/gdip_status.h"

@@ -5,7 +5,7 @@
 #include "canvas_fixture.h"
 #include "image_samples.h"
 #include "support/pixels.h"
-#include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/gdi_surfaces.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 

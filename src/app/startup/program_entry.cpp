@@ -1,6 +1,6 @@
-#include "app/shell/program_entry.h"
+#include "app/startup/program_entry.h"
 
-#include "app/shell/global_objects.h"
+#include "app/startup/global_objects.h"
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"

@@ -1,4 +1,4 @@
-#include "ui/core/gdi_surfaces.h"
+#include "ui/drawing/gdi_surfaces.h"
 
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/shell/program_entry.h"
+#include "app/startup/program_entry.h"
 #include "app/shell/program_exit.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

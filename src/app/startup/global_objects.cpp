@@ -1,4 +1,4 @@
-#include "app/shell/global_objects.h"
+#include "app/startup/global_objects.h"
 
 #include <vector>
 
