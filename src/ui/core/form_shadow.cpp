@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/text.h"
+#include "ui/drawing/rounded_rect_path.h"
 #include "ui/drawing/gdi_surfaces.h"
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
@@ -180,19 +181,6 @@ void PaintFormShadow(HWND shadow) {
   if (!dc) return;
   PresentLayeredWindow(shadow, dc);
   DeleteDcIfAny(dc);
-}
-
-GpStatus AddRoundedRectPath(GpPath* path, float x, float y, float w, float h, float r) {
-  if (std::fabs(r) <= 1e-7f || std::fabs(r + 1) <= 1e-7f) return GdipAddPathRectangle(path, x, y, w, h);
-  if (r - 1 < -1e-7f) r = 1;
-  if (r - 100 > 1e-7f) r = 100;
-  const float right = x + w, bottom = y + h;
-  GdipAddPathArc(path, right - r, y, r, r, 270, 90);
-  // The bottom-right box is one unit larger, and one further up and left, than the others.
-  GdipAddPathArc(path, right - r - 1, bottom - r - 1, r + 1, r + 1, 0, 90);
-  GdipAddPathArc(path, x, bottom - r, r, r, 90, 90);
-  GdipAddPathArc(path, x, y, r, r, 180, 90);
-  return GdipClosePathFigure(path);
 }
 
 void PresentLayeredWindow(HWND window, HDC source, std::optional<int> alpha, std::optional<int> x,

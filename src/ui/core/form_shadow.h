@@ -43,11 +43,6 @@ void PaintFormShadow(HWND shadow);
 // DeleteDcIfAny. Null when no configured style is linked.
 HDC RenderFormShadow(HWND shadow);
 
-// A closed rectangle with corner arcs whose boxes are radius wide (1 to 100); a plain
-// rectangle for a radius of 0 or -1. The GDI+ status of the last call.
-Gdiplus::GpStatus AddRoundedRectPath(Gdiplus::GpPath* path, float x, float y, float width, float height,
-                                     float radius);
-
 // Updates a layered window from the DC with per-pixel alpha; what is not given is the
 // window's own position and size and a constant alpha of 255.
 void PresentLayeredWindow(HWND window, HDC source, std::optional<int> alpha = std::nullopt,

@@ -29,7 +29,13 @@ POINT GetClientOriginOnScreen(HWND window);
 // with lParam 0 the cursor position less the origin and offsets.
 POINT GetPointFromParam(int originX, int originY, int offsetX, int offsetY, LPARAM lParam);
 
-inline uint32_t GetLowWord(intptr_t value) { return static_cast<uint32_t>(value) & 0xFFFF; }
+// The low 16 bits, unsigned.
+inline uint32_t LowWord(intptr_t value) { return static_cast<uint32_t>(value) & 0xFFFF; }
+// The high 16 bits of the low 32, sign kept.
+inline int32_t HighWord(intptr_t value) { return static_cast<int16_t>(static_cast<uint32_t>(value) >> 16); }
+// A packed mouse position's coordinates, both signed (left of or above the window is negative).
+inline int MouseX(LPARAM packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) & 0xFFFF); }
+inline int MouseY(LPARAM packed) { return HighWord(packed); }
 
 // Whether a key (or mouse button) is down: the asynchronous state, or with the flag the
 // state as of the current message.

@@ -35,11 +35,3 @@ extern std::vector<uint8_t> SwitchOffLineImage;
 int StartUiLibrary();
 // Starts GDI+ once; true when it runs.
 bool StartGdiplus();
-
-// The low 16 bits, unsigned.
-inline uint32_t LowWord(intptr_t value) { return static_cast<uint32_t>(value) & 0xFFFF; }
-// The high 16 bits of the low 32, sign kept.
-inline int32_t HighWord(intptr_t value) { return static_cast<int16_t>(static_cast<uint32_t>(value) >> 16); }
-// A packed mouse position's coordinates, both signed (left of or above the window is negative).
-inline int MouseX(LPARAM packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) & 0xFFFF); }
-inline int MouseY(LPARAM packed) { return HighWord(packed); }

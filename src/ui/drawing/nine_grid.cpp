@@ -237,17 +237,3 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
   canvas.Release();  // the drawing is flushed into the image before it is encoded
   return EncodeImage(decoded.GetImage());
 }
-
-GpStatus AddRoundedRectPathI(GpPath* path, float x, float y, float w, float h, int32_t r) {
-  if (r == 0 || r == -1) return GdipAddPathRectangle(path, x, y, w, h);
-  r = std::clamp(r, 1, 100);
-  const int32_t right = TruncateToInt(static_cast<double>(x) + w - r);
-  const int32_t bottom = TruncateToInt(static_cast<double>(y) + h - r);
-  const int32_t left = TruncateToInt(x), top = TruncateToInt(y);
-  GdipAddPathArcI(path, right, top, r, r, 270, 90);
-  GdipAddPathArcI(path, right, bottom, r, r, 0, 90);
-  GdipAddPathArcI(path, left, bottom, r, r, 90, 90);
-  GdipAddPathArcI(path, left, top, r, r, 180, 90);
-  GdipAddPathLine(path, x + static_cast<float>(r), y, x + w - static_cast<float>(r) / 2, y);
-  return GdipClosePathFigure(path);
-}

@@ -69,8 +69,3 @@ bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRe
 // colour, also the image with guide lines drawn at those places, as PNG; else empty.
 ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float borderWidth, NineGridRects& pieces,
                            ArgbColor guideColour = 0);
-
-// A closed rectangle with corner arcs whose boxes are radius wide (1 to 100); a plain
-// rectangle for a radius of 0 or -1. The GDI+ status of the last call.
-Gdiplus::GpStatus AddRoundedRectPathI(Gdiplus::GpPath* path, float x, float y, float width, float height,
-                                      int32_t radius);

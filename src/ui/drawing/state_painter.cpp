@@ -1,4 +1,5 @@
 #include "ui/drawing/state_painter.h"
+#include "ui/drawing/rounded_rect_path.h"
 
 #include <cmath>
 #include <memory>

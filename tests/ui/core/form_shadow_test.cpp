@@ -198,31 +198,6 @@ TEST_F(FormShadowTest, TheLibraryRegistersTheShadowClass) {
   EXPECT_EQ(info.lpfnWndProc, FormShadowClassProc);
 }
 
-TEST(FormShadowRoutines, RoundedRectanglePathRadius) {
-  ASSERT_TRUE(StartGdiplus());
-  struct Case {
-    float radius;
-    float firstX;  // where the top-right arc starts: the right edge less half its box; -1 for a plain rectangle
-  } cases[] = {{0, -1}, {-1, -1}, {0.5f, 299.5f}, {100, 250}, {250, 250}, {30, 285}};
-  for (const Case& c : cases) {
-    Gdiplus::GpPath* path = nullptr;
-    ASSERT_EQ(GdipCreatePath(Gdiplus::FillModeAlternate, &path), Gdiplus::Ok);
-    EXPECT_EQ(AddRoundedRectPath(path, 0, 0, 300, 200, c.radius), Gdiplus::Ok);
-    INT count = 0;
-    GdipGetPointCount(path, &count);
-    if (c.firstX < 0) {
-      EXPECT_EQ(count, 4) << c.radius;
-    } else {
-      ASSERT_GT(count, 4) << c.radius;
-      std::vector<Gdiplus::PointF> points(static_cast<std::size_t>(count));
-      GdipGetPathPoints(path, points.data(), count);
-      EXPECT_NEAR(points[0].X, c.firstX, 0.01) << c.radius;
-      EXPECT_NEAR(points[0].Y, 0, 0.01) << c.radius;
-    }
-    GdipDeletePath(path);
-  }
-}
-
 TEST(FormShadowRoutines, PresentingWithoutOptionsKeepsTheWindowsPlaceAndSize) {
   test::TestWindow window(80, 40, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
   SetWindowPos(window.hwnd(), nullptr, 40, 50, 80, 40, SWP_NOZORDER | SWP_NOACTIVATE);

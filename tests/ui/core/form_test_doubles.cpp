@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../drawing/image_samples.h"
+#include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
 #include "ui/core/window_support.h"

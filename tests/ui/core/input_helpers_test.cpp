@@ -121,4 +121,14 @@ TEST_F(CaptureTest, ReleaseComponentCaptureClearsTheCapturingComponent) {
   EXPECT_EQ(form.entry()->captureComponent, 0);
 }
 
+TEST(PackedValues, LowAndHighWordsAndMouseCoordinates) {
+  EXPECT_EQ(LowWord(static_cast<int32_t>(0xFFFF0005u)), 5u);
+  EXPECT_EQ(HighWord(static_cast<int32_t>(0xFFFF0005u)), -1);
+  EXPECT_EQ(LowWord(0x0005FFFF), 65535u);
+  EXPECT_EQ(HighWord(0x0005FFFF), 5);
+  const LPARAM leftAndAbove = static_cast<LPARAM>(static_cast<uint32_t>(MAKELONG(-3, -7)));
+  EXPECT_EQ(MouseX(leftAndAbove), -3);
+  EXPECT_EQ(MouseY(leftAndAbove), -7);
+}
+
 }  // namespace

@@ -228,32 +228,6 @@ TEST(NineGrid, BorderNineGridPiecesAndGuideLines) {
   EXPECT_FALSE(plain);
 }
 
-TEST(NineGrid, RoundedRectanglePathRadius) {
-  StartGdiplusForTest();
-  struct Case {
-    int radius;
-    int points;       // a plain rectangle has four
-    float firstX;     // where the top-right arc starts: the right edge less half its box
-  } cases[] = {{0, 4, 0}, {-1, 4, 0}, {-5, -1, 299.5f}, {8, -1, 296}, {250, -1, 250}};
-  for (const Case& c : cases) {
-    GpPath* path = nullptr;
-    ASSERT_EQ(GdipCreatePath(Gdiplus::FillModeAlternate, &path), Gdiplus::Ok);
-    EXPECT_EQ(AddRoundedRectPathI(path, 0, 0, 300, 200, c.radius), Gdiplus::Ok);
-    INT count = 0;
-    GdipGetPointCount(path, &count);
-    if (c.points == 4) {
-      EXPECT_EQ(count, 4) << c.radius;
-    } else {
-      EXPECT_GT(count, 4) << c.radius;
-      std::vector<Gdiplus::PointF> points(static_cast<std::size_t>(count));
-      GdipGetPathPoints(path, points.data(), count);
-      EXPECT_FLOAT_EQ(points[0].X, c.firstX) << c.radius;
-      EXPECT_FLOAT_EQ(points[0].Y, 0) << c.radius;
-    }
-    GdipDeletePath(path);
-  }
-}
-
 TEST(NineGrid, SmoothNineSliceStretchesOnlyTheSideBands) {
   StartGdiplusForTest();
   // Red left column, blue right column, green middle; 2-pixel bands around a 2 x 2 centre.
