@@ -183,6 +183,8 @@ TEST(UiTimer, ARoutineMayStopRestartOrDestroyItsOwnTimer) {
       const std::string row = "modes " + std::to_string(mode.waitMode) + std::to_string(mode.threadMode) +
                               ", action " + std::to_string(static_cast<int>(action));
       ASSERT_TRUE(test::PumpUntil([&] { return state->acted.load(); }, 3000)) << row;
+      if (action == Action::Restart)
+        EXPECT_TRUE(test::PumpUntil([&] { return state->restartedCalls >= 2; }, 3000)) << row;
       test::PumpMessagesFor(200);
       EXPECT_EQ(state->calls, 1) << row;
       switch (action) {
@@ -191,7 +193,6 @@ TEST(UiTimer, ARoutineMayStopRestartOrDestroyItsOwnTimer) {
           EXPECT_FALSE(state->timer->IsRunning()) << row;
           break;
         case Action::Restart:
-          EXPECT_GE(state->restartedCalls, 2) << row;
           EXPECT_TRUE(state->timer->IsRunning()) << row;
           EXPECT_EQ(state->timer->GetInterval(), 20) << row;
           break;
