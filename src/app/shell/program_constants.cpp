@@ -47,7 +47,8 @@ std::string AppDataFolder() {
   return folder;
 }
 
-int CALLBACK FontEnumProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) {
+// Runs no code that could throw, so it needs no exception boundary.
+int CALLBACK FontEnumProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) noexcept {
   return 0;  // the first font answers the question
 }
 

@@ -4,6 +4,8 @@
 
 // Exit code after the out-of-memory message.
 inline constexpr int kExitOutOfMemory = 3;
+// Exit code when an exception escaped the program's entry road.
+inline constexpr int kExitEscapedException = 4;
 
 // COM for the calling (user-interface) thread; remembers whether CoUninitialize is owed.
 void InitializeComForThread();

@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 #include "app/shell/hash.h"
 #include "app/shell/program_exit.h"
 #include "app/shell/text.h"
@@ -89,14 +91,15 @@ DWORD FindProcessIdByName(const std::string& exeName, bool exactMatch) {
 
 HWND FindProcessTopWindow(DWORD processId, const std::string& titlePart, const std::string& classPart,
                           int64_t budgetMs, bool visibleOnly) {
-  const ULONGLONG budget = budgetMs == -1 ? 31536000ull : budgetMs < 0 ? 0 : static_cast<ULONGLONG>(budgetMs);
+  // Between passes over the top-level windows the search waits this long with messages
+  // flowing, instead of spinning.
+  constexpr uint64_t kPauseMs = 15;
+  uint64_t budget = budgetMs < 0 ? 0 : static_cast<uint64_t>(budgetMs);
+  if (budgetMs == kSearchWithoutLimit) budget = kNoTimeLimit;
   const ULONGLONG start = GetTickCount64();
-  HWND window = nullptr;
   for (;;) {
-    if (GetTickCount64() - start >= budget) return nullptr;
-    // After the last window this yields nullptr, and the next call starts at the first.
-    window = FindWindowExW(nullptr, window, nullptr, nullptr);
-    if (IsWindow(window)) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, nullptr); window;
+         window = FindWindowExW(nullptr, window, nullptr, nullptr)) {
       const bool visible = IsWindowVisible(window) != FALSE;
       if (visibleOnly && !visible) continue;
       if (visible && GetWindowProcessId(window) == processId) {
@@ -105,7 +108,9 @@ HWND FindProcessTopWindow(DWORD processId, const std::string& titlePart, const s
         return titleFits && classFits ? window : nullptr;
       }
     }
-    DispatchPendingMessages();
+    const uint64_t elapsed = GetTickCount64() - start;
+    if (budget != kNoTimeLimit && elapsed >= budget) return nullptr;
+    PumpedWait(nullptr, budget == kNoTimeLimit ? kPauseMs : std::min(kPauseMs, budget - elapsed));
   }
 }
 

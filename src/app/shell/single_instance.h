@@ -27,11 +27,16 @@ HWND FindWindowOfRunningExe(const std::string& exeName);
 // letters); 0 when none does.
 DWORD FindProcessIdByName(const std::string& exeName, bool exactMatch);
 
+// The budget of FindProcessTopWindow that searches until a window appears.
+inline constexpr int64_t kSearchWithoutLimit = -1;
+
 // The first visible top-level window of the process. With a title or class part it must
-// contain that part (case-sensitive), else the answer is nullptr. Messages are dispatched
-// while searching; after budgetMs (-1: a year) the answer is nullptr.
+// contain that part (case-sensitive), else the answer is nullptr. The windows are looked
+// through once, then again after short pauses in which messages are dispatched, until
+// budgetMs is spent (kSearchWithoutLimit: never; 0 or another negative value: after the
+// first look); then the answer is nullptr.
 HWND FindProcessTopWindow(DWORD processId, const std::string& titlePart = {}, const std::string& classPart = {},
-                          int64_t budgetMs = -1, bool visibleOnly = false);
+                          int64_t budgetMs = kSearchWithoutLimit, bool visibleOnly = false);
 
 DWORD GetWindowProcessId(HWND window);
 std::string GetWindowTitleText(HWND window);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/shell/exception_boundary.h"
+
 HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId) {
   return CreateThread(nullptr, 0, routine, parameter, 0, threadId);
 }
@@ -26,6 +28,17 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
   }
 }
 
+bool WaitAnsweringSentMessages(HANDLE handle) {
+  if (!handle) return false;
+  for (;;) {
+    const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
+    if (result == WAIT_OBJECT_0) return true;
+    if (result != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // answers the sent ones only
+  }
+}
+
 bool WaitWithMessages(HANDLE handle, uint64_t timeoutMs) {
   if (!handle) {
     DispatchPendingMessages();
@@ -44,7 +57,7 @@ namespace {
 
 DWORD WINAPI RunWork(void* parameter) noexcept {
   std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(parameter));
-  (*work)();
+  RunGuarded("RunWorkerAndWait worker", *work);
   return 0;
 }
 

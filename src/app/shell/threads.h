@@ -18,6 +18,11 @@ enum class WaitOutcome { Signalled, TimedOut, Failed };
 inline constexpr uint64_t kNoTimeLimit = UINT64_MAX;
 WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs);
 
+// Waits without limit for the handle while answering the messages other threads send to
+// this thread's windows, so that a thread which sends to us before it ends cannot deadlock
+// the wait; posted messages stay queued. True when the handle was signalled.
+bool WaitAnsweringSentMessages(HANDLE handle);
+
 // True when the handle was signalled; false on time-out or failure (a null handle).
 // A time-out of 0 means no limit.
 bool WaitWithMessages(HANDLE handle, uint64_t timeoutMs = 0);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/exception_boundary.h"
 #include "app/shell/text.h"
 #include "ui/drawing/rounded_rect_path.h"
 #include "ui/drawing/gdi_surfaces.h"
@@ -104,7 +105,9 @@ void ForgetShadowStyle(const StatePainter* style) {
 }
 
 LRESULT CALLBACK FormShadowClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FormShadowWindowProc(window, message, wParam, lParam);
+  return CallGuarded(
+      "FormShadowClassProc", [&] { return DefWindowProcW(window, message, wParam, lParam); },
+      [&] { return FormShadowWindowProc(window, message, wParam, lParam); });
 }
 
 LRESULT FormShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,12 +1,15 @@
 #include "ui/core/library_window.h"
 
+#include "app/shell/exception_boundary.h"
 #include "app/shell/text.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_element.h"
 #include "ui/core/ui_library.h"
 
-LRESULT CALLBACK LibraryWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT HandleLibraryWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE && ComponentRegistry.Exists()) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     const int index = static_cast<int>(reinterpret_cast<intptr_t>(creation->lpCreateParams));
@@ -26,6 +29,14 @@ LRESULT CALLBACK LibraryWindowProcedure(HWND window, UINT message, WPARAM wParam
     if (entry->window == window) ComponentRegistry->Release(index);
   }
   return result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK LibraryWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallGuarded(
+      "LibraryWindowProcedure", [&] { return DefWindowProcW(window, message, wParam, lParam); },
+      [&] { return HandleLibraryWindowMessage(window, message, wParam, lParam); });
 }
 
 bool RegisterWindowClass(const std::string& name, WNDPROC procedure, std::string* usedName) {

@@ -5,16 +5,23 @@
 #include <array>
 #include <utility>
 
+#include "app/shell/exception_boundary.h"
 #include "ui/core/ui_element.h"
 
 namespace {
 
+// A slot whose entry point went out to the system may stay installed after Free (a window
+// left subclassed, a timer still queued), and the system cannot be asked. Such a slot is
+// retired when freed and never handed to another element, so its callers reach nothing
+// rather than the next owner; the table fills at last and Build answers empty. Slots whose
+// entry points never went out are reused at once: their routines check the generation.
 struct ThunkSlot {
   UiElement* object = nullptr;
   ElementOperation operation = ElementOperation::WindowProc;
   int argumentCount = 0;
   uint32_t generation = 0;  // tells a freed slot's old routines from its new holder
   bool inUse = false;
+  bool entryHandedOut = false;
 };
 
 std::array<ThunkSlot, MethodThunk::kSlotCount> g_slots;
@@ -51,16 +58,31 @@ intptr_t CallSlot(std::size_t slot, const EventArgs& args) {
   return InvokeElementOperation(bound.object, bound.operation, args);
 }
 
+// A window whose procedure slot was freed is left to DefWindowProc, as after an exception.
+LRESULT EnterWindowProc(std::size_t slot, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto unanswered = [&] { return DefWindowProcW(window, message, wParam, lParam); };
+  return CallGuarded("MethodThunk window procedure", unanswered, [&]() -> LRESULT {
+    if (!g_slots[slot].inUse) return unanswered();
+    return CallSlot(slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                           static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam)});
+  });
+}
+
+void EnterTimerProc(std::size_t slot, HWND window, UINT message, UINT_PTR timerId, DWORD time) {
+  RunGuarded("MethodThunk timer procedure", [&] {
+    CallSlot(slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                    static_cast<intptr_t>(timerId), static_cast<intptr_t>(time)});
+  });
+}
+
 template <std::size_t Slot>
 LRESULT CALLBACK WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallSlot(Slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
-                         static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam)});
+  return EnterWindowProc(Slot, window, message, wParam, lParam);
 }
 
 template <std::size_t Slot>
 void CALLBACK TimerProcEntry(HWND window, UINT message, UINT_PTR timerId, DWORD time) {
-  CallSlot(Slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
-                  static_cast<intptr_t>(timerId), static_cast<intptr_t>(time)});
+  EnterTimerProc(Slot, window, message, timerId, time);
 }
 
 template <std::size_t... Slots>
@@ -90,7 +112,7 @@ MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, in
   if (!object || argumentCount < 0 || argumentCount > kMaxArguments) return {};
   for (std::size_t slot = 0; slot < g_slots.size(); ++slot) {
     ThunkSlot& candidate = g_slots[slot];
-    if (candidate.inUse) continue;
+    if (candidate.inUse || candidate.entryHandedOut) continue;
     candidate.object = object;
     candidate.operation = operation;
     candidate.argumentCount = argumentCount;
@@ -126,11 +148,13 @@ UserRoutine MethodThunk::AsRoutine() const {
 WNDPROC MethodThunk::AsWindowProc() const {
   if (!*this || g_slots[slot_].argumentCount != 4 || !IsFourArgumentMessageShape(g_slots[slot_].operation))
     return nullptr;
+  g_slots[slot_].entryHandedOut = true;
   return kWindowProcEntries[slot_];
 }
 
 TIMERPROC MethodThunk::AsTimerProc() const {
   if (!*this || g_slots[slot_].argumentCount != 4 || !IsTimerShape(g_slots[slot_].operation)) return nullptr;
+  g_slots[slot_].entryHandedOut = true;
   return kTimerProcEntries[slot_];
 }
 

@@ -24,13 +24,15 @@ enum class ElementOperation {
 // CallRoutineWithArgs. No code is generated: each thunk takes one slot of a fixed table of
 // entry points, and the entry point looks its element and operation up. The bound
 // operation runs with a freshly reset floating-point unit, and the caller's floating-point
-// control word is restored afterwards. Freeing the thunk frees its slot.
+// control word is restored afterwards. Freeing the thunk frees its slot; a slot whose entry
+// point was handed to the system is never given to another element, since the entry may
+// still be installed, and then reaches nothing.
 class MethodThunk {
  public:
   static constexpr int kMaxArguments = 128;
   static constexpr std::size_t kSlotCount = 256;
 
-  // An empty thunk when the argument count is outside 0..128 or every slot is taken.
+  // An empty thunk when the argument count is outside 0..128 or no slot is left.
   static MethodThunk Build(UiElement* object, ElementOperation operation, int argumentCount);
 
   MethodThunk() = default;
@@ -49,7 +51,9 @@ class MethodThunk {
   // The same call as a routine for CallRoutineWithArgs; it stops working once freed.
   UserRoutine AsRoutine() const;
 
-  // Entry points for the system, for thunks of the matching shape (nullptr otherwise).
+  // Entry points for the system, for thunks of the matching shape (nullptr otherwise). Once
+  // freed, the window procedure answers as DefWindowProc and the timer procedure does
+  // nothing; the slot stays retired for the life of the process.
   WNDPROC AsWindowProc() const;
   TIMERPROC AsTimerProc() const;
 

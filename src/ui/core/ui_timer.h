@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "app/shell/event_args.h"
 
@@ -18,15 +22,21 @@
 //
 // A timer belongs to its owner: it is neither copied nor moved, so no two objects ever
 // share one running system timer or worker.
+//
+// A routine may run on after its tick, but never after its timer is gone: Stop and the
+// destructor wait for the routine threads still running (answering messages other threads
+// send meanwhile). A routine may stop, restart or destroy its own timer; Stop called on a
+// routine thread of the timer waits for no routine, and the destructor never waits for the
+// thread that calls it.
 class UiTimer {
  public:
   UiTimer() = default;
-  ~UiTimer() { Close(); }
+  ~UiTimer();
   UiTimer(const UiTimer&) = delete;
   UiTimer& operator=(const UiTimer&) = delete;
 
   // 1 on success, 0 on failure (an interval below 1 just stops the timer). A timer id of 0
-  // counts as 1. Starting a running timer stops it first.
+  // counts as 1. Starting a running timer stops it first (without waiting for its routines).
   int Start(intptr_t userValue, int interval, UserRoutine routine, int waitMode = 0, int threadMode = 0,
             int timerId = 1);
   // 1 when a running timer was stopped, 0 when it was not running.
@@ -35,30 +45,43 @@ class UiTimer {
   bool IsRunning() const { return running_; }
 
  private:
+  int StopLocked();
   bool SetSystemTimer(int interval);
   bool KillSystemTimer();
-  bool StartThread();
-  int StopThread();
-  void OnTick();
+  bool StartWorker();
+  void StopWorker();
   void OnSystemTimer(UINT_PTR systemTimerId, DWORD time);
   void RunWorkerLoop();
-  void Close() { Stop(); }
+  HANDLE StartRoutineThread();
+  bool IsRoutineThread(DWORD threadId);
+  void WaitForRoutineThreads();
   void ClearFields();
 
   static void CALLBACK SystemTimerProc(HWND window, UINT message, UINT_PTR systemTimerId, DWORD time);
   static DWORD WINAPI WorkerEntry(void* self) noexcept;
 
+  // Start, Stop and the re-arming after a waiting tick; a routine thread may call them.
+  std::mutex control_;
   UINT_PTR systemTimerId_ = 0;
-  bool running_ = false;
+  std::atomic<bool> running_{false};
   int threadMode_ = 0;
   int waitMode_ = 0;
-  UserRoutine routine_;
-  int interval_ = 0;
+  // Shared: a tick holds the routine it runs, which stays alive when the routine stops,
+  // restarts or destroys the timer.
+  std::shared_ptr<const UserRoutine> routine_;
+  std::atomic<int> interval_{0};
   HANDLE workerThread_ = nullptr;
   HANDLE stopEvent_ = nullptr;  // wakes the worker from its waits
   int timerId_ = 0;
   intptr_t userValue_ = 0;
-  uint64_t startCount_ = 0;  // tells a tick that its routine restarted the timer
+  // Points at this timer while one start runs; the start's end (stop, restart, destruction)
+  // empties it, which tells a waiting tick to touch nothing of the timer after its routine.
+  std::shared_ptr<UiTimer*> currentStart_;
+
+  // The routine threads the workers started and have not yet seen end, with their ids.
+  std::mutex routineThreadsLock_;
+  std::vector<HANDLE> routineThreads_;
+  std::vector<DWORD> routineThreadIds_;
 };
 
 // Waits for amount x unit while dispatching messages. Units: 0 and 4 milliseconds,

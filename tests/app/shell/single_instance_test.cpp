@@ -97,13 +97,37 @@ TEST(ProcessSearch, FindsTheFirstVisibleTopLevelWindowOfAProcess) {
   EXPECT_EQ(FindWindowOfRunningExe("no_such_program.exe"), kNoSuchProcess);
 }
 
-TEST(ProcessSearch, GivesUpWhenTheBudgetIsSpent) {
+ULONGLONG ThreadCpuMs() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto ms = [](FILETIME t) { return ((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000; };
+  return ms(kernel) + ms(user);
+}
+
+TEST(ProcessSearch, GivesUpWhenTheBudgetIsSpentAndRestsBetweenLooks) {
   test::TestWindow hidden(100, 100, WS_POPUP);
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(FindProcessTopWindow(GetCurrentProcessId(), {}, {}, 200), nullptr);
+  const ULONGLONG cpuBefore = ThreadCpuMs();
+  EXPECT_EQ(FindProcessTopWindow(GetCurrentProcessId(), {}, {}, 600), nullptr);
+  const ULONGLONG cpu = ThreadCpuMs() - cpuBefore;
   const ULONGLONG elapsed = GetTickCount64() - start;
-  EXPECT_GE(elapsed, 200u);
+  EXPECT_GE(elapsed, 600u);
   EXPECT_LT(elapsed, 3000u);
+  EXPECT_LT(cpu, elapsed / 4) << "the search spins";
+}
+
+TEST(ProcessSearch, WithoutLimitItWaitsForAWindowThatAMessageShows) {
+  test::TestWindow later(100, 100, WS_POPUP);
+  test::TestWindow timerHost(10, 10, WS_POPUP, 0, [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_TIMER) return std::nullopt;
+    KillTimer(window, 1);
+    ShowWindow(later.hwnd(), SW_SHOWNA);
+    return 0;
+  });
+  SetTimer(timerHost.hwnd(), 1, 300, nullptr);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(FindProcessTopWindow(GetCurrentProcessId(), {}, {}, kSearchWithoutLimit), later.hwnd());
+  EXPECT_GE(GetTickCount64() - start, 250u);
 }
 
 LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include "app/shell/threads.h"
+#include "support/debug_output_capture.h"
 #include "support/test_windows.h"
 
 namespace {
@@ -132,6 +134,53 @@ TEST(RunWorkerAndWait, HandsOverTheResultAfterTheWorkerEndedWhileWindowsStayAliv
   }));
   EXPECT_EQ(result, "2.02");
   EXPECT_TRUE(handled);
+}
+
+TEST(RunWorkerAndWait, WorkThatThrowsIsReportedAndTheWaitEnds) {
+  test::DebugOutputCapture output;
+  bool ranBefore = false;
+  EXPECT_TRUE(RunWorkerAndWait([&] {
+    ranBefore = true;
+    throw std::runtime_error("no network");
+  }));
+  EXPECT_TRUE(ranBefore);
+  EXPECT_EQ(output.Text(), "RunWorkerAndWait worker: exception escaped: no network\n");
+}
+
+struct SendingThread {
+  HWND target;
+  HANDLE go;
+  LRESULT answer = 0;
+};
+
+DWORD WINAPI SendThenEnd(void* parameter) {
+  auto* sending = static_cast<SendingThread*>(parameter);
+  WaitForSingleObject(sending->go, INFINITE);
+  sending->answer = SendMessageW(sending->target, WM_APP, 0, 0);
+  return 0;
+}
+
+TEST(WaitAnsweringSentMessages, AnswersAThreadThatSendsBeforeItEndsAndLeavesPostedMessagesQueued) {
+  int sent = 0, posted = 0;
+  test::TestWindow window(100, 100, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_APP) return ++sent, 77;
+    if (message == WM_APP + 1) return ++posted, 0;
+    return std::nullopt;
+  });
+  PostMessageW(window.hwnd(), WM_APP + 1, 0, 0);
+  SendingThread sending{window.hwnd(), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = StartThread(SendThenEnd, &sending);
+  ASSERT_NE(thread, nullptr);
+  SetEvent(sending.go);
+  EXPECT_TRUE(WaitAnsweringSentMessages(thread));
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(sending.answer, 77);
+  EXPECT_EQ(posted, 0);
+  DispatchPendingMessages();
+  EXPECT_EQ(posted, 1);
+  KillThread(thread);
+  CloseHandle(sending.go);
+  EXPECT_FALSE(WaitAnsweringSentMessages(nullptr));
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app/shell/exception_boundary.h"
+#include "support/debug_output_capture.h"
+
+namespace {
+
+TEST(CallGuarded, AnswersTheBodysResultAndRunsNoFallbackWhenNothingIsThrown) {
+  test::DebugOutputCapture output;
+  int fallbackRuns = 0;
+  EXPECT_EQ(CallGuarded("Quiet", [&] { return ++fallbackRuns; }, [] { return 42; }), 42);
+  EXPECT_EQ(fallbackRuns, 0);
+  EXPECT_EQ(output.Text(), "");
+}
+
+TEST(CallGuarded, AnEscapingExceptionIsReportedUnderTheRoutinesNameAndTheFallbackAnswers) {
+  test::DebugOutputCapture output;
+  EXPECT_EQ(CallGuarded("PaintProcedure", 7, []() -> int { throw std::runtime_error("bad skin"); }), 7);
+  EXPECT_EQ(output.Text(), "PaintProcedure: exception escaped: bad skin\n");
+
+  output.Clear();
+  int fallbackRuns = 0;
+  EXPECT_EQ(CallGuarded("EnumProcedure", [&] { return ++fallbackRuns * 10; }, []() -> int { throw 5; }), 10);
+  EXPECT_EQ(fallbackRuns, 1) << "a callable fallback runs only on failure";
+  EXPECT_EQ(output.Text(), "EnumProcedure: exception escaped: not a std::exception\n");
+
+  output.Clear();
+  RunGuarded("ThreadEntry", [] { throw std::logic_error(std::string(1000, 'x')); });
+  const std::string text = output.Text();
+  EXPECT_EQ(text.rfind("ThreadEntry: exception escaped: xxx", 0), 0u);
+  EXPECT_LT(text.size(), 1000u) << "a long text is cut short";
+  EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace
