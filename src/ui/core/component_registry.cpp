@@ -1,10 +1,13 @@
 #include "ui/core/component_registry.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/core/fonts.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_element.h"
 
-GlobalObject<RegistryTable> ComponentRegistry;
+GlobalObject<RegistryTable> ComponentRegistry{"ComponentRegistry"};
 
 bool GlowEffect::IsActive() const {
   if (size <= 0) return false;
@@ -33,15 +36,54 @@ ComponentRecord* RegistryTable::Component(int registryIndex, int componentIndex)
 }
 
 int RegistryTable::Acquire() {
-  const int index = FindFreeRegistryEntry();
+  int index = FindFree();
   if (index == 0) {
     entries_.push_back(std::make_unique<RegistryEntry>());
-    return Count();
+    index = Count();
+  } else {
+    // A reused entry starts clean: nothing of its previous holder (font, hooks, glow,
+    // flatten mode) carries over to the new window.
+    *entries_[static_cast<std::size_t>(index - 1)] = RegistryEntry{};
   }
-  // A reused entry starts clean: nothing of its previous holder (font, hooks, glow,
-  // flatten mode) carries over to the new window.
-  *entries_[static_cast<std::size_t>(index - 1)] = RegistryEntry{};
+  Entry(index)->stamp = ++lastStamp_;
   return index;
+}
+
+int RegistryTable::FindFree() const {
+  for (std::size_t entry = 0; entry < entries_.size(); ++entry)
+    if (entries_[entry]->free) return static_cast<int>(entry + 1);
+  return 0;
+}
+
+RegistryEntryHandle RegistryTable::HandleOf(int index) {
+  RegistryEntry* entry = Entry(index);
+  if (!entry || entry->free) return {};
+  return RegistryEntryHandle{self_, index, entry->stamp};
+}
+
+FormRegistration RegistryTable::RegisterForm(UiElement& form) {
+  const int index = Acquire();
+  Entry(index)->form = &form;
+  return FormRegistration(HandleOf(index));
+}
+
+ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+                                                  const RECT& rect) {
+  RegistryEntryHandle handle = HandleOf(registryIndex);
+  RegistryEntry* entry = handle.Find();
+  if (!entry) return {};
+  auto record = std::make_unique<ComponentRecord>();
+  record->kind = kind;
+  record->parentIndex = parentIndex;
+  record->visible = true;
+  record->rect = rect;
+  record->element = &element;
+  entry->components.push_back(std::move(record));
+  const int index = entry->ComponentCount();
+  entry->components.back()->ownIndex = index;
+  entry->zOrder.push_back(index);
+  if (ComponentRecord* parent = entry->Component(parentIndex)) parent->children.push_back(index);
+  return ComponentRegistration(std::move(handle), index);
 }
 
 void RegistryTable::Release(int index) {
@@ -91,11 +133,77 @@ UiElement* ComponentElement(HWND window, int componentIndex) {
   return record && !record->released ? record->element : nullptr;
 }
 
-int FindFreeRegistryEntry() {
-  if (!ComponentRegistry.Exists()) return 0;
-  for (int index = 1; index <= ComponentRegistry->Count(); ++index)
-    if (ComponentRegistry->Entry(index)->free) return index;
-  return 0;
+int FindFreeRegistryEntry() { return ComponentRegistry.Exists() ? ComponentRegistry->FindFree() : 0; }
+
+FormRegistration RegisterForm(UiElement& form) {
+  return ComponentRegistry.Exists() ? ComponentRegistry->RegisterForm(form) : FormRegistration{};
+}
+
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, int kind, const RECT& rect) {
+  const int index = RegistryIndexOf(window);
+  if (index == 0 || !ComponentRegistry.Exists()) return {};
+  return ComponentRegistry->AddComponent(index, element, parentIndex, kind, rect);
+}
+
+RegistryEntry* RegistryEntryHandle::Find() const {
+  const std::shared_ptr<RegistryTable*> owner = table.lock();
+  if (!owner) return nullptr;
+  RegistryEntry* entry = (*owner)->Entry(index);
+  return entry && !entry->free && entry->stamp == stamp ? entry : nullptr;
+}
+
+FormRegistration::FormRegistration(FormRegistration&& other) noexcept
+    : held_(std::exchange(other.held_, RegistryEntryHandle{})) {}
+
+FormRegistration& FormRegistration::operator=(FormRegistration&& other) noexcept {
+  if (this != &other) {
+    Release();
+    held_ = std::exchange(other.held_, RegistryEntryHandle{});
+  }
+  return *this;
+}
+
+void FormRegistration::Release() {
+  const RegistryEntryHandle held = std::exchange(held_, RegistryEntryHandle{});
+  RegistryEntry* entry = held.Find();
+  if (!entry) return;
+  if (entry->window && RegistryIndexOf(entry->window) == held.index)
+    RemovePropW(entry->window, kRegistryIndexProperty);
+  (*held.table.lock())->Release(held.index);
+}
+
+ComponentRegistration::ComponentRegistration(ComponentRegistration&& other) noexcept
+    : entry_(std::exchange(other.entry_, RegistryEntryHandle{})),
+      componentIndex_(std::exchange(other.componentIndex_, 0)) {}
+
+ComponentRegistration& ComponentRegistration::operator=(ComponentRegistration&& other) noexcept {
+  if (this != &other) {
+    Release();
+    entry_ = std::exchange(other.entry_, RegistryEntryHandle{});
+    componentIndex_ = std::exchange(other.componentIndex_, 0);
+  }
+  return *this;
+}
+
+ComponentRecord* ComponentRegistration::Record() const {
+  RegistryEntry* entry = entry_.Find();
+  ComponentRecord* record = entry ? entry->Component(componentIndex_) : nullptr;
+  return record && !record->released ? record : nullptr;
+}
+
+void ComponentRegistration::Release() {
+  ComponentRecord* record = Record();
+  RegistryEntry* entry = entry_.Find();
+  const int index = std::exchange(componentIndex_, 0);
+  entry_ = RegistryEntryHandle{};
+  if (!record) return;
+  record->released = true;
+  record->element = nullptr;
+  auto drop = [index](std::vector<int>& list) { list.erase(std::remove(list.begin(), list.end(), index), list.end()); };
+  drop(entry->zOrder);
+  drop(entry->topLayer);
+  if (ComponentRecord* parent = entry->Component(record->parentIndex)) drop(parent->children);
+  if (entry->captureComponent == index) entry->captureComponent = 0;
 }
 
 intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ struct BoundWindow {
 
 // One registered library window: a form, a taken-over window or a popup menu.
 struct RegistryEntry {
+  uint64_t stamp = 0;     // which holder of the index this is: new at every Acquire
   HWND window = nullptr;  // none for a popup menu's entry and after release
   bool modal = false;
   UiElement* form = nullptr;  // the form object behind the window
@@ -72,6 +74,71 @@ struct RegistryEntry {
   ComponentRecord* Component(int componentIndex);
 };
 
+class RegistryTable;
+
+// Where a registration finds what it holds: its table (gone with the table), an index and
+// the stamp of the entry it was given (a later holder of the index has another).
+struct RegistryEntryHandle {
+  std::weak_ptr<RegistryTable*> table;
+  int index = 0;
+  uint64_t stamp = 0;
+
+  // The entry while it is still the one given and in use; nullptr otherwise.
+  RegistryEntry* Find() const;
+};
+
+// Holds a form's registry entry from RegisterForm on and gives it back when it goes (a
+// window still bound to it loses its index first, so it never reaches an entry of another
+// form). When the form's window goes first, the window gives the entry back itself and
+// the registration then holds nothing. Move-only.
+class FormRegistration {
+ public:
+  FormRegistration() = default;
+  explicit FormRegistration(RegistryEntryHandle held) : held_(std::move(held)) {}
+  ~FormRegistration() { Release(); }
+  FormRegistration(FormRegistration&& other) noexcept;
+  FormRegistration& operator=(FormRegistration&& other) noexcept;
+  FormRegistration(const FormRegistration&) = delete;
+  FormRegistration& operator=(const FormRegistration&) = delete;
+
+  // The registry index, the window's creation parameter; 0 once empty.
+  int Index() const { return held_.index; }
+  // nullptr when the entry is no longer this registration's.
+  RegistryEntry* Entry() const { return held_.Find(); }
+  // Gives the entry back now; empty afterwards.
+  void Release();
+
+ private:
+  RegistryEntryHandle held_;
+};
+
+// Holds a component's record from AddComponent on and releases it when it goes: the record
+// stays at its index, marked released and pointing at no element, and leaves the painting
+// order and its parent's children. Move-only.
+class ComponentRegistration {
+ public:
+  ComponentRegistration() = default;
+  ComponentRegistration(RegistryEntryHandle entry, int componentIndex)
+      : entry_(std::move(entry)), componentIndex_(componentIndex) {}
+  ~ComponentRegistration() { Release(); }
+  ComponentRegistration(ComponentRegistration&& other) noexcept;
+  ComponentRegistration& operator=(ComponentRegistration&& other) noexcept;
+  ComponentRegistration(const ComponentRegistration&) = delete;
+  ComponentRegistration& operator=(const ComponentRegistration&) = delete;
+
+  int RegistryIndex() const { return entry_.index; }
+  // The component index; 0 once empty.
+  int ComponentIndex() const { return componentIndex_; }
+  // nullptr when the record is released or its form's entry has gone.
+  ComponentRecord* Record() const;
+  // Releases the record now; empty afterwards.
+  void Release();
+
+ private:
+  RegistryEntryHandle entry_;
+  int componentIndex_ = 0;
+};
+
 // The process-wide, 1-based table of library windows.
 class RegistryTable final : public LibraryWindowList {
  public:
@@ -85,11 +152,24 @@ class RegistryTable final : public LibraryWindowList {
   RegistryEntry* Entry(int index);
   ComponentRecord* Component(int registryIndex, int componentIndex);
 
-  // Takes the first released entry, or appends one; either way it starts clean. Answers
-  // its index.
+  // Takes the first released entry, or appends one; either way it starts clean with a new
+  // stamp. Answers its index.
   int Acquire();
   // Gives an entry back: its components and lists go, its window's font-table section goes.
   void Release(int index);
+  // The index of the first released entry, 0 when none.
+  int FindFree() const;
+
+  // Acquires an entry for the form object; its window binds itself to the entry when it is
+  // created with the registration's index as its creation parameter.
+  FormRegistration RegisterForm(UiElement& form);
+  // Adds a record for the element to an entry in use: under the parent (0: the form), of the
+  // kind, at the rectangle (form client coordinates), visible, last in the painting order.
+  // Empty when the index names no entry in use.
+  ComponentRegistration AddComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+                                     const RECT& rect);
+  // The handle a registration of the entry keeps; an empty one when the index names no entry in use.
+  RegistryEntryHandle HandleOf(int index);
 
   // What the message loops need.
   std::size_t EntryCount() const override { return entries_.size(); }
@@ -100,6 +180,9 @@ class RegistryTable final : public LibraryWindowList {
  private:
   // Entries are kept by pointer: an entry's address stays valid while the table grows.
   std::vector<std::unique_ptr<RegistryEntry>> entries_;
+  uint64_t lastStamp_ = 0;
+  // What registrations reach the table through; declared last, so it expires first.
+  std::shared_ptr<RegistryTable*> self_ = std::make_shared<RegistryTable*>(this);
 };
 
 extern GlobalObject<RegistryTable> ComponentRegistry;
@@ -116,6 +199,12 @@ UiElement* ComponentElement(HWND window, int componentIndex);
 
 // The index of the first released entry, 0 when none.
 int FindFreeRegistryEntry();
+
+// RegisterForm and AddComponent on the process's table; empty registrations when there is
+// none, or (AddComponent) when the window is not a registered library window.
+FormRegistration RegisterForm(UiElement& form);
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex = 0, int kind = 0,
+                                   const RECT& rect = {});
 
 // Calls one component's window procedure directly; -1 when the component cannot be reached.
 intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

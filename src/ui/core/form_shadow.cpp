@@ -8,7 +8,6 @@
 #include "app/shell/exception_boundary.h"
 #include "app/shell/text.h"
 #include "ui/drawing/rounded_rect_path.h"
-#include "ui/drawing/gdi_surfaces.h"
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/gdip_canvas.h"
@@ -147,9 +146,9 @@ void PlaceFormShadow(HWND shadow) {
   SetWindowPos(shadow, HWND_BOTTOM, rect.left - size, rect.top - size, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-HDC RenderFormShadow(HWND shadow) {
+MemoryDc RenderFormShadow(HWND shadow) {
   StatePainter* style = LinkedStyle(shadow);
-  if (!style || !style->IsConfigured()) return nullptr;
+  if (!style || !style->IsConfigured()) return {};
   const auto owner = reinterpret_cast<HWND>(ReadOwnProperty(shadow, kShadowOwnerProperty));
   const auto size = static_cast<float>(ReadOwnProperty(shadow, kShadowSizeProperty));
   const auto radius = static_cast<float>(ReadOwnProperty(shadow, kShadowRadiusProperty));
@@ -157,10 +156,10 @@ HDC RenderFormShadow(HWND shadow) {
   if (owner) GetClientRect(owner, &ownerClient);
   GetClientRect(shadow, &shadowClient);
 
-  HDC dc = CreateMemoryDc(shadowClient);
-  if (!dc) return nullptr;
+  MemoryDc picture = CreateMemoryDc(shadowClient);
+  if (!picture) return {};
   GdipCanvas canvas;
-  canvas.FromHdc(dc);
+  canvas.FromHdc(picture.Dc());
   GpPath* made = nullptr;
   if (canvas.GetGraphics() && GdipCreatePath(FillModeAlternate, &made) == Ok) {
     const OwnedGdipPath path(made);
@@ -176,14 +175,12 @@ HDC RenderFormShadow(HWND shadow) {
     style->PaintNormal(canvas);
   }
   canvas.Release();
-  return dc;
+  return picture;
 }
 
 void PaintFormShadow(HWND shadow) {
-  HDC dc = RenderFormShadow(shadow);
-  if (!dc) return;
-  PresentLayeredWindow(shadow, dc);
-  DeleteDcIfAny(dc);
+  const MemoryDc picture = RenderFormShadow(shadow);
+  if (picture) PresentLayeredWindow(shadow, picture.Dc());
 }
 
 void PresentLayeredWindow(HWND window, HDC source, std::optional<int> alpha, std::optional<int> x,

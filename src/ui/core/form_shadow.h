@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "ui/drawing/memory_dc.h"
+
 class StatePainter;
 
 // The soft shadow of a form that is not a layered window: a click-through layered tool
@@ -38,10 +40,9 @@ LRESULT FormShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 void PlaceFormShadow(HWND shadow);
 // Renders the shadow and presents it on its layered window.
 void PaintFormShadow(HWND shadow);
-// The shadow's picture: a new memory DC of the shadow's client size holding the style's
-// normal state with the owner's area left transparent; the caller deletes it with
-// DeleteDcIfAny. Null when no configured style is linked.
-HDC RenderFormShadow(HWND shadow);
+// The shadow's picture: the shadow's client size holding the style's normal state with the
+// owner's area left transparent. Empty when no configured style is linked.
+MemoryDc RenderFormShadow(HWND shadow);
 
 // Updates a layered window from the DC with per-pixel alpha; what is not given is the
 // window's own position and size and a constant alpha of 255.

@@ -45,7 +45,11 @@ UiElement::UiElement() {
   if (GdiplusToken == 0) StartGdiplus();
 }
 
-UiElement::~UiElement() { ForgetShadowStyle(&shadowStyle); }
+UiElement::~UiElement() {
+  componentRegistration.Release();
+  formRegistration.Release();
+  ForgetShadowStyle(&shadowStyle);
+}
 
 void UiElement::SetGeometry(const ElementGeometry& values) {
   if (values.formX) formX = *values.formX;

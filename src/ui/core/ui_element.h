@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/event_args.h"
+#include "ui/core/component_registry.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_timer.h"
 #include "ui/drawing/state_painter.h"
@@ -263,6 +264,10 @@ class UiElement {
   bool formFlag = false;
   int registryIndex = 0;
   UiTimer elementTimer;
+  // What the element holds in the registry: a form its entry, a component its record. Both
+  // are given back first thing when the element goes, so nothing there points at it after.
+  FormRegistration formRegistration;
+  ComponentRegistration componentRegistration;
 };
 
 // Calls a message hook with (window, index, message, wParam, lParam) when it exists and its

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
-#include "ui/drawing/gdi_surfaces.h"
 #include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"
@@ -26,12 +27,20 @@ int32_t FarSide(int32_t origin, int32_t box, int32_t size) {
   return TruncateToInt(static_cast<double>(origin) + box - size);
 }
 
-// Whether the DC holds a bitmap of at least the size (a failed allocation leaves the stock 1 x 1).
-bool HoldsBitmapOf(HDC dc, int32_t width, int32_t height) {
-  BITMAP bitmap{};
-  HGDIOBJ current = GetCurrentObject(dc, OBJ_BITMAP);
-  return current && GetObjectW(current, sizeof bitmap, &bitmap) == sizeof bitmap && bitmap.bmWidth >= width &&
-         bitmap.bmHeight >= height;
+// Copies a decoded image into a picture of its size, premultiplied and turned bottom-up.
+bool CopyImageInto(Gdiplus::GpBitmap* image, MemoryDc& picture) {
+  Gdiplus::Rect area(0, 0, picture.Width(), picture.Height());
+  Gdiplus::BitmapData data{};
+  if (flat::GdipBitmapLockBits(image, &area, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
+    return false;
+  const auto rowBytes = static_cast<std::size_t>(picture.Width()) * sizeof(uint32_t);
+  for (int y = 0; y < picture.Height(); ++y) {
+    const auto* source = static_cast<const uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+    uint32_t* target = picture.Bits() + static_cast<std::size_t>(picture.Height() - 1 - y) * picture.Width();
+    std::memcpy(target, source, rowBytes);
+  }
+  flat::GdipBitmapUnlockBits(image, &data);
+  return true;
 }
 
 }  // namespace
@@ -140,19 +149,14 @@ bool DcCanvas::Place(HDC source, int32_t x, int32_t y, int32_t w, int32_t h, int
   // Tiles are copied whole (all four bytes of each pixel) into a scratch bitmap of the box,
   // which is then blended once; the box's edges cut the last ones.
   if (iw < 1 || ih < 1 || w < 1 || h < 1) return false;  // no tile would ever advance
-  HDC scratch = CreateBitmapDC(w, h);
+  const MemoryDc scratch = CreateMemoryDc(RECT{0, 0, w, h});
   if (!scratch) return false;
-  bool drawn = false;
-  if (HoldsBitmapOf(scratch, w, h)) {
-    for (int64_t tileX = 0; tileX < w; tileX += iw)
-      for (int64_t tileY = 0; tileY < h; tileY += ih)
-        if (!StretchBlt(scratch, static_cast<int>(tileX), static_cast<int>(tileY), iw, ih, source, sourceX, sourceY,
-                        iw, ih, SRCCOPY))
-          break;  // the rest of this column
-    drawn = AlphaBlendPerPixel(dc_, x, y, w, h, scratch, 0, 0, w, h, alpha);
-  }
-  DeleteDcIfAny(scratch);
-  return drawn;
+  for (int64_t tileX = 0; tileX < w; tileX += iw)
+    for (int64_t tileY = 0; tileY < h; tileY += ih)
+      if (!StretchBlt(scratch.Dc(), static_cast<int>(tileX), static_cast<int>(tileY), iw, ih, source, sourceX,
+                      sourceY, iw, ih, SRCCOPY))
+        break;  // the rest of this column
+  return AlphaBlendPerPixel(dc_, x, y, w, h, scratch.Dc(), 0, 0, w, h, alpha);
 }
 
 bool AlphaBlendPerPixel(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
@@ -166,19 +170,22 @@ bool AlphaBlendPerPixel(HDC destination, int32_t x, int32_t y, int32_t w, int32_
   return GdiAlphaBlend(destination, x, y, w, h, source, sourceX, sourceY, sourceW, sourceH, blend) != FALSE;
 }
 
-HDC CreateBitmapDC(int32_t width, int32_t height, const ByteSet& bytes, bool fromBytes) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (!dc) return nullptr;
-  HBITMAP bitmap = nullptr;
+MemoryDc CreateBitmapDC(int32_t width, int32_t height, const ByteSet& bytes, bool fromBytes) {
   if (fromBytes) {
-    StreamImage picture;
-    if (!bytes.empty() && picture.LoadFromBytes(bytes) == Gdiplus::Ok && picture.GetImage())
-      flat::GdipCreateHBITMAPFromBitmap(static_cast<Gdiplus::GpBitmap*>(picture.GetImage()), &bitmap, 0);
+    StreamImage decoded;
+    UINT imageWidth = 0, imageHeight = 0;
+    if (!bytes.empty() && decoded.LoadFromBytes(bytes) == Gdiplus::Ok && decoded.GetImage() &&
+        flat::GdipGetImageWidth(decoded.GetImage(), &imageWidth) == Gdiplus::Ok &&
+        flat::GdipGetImageHeight(decoded.GetImage(), &imageHeight) == Gdiplus::Ok && imageWidth <= INT_MAX &&
+        imageHeight <= INT_MAX) {
+      MemoryDc picture =
+          CreateMemoryDc(RECT{0, 0, static_cast<LONG>(imageWidth), static_cast<LONG>(imageHeight)});
+      if (picture && CopyImageInto(static_cast<Gdiplus::GpBitmap*>(decoded.GetImage()), picture)) return picture;
+    }
   } else if (width >= 1 && height >= 1) {
-    bitmap = CreateDib32(width, height);
+    if (MemoryDc picture = CreateMemoryDc(RECT{0, 0, width, height})) return picture;
   }
-  if (bitmap) GiveBitmapToDc(dc, bitmap);
-  return dc;
+  return CreateBareMemoryDc();
 }
 
 bool RotateAboutPoint(Gdiplus::GpGraphics* graphics, float angle, float centreX, float centreY, int order) {

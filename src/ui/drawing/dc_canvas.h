@@ -8,9 +8,10 @@
 #include <optional>
 
 #include "app/shell/text.h"
+#include "ui/drawing/memory_dc.h"
 
-// A picture already rendered into a memory DC (made by CreateBitmapDC) with its size, as a
-// DcCanvas draws it. The value controls' rotated image is one.
+// A picture already rendered into a memory DC (a MemoryDc, made by CreateBitmapDC) with its
+// size, as a DcCanvas draws it. The value controls' rotated image is one.
 class DcImageSource {
  public:
   // The memory DC holding the picture; null when nothing is loaded.
@@ -87,11 +88,10 @@ class DcCanvas {
 bool AlphaBlendPerPixel(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
                         int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha = 255);
 
-// A new memory DC holding a new 32-bit DIB of width x height (all zero), or, fromBytes, the
-// decoded image at its own size (premultiplied, on a transparent background). The DC owns
-// its bitmap: DeleteDcIfAny frees both. Bytes that do not decode, or a side below 1, give a
-// DC without a bitmap of its own; null only when no DC can be made.
-HDC CreateBitmapDC(int32_t width, int32_t height, const ByteSet& bytes = {}, bool fromBytes = false);
+// A new picture of width x height (all zero), or, fromBytes, the decoded image at its own
+// size (premultiplied, on a transparent background). Bytes that do not decode, or a side
+// below 1, give a DC without a bitmap of its own; empty only when no DC can be made.
+MemoryDc CreateBitmapDC(int32_t width, int32_t height, const ByteSet& bytes = {}, bool fromBytes = false);
 
 // Turns the graphics' world transform by the angle (degrees) about the centre; with order 0
 // in the coordinates of what is drawn next, with any other order after the transform already

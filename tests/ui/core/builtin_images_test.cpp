@@ -16,6 +16,7 @@
 #include "resource_ids.h"
 #include "support/child_process.h"
 #include "support/pixels.h"
+#include "ui/drawing/memory_dc.h"
 
 namespace {
 
@@ -147,27 +148,15 @@ TEST(BuiltinImages, TheIconIsAClockInTheThemeColour) {
   HMODULE module = GetModuleHandleW(nullptr);
   HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), IMAGE_ICON, 48, 48, 0));
   ASSERT_NE(icon, nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 48;
-  info.bmiHeader.biHeight = 48;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
   RECT all{0, 0, 48, 48};
+  const MemoryDc picture = CreateMemoryDc(all);
+  ASSERT_TRUE(picture);
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  FillRect(dc, &all, white);
+  FillRect(picture.Dc(), &all, white);
   DeleteObject(white);
-  DrawIconEx(dc, 0, 0, icon, 48, 48, 0, nullptr, DI_NORMAL);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  DrawIconEx(picture.Dc(), 0, 0, icon, 48, 48, 0, nullptr, DI_NORMAL);
   DestroyIcon(icon);
-  const test::PixelBuffer pixels = test::ReadDibPixels(bitmap);
-  DeleteObject(bitmap);
+  const test::PixelBuffer pixels = test::ReadDibPixels(picture.Bitmap());
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(pixels.RgbAt(0, 47), 0xFFFFFFu) << "corners are transparent";
   EXPECT_EQ(pixels.RgbAt(34, 16), 0x5384F5u) << "the dial, RGB(83,132,245)";

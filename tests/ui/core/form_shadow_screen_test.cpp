@@ -8,7 +8,6 @@
 #include "support/test_windows.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/form_test_doubles.h"
-#include "ui/drawing/gdi_surfaces.h"
 #include "ui/core/window_support.h"
 
 namespace {
@@ -63,10 +62,9 @@ test::PixelBuffer Composed(const test::PixelBuffer& background, const test::Pixe
   for (int y = std::max<int>(formRect.top, 0); y < std::min<int>(formRect.bottom, result.height); ++y)
     for (int x = std::max<int>(formRect.left, 0); x < std::min<int>(formRect.right, result.width); ++x)
       result.pixels[static_cast<std::size_t>(y) * result.width + x] = screen.At(x, y);
-  HDC dc = RenderFormShadow(shadow);
-  if (!dc) return result;
-  const test::PixelBuffer picture = test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)));
-  DeleteDcIfAny(dc);
+  const MemoryDc rendered = RenderFormShadow(shadow);
+  if (!rendered) return result;
+  const test::PixelBuffer picture = test::ReadDibPixels(rendered.Bitmap());
   RECT place{};
   GetWindowRect(shadow, &place);
   for (int y = 0; y < picture.height; ++y)

@@ -7,7 +7,6 @@
 #include "support/test_windows.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/form_test_doubles.h"
-#include "ui/drawing/gdi_surfaces.h"
 #include "ui/core/ui_library.h"
 #include "ui/core/window_support.h"
 
@@ -34,11 +33,9 @@ StatePainter SoftShadowStyle(int size, int radius = 0) {
 
 // The shadow's picture as it would be presented.
 test::PixelBuffer ShadowPixels(HWND shadow) {
-  HDC dc = RenderFormShadow(shadow);
-  if (!dc) return {};
-  const test::PixelBuffer pixels = test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)));
-  DeleteDcIfAny(dc);
-  return pixels;
+  const MemoryDc picture = RenderFormShadow(shadow);
+  if (!picture) return {};
+  return test::ReadDibPixels(picture.Bitmap());
 }
 
 TEST_F(FormShadowTest, AShadowOfSize8AroundA300By200Form) {
@@ -150,7 +147,7 @@ TEST_F(FormShadowTest, OneShadowPerOwnerLinkedOnlyToAConfiguredStyle) {
   HWND shadow = CreateFormShadow(owner.hwnd(), unconfigured, false);
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(ShadowOf(owner.hwnd()), nullptr) << "an unconfigured style links nothing";
-  EXPECT_EQ(RenderFormShadow(shadow), nullptr);
+  EXPECT_FALSE(RenderFormShadow(shadow));
   DestroyWindow(shadow);
 
   StatePainter style = SoftShadowStyle(5);
@@ -180,11 +177,9 @@ TEST_F(FormShadowTest, AnElementThatGoesTakesItsStyleOutOfThePicture) {
     element->ApplyShadow(nullptr, 1);
     shadow = ShadowOf(owner.hwnd());
     ASSERT_NE(shadow, nullptr);
-    HDC dc = RenderFormShadow(shadow);
-    EXPECT_NE(dc, nullptr);
-    DeleteDcIfAny(dc);
+    EXPECT_TRUE(RenderFormShadow(shadow));
   }
-  EXPECT_EQ(RenderFormShadow(shadow), nullptr) << "nothing is painted from a style that is gone";
+  EXPECT_FALSE(RenderFormShadow(shadow)) << "nothing is painted from a style that is gone";
   SendMessageW(shadow, WM_SIZE, 0, MAKELPARAM(120, 80));
   PaintFormShadow(shadow);
   DestroyWindow(shadow);
@@ -201,17 +196,16 @@ TEST_F(FormShadowTest, TheLibraryRegistersTheShadowClass) {
 TEST(FormShadowRoutines, PresentingWithoutOptionsKeepsTheWindowsPlaceAndSize) {
   test::TestWindow window(80, 40, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
   SetWindowPos(window.hwnd(), nullptr, 40, 50, 80, 40, SWP_NOZORDER | SWP_NOACTIVATE);
-  HDC dc = CreateMemoryDc(RECT{0, 0, 80, 40});
-  PresentLayeredWindow(window.hwnd(), dc);
+  const MemoryDc picture = CreateMemoryDc(RECT{0, 0, 80, 40});
+  PresentLayeredWindow(window.hwnd(), picture.Dc());
   const RECT rect = WindowRect(window.hwnd());
   EXPECT_EQ(rect.left, 40);
   EXPECT_EQ(rect.top, 50);
   EXPECT_EQ(rect.right - rect.left, 80);
-  PresentLayeredWindow(window.hwnd(), dc, 128, 60, 70, 40, 20);
+  PresentLayeredWindow(window.hwnd(), picture.Dc(), 128, 60, 70, 40, 20);
   const RECT moved = WindowRect(window.hwnd());
   EXPECT_EQ(moved.left, 60);
   EXPECT_EQ(moved.right - moved.left, 40);
-  DeleteDcIfAny(dc);
 }
 
 }  // namespace

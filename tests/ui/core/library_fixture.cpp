@@ -19,9 +19,9 @@ void LibraryTest::TearDown() {
 }
 
 bool TestForm::Create(int formWidth, int formHeight) {
-  const int index = ComponentRegistry->Acquire();
-  RegistryEntry* newEntry = ComponentRegistry->Entry(index);
-  newEntry->form = this;
+  formRegistration = RegisterForm(*this);
+  const int index = formRegistration.Index();
+  if (index == 0) return false;
   std::string className;
   if (!RegisterWindowClass("toviWindow_" + std::to_string(index), LibraryWindowProcedure, &className)) return false;
   std::wstring wideClass(className.begin(), className.end());
@@ -47,18 +47,8 @@ intptr_t TestForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 int TestComponent::Register(TestForm& form, int parent, int kind, RECT rect) {
-  RegistryEntry* entry = form.entry();
-  auto record = std::make_unique<ComponentRecord>();
-  record->kind = kind;
-  record->parentIndex = parent;
-  record->visible = true;
-  record->rect = rect;
-  record->element = this;
-  entry->components.push_back(std::move(record));
-  const int index = entry->ComponentCount();
-  entry->components.back()->ownIndex = index;
-  entry->zOrder.push_back(index);
-  if (ComponentRecord* parentRecord = entry->Component(parent)) parentRecord->children.push_back(index);
+  componentRegistration = AddComponent(form.window(), *this, parent, kind, rect);
+  const int index = componentRegistration.ComponentIndex();
   hostWindow = form.window();
   componentIndex = index;
   parentIndex = parent;

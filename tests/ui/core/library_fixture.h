@@ -25,12 +25,13 @@ class TestForm : public UiElement {
  public:
   ~TestForm() override { Destroy(); }
 
-  // Acquires a registry entry and creates the window; false when that fails.
+  // Registers the form and creates the window; false when that fails.
   bool Create(int width = 200, int height = 150);
   void Destroy();
   HWND window() const { return hostWindow; }
   int registryIndex() const { return RegistryIndexOf(hostWindow); }
   RegistryEntry* entry() const { return RegistryEntryOf(hostWindow); }
+  FormRegistration& registration() { return formRegistration; }
 
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   std::vector<UINT> messages;
@@ -39,8 +40,10 @@ class TestForm : public UiElement {
 // A windowless component on a form, registered as the control base registers one.
 class TestComponent : public UiElement {
  public:
-  // Adds the component's record to the form's entry; its component index.
+  // Adds the component's record to the form's entry; its component index (0 when the
+  // form has no entry).
   int Register(TestForm& form, int parent = 0, int kind = 16, RECT rect = {0, 0, 10, 10});
+  ComponentRegistration& registration() { return componentRegistration; }
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   std::vector<UINT> messages;
 };

@@ -8,26 +8,6 @@ using namespace Gdiplus::DllExports;
 
 namespace test {
 
-DibSurface::DibSurface(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up, as the library's own back buffers
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  dc_ = CreateCompatibleDC(nullptr);
-  bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  old_ = SelectObject(dc_, bitmap_);
-}
-
-DibSurface::~DibSurface() {
-  SelectObject(dc_, old_);
-  DeleteObject(bitmap_);
-  DeleteDC(dc_);
-}
-
 UserRoutine HookRecorder::Routine() {
   return [this](const EventArgs& args) -> intptr_t {
     const DrawHookArgs values = DrawHookArgs::FromEventArgs(args);

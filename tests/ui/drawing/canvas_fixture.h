@@ -12,24 +12,20 @@
 #include "support/pixels.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/memory_dc.h"
 
 namespace test {
 
 // A memory DC with a 32-bit DIB section selected, all pixels 0 at first.
 class DibSurface {
  public:
-  DibSurface(int width, int height);
-  ~DibSurface();
-  DibSurface(const DibSurface&) = delete;
-  DibSurface& operator=(const DibSurface&) = delete;
+  DibSurface(int width, int height) : picture_(CreateMemoryDc(RECT{0, 0, width, height})) {}
 
-  HDC dc() const { return dc_; }
-  PixelBuffer Pixels() const { return ReadDibPixels(bitmap_); }
+  HDC dc() const { return picture_.Dc(); }
+  PixelBuffer Pixels() const { return ReadDibPixels(picture_.Bitmap()); }
 
  private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  MemoryDc picture_;
 };
 
 // Records every draw-hook call and answers with `answer`; `touch` may change the geometry

@@ -7,7 +7,6 @@
 
 #include "image_samples.h"
 #include "support/pixels.h"
-#include "ui/drawing/gdi_surfaces.h"
 #include "ui/drawing/canvas_fixture.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/gdip_status.h"
@@ -28,18 +27,14 @@ uint32_t Gradient(int x, int y) {
 // A picture rendered into a memory DC, as the value controls hold theirs.
 class Picture : public DcImageSource {
  public:
-  Picture(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateBitmapDC(0, 0, MakePng(width, height, Gradient), true);
-  }
-  ~Picture() { DeleteDcIfAny(dc_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  HDC GetImage() const override { return dc_; }
+  Picture(int width, int height)
+      : picture_(CreateBitmapDC(0, 0, MakePng(width, height, Gradient), true)), width_(width), height_(height) {}
+  HDC GetImage() const override { return picture_.Dc(); }
   int32_t GetWidth() const override { return width_; }
   int32_t GetHeight() const override { return height_; }
 
  private:
-  HDC dc_ = nullptr;
+  MemoryDc picture_;
   int width_, height_;
 };
 
@@ -233,9 +228,10 @@ TEST_F(DcCanvasTest, ClippingByRectangleRegionAndPath) {
 }
 
 TEST_F(DcCanvasTest, BitmapDcsHoldANewBitmapOrTheDecodedImage) {
-  HDC blank = CreateBitmapDC(7, 5);
-  ASSERT_NE(blank, nullptr);
-  const auto held = static_cast<HBITMAP>(GetCurrentObject(blank, OBJ_BITMAP));
+  MemoryDc blank = CreateBitmapDC(7, 5);
+  ASSERT_TRUE(blank);
+  const auto held = static_cast<HBITMAP>(GetCurrentObject(blank.Dc(), OBJ_BITMAP));
+  EXPECT_EQ(held, blank.Bitmap());
   const PixelBuffer pixels = test::ReadDibPixels(held);
   EXPECT_EQ(pixels.width, 7);
   EXPECT_EQ(pixels.height, 5);
@@ -243,22 +239,31 @@ TEST_F(DcCanvasTest, BitmapDcsHoldANewBitmapOrTheDecodedImage) {
   EXPECT_TRUE(DeleteDcIfAny(blank));
   EXPECT_EQ(GetObjectType(held), 0u) << "the bitmap went with its DC";
 
-  const ByteSet png = MakePng(3, 2, [](int x, int) { return x == 0 ? 0xFFFF0000u : x == 1 ? 0x80FF0000u : 0u; });
-  HDC decoded = CreateBitmapDC(50, 50, png, true);
-  const PixelBuffer image = test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(decoded, OBJ_BITMAP)));
-  ASSERT_EQ(image.width, 3) << "the image's own size";
+  // Rows 0 and 1 differ, so that the bottom-up order shows.
+  const ByteSet png = MakePng(3, 2, [](int x, int y) {
+    if (y == 1) return 0xFF0000FFu;
+    return x == 0 ? 0xFFFF0000u : x == 1 ? 0x80FF0000u : 0u;
+  });
+  const MemoryDc decoded = CreateBitmapDC(50, 50, png, true);
+  ASSERT_EQ(decoded.Width(), 3) << "the image's own size";
+  ASSERT_EQ(decoded.Height(), 2);
+  const PixelBuffer image = test::ReadDibPixels(decoded.Bitmap());
+  ASSERT_EQ(image.width, 3);
   ASSERT_EQ(image.height, 2);
   EXPECT_EQ(image.At(0, 0), 0xFFFF0000u);
   EXPECT_EQ(image.AlphaAt(1, 0), 0x80);
   EXPECT_NEAR(static_cast<int>(image.At(1, 0) >> 16 & 0xFF), 0x80, 1) << "premultiplied";
   EXPECT_EQ(image.At(2, 0), 0u);
-  DeleteDcIfAny(decoded);
+  EXPECT_EQ(image.At(2, 1), 0xFF0000FFu);
+  EXPECT_EQ(decoded.Bits()[0], 0xFF0000FFu) << "the image's bottom row comes first";
+  EXPECT_EQ(decoded.Bits()[3], 0xFFFF0000u);
 
-  for (HDC empty : {CreateBitmapDC(0, 0, {1, 2, 3}, true), CreateBitmapDC(0, 5)}) {
-    ASSERT_NE(empty, nullptr);
+  const MemoryDc empties[] = {CreateBitmapDC(0, 0, {1, 2, 3}, true), CreateBitmapDC(0, 5)};
+  for (const MemoryDc& empty : empties) {
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty.Bitmap(), nullptr);
     DibSurface surface(5, 5);
-    EXPECT_FALSE(AlphaBlendPerPixel(surface.dc(), 0, 0, 5, 5, empty, 0, 0, 5, 5)) << "no bitmap of its own";
-    DeleteDcIfAny(empty);
+    EXPECT_FALSE(AlphaBlendPerPixel(surface.dc(), 0, 0, 5, 5, empty.Dc(), 0, 0, 5, 5)) << "no bitmap of its own";
   }
 }
 

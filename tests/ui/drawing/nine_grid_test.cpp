@@ -5,7 +5,6 @@
 #include "canvas_fixture.h"
 #include "image_samples.h"
 #include "support/pixels.h"
-#include "ui/drawing/gdi_surfaces.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 
@@ -87,18 +86,6 @@ TEST(NineGrid, ColourConversion) {
   EXPECT_EQ(ColorToArgb(0x123456, 128), 0x80563412u);
   EXPECT_EQ(ColorToArgb(0x00FF8000), 0xFF0080FFu);
   EXPECT_EQ(ColorToArgb(0xAA000000), 0xFF000000u) << "the top byte is always replaced";
-}
-
-TEST(GdiSurfaces, AMemoryDcOwnsItsBitmap) {
-  HDC dc = CreateMemoryDc(RECT{0, 0, 30, 20});
-  ASSERT_NE(dc, nullptr);
-  auto bitmap = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
-  const test::PixelBuffer pixels = test::ReadDibPixels(bitmap);
-  EXPECT_EQ(pixels.width, 30);
-  EXPECT_EQ(pixels.height, 20);
-  EXPECT_TRUE(DeleteDcIfAny(dc));
-  EXPECT_EQ(GetObjectType(bitmap), 0u) << "the bitmap went with its DC";
-  EXPECT_FALSE(DeleteDcIfAny(nullptr));
 }
 
 using Gdiplus::Rect;

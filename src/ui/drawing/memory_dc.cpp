@@ -1,0 +1,81 @@
+#include "ui/drawing/memory_dc.h"
+
+#include <utility>
+
+MemoryDc::MemoryDc(MemoryDc&& other) noexcept
+    : dc_(std::exchange(other.dc_, nullptr)),
+      bitmap_(std::exchange(other.bitmap_, nullptr)),
+      previous_(std::exchange(other.previous_, nullptr)),
+      bits_(std::exchange(other.bits_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)) {}
+
+MemoryDc& MemoryDc::operator=(MemoryDc&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    dc_ = std::exchange(other.dc_, nullptr);
+    bitmap_ = std::exchange(other.bitmap_, nullptr);
+    previous_ = std::exchange(other.previous_, nullptr);
+    bits_ = std::exchange(other.bits_, nullptr);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+  }
+  return *this;
+}
+
+void MemoryDc::Reset() {
+  // A bitmap cannot be deleted while a DC holds it selected.
+  if (dc_ && previous_) SelectObject(dc_, previous_);
+  if (dc_) DeleteDC(dc_);
+  if (bitmap_) DeleteObject(bitmap_);
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  previous_ = nullptr;
+  bits_ = nullptr;
+  width_ = height_ = 0;
+}
+
+HBITMAP CreateDib32(int width, int height, void** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (bits) *bits = bitmap ? pixels : nullptr;
+  return bitmap;
+}
+
+MemoryDc CreateBareMemoryDc() {
+  MemoryDc picture;
+  picture.dc_ = CreateCompatibleDC(nullptr);
+  return picture;
+}
+
+MemoryDc CreateMemoryDc(const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width < 1 || height < 1) return {};
+  MemoryDc picture = CreateBareMemoryDc();
+  if (!picture) return {};
+  void* bits = nullptr;
+  picture.bitmap_ = CreateDib32(width, height, &bits);
+  if (!picture.bitmap_) return {};
+  picture.previous_ = SelectObject(picture.dc_, picture.bitmap_);
+  if (!picture.previous_ || picture.previous_ == HGDI_ERROR) {
+    picture.previous_ = nullptr;
+    return {};
+  }
+  picture.bits_ = static_cast<uint32_t*>(bits);
+  picture.width_ = width;
+  picture.height_ = height;
+  return picture;
+}
+
+bool DeleteDcIfAny(MemoryDc& picture) {
+  if (!picture) return false;
+  picture.Reset();
+  return true;
+}
