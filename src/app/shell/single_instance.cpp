@@ -14,18 +14,6 @@ namespace {
 // Held for the life of the process: its existence is the mark of the running instance.
 HANDLE g_instanceEvent = nullptr;
 
-std::string LowerAscii(std::string text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x81 && c != 0xFF) {
-      ++i;  // a double-byte character stays as it is
-    } else if (c >= 'A' && c <= 'Z') {
-      text[i] = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
 std::string OwnExeFileName() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -6,14 +6,13 @@
 
 #include "app/shell/product_settings.h"
 
-namespace {
-
 bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) != 0xFF; }
 
-// Byte length of the character at index i (a lead byte at the very end stands alone).
 std::size_t CharLength(std::string_view text, std::size_t i) {
   return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
+
+namespace {
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -69,12 +68,6 @@ bool WideConversionFails(std::string_view text, UINT codePage) {
 
 ShellOpenRoutine g_shellOpen = ShellExecuteW;
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = FoldAscii(c);
-  return lower;
-}
-
 // The scheme of an absolute address (RFC 3986: a letter, then letters, digits, + - .),
 // lower case; empty when the text does not start with one.
 std::string UrlScheme(std::string_view url) {
@@ -90,6 +83,12 @@ std::string UrlScheme(std::string_view url) {
 }
 
 }  // namespace
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (std::size_t i = 0; i < lower.size(); i += CharLength(lower, i)) lower[i] = FoldAscii(lower[i]);
+  return lower;
+}
 
 std::wstring ToWide(std::string_view text, UINT codePage) {
   if (text.empty() || text.size() > INT_MAX) return {};

@@ -15,6 +15,13 @@ inline constexpr UINT kProgramCodePage = 936;
 // A counted block of bytes.
 using ByteSet = std::vector<uint8_t>;
 
+// Whether a byte starts a double-byte character.
+bool IsLeadByte(char c);
+// Byte length of the character at index i (a lead byte at the very end stands alone).
+std::size_t CharLength(std::string_view text, std::size_t i);
+// The ASCII letters in lower case; double-byte characters, trail bytes included, stay.
+std::string LowerAscii(std::string_view text);
+
 // Program text to and from UTF-16, for the W functions of the system. Characters that the
 // target cannot hold become its default character.
 std::wstring ToWide(std::string_view text, UINT codePage = kProgramCodePage);

@@ -88,3 +88,28 @@ void DispatchPendingMessages() {
 }
 
 bool IsWindowAlive(HWND window) { return IsWindow(window) != FALSE; }
+
+bool WaitPumpingMessages(int64_t amount, int unit) {
+  int64_t multiplier = 1;
+  switch (unit) {
+    case 1: multiplier = 1000; break;
+    case 2: multiplier = 60000; break;
+    case 3: multiplier = 3600000; break;
+    default: break;
+  }
+  if (amount > 0) PumpedWait(nullptr, static_cast<uint64_t>(amount) * static_cast<uint64_t>(multiplier));
+  return true;
+}
+
+void TimerDelay(int64_t milliseconds, int mode) {
+  if (mode == 1) {
+    if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
+    return;
+  }
+  WaitPumpingMessages(milliseconds, 4);
+}
+
+bool WaitForHandle(HANDLE handle, int timeoutMs) {
+  if (!handle) return false;
+  return WaitForSingleObject(handle, timeoutMs <= 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0;
+}

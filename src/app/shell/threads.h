@@ -27,6 +27,15 @@ bool WaitAnsweringSentMessages(HANDLE handle);
 // A time-out of 0 means no limit.
 bool WaitWithMessages(HANDLE handle, uint64_t timeoutMs = 0);
 
+// The same wait for amount x unit, with no handle. Units: 0 and 4 milliseconds,
+// 1 seconds, 2 minutes, 3 hours. Always true.
+bool WaitPumpingMessages(int64_t amount, int unit);
+// Mode 1 sleeps without processing messages; any other mode waits with messages flowing.
+void TimerDelay(int64_t milliseconds, int mode);
+// True when the handle was signalled; waits without processing messages. A time-out of 0
+// or below means no limit.
+bool WaitForHandle(HANDLE handle, int timeoutMs = 0);
+
 // Joins an ended worker and closes its handle. Never terminates a running thread: it waits
 // for it to end.
 void KillThread(HANDLE thread);

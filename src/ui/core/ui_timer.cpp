@@ -150,7 +150,7 @@ void UiTimer::OnSystemTimer(UINT_PTR systemTimerId, DWORD time) {
 bool UiTimer::StartWorker() {
   stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!stopEvent_) return false;
-  workerThread_ = CreateThreadAt(&UiTimer::WorkerEntry, this);
+  workerThread_ = StartThread(&UiTimer::WorkerEntry, this);
   if (!workerThread_) {
     CloseHandle(stopEvent_);
     stopEvent_ = nullptr;
@@ -245,30 +245,3 @@ void UiTimer::WaitForRoutineThreads() {
     CloseHandle(copy);
   }
 }
-
-bool WaitPumpingMessages(int64_t amount, int unit) {
-  int64_t multiplier = 1;
-  switch (unit) {
-    case 1: multiplier = 1000; break;
-    case 2: multiplier = 60000; break;
-    case 3: multiplier = 3600000; break;
-    default: break;
-  }
-  if (amount > 0) PumpedWait(nullptr, static_cast<uint64_t>(amount) * static_cast<uint64_t>(multiplier));
-  return true;
-}
-
-void TimerDelay(int64_t milliseconds, int mode) {
-  if (mode == 1) {
-    if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
-    return;
-  }
-  WaitPumpingMessages(milliseconds, 4);
-}
-
-bool WaitForHandle(HANDLE handle, int timeoutMs) {
-  if (!handle) return false;
-  return WaitForSingleObject(handle, timeoutMs <= 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0;
-}
-
-HANDLE CreateThreadAt(LPTHREAD_START_ROUTINE routine, void* parameter) { return StartThread(routine, parameter); }

@@ -83,14 +83,3 @@ class UiTimer {
   std::vector<HANDLE> routineThreads_;
   std::vector<DWORD> routineThreadIds_;
 };
-
-// Waits for amount x unit while dispatching messages. Units: 0 and 4 milliseconds,
-// 1 seconds, 2 minutes, 3 hours. Always true.
-bool WaitPumpingMessages(int64_t amount, int unit);
-// Mode 1 sleeps without processing messages; any other mode waits with messages flowing.
-void TimerDelay(int64_t milliseconds, int mode);
-// True when the handle was signalled; waits without processing messages. A time-out of 0
-// or below means no limit.
-bool WaitForHandle(HANDLE handle, int timeoutMs = 0);
-// CreateThread with default security and stack; 0 on failure.
-HANDLE CreateThreadAt(LPTHREAD_START_ROUTINE routine, void* parameter);

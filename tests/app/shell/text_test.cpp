@@ -104,6 +104,13 @@ TEST(Text, QuoteMarkerBecomesADoubleQuote) {
   EXPECT_EQ(ReplaceQuoteMarker("#引"), "#引");
 }
 
+TEST(Text, LowerAsciiLeavesDoubleByteCharactersWhole) {
+  // 0x81 0x41: a GBK character whose trail byte is the letter A.
+  EXPECT_EQ(LowerAscii("AbC\x81\x41Z"), "abc\x81\x41z");
+  EXPECT_EQ(LowerAscii("MarloCountdown.EXE"), "marlocountdown.exe");
+  EXPECT_EQ(LowerAscii("Q\x81"), "q\x81") << "a lead byte at the end stands alone";
+}
+
 TEST(Text, CodePageConversions) {
   EXPECT_EQ(BytesOf(AnsiToUtf8("倒计时")), Bytes({0xE5, 0x80, 0x92, 0xE8, 0xAE, 0xA1, 0xE6, 0x97, 0xB6}));
   EXPECT_EQ(AnsiToUtf8(""), "");

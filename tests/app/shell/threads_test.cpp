@@ -183,4 +183,21 @@ TEST(WaitAnsweringSentMessages, AnswersAThreadThatSendsBeforeItEndsAndLeavesPost
   EXPECT_FALSE(WaitAnsweringSentMessages(nullptr));
 }
 
+TEST(WaitPumpingMessages, WaitsWithWindowsResponsive) {
+  int handled = 0;
+  test::TestWindow window(50, 50, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_APP) return std::nullopt;
+    ++handled;
+    return 0;
+  });
+  PostMessageW(window.hwnd(), WM_APP, 0, 0);
+  ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(WaitPumpingMessages(0, 0));
+  EXPECT_LT(GetTickCount64() - start, 50u);
+  start = GetTickCount64();
+  EXPECT_TRUE(WaitPumpingMessages(1, 1));
+  EXPECT_GE(GetTickCount64() - start, 950u);
+  EXPECT_EQ(handled, 1);
+}
+
 }  // namespace
