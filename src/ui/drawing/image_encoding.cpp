@@ -193,24 +193,9 @@ GUID TextToGuid(std::string_view text) {
   return guid;
 }
 
-std::string WideStringToOemText(const wchar_t* text) {
-  if (!text) return {};
-  const int size = WideCharToMultiByte(kProgramCodePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(kProgramCodePage, 0, text, -1, result.data(), size, nullptr, nullptr);
-  result.resize(std::strlen(result.c_str()));
-  return result;
-}
+std::string WideStringToOemText(const wchar_t* text) { return text ? FromWide(text) : std::string(); }
 
 ByteSet AnsiToWideString(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  if (text.size() >= INT_MAX) return ByteSet(2, 0);
-  const int length = static_cast<int>(text.size());
-  const int characters = length == 0 ? 0 : MultiByteToWideChar(kProgramCodePage, 0, text.data(), length, nullptr, 0);
-  ByteSet wide(2 * (static_cast<size_t>(characters) + 1), 0);
-  if (characters > 0)
-    MultiByteToWideChar(kProgramCodePage, 0, text.data(), length, reinterpret_cast<wchar_t*>(wide.data()),
-                        characters);
-  return wide;
+  const ByteSet wide = AnsiToUtf16Bytes(text.substr(0, text.find('\0')));
+  return wide.empty() ? ByteSet(2, 0) : wide;
 }
