@@ -21,9 +21,10 @@ TEST(Md5Hex, UpperCaseAndSixteenDigitForms) {
 }
 
 TEST(Md5Hex, HashesTheBytesOfProgramText) {
+  // Digests of the GBK bytes, not of the UTF-8 spelling (that of the first would be f5404b63...).
   EXPECT_EQ(Md5Hex("你懒得输入，我就写死，略略"), "917b41c1b5ace220c8b4dcacd5857727");
-  EXPECT_EQ(Md5Hex(std::string_view("a\0b", 3)), Md5Hex(std::string("a\0b", 3)));
-  EXPECT_NE(Md5Hex(std::string_view("a\0b", 3)), Md5Hex("a"));
+  EXPECT_EQ(Md5Hex("\xC4\xE3\xC0\xC1\xB5\xC3"), "1d21ce28caada231ea4b2ae5a8a21199") << "你懒得, spelt as bytes";
+  EXPECT_EQ(Md5Hex(std::string_view("a\0b", 3)), "70350f6027bce3713f6b76473084309b") << "a NUL ends nothing";
 }
 
 TEST(HashHex, OtherAlgorithmsAndFailures) {

@@ -180,10 +180,13 @@ TEST(BuiltinImages, TheProgramCarriesTheSameImagesAndTheIcon) {
   FreeLibrary(program);
 }
 
-// For people: every built-in image, three times its size, on a mid-grey ground.
+// For people: every built-in image, three times its size, on a mid-grey ground. Each lands
+// in its own slot, placed by the sizes the controls expect, and shows the pixels the
+// generator put there.
 TEST(BuiltinImages, Screenshot) {
-    constexpr int kScale = 3;
+  constexpr int kScale = 3;
   constexpr int kGap = 8;
+  constexpr uint32_t kGround = 0xFF808080;
   std::vector<test::PixelBuffer> images;
   int width = 0;
   int height = kGap;
@@ -195,7 +198,7 @@ TEST(BuiltinImages, Screenshot) {
   test::PixelBuffer canvas;
   canvas.width = width;
   canvas.height = height;
-  canvas.pixels.assign(static_cast<size_t>(width) * height, 0xFF808080);
+  canvas.pixels.assign(static_cast<size_t>(width) * height, kGround);
   int top = kGap;
   for (const test::PixelBuffer& image : images) {
     for (int y = 0; y < image.height * kScale; ++y) {
@@ -215,6 +218,68 @@ TEST(BuiltinImages, Screenshot) {
     top += image.height * kScale + kGap;
   }
   EXPECT_FALSE(test::SaveScreenshot(canvas, "builtin_images").empty());
+
+  // The slots as the table's sizes lay them out.
+  std::vector<RECT> slots;
+  int slotTop = kGap, widest = 0;
+  for (const BuiltinImage& image : kImages) {
+    slots.push_back(RECT{kGap, slotTop, kGap + image.width * kScale, slotTop + image.height * kScale});
+    slotTop += image.height * kScale + kGap;
+    widest = std::max(widest, image.width);
+  }
+  ASSERT_EQ(canvas.width, widest * kScale + 2 * kGap);
+  ASSERT_EQ(canvas.height, slotTop);
+  int spilled = 0;
+  std::vector<int> shown(slots.size(), 0);
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) {
+      const auto slot = std::find_if(slots.begin(), slots.end(), [&](const RECT& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      });
+      if (slot == slots.end())
+        spilled += canvas.At(x, y) != kGround;
+      else
+        shown[static_cast<size_t>(slot - slots.begin())] += canvas.At(x, y) != kGround;
+    }
+  EXPECT_EQ(spilled, 0) << "the ground between and beside the slots stays grey";
+  for (size_t i = 0; i < slots.size(); ++i) EXPECT_GT(shown[i], 0) << kImages[i].name;
+
+  // Pixels of each image (at its own scale) as the sheet shows them: opaque ones as they are,
+  // transparent ones as the ground, partly transparent ones blended over it.
+  struct Key {
+    int id;
+    int x, y;
+    uint32_t rgb;
+  } keys[] = {
+      {IDR_ARROW_DOWN_IMAGE, 0, 0, 0x666666},        {IDR_ARROW_DOWN_IMAGE, 3, 0, 0x333333},
+      {IDR_ARROW_DOWN_IMAGE, 1, 1, 0x4D4D4D},        {IDR_ARROW_DOWN_IMAGE, 3, 4, 0x808080},
+      {IDR_CHECK_TICK_IMAGE, 7, 6, 0x22A84A},        {IDR_CHECK_TICK_IMAGE, 0, 0, 0x808080},
+      {IDR_ARROW_RIGHT_IMAGE, 4, 4, 0x777777},       {IDR_ARROW_RIGHT_IMAGE, 0, 0, 0x808080},
+      {IDR_MENU_RADIO_IMAGE, 7, 7, 0x22A84A},        {IDR_MENU_RADIO_IMAGE, 0, 0, 0x808080},
+      {IDR_MENU_CHECK_IMAGE, 8, 7, 0x22A84A},        {IDR_MENU_CHECK_IMAGE, 0, 0, 0x808080},
+      {IDR_SCROLL_ARROW_IMAGE, 2, 5, 0x98C1D6},      {IDR_SCROLL_ARROW_IMAGE, 6, 9, 0x98C1D6},
+      {IDR_SCROLL_ARROW_IMAGE, 0, 0, 0x808080},      {IDR_PROGRESS_LIGHT_IMAGE1, 44, 11, 0xE2E2E2},
+      {IDR_PROGRESS_LIGHT_IMAGE1, 0, 0, 0x808080},   {IDR_PROGRESS_LIGHT_IMAGE2, 80, 13, 0xFFFFFF},
+      {IDR_PROGRESS_LIGHT_IMAGE3, 62, 11, 0xA6F1FE}, {IDR_CAPTION_BUTTONS_IMAGE0, 28, 0, 0x7F007F},
+      {IDR_CAPTION_BUTTONS_IMAGE0, 882, 19, 0x7F007F}, {IDR_CAPTION_BUTTONS_IMAGE0, 797, 0, 0xE81123},
+      {IDR_CAPTION_BUTTONS_IMAGE1, 39, 0, 0xFF00FF}, {IDR_CAPTION_BUTTONS_IMAGE1, 525, 19, 0xFF00FF},
+      {IDR_CAPTION_BUTTONS_IMAGE1, 40, 0, 0xE81123}, {IDR_CAPTION_BUTTONS_IMAGE1, 149, 0, 0x5384F5},
+      {IDR_SWITCH_OFF_LINE_IMAGE, 240, 2, 0xFFFFFF}, {IDR_SWITCH_OFF_LINE_IMAGE, 240, 5, 0x636363},
+      {IDR_IMAGE_STRIP_A_SOURCE, 21, 0, 0xFF00FF},   {IDR_IMAGE_STRIP_A_SOURCE, 109, 19, 0xFF00FF},
+      {IDR_IMAGE_STRIP_A_SOURCE, 54, 10, 0x5384F5},  {IDR_IMAGE_STRIP_B_SOURCE, 14, 0, 0xFF00FF},
+      {IDR_IMAGE_STRIP_B_SOURCE, 59, 13, 0xFF00FF},  {IDR_IMAGE_STRIP_B_SOURCE, 7, 7, 0x969696},
+      {IDR_IMAGE_STRIP_B_SOURCE, 67, 7, 0x5384F5},   {IDR_IMAGE_STRIP_B_SOURCE, 0, 0, 0x808080},
+  };
+  for (const Key& key : keys) {
+    const auto image = std::find_if(std::begin(kImages), std::end(kImages),
+                                    [&](const BuiltinImage& i) { return i.id == key.id; });
+    ASSERT_NE(image, std::end(kImages));
+    const RECT& slot = slots[static_cast<size_t>(image - std::begin(kImages))];
+    for (int dy = 0; dy < kScale; ++dy)
+      for (int dx = 0; dx < kScale; ++dx)
+        EXPECT_EQ(canvas.RgbAt(slot.left + key.x * kScale + dx, slot.top + key.y * kScale + dy), key.rgb)
+            << image->name << " at " << key.x << "," << key.y;
+  }
 }
 
 }  // namespace

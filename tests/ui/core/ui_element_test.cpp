@@ -130,7 +130,12 @@ TEST_F(ElementTest, ChildListUserValueAndResetState) {
   test::TestForm form;
   ASSERT_TRUE(form.Create());
   test::TestComponent element;
-  element.Register(form);
+  const int index = element.Register(form);
+  // Code that holds only the window and the index reaches the object itself.
+  UiElement* reached = ComponentElement(form.window(), index);
+  ASSERT_EQ(reached, &element);
+  EXPECT_EQ(reached->GetObjectBlock(), &element);
+  EXPECT_EQ(reached->GetInstancePointer(), &element);
   element.AddChild(5);
   element.AddChild(5);
   element.RemoveChild(5);
@@ -162,7 +167,6 @@ TEST_F(ElementTest, ChildListUserValueAndResetState) {
   EXPECT_NE(element.GetEventHandler(kEventDestroyed), nullptr) << "the destroyed routine survives";
   EXPECT_EQ(element.UserValue(), 0);
   EXPECT_EQ(element.FilterMessage(nullptr, WM_PAINT, 0, 0), 0);
-  EXPECT_EQ(element.GetObjectBlock(), element.GetInstancePointer());
 }
 
 TEST_F(ElementTest, ElementTimerDeliversWindowAndIndexEveryInterval) {

@@ -11,6 +11,12 @@ namespace {
 using UiLibraryTest = test::LibraryTest;
 
 TEST_F(UiLibraryTest, StartFillsTheImagesIconCursorFontAndDefaultFont) {
+  // Left-overs that start-up replaces.
+  LibraryFontName.clear();
+  *DefaultFont = FontRecord{"Stale", 30, 1, RGB(1, 2, 3), true, RGB(4, 5, 6), 9};
+  ForwardedMessages = {WM_KEYDOWN};
+  DrawFinishedText.clear();
+
   EXPECT_EQ(StartUiLibrary(), 0);
   struct Image {
     const std::vector<uint8_t>* bytes;
@@ -35,12 +41,27 @@ TEST_F(UiLibraryTest, StartFillsTheImagesIconCursorFontAndDefaultFont) {
     EXPECT_EQ(pixels.width, image.width) << image.name;
     EXPECT_EQ(pixels.height, image.height) << image.name;
   }
-  EXPECT_NE(LibraryIcon, nullptr);
-  EXPECT_NE(SizingCursor, nullptr);
+  ICONINFO icon{};
+  ASSERT_TRUE(GetIconInfo(LibraryIcon, &icon));
+  BITMAP colour{};
+  GetObjectW(icon.hbmColor, sizeof colour, &colour);
+  DeleteObject(icon.hbmColor);
+  DeleteObject(icon.hbmMask);
+  EXPECT_EQ(colour.bmWidth, 16);
+  EXPECT_EQ(colour.bmHeight, 16);
+  EXPECT_EQ(SizingCursor, LoadCursorA(nullptr, IDC_SIZEWE)) << "the system's horizontal sizing cursor";
   EXPECT_TRUE(ForwardedMessages.empty());
   EXPECT_EQ(DrawFinishedText, "绘画完毕");
-  EXPECT_TRUE(LibraryFontName == "微软雅黑" || LibraryFontName == "黑体" || LibraryFontName == "宋体");
-  EXPECT_EQ(*DefaultFont, MakeFontRecord(LibraryFontName, 0, 0xFFFFFF, 12, 0, false, 4));
+
+  // The first family of the three that is installed; the test prefix has all of them.
+  EXPECT_EQ(LibraryFontName, "微软雅黑");
+  EXPECT_EQ(DefaultFont->name, "微软雅黑");
+  EXPECT_EQ(DefaultFont->size, 12);
+  EXPECT_EQ(DefaultFont->style, 0) << "regular";
+  EXPECT_EQ(DefaultFont->colour, RGB(0, 0, 0)) << "black text";
+  EXPECT_FALSE(DefaultFont->glowOn);
+  EXPECT_EQ(DefaultFont->glowColour, RGB(255, 255, 255)) << "a white glow once it is turned on";
+  EXPECT_EQ(DefaultFont->glowRadius, 4);
 }
 
 TEST_F(UiLibraryTest, StartCutsTheTwoBuiltInStrips) {

@@ -64,8 +64,17 @@ TEST_F(WindowSupportTest, BoundWindowsFollowTheirOwnerThroughShowHideAndMove) {
   EXPECT_EQ(moved.top, owner.top + 50);
   EXPECT_EQ(moved.right - moved.left, 40) << "the size stays";
 
-  test::TestWindow notOurs(50, 50, WS_POPUP);
-  SyncBoundWindows(notOurs.hwnd(), 1);  // no "CK_Fcck": nothing happens
+  // Without "CK_Fcck" the form is not one the library made: its bound windows stay put and hidden.
+  RemovePropW(form.window(), kCreatedByFormProperty);
+  ShowWindow(form.window(), SW_HIDE);
+  SetWindowPos(form.window(), nullptr, 300, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SyncBoundWindows(form.window(), 1);
+  SyncBoundWindows(form.window());
+  EXPECT_FALSE(IsWindowVisible(first.hwnd()));
+  EXPECT_FALSE(IsWindowVisible(second.hwnd()));
+  const RECT stayed = WindowRect(second.hwnd());
+  EXPECT_EQ(stayed.left, moved.left);
+  EXPECT_EQ(stayed.top, moved.top);
 }
 
 TEST_F(WindowSupportTest, TheShadowWindowIsPlacedAroundItsOwner) {
@@ -118,9 +127,24 @@ TEST_F(WindowSupportTest, RefreshSkipsEmbeddedLibraryFormsOnlyAtTheFirstLevel) {
   SetPropW(deepEmbedded.hwnd(), kEmbeddedFormProperty, reinterpret_cast<HANDLE>(intptr_t{1}));
   RefreshChildWindows(parent.hwnd(), true);
   EXPECT_EQ(refreshed, (std::vector<HWND>{plain.hwnd(), deepEmbedded.hwnd()}));
-  EXPECT_EQ(GetWindowLongByKind(parent.hwnd(), 4), GetWindowLongPtrW(parent.hwnd(), GWL_STYLE));
   RemovePropW(embedded.hwnd(), kEmbeddedFormProperty);
   RemovePropW(deepEmbedded.hwnd(), kEmbeddedFormProperty);
+}
+
+TEST_F(WindowSupportTest, WindowLongsByKind) {
+  test::TestWindow parent(100, 100, WS_POPUP);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  HWND child = CreateWindowExW(WS_EX_TRANSPARENT, L"STATIC", L"", WS_CHILD | SS_CENTER, 0, 0, 10, 10, parent.hwnd(),
+                               reinterpret_cast<HMENU>(intptr_t{42}), instance, nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetWindowLongByKind(child, 1) & WS_EX_TRANSPARENT, WS_EX_TRANSPARENT);
+  EXPECT_EQ(GetWindowLongByKind(child, 2), reinterpret_cast<intptr_t>(instance));
+  EXPECT_EQ(GetWindowLongByKind(child, 3), 42);
+  EXPECT_EQ(GetWindowLongByKind(child, 4) & (WS_CHILD | WS_VISIBLE | SS_TYPEMASK), WS_CHILD | SS_CENTER);
+  EXPECT_EQ(GetWindowLongByKind(child, 5), static_cast<intptr_t>(GetClassLongPtrW(child, GCLP_WNDPROC)));
+  EXPECT_EQ(GetWindowLongByKind(child, 6), reinterpret_cast<intptr_t>(parent.hwnd()));
+  EXPECT_EQ(GetWindowLongByKind(child, 0), 0);
+  EXPECT_EQ(GetWindowLongByKind(child, 7), 0);
 }
 
 TEST_F(WindowSupportTest, ARegistryIndexOnAnotherProcesssWindowIsNotTrusted) {

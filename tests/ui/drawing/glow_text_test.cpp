@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -251,35 +253,133 @@ TEST_F(GlowTextTest, TheHaloLiesUnderTheText) {
   EXPECT_GT(text.left, 40) << "centred";
 }
 
-TEST_F(GlowTextTest, Screenshot) {
-  constexpr int kWidth = 320, kHeight = 150;
-  DibSurface surface(kWidth, kHeight);
-  test::Brush background(test::NewSolidBrush(0xFF203040));
+// The screenshot's lines, each in a band of its own on a dark ground.
+struct ScreenshotLine {
+  const char* text;
+  int32_t blur;
+  float size;
+  COLORREF color, glow;
+  float top;
+  float height() const { return size * 1.8f; }
+};
+constexpr COLORREF kScreenshotGround = RGB(0x20, 0x30, 0x40);
+constexpr ScreenshotLine kScreenshotLines[] = {
+    {"倒计时 00:05:00", 4, 24, RGB(255, 255, 255), RGB(83, 132, 245), 8},
+    {"柔和光晕 blur 8", 8, 20, RGB(30, 30, 30), RGB(255, 255, 255), 8 + 24 * 1.9f},
+    {"无光晕 blur 0", 0, 20, RGB(255, 220, 120), RGB(255, 80, 0), 8 + 24 * 1.9f + 20 * 1.9f},
+};
+
+uint32_t Rgb(COLORREF color) {
+  return static_cast<uint32_t>(GetRValue(color)) << 16 | GetGValue(color) << 8 | GetBValue(color);
+}
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
+
+int ColourDistance(uint32_t a, uint32_t b) {
+  int distance = 0;
+  for (int shift : {0, 8, 16}) distance = std::max(distance, std::abs(Channel(a, shift) - Channel(b, shift)));
+  return distance;
+}
+
+// How far a pixel has moved from the ground towards the glow colour, 0 to 1, on the channel
+// where the two differ most.
+double TowardsGlow(uint32_t pixel, uint32_t ground, uint32_t glow) {
+  int best = 0;
+  for (int shift : {8, 16})
+    if (std::abs(Channel(glow, shift) - Channel(ground, shift)) > std::abs(Channel(glow, best) - Channel(ground, best)))
+      best = shift;
+  return static_cast<double>(Channel(pixel, best) - Channel(ground, best)) /
+         (Channel(glow, best) - Channel(ground, best));
+}
+
+// The lines drawn on the ground, opaque; without their glow they are drawn with the ground
+// colour as glow colour, which leaves only the text itself to see.
+PixelBuffer DrawScreenshotLines(int width, int height, bool withGlow) {
+  DibSurface surface(width, height);
+  test::Brush background(test::NewSolidBrush(0xFF000000 | Rgb(kScreenshotGround)));
   GdipCanvas canvas;
-  ASSERT_TRUE(canvas.FromHdc(surface.dc()));
-  canvas.FillRectangleI(background.get(), 0, 0, kWidth, kHeight);
-  struct Line {
-    const char* text;
-    int32_t blur;
-    float size;
-    COLORREF color, glow;
-  } lines[] = {
-      {"倒计时 00:05:00", 4, 24, RGB(255, 255, 255), RGB(83, 132, 245)},
-      {"柔和光晕 blur 8", 8, 20, RGB(30, 30, 30), RGB(255, 255, 255)},
-      {"无光晕 blur 0", 0, 20, RGB(255, 220, 120), RGB(255, 80, 0)},
-  };
-  float y = 8;
-  for (const Line& line : lines) {
+  if (!canvas.FromHdc(surface.dc())) return {};
+  canvas.FillRectangleI(background.get(), 0, 0, width, height);
+  for (const ScreenshotLine& line : kScreenshotLines) {
     GlowTextOptions options;
     options.blur = line.blur;
     options.fontSize = line.size;
-    DrawGlowText(canvas, line.text, Gdiplus::RectF(10, y, 300, line.size * 1.8f), line.color, line.glow, options);
-    y += line.size * 1.9f;
+    DrawGlowText(canvas, line.text, Gdiplus::RectF(10, line.top, 300, line.height()), line.color,
+                 withGlow ? line.glow : kScreenshotGround, options);
   }
   canvas.Release();
   PixelBuffer pixels = surface.Pixels();
   for (uint32_t& pixel : pixels.pixels) pixel |= 0xFF000000u;
-  test::SaveScreenshot(pixels, "glow_text");
+  return pixels;
+}
+
+// What a line of the screenshot shows, measured in its band of rows.
+struct LineLook {
+  int textPixels = 0;  // of the text colour
+  int haloPixels = 0;  // of the glow colour, beyond the reach of the one-pixel strokes
+  int haloReach = 0;   // how far from the text the farthest of them lies
+};
+
+LineLook Measure(const PixelBuffer& shown, const PixelBuffer& textOnly, const ScreenshotLine& line) {
+  const int top = static_cast<int>(line.top), bottom = static_cast<int>(line.top + line.height()) + 1;
+  const int width = shown.width;
+  const uint32_t ground = Rgb(kScreenshotGround);
+  // Chessboard distance of each pixel of the band to the nearest pixel of the bare text.
+  std::vector<int> distance(static_cast<size_t>(width) * (bottom - top), -1);
+  std::vector<size_t> queue;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < width; ++x)
+      if (ColourDistance(textOnly.At(x, y), ground) > 2) {
+        queue.push_back(static_cast<size_t>(y - top) * width + x);
+        distance[queue.back()] = 0;
+      }
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const int x = static_cast<int>(queue[next] % width), y = static_cast<int>(queue[next] / width);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || nx >= width || ny < 0 || ny >= bottom - top) continue;
+        const size_t at = static_cast<size_t>(ny) * width + nx;
+        if (distance[at] >= 0) continue;
+        distance[at] = distance[queue[next]] + 1;
+        queue.push_back(at);
+      }
+  }
+
+  LineLook look;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = shown.At(x, y);
+      if (ColourDistance(pixel, Rgb(line.color)) <= 12) ++look.textPixels;
+      const int away = distance[static_cast<size_t>(y - top) * width + x];
+      if (away <= 2 || TowardsGlow(pixel, ground, Rgb(line.glow)) < 0.1) continue;  // the strokes and their edges
+      ++look.haloPixels;
+      look.haloReach = std::max(look.haloReach, away);
+    }
+  return look;
+}
+
+TEST_F(GlowTextTest, Screenshot) {
+  constexpr int kWidth = 320, kHeight = 150;
+  const PixelBuffer shown = DrawScreenshotLines(kWidth, kHeight, true);
+  ASSERT_FALSE(shown.empty());
+  test::SaveScreenshot(shown, "glow_text");
+
+  const PixelBuffer textOnly = DrawScreenshotLines(kWidth, kHeight, false);
+  ASSERT_FALSE(textOnly.empty());
+  LineLook looks[3];
+  for (int i = 0; i < 3; ++i) {
+    looks[i] = Measure(shown, textOnly, kScreenshotLines[i]);
+    EXPECT_GE(looks[i].textPixels, 100) << kScreenshotLines[i].text << ": the glyphs in the text colour";
+  }
+  const LineLook& blur4 = looks[0];
+  const LineLook& blur8 = looks[1];
+  const LineLook& blur0 = looks[2];
+  EXPECT_GE(blur4.haloPixels, 50) << "blur 4 rings the text with its glow";
+  EXPECT_GE(blur4.haloReach, 4);
+  EXPECT_GE(blur8.haloPixels, 50) << "blur 8 rings the text with its glow";
+  EXPECT_GT(blur8.haloReach, blur4.haloReach) << "the larger blur spreads farther";
+  EXPECT_EQ(blur0.haloPixels, 0) << "blur 0: only the strokes beside the text";
 }
 
 }  // namespace
