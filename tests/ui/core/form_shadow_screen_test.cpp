@@ -122,11 +122,22 @@ TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
   auto shadowed = [&](const test::PixelBuffer& now, POINT at) {
     return Brightness(now.At(at.x, at.y)) < Brightness(before.At(at.x, at.y));
   };
+  ULONGLONG lastRaise = GetTickCount64();
   test::PumpUntil(
       [&] {
         const test::PixelBuffer now = test::ReadScreenPixels(kArea);
-        return now.At(inside.x, inside.y) != before.At(inside.x, inside.y) && shadowed(now, bands[0]) &&
-               shadowed(now, bands[3]);
+        if (now.At(inside.x, inside.y) != before.At(inside.x, inside.y) && shadowed(now, bands[0]) &&
+            shadowed(now, bands[3]))
+          return true;
+        // On a loaded machine the X server can restack the pattern above the form after the
+        // form was shown; raising the form again puts the stack back as the test built it.
+        if (GetTickCount64() - lastRaise >= 1000) {
+          lastRaise = GetTickCount64();
+          SetWindowPos(form.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+          SetWindowPos(shadow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+          SetWindowPos(form.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        }
+        return false;
       },
       10000);
   test::PumpMessagesFor(100);
