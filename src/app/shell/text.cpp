@@ -110,6 +110,21 @@ std::string FromWide(std::wstring_view text, UINT codePage) {
   return narrow;
 }
 
+std::optional<std::string> FromWideExact(std::wstring_view text, UINT codePage) {
+  if (text.empty()) return std::string();
+  if (text.size() > INT_MAX) return std::nullopt;
+  const int units = static_cast<int>(text.size());
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), units, nullptr, 0, nullptr, &usedDefault);
+  if (length <= 0 || usedDefault) return std::nullopt;
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), units, narrow.data(), length, nullptr,
+                      &usedDefault);
+  if (usedDefault) return std::nullopt;
+  return narrow;
+}
+
 std::string LeftChars(std::string_view text, int count) {
   std::string result;
   std::size_t i = 0;

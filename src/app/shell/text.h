@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ std::string LowerAscii(std::string_view text);
 // target cannot hold become its default character.
 std::wstring ToWide(std::string_view text, UINT codePage = kProgramCodePage);
 std::string FromWide(std::wstring_view text, UINT codePage = kProgramCodePage);
+// The same without stand-ins: nothing when a character has no equivalent in the code page
+// (a name that would come out changed names another file).
+std::optional<std::string> FromWideExact(std::wstring_view text, UINT codePage = kProgramCodePage);
 
 // The first count characters, a double-byte character counting as one; full-width ASCII
 // forms and the ideographic space come back in half width. Empty for a count of 0 or less.

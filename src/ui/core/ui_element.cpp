@@ -215,6 +215,40 @@ bool UiElement::MoveAndResize(std::optional<int> x, std::optional<int> y, std::o
   return MoveWindow(OwnWindow(), left, top, w, h, TRUE) != FALSE;
 }
 
+void UiElement::CopyElementValuesFrom(const UiElement& source) {
+  if (this == &source) return;
+  childIndexes = source.childIndexes;
+  hostWindow = source.hostWindow;
+  spareValue1 = source.spareValue1;
+  spareValue2 = source.spareValue2;
+  checkState = source.checkState;
+  parentIndex = source.parentIndex;
+  componentIndex = source.componentIndex;
+  formX = source.formX;
+  formY = source.formY;
+  localX = source.localX;
+  localY = source.localY;
+  width = source.width;
+  height = source.height;
+  borderWidth = source.borderWidth;
+  cornerRadius = source.cornerRadius;
+  disabled = source.disabled;
+  visible = source.visible;
+  title = source.title;
+  shadowOn = source.shadowOn;
+  shadowStyle = source.shadowStyle;
+  styleName = source.styleName;
+  eventRoutines = source.eventRoutines;
+  userValue = source.userValue;
+  messageHook = source.messageHook;
+  messageHookPhase = source.messageHookPhase;
+  drawHook = source.drawHook;
+  drawHookEnabled = source.drawHookEnabled;
+  geometryCount = source.geometryCount;
+  formFlag = source.formFlag;
+  registryIndex = source.registryIndex;
+}
+
 intptr_t UiElement::WindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void UiElement::Paint(int, intptr_t, intptr_t) {}

@@ -228,6 +228,10 @@ class UiElement {
   virtual bool IsEmbeddedForm() const { return false; }
   virtual bool IsLayeredForm() const;
   virtual int MinimumWidth() const { return 0; }
+  // Takes the source's values for a deep copy of a derived object: geometry, state, title,
+  // shadow style, routines and hooks. What binds an element to the system stays the
+  // copy's own: no registry entry or record, and a stopped timer.
+  void CopyElementValuesFrom(const UiElement& source);
   // Moves the own window to the given geometry, taking what is missing from the form's
   // local bounds (width at least the minimum, height at least 30); MoveWindow's answer.
   virtual bool MoveAndResize(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,

@@ -172,3 +172,10 @@ TEST_F(OpenUrl, RefusesEverythingElse) {
 }
 
 }  // namespace
+
+TEST(FromWideExact, RefusesCharactersTheCodePageCannotHold) {
+  EXPECT_EQ(FromWideExact(L"C:\\\u94C3\u58F0.mp3"), std::optional<std::string>("C:\\铃声.mp3"));
+  EXPECT_EQ(FromWideExact(L""), std::optional<std::string>(""));
+  EXPECT_EQ(FromWideExact(L"C:\\\u0E01.mp3"), std::nullopt);  // Thai: no GBK form
+  EXPECT_EQ(FromWide(L"C:\\\u0E01.mp3"), "C:\\?.mp3");        // where FromWide puts a stand-in
+}

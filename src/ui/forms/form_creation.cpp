@@ -1,0 +1,155 @@
+// What only the creation of a form needs: placement, window classes, the thread's windows,
+// icons, file-drop permission and the modal loop.
+
+#include <cmath>
+
+#include "app/shell/text.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+RECT SystemWorkArea() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+WorkAreaRoutine workAreaRoutine = nullptr;
+MessageFilterRoutine messageFilterRoutine = nullptr;
+
+RECT WorkArea() { return workAreaRoutine ? workAreaRoutine() : SystemWorkArea(); }
+
+int CentredOn(double start, double extent, int size) { return static_cast<int>(std::trunc(start + (extent - size) / 2)); }
+
+BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+bool IsMouseInput(UINT message) { return message >= WM_MOUSEFIRST && message <= 525; }
+bool IsKeyboardInput(UINT message) { return message >= WM_KEYFIRST && message <= WM_INPUT + 8; }
+bool IsClickStart(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int GetWorkAreaWidth() {
+  const RECT area = WorkArea();
+  return area.right - area.left;
+}
+
+int GetWorkAreaHeight() {
+  const RECT area = WorkArea();
+  return area.bottom - area.top;
+}
+
+void SetWorkAreaRoutineForTesting(WorkAreaRoutine routine) { workAreaRoutine = routine; }
+
+POINT PlaceNewForm(std::optional<int> x, std::optional<int> y, int width, int height, HWND owner) {
+  POINT at{};
+  if (owner) {
+    RECT rect{};
+    GetWindowRect(owner, &rect);
+    at.x = x ? *x : CentredOn(rect.left, rect.right - rect.left, width);
+    at.y = y ? *y : CentredOn(rect.top, rect.bottom - rect.top, height);
+  } else {
+    // From the screen's corner: the work area's own corner is not added.
+    at.x = x ? *x : CentredOn(0, GetWorkAreaWidth(), width);
+    at.y = y ? *y : CentredOn(0, GetWorkAreaHeight(), height);
+  }
+  return at;
+}
+
+bool UnregisterWindowClass(const std::string& name) {
+  return UnregisterClassW(ToWide(name).c_str(), GetModuleHandleW(nullptr)) != FALSE;
+}
+
+std::vector<HWND> ListThreadWindows() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+void LoadDefaultIcons(HICON& small, HICON& big) {
+  small = big = nullptr;
+  const HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(129), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  if (!group) group = FindResourceW(module, L"DEFAULT_ICON", MAKEINTRESOURCEW(14));
+  if (!group) return;
+  HGLOBAL groupData = LoadResource(module, group);
+  auto* directory = static_cast<BYTE*>(LockResource(groupData));
+  if (!directory) return;
+  for (const int size : {16, 32}) {
+    const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+    if (id == 0) continue;
+    HRSRC icon = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
+    if (!icon) continue;
+    auto* bits = static_cast<BYTE*>(LockResource(LoadResource(module, icon)));
+    if (!bits) continue;
+    HICON made = CreateIconFromResourceEx(bits, SizeofResource(module, icon), TRUE, 0x00030000, 0, 0,
+                                          LR_DEFAULTCOLOR);
+    (size == 16 ? small : big) = made;
+  }
+}
+
+bool HasUser32Export(const char* library, const char* routine) {
+  HMODULE module = LoadLibraryA(library);
+  if (!module) return false;
+  const bool found = GetProcAddress(module, routine) != nullptr;
+  FreeLibrary(module);
+  return found;
+}
+
+void SetMessageFilterRoutineForTesting(MessageFilterRoutine routine) { messageFilterRoutine = routine; }
+
+bool AllowFileDropMessages(HWND window) {
+  MessageFilterRoutine filter = messageFilterRoutine;
+  if (!filter) {
+    // Loaded by name: older systems lack it. user32 stays loaded for the process's life.
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    FARPROC found = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
+    if (!found) return false;
+    filter = reinterpret_cast<MessageFilterRoutine>(reinterpret_cast<void*>(found));
+  }
+  constexpr DWORD kAllow = 1;            // MSGFLT_ALLOW
+  constexpr UINT kCopyGlobalData = 0x49;  // carries the drop's data between processes
+  const bool drops = filter(window, WM_DROPFILES, kAllow, nullptr) != FALSE;
+  const bool data = filter(window, kCopyGlobalData, kAllow, nullptr) != FALSE;
+  return drops && data;
+}
+
+void RunModalLoop(HWND form, HWND owner) {
+  if (owner) SendMessageW(owner, WM_MOUSELEAVE, 0, 0);
+  MSG message{};
+  while (IsWindow(form)) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == -1) return;
+    if (got == 0) {
+      // The outer loop ends too.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (message.message == WM_NULL && message.hwnd == form) {
+      // The form's close was asked for: the caller's loop handles the command.
+      PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return;
+    }
+    const bool forForm = message.hwnd == form || IsChild(form, message.hwnd);
+    if (!forForm && (IsKeyboardInput(message.message) || IsMouseInput(message.message))) {
+      if (IsClickStart(message.message)) {
+        SendMessageW(message.hwnd, WM_SYSCHAR, 0, 0);
+        SetForegroundWindow(form);
+      }
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}

@@ -1,0 +1,510 @@
+#include "ui/forms/skin_form.h"
+
+#include <shellapi.h>
+
+#include "app/shell/threads.h"
+#include "app/shell/window_properties.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/form_shadow.h"
+#include "ui/core/library_window.h"
+#include "ui/core/window_support.h"
+#include "ui/drawing/glow_text.h"
+#include "ui/forms/form_properties.h"
+
+namespace {
+
+constexpr int kDefaultWidth = 420;
+constexpr int kDefaultHeight = 300;
+constexpr int kDefaultResizeBand = 3;
+constexpr int kRoundedBorderWidth = 2;
+constexpr int kRoundedClipRadius = 5;
+constexpr DWORD kModalStyleBit = 0x40;
+
+}  // namespace
+
+FormWindowStyles ChooseFormWindowStyles(const FormCreateOptions& options) {
+  FormWindowStyles styles;
+  styles.style = options.style;
+  if (styles.style == 0) {
+    styles.style = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
+    if (options.modal)
+      styles.style |= WS_VISIBLE | kModalStyleBit;
+    else if (options.visible.value_or(true))
+      styles.style |= WS_VISIBLE;
+  }
+  if (options.layered.value_or(true)) styles.exStyle |= WS_EX_LAYERED;
+  if (options.mouseTransparent) styles.exStyle |= WS_EX_TRANSPARENT;
+  styles.exStyle |= options.inTaskbar.value_or(true) ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  if (options.topmost) styles.exStyle |= WS_EX_TOPMOST;
+  return styles;
+}
+
+bool PopupMenuShown = false;
+
+// ---------------------------------------------------------------------------------------
+// Lifetime
+
+SkinForm::SkinForm() { Initialize(); }
+
+SkinForm::~SkinForm() = default;
+
+void SkinForm::Initialize() {
+  background.layers.clear();
+  ownMethodThunks.clear();
+}
+
+void SkinForm::Destroy() {
+  ownMethodThunks.clear();
+  background.layers.clear();
+  background.imageBytes.clear();
+  background.painter.Reset();
+  caption.fontName.clear();
+  binding.className.clear();
+  caption.textRect = {};
+  caption.iconBytes.clear();
+  modal.disabledWindows.clear();
+  caption.iconRect = {};
+  userText.clear();
+  captionButtons.images.Reset();
+  sizing.anchorBaseBounds = {};
+  sizing.anchoredComponents.clear();
+}
+
+std::unique_ptr<SkinForm> SkinForm::Copy() const {
+  auto copy = std::make_unique<SkinForm>();
+  copy->CopyElementValuesFrom(*this);
+  copy->binding = binding;
+  copy->caption.shown = caption.shown;
+  copy->caption.zoneHeight = caption.zoneHeight;
+  copy->caption.fontName = caption.fontName;
+  copy->caption.fontColor = caption.fontColor;
+  copy->caption.fontSize = caption.fontSize;
+  copy->caption.fontStyle = caption.fontStyle;
+  copy->caption.glow = caption.glow;
+  copy->caption.glowColor = caption.glowColor;
+  copy->caption.glowRadius = caption.glowRadius;
+  copy->caption.textRect = caption.textRect;
+  copy->caption.iconBytes = caption.iconBytes;
+  copy->caption.iconRect = caption.iconRect;
+  copy->caption.iconDrawnMark = caption.iconDrawnMark;
+  copy->captionButtons = captionButtons;
+  copy->border = border;
+  copy->background.color = background.color;
+  copy->background.alpha = background.alpha;
+  copy->background.imageBytes = background.imageBytes;
+  copy->background.imageMode = background.imageMode;
+  copy->background.sliced = background.sliced;
+  copy->background.painter = background.painter;
+  copy->background.imageWidth = background.imageWidth;
+  copy->background.imageHeight = background.imageHeight;
+  copy->background.imageX = background.imageX;
+  copy->background.imageY = background.imageY;
+  copy->background.layers = background.layers;
+  copy->crossFade.timerId = crossFade.timerId;
+  copy->crossFade.alpha = crossFade.alpha;
+  copy->pictures.paintPending = pictures.paintPending;
+  copy->pictures.paintSuppressed = pictures.paintSuppressed;
+  copy->pictures.layered = pictures.layered;
+  copy->pictures.layeredStyleFlag = pictures.layeredStyleFlag;
+  copy->pictures.firstShowPending = pictures.firstShowPending;
+  copy->animation = animation;
+  copy->handlers = handlers;
+  copy->sizing = sizing;
+  copy->input = input;
+  copy->modal = modal;
+  copy->userText = userText;
+  return copy;
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation
+
+HWND SkinForm::Create(const FormCreateOptions& options) {
+  if (binding.window && IsWindowAlive(binding.window)) return nullptr;
+  if (!binding.className.empty()) UnregisterWindowClass(binding.className);
+
+  HWND owner = options.owner && IsWindow(options.owner) ? options.owner : nullptr;
+  binding.owner = owner;
+  binding.closeRequested = false;
+  binding.embedded = false;
+  caption.zoneHeight = options.captionHeight == 0 ? -1 : options.captionHeight;
+  border.innerColor = options.innerBorderColor;
+  border.innerAlpha = options.innerBorderAlpha;
+  border.cornerRadius = options.cornerRadius;
+  border.alpha = options.borderAlpha == 0 ? 255 : options.borderAlpha;
+  captionButtons.flags = options.captionButtons;
+  sizing.resizeBand = options.resizeBand.value_or(kDefaultResizeBand);
+  caption.iconRect = options.iconRect;
+  modal.closePosted = false;
+
+  const int formWidth = options.width.value_or(kDefaultWidth);
+  const int formHeight = options.height.value_or(kDefaultHeight);
+  const POINT at = PlaceNewForm(options.x, options.y, formWidth, formHeight, owner);
+  sizing.windowWidth = formWidth;
+  sizing.windowHeight = formHeight;
+  caption.shown = options.captionShown.value_or(true);
+  pictures.firstShowPending = true;
+  // Only elements of this style name get a separate shadow window.
+  StyleName("0");
+
+  // Settings first: WM_CREATE and the first paint read them during the window's creation.
+  background.imageBytes = options.backgroundImage;
+  background.sliced = false;
+  background.imageMode = 0;
+  if (!background.imageBytes.empty()) {
+    background.sliced = HasNineGridGuides(background.imageBytes);
+    if (background.sliced) background.painter.SetNineGridMode(background.imageBytes);
+    background.imageMode = options.imageMode.value_or(0);
+  }
+  background.color = options.backgroundColor.value_or(kNoColor);
+  background.alpha = options.backgroundAlpha.value_or(255);
+  sizing.draggable = options.draggable.value_or(true);
+  sizing.resizable = options.resizable;
+  border.color = options.borderColor;
+  pictures.layered = options.layered.value_or(true);
+  modal.modal = options.modal;
+  handlers.create = options.createHandler;
+  animation.close = options.closeAnimation;
+  animation.show = options.showAnimation;
+  border.rounded = options.rounded;
+  border.clipToRegion = options.clipToRegion;
+  border.variant = options.borderVariant;
+  caption.iconBytes = options.captionIcon;
+  modal.ended = false;
+  captionButtons.style = options.captionButtonStyle;
+  if (!pictures.layered) pictures.paintSuppressed = true;
+
+  // A plain picture on a form that is not layered fades into its own colour, which fills
+  // the rest of the window.
+  if (!background.imageBytes.empty() && background.imageMode <= 1 && background.imageMode >= 0 &&
+      !background.sliced && !pictures.layered) {
+    background.color = SampleImageColor(background.imageBytes);
+    background.alpha = 255;
+    background.imageBytes = FeatherImageEdges(background.imageBytes, std::nullopt, background.color);
+  }
+  PrepareBackgroundImage(background.imageBytes);
+  binding.boundToOwner = owner != nullptr && options.boundToOwner;
+
+  const StatePainter noStyle;
+  const StatePainter& style = options.shadowStyle ? *options.shadowStyle : noStyle;
+  border.width = style.IsConfigured() ? style.GetBorderWidth() : (border.rounded ? kRoundedBorderWidth : 0);
+
+  formRegistration = RegisterForm(*this);
+  const int index = formRegistration.Index();
+  if (index == 0) return nullptr;
+  registryIndex = index;
+  SetComponentIndex(0);
+  binding.previousWindowProc = LibraryWindowProcedure;
+  SetGeometry({.localX = at.x, .localY = at.y, .width = formWidth, .height = formHeight,
+               .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
+  SetTitle(options.title);
+
+  if (!CreateWindowFor(options, at.x, at.y, formWidth, formHeight)) return nullptr;
+  HWND window = binding.window;
+
+  HICON small = nullptr, big = nullptr;
+  if (!options.iconResourceName.empty()) {
+    const int size = options.iconSize == 0 ? 32 : options.iconSize;
+    small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), ToWide(options.iconResourceName).c_str(),
+                                          static_cast<UINT>(options.iconImageType), size, size, 0));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  } else {
+    LoadDefaultIcons(small, big);
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  }
+  if (options.acceptFiles) {
+    DragAcceptFiles(window, TRUE);
+    AllowFileDropMessages(window);
+  }
+
+  if (modal.modal && IsWindow(window)) {
+    if (RegistryEntry* entry = formRegistration.Entry()) entry->modal = true;
+    RunModalLoop(window, owner);
+    if (RegistryEntry* entry = formRegistration.Entry()) entry->modal = false;
+  }
+  return window;
+}
+
+bool SkinForm::CreateWindowFor(const FormCreateOptions& options, int x, int y, int formWidth, int formHeight) {
+  const int index = registryIndex;
+  const std::string wanted = options.className.empty() ? "toviWindow_" + std::to_string(index) : options.className;
+  // A class left over from an earlier window of this index never blocks the new one.
+  UnregisterWindowClass(wanted);
+  std::string used = wanted;
+  RegisterWindowClass(wanted, LibraryWindowProcedure, &used);
+  binding.className = used;
+
+  // The others are disabled only once the modal form exists, so a refused window leaves
+  // them as they were; the list is taken before, so the form and what WM_CREATE makes
+  // (its shadow) stay enabled.
+  const std::vector<HWND> others = options.modal ? ListThreadWindows() : std::vector<HWND>{};
+  const FormWindowStyles styles = ChooseFormWindowStyles(options);
+  HWND window = CreateWindowExW(styles.exStyle, ToWide(binding.className).c_str(), ToWide(options.title).c_str(),
+                                styles.style, x, y, formWidth, formHeight, binding.owner, nullptr,
+                                GetModuleHandleW(nullptr), reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+  if (!window) {
+    // Nothing of the attempt stays taken.
+    formRegistration.Release();
+    UnregisterWindowClass(binding.className);
+    binding.className.clear();
+    binding.window = nullptr;
+    SetHostWindow(nullptr);
+    registryIndex = 0;
+    return false;
+  }
+  binding.window = window;
+  if (RegistryEntry* entry = formRegistration.Entry()) entry->window = window;
+
+  modal.disabledWindows.clear();
+  for (HWND other : others) {
+    if (!IsWindow(other) || other == window) continue;
+    // EnableWindow answers non-zero when the window was disabled already.
+    if (!EnableWindow(other, FALSE)) modal.disabledWindows.push_back(other);
+  }
+  return true;
+}
+
+void SkinForm::RunMessageLoop() {
+  MSG message{};
+  for (;;) {
+    if (!PeekMessageW(&message, binding.window, 0, 0, PM_REMOVE)) {
+      if (!binding.window) return;
+      WaitMessage();
+      continue;
+    }
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (message.hwnd != binding.window) continue;
+    if (message.message == WM_NULL) {
+      PostMessageW(binding.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      modal.closePosted = true;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void SkinForm::OnCreate(HWND window) {
+  SetHostWindow(window);
+  if (window) binding.window = window;
+
+  SetProcedureProperty(window, binding.previousWindowProc);
+  SetNumberProperty(window, kRegistryIndexProperty, registryIndex);
+  SetNumberProperty(window, kCreatedByFormProperty, 1);
+  SetNumberProperty(window, kFormCursorProperty, static_cast<intptr_t>(GetClassLongPtrW(window, GCLP_HCURSOR)));
+  if (pictures.layered) SetNumberProperty(window, kLayeredFormProperty, 1);
+
+  if (RegistryEntry* entry = ComponentRegistry->Entry(registryIndex)) {
+    entry->window = window;
+    entry->form = this;
+  }
+
+  if (border.width > 0) {
+    if (border.rounded) {
+      SetNumberProperty(window, kSkinBorderProperty, border.width - 1);
+      if (border.clipToRegion) SetNumberProperty(window, kClipRadiusProperty, kRoundedClipRadius);
+    } else {
+      SetNumberProperty(window, kSkinBorderProperty, border.width);
+      SetNumberProperty(window, kClipRadiusProperty, shadowStyle.GetCornerRadius());
+    }
+  }
+  ApplyWindowRegion();
+  // A layered form draws its shadow itself; any other gets a separate shadow window.
+  if (!pictures.layered && shadowStyle.IsConfigured()) CreateFormShadow(window, shadowStyle, false);
+
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const int formWidth = Width();
+  const int formHeight = Height();
+  if (binding.owner && binding.boundToOwner) {
+    RECT ownerRect{};
+    GetWindowRect(binding.owner, &ownerRect);
+    if (ReadOwnProperty(binding.owner, kCreatedByFormProperty) == 1 && RegistryIndexOf(binding.owner) > 0) {
+      RegistryEntry* ownerEntry = RegistryEntryOf(binding.owner);
+      int slot = FindFreeBoundWindowSlot(binding.owner);
+      if (slot == 0) {
+        ownerEntry->boundWindows.push_back({});
+        slot = static_cast<int>(ownerEntry->boundWindows.size());
+      }
+      ownerEntry->boundWindows[static_cast<std::size_t>(slot - 1)] =
+          BoundWindow{window, false, static_cast<int>(rect.left), static_cast<int>(rect.top)};
+      binding.ownerBindingIndex = slot;
+      MoveWindow(window, ownerRect.left + rect.left, ownerRect.top + rect.top, formWidth, formHeight, FALSE);
+      // The element records where the form stands now, not its offset.
+      GetWindowRect(window, &rect);
+    } else if (ReadOwnProperty(binding.owner, kForeignHostIndexProperty) > 0) {
+      SendMessageW(binding.owner, form_message::kBoundToForeignHost,
+                   static_cast<WPARAM>((static_cast<uint32_t>(rect.top) << 16) | (rect.left & 0xFFFF)),
+                   reinterpret_cast<LPARAM>(window));
+    } else {
+      binding.boundToOwner = false;
+    }
+  }
+  SetGeometry({.formX = static_cast<int>(rect.left), .formY = static_cast<int>(rect.top)});
+
+  SetCaptionFont(LibraryFontName, 0xFFFFFF, 13, 0, true, 0x808080);
+  background.layers.clear();
+  ownMethodThunks.clear();
+  if (pictures.layered && border.rounded && border.clipToRegion)
+    SetNumberProperty(window, kClipRadiusProperty, border.cornerRadius);
+
+  LayoutCaptionText();
+  pictures.paintPending = true;
+  if (!pictures.layered) pictures.paintSuppressed = false;
+  Redraw(false, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Small own operations
+
+int SkinForm::CaptionHeight(std::optional<int> value) {
+  if (value) caption.zoneHeight = *value;
+  return caption.zoneHeight;
+}
+
+int SkinForm::Draggable(std::optional<int> value) {
+  if (value) sizing.draggable = *value != 0;
+  return sizing.draggable ? 1 : 0;
+}
+
+void SkinForm::SetCaptionButtonHandlers(UserRoutine minimize, UserRoutine maximize, UserRoutine close,
+                                        UserRoutine skin, UserRoutine menu) {
+  handlers.minimizeButton = std::move(minimize);
+  handlers.maximizeButton = std::move(maximize);
+  handlers.closeButton = std::move(close);
+  handlers.skinButton = std::move(skin);
+  handlers.menuButton = std::move(menu);
+}
+
+void SkinForm::SetCaptionFont(const std::string& name, COLORREF color, int size, int style, bool glow,
+                              COLORREF glowColor, std::optional<int> glowRadius, bool redraw) {
+  caption.fontName = name;
+  caption.fontColor = color;
+  caption.fontSize = size;
+  caption.fontStyle = style;
+  caption.glow = glow;
+  caption.glowColor = glowColor;
+  if (glowRadius) caption.glowRadius = *glowRadius;
+  if (redraw && binding.window) Redraw(true, false);
+}
+
+int SkinForm::FindFreeBoundWindowSlot(HWND owner) {
+  RegistryEntry* entry = RegistryEntryOf(owner);
+  if (!entry) return 0;
+  for (std::size_t i = 0; i < entry->boundWindows.size(); ++i)
+    if (entry->boundWindows[i].free) return static_cast<int>(i + 1);
+  return 0;
+}
+
+void SkinForm::EndModalRun() {
+  if (!modal.modal || modal.ended) return;
+  modal.ended = true;
+  const std::vector<HWND> windows = std::move(modal.disabledWindows);
+  modal.disabledWindows.clear();
+  for (HWND window : windows)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing: the closing routine decides; the close animation comes with later work.
+
+void SkinForm::Close() {
+  if (!binding.window || !IsWindow(binding.window)) return;
+  binding.closeRequested = true;
+  RegistryEntry* entry = formRegistration.Entry();
+  if (entry && entry->modal)
+    PostMessageW(binding.window, WM_NULL, 0, 0);  // the modal loop turns it into the close command
+  else
+    PostMessageW(binding.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
+  if (!handlers.closing) return 1;
+  return CallRoutineWithArgs(handlers.closing, {reinterpret_cast<intptr_t>(window)}) == 1 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations whose full bodies come with the rendering, hit-testing, sizing and teardown
+// work. Until then each does the least that keeps a form sound.
+
+void SkinForm::Redraw(bool, bool) {
+  RECT client{};
+  if (!binding.window || !GetClientRect(binding.window, &client)) return;
+  const MemoryDc& cache = pictures.backgroundCache;
+  if (!cache || cache.Width() != client.right || cache.Height() != client.bottom)
+    pictures.backgroundCache = CreateMemoryDc(client);
+}
+
+void SkinForm::Refresh(std::optional<bool>) { Redraw(true, true); }
+
+void SkinForm::ApplyWindowRegion() {}
+
+int SkinForm::HitTestComponents(int, int) { return 0; }
+
+void SkinForm::DrawCaptionText(bool) {}
+
+void SkinForm::LayoutCaptionText() {}
+
+intptr_t SkinForm::RouteMessageToActiveComponent(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+int SkinForm::SetFocusedComponent(int component) {
+  input.focused = component;
+  return 1;
+}
+
+void SkinForm::FocusNextComponent() {}
+
+void SkinForm::RouteMouseMove(HWND, LPARAM, WPARAM) {}
+
+void SkinForm::ForwardMouseMessage(HWND, UINT, WPARAM, LPARAM) {}
+
+intptr_t SkinForm::OnLeftButtonDown(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+intptr_t SkinForm::OnLeftButtonUp(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+intptr_t SkinForm::OnLeftDoubleClick(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+intptr_t SkinForm::OnRightButtonDown(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+intptr_t SkinForm::OnRightButtonUp(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+intptr_t SkinForm::OnRightDoubleClick(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+void SkinForm::OnMouseHover(HWND, UINT, WPARAM, LPARAM) {}
+
+void SkinForm::OnMouseLeave(HWND, UINT, WPARAM, LPARAM) {}
+
+void SkinForm::OnBorderMouseMove(HWND, LPARAM) {}
+
+void SkinForm::OnBorderMouseDown(HWND, LPARAM) {}
+
+void SkinForm::Maximize() {}
+
+void SkinForm::Restore() {}
+
+void SkinForm::PrepareBackgroundImage(const ByteSet&) {}
+
+void SkinForm::StepBackgroundCrossFade(int) {}
+
+void SkinForm::OnNcDestroy(HWND window) {
+  if (input.mouseRestTimerRunning) KillTimer(window, kMouseRestTimerId);
+  input.mouseRestTimerRunning = false;
+  EndModalRun();
+  pictures.backgroundCache.Reset();
+  pictures.composite.Reset();
+  crossFade.source.Reset();
+  caption.background.Reset();
+  background.image.Reset();
+  ownMethodThunks.clear();
+  if (binding.window == window) {
+    binding.window = nullptr;
+    binding.owner = nullptr;
+    SetHostWindow(nullptr);
+  }
+  binding.closeRequested = false;
+  sizing.maximized = sizing.minimized = false;
+  input = Input{};
+}

@@ -1,0 +1,503 @@
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/event_args.h"
+#include "app/shell/text.h"
+#include "ui/core/method_thunk.h"
+#include "ui/core/ui_element.h"
+#include "ui/drawing/image_strip.h"
+#include "ui/drawing/memory_dc.h"
+#include "ui/drawing/state_painter.h"
+
+// A colour value that stands for "no colour".
+inline constexpr COLORREF kNoColor = 0xFFFFFFFF;
+
+// Played on the first paint.
+enum ShowAnimationKind : int {
+  kShowNone = 0, kShowZoomIn, kShowFadeIn, kShowZoomInRecoil, kShowUnfoldFromLeft, kShowUnfoldFromRight,
+  kShowUnfoldFromBottom, kShowUnfoldFromTop, kShowUnfoldFromMiddleRow, kShowUnfoldFromMiddleColumn, kShowFlip,
+  kShowInstant,
+};
+
+// Played when the form closes.
+enum CloseAnimationKind : int {
+  kCloseNone = 0, kCloseShrinkToCentre, kClosePulse, kCloseFadeOut, kCloseCollapseToMiddleRow, kCloseRollUp,
+  kCloseRollDown, kCloseFoldLeft, kCloseFoldRight, kCloseCollapseToMiddleColumn, kCloseFlip, kCloseSwitchOff,
+};
+
+// Which caption buttons a form has.
+enum CaptionButtonFlags : int {
+  kCaptionClose = 1,
+  kCaptionMaximize = 2,  // also lets a double click in the caption zone maximise and restore
+  kCaptionMinimize = 4,
+  kCaptionMenu = 8,
+  kCaptionSkin = 16,
+};
+
+// Called once per dropped file, with the name as program text and the component under the
+// drop point (0: the form itself).
+using FileDropRoutine = std::function<void(HWND form, const std::string& fileName, int hotComponent)>;
+
+// One picture laid over the form's background.
+struct ImageLayer {
+  StatePainter painter;
+  int x = 0, y = 0, width = 0, height = 0;
+  int kind = 0;              // 0 image bytes, 1 device context
+  HDC sourceDc = nullptr;    // the caller's; not owned
+  int sourceWidth = 0, sourceHeight = 0;
+  int alpha = 255;
+};
+
+// A callback thunk made once for one of the form's own operations.
+struct CachedMethodThunk {
+  ElementOperation operation{};
+  MethodThunk thunk;
+};
+
+// The optional settings of SkinForm::Create; what is not given takes the default noted.
+struct FormCreateOptions {
+  HWND owner = nullptr;                    // a value that is no window counts as none
+  std::optional<int> x, y;                 // not given: centred (on the owner, else the work area)
+  std::optional<int> width, height;        // 420 x 300
+  std::optional<bool> visible;             // true
+  std::string title;
+  ByteSet backgroundImage;
+  std::optional<int> imageMode;            // 0
+  std::optional<COLORREF> backgroundColor; // kNoColor
+  std::optional<int> backgroundAlpha;      // 255
+  std::optional<bool> draggable;           // true
+  bool resizable = false;
+  bool mouseTransparent = false;
+  bool boundToOwner = false;               // only with an owner; x and y are then offsets
+  std::optional<bool> layered;             // true
+  bool modal = false;
+  UserRoutine createHandler;               // [window], after WM_CREATE has been handled
+  const StatePainter* shadowStyle = nullptr;
+  bool rounded = false;
+  COLORREF borderColor = 0;
+  bool clipToRegion = false;
+  int showAnimation = kShowNone;
+  int closeAnimation = kCloseNone;
+  std::optional<bool> captionShown;        // true
+  ByteSet captionIcon;
+  bool topmost = false;
+  std::optional<bool> inTaskbar;           // true: app window; false: tool window
+  int captionButtons = 0;                  // CaptionButtonFlags
+  int captionButtonStyle = 0;
+  int borderVariant = 0;
+  int captionHeight = 0;                   // 0: no caption zone (-1)
+  bool acceptFiles = false;
+  int borderAlpha = 0;                     // 0: 255
+  COLORREF innerBorderColor = 0;
+  int innerBorderAlpha = 0;
+  int cornerRadius = 0;
+  std::string iconResourceName;            // empty: the program's own icon
+  int iconSize = 0;                        // 0: 32
+  int iconImageType = IMAGE_ICON;
+  Gdiplus::RectF iconRect{};
+  std::optional<int> resizeBand;           // 3
+  std::string className;                   // empty: "toviWindow_" + registry index
+  DWORD style = 0;                         // 0: chosen from modal and visible
+};
+
+// 1 while a popup menu window is shown; the menu sets and clears it, a form's
+// WM_MOUSEACTIVATE reads and clears it.
+extern bool PopupMenuShown;
+
+// Window and extended style of a new form.
+struct FormWindowStyles {
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+FormWindowStyles ChooseFormWindowStyles(const FormCreateOptions& options);
+
+// The skinned top-level window: every screen of the program is one. The object outlives its
+// window: Create gives it one, the window's teardown takes it back, and Create may run again.
+// Its state is grouped by concern below; each record says what it holds.
+class SkinForm : public UiElement {
+ public:
+  // ---- Caption: text, font, icon and the double-click zone ----
+  struct Caption {
+    bool shown = false;
+    int zoneHeight = 0;  // double-click zone; -1 none
+    std::string fontName;
+    COLORREF fontColor = 0;
+    int fontSize = 0;
+    int fontStyle = 0;
+    bool glow = false;
+    COLORREF glowColor = 0;
+    int glowRadius = 0;
+    RECT textRect{};
+    MemoryDc background;  // what lies under the text rectangle
+    ByteSet iconBytes;
+    Gdiplus::RectF iconRect{};
+    int iconDrawnMark = 0;  // 4 once the icon is drawn: the text starts right of it
+  };
+  struct CaptionButtons {
+    int flags = 0;  // CaptionButtonFlags
+    int style = 0;  // look: 0 or 1
+    bool inert = false;
+    int maximizeIndex = 0;
+    ImageStrip images;
+  };
+  // ---- Border and corners ----
+  struct Border {
+    bool rounded = false;
+    bool clipToRegion = false;
+    int variant = 0;  // 1: one line at the window edge; 0: three lines
+    COLORREF color = 0;
+    int alpha = 0;
+    COLORREF innerColor = 0;
+    int innerAlpha = 0;
+    int width = 0;
+    int cornerRadius = 0;
+    int savedProperty = 0;  // "CK_bkdkd" kept across maximise and restore
+    int savedWidth = 0;
+  };
+  // ---- Background, its image, image layers and the cross-fade ----
+  struct Background {
+    COLORREF color = 0;
+    int alpha = 0;
+    ByteSet imageBytes;
+    int imageMode = 0;
+    bool sliced = false;  // the image carries nine-grid guides and is painted by the painter
+    StatePainter painter;
+    MemoryDc image;  // the decoded image
+    int imageWidth = 0, imageHeight = 0;
+    int imageX = 0, imageY = 0;
+    std::vector<ImageLayer> layers;
+  };
+  struct CrossFade {
+    UINT_PTR timerId = 0;
+    int alpha = 0;
+    MemoryDc source;  // the previous background
+  };
+  // ---- Pictures the presentation keeps ----
+  struct Pictures {
+    MemoryDc backgroundCache;  // "Fcsx_bjcj"
+    MemoryDc composite;        // "Fcsx_gycj"
+    bool paintPending = false;
+    bool paintSuppressed = false;
+    bool layered = false;
+    bool layeredStyleFlag = false;
+    bool firstShowPending = false;
+  };
+  struct Animation {
+    int show = kShowNone;
+    int close = kCloseNone;
+  };
+  // ---- Routines the application registered ----
+  struct Handlers {
+    UserRoutine create;            // [window] after WM_CREATE
+    UserRoutine closing;           // [window]; the close goes on only when it answers 1
+    UserRoutine closed;            // [window] once WM_CLOSE is accepted
+    UserRoutine sizeChanging;
+    UserRoutine positionChanging;
+    UserRoutine skinButton, menuButton, minimizeButton, maximizeButton, closeButton;
+    FileDropRoutine fileDrop;
+    UserRoutine mouseRest;         // [window, hot, x, y, rest ms] every 10 ms of rest
+  };
+  // ---- Sizing, dragging and window states ----
+  struct Sizing {
+    bool resizable = false;
+    bool draggable = false;
+    int resizeBand = 0;
+    bool limitsOn = false;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    int windowWidth = 0, windowHeight = 0;
+    bool grew = false;
+    bool dragMoving = false;
+    bool dragArmed = false;
+    int dragStateBeforeCapture = 0;
+    bool mouseCaptured = false;
+    bool maximized = false;
+    bool minimized = false;
+    bool restoreMaximized = false;
+    bool restoringFromMinimize = false;
+    HCURSOR cursor = nullptr;
+    RECT anchorBaseBounds{};
+    std::vector<int> anchoredComponents;
+  };
+  // ---- Mouse, keyboard and focus bookkeeping ----
+  struct Input {
+    int previousHot = 0;
+    int hot = 0;
+    int focused = 0;
+    int pendingFocus = 0;
+    bool hoverReported = false;
+    bool keyDownSeen = false;
+    bool doubleClickPending = false;
+    WPARAM lastMouseButtons = 0;
+    UINT lastMessage = 0;
+    bool mouseRestTimerRunning = false;
+    int mouseRestElapsed = 0;
+  };
+  // ---- A modal run ----
+  struct ModalRun {
+    bool modal = false;
+    bool ended = false;        // the disabled windows are enabled again
+    bool closePosted = false;  // RunMessageLoop turned a WM_NULL into a close command
+    std::vector<HWND> disabledWindows;
+  };
+  // ---- The window and its owner ----
+  struct Binding {
+    HWND window = nullptr;
+    HWND owner = nullptr;
+    WNDPROC previousWindowProc = nullptr;
+    std::string className;  // empty for a taken-over window
+    bool embedded = false;
+    bool popupReparented = false;
+    bool boundToOwner = false;
+    int ownerBindingIndex = 0;
+    bool closeRequested = false;
+  };
+
+  SkinForm();
+  ~SkinForm() override;
+
+  // ---- Lifetime ----
+  // Empties the image layers and the cached thunks; nothing else.
+  void Initialize();
+  // Frees the members the object owns; the window and what is tied to it stay.
+  void Destroy();
+  // A deep copy: an independent object that refers to the same window, but holds no
+  // pictures, thunks or registry entry of its own.
+  std::unique_ptr<SkinForm> Copy() const;
+
+  // ---- Root operations the form replaces ----
+  intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void SetClosedHandler(UserRoutine routine) override { handlers.closed = std::move(routine); }
+
+  // ---- Creation ----
+  // The new window; 0 when the object already has a live one or the system refuses.
+  HWND Create(const FormCreateOptions& options = {});
+  // A message loop of this form's window until WM_QUIT or the window is gone.
+  void RunMessageLoop();
+  void OnCreate(HWND window);
+
+  // ---- Plain state ----
+  HWND WindowHandle() const { return binding.window; }
+  HWND Owner() const { return binding.owner; }
+  const std::string& ClassName() const { return binding.className; }
+  bool IsModal() const { return modal.modal; }
+  int RegistryIndex() const { return registryIndex; }
+  int BorderWidth() const { return border.width; }
+  int CaptionHeight(std::optional<int> value = std::nullopt);
+  int Draggable(std::optional<int> value = std::nullopt);
+  bool IsResizable() const { return sizing.resizable; }
+  void SetResizable(bool value) { sizing.resizable = value; }
+  int GetBackgroundColor() const { return static_cast<int>(background.color); }
+  int GetBackgroundAlpha() const { return background.alpha; }
+  int GetBackgroundImageMode() const { return background.imageMode; }
+  void SetBackgroundImageMode(int mode) { background.imageMode = mode; }
+  int GetCaptionButtonFlags() const { return captionButtons.flags; }
+  int GetCaptionButtonStyle() const { return captionButtons.style; }
+  void SetCaptionButtonsInert(bool value) { captionButtons.inert = value; }
+  int GetFocusedComponentIndex() const { return input.focused; }
+  int GetHotComponent() const { return input.hot; }
+  bool IsMouseCaptured() const { return sizing.mouseCaptured; }
+  bool IsMaximized() const { return sizing.maximized; }
+  bool IsMinimized() const { return sizing.minimized; }
+  ByteSet GetBackgroundImageBytes() const { return background.imageBytes; }
+  const Caption& CaptionState() const { return caption; }
+  const Background& BackgroundState() const { return background; }
+  const Border& BorderState() const { return border; }
+  const Input& InputState() const { return input; }
+  HDC GetBackgroundCacheDC() const { return pictures.backgroundCache.Dc(); }
+
+  // ---- Handlers ----
+  void SetClosingHandler(UserRoutine routine) { handlers.closing = std::move(routine); }
+  void SetSizeChangingHandler(UserRoutine routine) { handlers.sizeChanging = std::move(routine); }
+  void SetPositionChangingHandler(UserRoutine routine) { handlers.positionChanging = std::move(routine); }
+  void SetSizedHandler(UserRoutine routine) { SetSizeHandler(std::move(routine)); }
+  void SetMovedHandler(UserRoutine routine) { SetMoveHandler(std::move(routine)); }
+  void SetCaptionButtonHandlers(UserRoutine minimize, UserRoutine maximize, UserRoutine close, UserRoutine skin,
+                                UserRoutine menu);
+  void SetFileDropHandler(FileDropRoutine routine) { handlers.fileDrop = std::move(routine); }
+  // Every 10 ms while the mouse rests on the form with no button or key down.
+  void SetMouseRestRoutine(UserRoutine routine) { handlers.mouseRest = std::move(routine); }
+
+  // ---- Caption ----
+  // Stores what is given; redraws when asked.
+  void SetCaptionFont(const std::string& name, COLORREF color, int size, int style, bool glow, COLORREF glowColor,
+                      std::optional<int> glowRadius = std::nullopt, bool redraw = false);
+  virtual void LayoutCaptionText();
+
+  // ---- Closing ----
+  // Requests the close: the form's window closes through its own WM_CLOSE handling.
+  virtual void Close();
+  // WM_CLOSE: non-zero lets the close go on.
+  virtual intptr_t OnClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // ---- Rendering, presentation and hit testing: built by later work ----
+  // Rebuilds the background cache; presents when asked.
+  virtual void Redraw(bool present = false, bool paintComponents = false);
+  virtual void Refresh(std::optional<bool> rebuild = std::nullopt);
+  virtual void ApplyWindowRegion();
+  // The topmost component under a client point; 0 for the form itself.
+  virtual int HitTestComponents(int x, int y);
+  virtual void DrawCaptionText(bool inRedraw);
+  virtual intptr_t RouteMessageToActiveComponent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // ---- Focus and mouse routing: built by later work ----
+  virtual int SetFocusedComponent(int component);
+  int GetFocusedComponent() const { return input.focused; }
+  virtual void FocusNextComponent();
+  virtual void RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam);
+  virtual void ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual intptr_t OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual intptr_t OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual intptr_t OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual intptr_t OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual intptr_t OnRightButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual intptr_t OnRightDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void OnMouseHover(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void OnMouseLeave(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void OnBorderMouseMove(HWND window, LPARAM lParam);
+  virtual void OnBorderMouseDown(HWND window, LPARAM lParam);
+
+  // ---- Window states, geometry and background: built by later work ----
+  virtual void Maximize();
+  virtual void Restore();
+  virtual void PrepareBackgroundImage(const ByteSet& bytes);
+  virtual void StepBackgroundCrossFade(int alpha);
+  virtual void OnNcDestroy(HWND window);
+
+  // The reusable slot of a window's bound-window list; 0 when none is free.
+  static int FindFreeBoundWindowSlot(HWND owner);
+
+ protected:
+  HWND OwnWindow() const override { return binding.window; }
+  bool IsEmbeddedForm() const override { return binding.embedded; }
+  int MinimumWidth() const override { return sizing.limitsOn ? sizing.minWidth : 0; }
+
+  // Enables the windows a modal run disabled, once.
+  void EndModalRun();
+
+  Binding binding;
+  Caption caption;
+  CaptionButtons captionButtons;
+  Border border;
+  Background background;
+  CrossFade crossFade;
+  Pictures pictures;
+  Animation animation;
+  Handlers handlers;
+  Sizing sizing;
+  Input input;
+  ModalRun modal;
+  std::string userText;  // read and written by callers through private messages only
+  std::vector<CachedMethodThunk> ownMethodThunks;
+
+ private:
+  struct FormMessage;
+  using MessageHandler = std::optional<intptr_t> (SkinForm::*)(const FormMessage&);
+  struct DispatchRow {
+    UINT message;
+    MessageHandler handler;
+  };
+  static const DispatchRow kDispatchTable[];
+
+  std::optional<intptr_t> PreDispatch(const FormMessage& m);
+  intptr_t DefaultProcessing(const FormMessage& m);
+  void SendToFocused(const FormMessage& m);
+
+  std::optional<intptr_t> OnNullMessage(const FormMessage& m);
+  std::optional<intptr_t> OnCreateMessage(const FormMessage& m);
+  std::optional<intptr_t> OnDestroyMessage(const FormMessage& m);
+  std::optional<intptr_t> OnActivate(const FormMessage& m);
+  std::optional<intptr_t> OnSetFocus(const FormMessage& m);
+  std::optional<intptr_t> OnKillFocus(const FormMessage& m);
+  std::optional<intptr_t> OnSetText(const FormMessage& m);
+  std::optional<intptr_t> OnPaintMessage(const FormMessage& m);
+  std::optional<intptr_t> OnCloseMessage(const FormMessage& m);
+  std::optional<intptr_t> AnswerOne(const FormMessage& m);
+  std::optional<intptr_t> OnSetCursor(const FormMessage& m);
+  std::optional<intptr_t> OnMouseActivate(const FormMessage& m);
+  std::optional<intptr_t> OnNcDestroyMessage(const FormMessage& m);
+  std::optional<intptr_t> OnNcLeftButtonDown(const FormMessage& m);
+  std::optional<intptr_t> OnKeyDown(const FormMessage& m);
+  std::optional<intptr_t> OnKeyUp(const FormMessage& m);
+  std::optional<intptr_t> ToFocusedComponent(const FormMessage& m);
+  std::optional<intptr_t> OnSysCommand(const FormMessage& m);
+  std::optional<intptr_t> OnTimerMessage(const FormMessage& m);
+  std::optional<intptr_t> OnMouseMove(const FormMessage& m);
+  std::optional<intptr_t> OnLeftDownMessage(const FormMessage& m);
+  std::optional<intptr_t> OnLeftUpMessage(const FormMessage& m);
+  std::optional<intptr_t> OnLeftDoubleClickMessage(const FormMessage& m);
+  std::optional<intptr_t> OnRightButtonMessage(const FormMessage& m);
+  std::optional<intptr_t> OnMouseWheel(const FormMessage& m);
+  std::optional<intptr_t> OnCaptureChanged(const FormMessage& m);
+  std::optional<intptr_t> OnExitSizeMove(const FormMessage& m);
+  std::optional<intptr_t> OnDropFiles(const FormMessage& m);
+  std::optional<intptr_t> OnImeChar(const FormMessage& m);
+  std::optional<intptr_t> OnMouseHoverMessage(const FormMessage& m);
+  std::optional<intptr_t> OnMouseLeaveMessage(const FormMessage& m);
+  std::optional<intptr_t> OnFocusComponentRequest(const FormMessage& m);
+  std::optional<intptr_t> OnQuery(const FormMessage& m);
+  std::optional<intptr_t> OnBackgroundChanged(const FormMessage& m);
+  std::optional<intptr_t> OnSetFocusedSilently(const FormMessage& m);
+  std::optional<intptr_t> OnSetHotSilently(const FormMessage& m);
+  std::optional<intptr_t> OnUserText(const FormMessage& m);
+  std::optional<intptr_t> OnRefreshRequest(const FormMessage& m);
+  std::optional<intptr_t> OnFocusAndRaise(const FormMessage& m);
+  std::optional<intptr_t> OnDrawHookMessage(const FormMessage& m);
+  std::optional<intptr_t> OnMouseRestRoutineMessage(const FormMessage& m);
+  std::optional<intptr_t> OnClassCursor(const FormMessage& m);
+
+  bool CreateWindowFor(const FormCreateOptions& options, int x, int y, int width, int height);
+};
+
+// ---- Helpers of creation ----
+
+// Unregisters a window class of the program's own module; false when there was none.
+bool UnregisterWindowClass(const std::string& name);
+// The desktop work area's size, through a seam that tests may replace.
+int GetWorkAreaWidth();
+int GetWorkAreaHeight();
+using WorkAreaRoutine = RECT (*)();
+void SetWorkAreaRoutineForTesting(WorkAreaRoutine routine);  // nullptr: the system's
+// The top-left corner of a new form: its given position, else centred on the owner's window
+// rectangle, else on the work area measured from the screen's corner.
+POINT PlaceNewForm(std::optional<int> x, std::optional<int> y, int width, int height, HWND owner);
+// Every top-level window of the calling thread.
+std::vector<HWND> ListThreadWindows();
+// The program's own icon at 16 and 32 pixels; null icons when it has none.
+void LoadDefaultIcons(HICON& small, HICON& big);
+// Lets dropped files reach a window of a process with raised rights, on that window only.
+bool AllowFileDropMessages(HWND window);
+using MessageFilterRoutine = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+void SetMessageFilterRoutineForTesting(MessageFilterRoutine routine);  // nullptr: the system's
+// Whether the module loads and exports the routine.
+bool HasUser32Export(const char* library, const char* routine);
+// The modal loop: until the form's close is asked for (WM_NULL to it), its window is gone, a
+// WM_QUIT (posted again for the outer loop) or a GetMessage failure. Input meant for other
+// windows is dropped; a click there brings the form forward.
+void RunModalLoop(HWND form, HWND owner);
+
+// ---- Image helpers ----
+
+// 1 when PNG bytes of at most 1,024,000 carry nine-grid guide marks in the second row or
+// column.
+bool HasNineGridGuides(const ByteSet& bytes);
+// The raw format of a GDI+ image as GUID text in braces.
+std::string GetImageFormatText(Gdiplus::GpImage* image);
+// The nearest-neighbour sample of the whole image as one colour; a path reads the file into
+// the bytes first. 0 when nothing decodes.
+COLORREF SampleImageColor(ByteSet& bytes, const std::string& path = {});
+// The colour of an ARGB value, its alpha apart.
+COLORREF ArgbToColorRef(uint32_t argb, int* alpha = nullptr);
+// The image with its right (or, with leftBand 0, its left) and bottom edges fading into the
+// colour, as PNG bytes; the bytes unchanged when they do not decode.
+ByteSet FeatherImageEdges(ByteSet& bytes, std::optional<int> bandWidth, COLORREF color,
+                          std::optional<int> leftBand = std::nullopt, const std::string& path = {});
