@@ -76,12 +76,9 @@ int32_t TextToInteger(const std::string& text) {
   return static_cast<int32_t>(std::min<int64_t>(whole, std::numeric_limits<int32_t>::max()));
 }
 
-template <class Sections>
-auto FindNamed(Sections& sections, const std::string& name) -> decltype(&sections.front()) {
-  auto found = std::find_if(sections.begin(), sections.end(),
-                            [&](const IniSection& section) { return section.name == name; });
-  return found == sections.end() ? nullptr : &*found;
-}
+// Pumping messages costs a round trip to the window system; once in this long is enough
+// to keep windows responsive while a large file loads.
+constexpr ULONGLONG kDispatchIntervalMs = 50;
 
 }  // namespace
 
@@ -97,6 +94,8 @@ IniDocument::~IniDocument() {
 
 IniDocument::IniDocument(IniDocument&& other) noexcept
     : sections_(std::exchange(other.sections_, {})),
+      sectionIndex_(std::exchange(other.sectionIndex_, {})),
+      keyIndexes_(std::exchange(other.keyIndexes_, {})),
       filePath_(std::exchange(other.filePath_, {})),
       lastKeyNumber_(std::exchange(other.lastKeyNumber_, 0)) {}
 
@@ -112,40 +111,53 @@ IniDocument& IniDocument::operator=(IniDocument&& other) {
   if (this != &other) {
     Close();
     sections_ = std::exchange(other.sections_, {});
+    sectionIndex_ = std::exchange(other.sectionIndex_, {});
+    keyIndexes_ = std::exchange(other.keyIndexes_, {});
     filePath_ = std::exchange(other.filePath_, {});
     lastKeyNumber_ = std::exchange(other.lastKeyNumber_, 0);
   }
   return *this;
 }
 
-IniSection* IniDocument::FindSection(const std::string& name) { return FindNamed(sections_, name); }
+IniSection* IniDocument::FindSection(const std::string& name) {
+  const auto found = sectionIndex_.find(name);
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
 
-const IniSection* IniDocument::FindSection(const std::string& name) const { return FindNamed(sections_, name); }
+const IniSection* IniDocument::FindSection(const std::string& name) const {
+  const auto found = sectionIndex_.find(name);
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
 
 const IniPair* IniDocument::FindPair(const std::string& section, const std::string& key) const {
   if (section.empty() || key.empty()) return nullptr;
-  const IniSection* found = FindSection(section);
-  if (!found) return nullptr;
-  auto pair = std::find_if(found->pairs.begin(), found->pairs.end(),
-                           [&](const IniPair& candidate) { return candidate.key == key; });
-  return pair == found->pairs.end() ? nullptr : &*pair;
+  const auto found = sectionIndex_.find(section);
+  if (found == sectionIndex_.end()) return nullptr;
+  const NameIndex& keys = keyIndexes_[found->second];
+  const auto pair = keys.find(key);
+  return pair == keys.end() ? nullptr : &sections_[found->second].pairs[pair->second];
+}
+
+void IniDocument::ForgetSections() {
+  sections_.clear();
+  sectionIndex_.clear();
+  keyIndexes_.clear();
 }
 
 bool IniDocument::SetValue(const std::string& section, const std::string& key, const std::string& value) {
   if (section.empty() || key.empty()) return false;
   std::string escaped = EscapeValue(value);
-  IniSection* target = FindSection(section);
-  if (!target) {
+  const auto [found, newSection] = sectionIndex_.try_emplace(section, sections_.size());
+  if (newSection) {
     sections_.push_back(IniSection{section, {}});
-    target = &sections_.back();
+    keyIndexes_.emplace_back();
   }
-  for (IniPair& pair : target->pairs) {
-    if (pair.key == key) {
-      pair.value = std::move(escaped);
-      return true;
-    }
-  }
-  target->pairs.push_back(IniPair{key, std::move(escaped)});
+  IniSection& target = sections_[found->second];
+  const auto [pair, newKey] = keyIndexes_[found->second].try_emplace(key, target.pairs.size());
+  if (newKey)
+    target.pairs.push_back(IniPair{key, std::move(escaped)});
+  else
+    target.pairs[pair->second].value = std::move(escaped);
   return true;
 }
 
@@ -158,16 +170,29 @@ bool IniDocument::SetFileValue(const std::string& section, const std::string& ke
 
 bool IniDocument::Delete(const std::string& section, const std::optional<std::string>& key) {
   if (section.empty()) return false;
+  const auto found = sectionIndex_.find(section);
+  if (found == sectionIndex_.end()) return true;
+  const size_t at = found->second;
+  // Names are unique, so at most one entry goes; those after it move up by one.
   if (!key) {
-    std::erase_if(sections_, [&](const IniSection& candidate) { return candidate.name == section; });
+    sectionIndex_.erase(found);
+    sections_.erase(sections_.begin() + static_cast<ptrdiff_t>(at));
+    keyIndexes_.erase(keyIndexes_.begin() + static_cast<ptrdiff_t>(at));
+    for (size_t later = at; later < sections_.size(); ++later) sectionIndex_[sections_[later].name] = later;
     return true;
   }
-  if (IniSection* target = FindSection(section))
-    std::erase_if(target->pairs, [&](const IniPair& pair) { return pair.key == *key; });
+  NameIndex& keys = keyIndexes_[at];
+  const auto pair = keys.find(*key);
+  if (pair == keys.end()) return true;
+  std::vector<IniPair>& pairs = sections_[at].pairs;
+  const size_t pairAt = pair->second;
+  keys.erase(pair);
+  pairs.erase(pairs.begin() + static_cast<ptrdiff_t>(pairAt));
+  for (size_t later = pairAt; later < pairs.size(); ++later) keys[pairs[later].key] = later;
   return true;
 }
 
-void IniDocument::Clear() { sections_.clear(); }
+void IniDocument::Clear() { ForgetSections(); }
 
 std::string IniDocument::GetValue(const std::string& section, const std::string& key,
                                   const std::string& defaultValue) const {
@@ -252,7 +277,9 @@ bool IniDocument::LoadFile(const std::string& path, bool remember) {
 
 bool IniDocument::ParseText(const Bytes& bytes) {
   if (bytes.empty()) return false;
-  sections_.clear();
+  DispatchPendingMessages();
+  ULONGLONG lastDispatch = GetTickCount64();
+  ForgetSections();
   std::string sectionName;
   const std::string text(bytes.begin(), bytes.end());
   size_t start = 0;
@@ -271,7 +298,10 @@ bool IniDocument::ParseText(const Bytes& bytes) {
         SetValue(sectionName, TrimBlanks(line.substr(0, equals)), line.substr(equals + 1));
       }
     }
-    DispatchPendingMessages();
+    if (GetTickCount64() - lastDispatch >= kDispatchIntervalMs) {
+      DispatchPendingMessages();
+      lastDispatch = GetTickCount64();
+    }
   }
   return true;
 }
@@ -309,6 +339,6 @@ std::string IniDocument::UnescapeValue(const std::string& text) {
 
 void IniDocument::Close() {
   SaveFile();
-  sections_.clear();
+  ForgetSections();
   filePath_.clear();
 }

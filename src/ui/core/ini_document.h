@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An INI-style document held in memory: ordered sections of ordered key/value pairs, all
@@ -86,11 +87,19 @@ class IniDocument {
   void Close();
 
  private:
+  using NameIndex = std::unordered_map<std::string, size_t>;
+
   IniSection* FindSection(const std::string& name);
   const IniSection* FindSection(const std::string& name) const;
   const IniPair* FindPair(const std::string& section, const std::string& key) const;
+  void ForgetSections();
 
+  // The lists keep the order the file is saved in; the indexes find a section, or a key
+  // within a section, by its exact name without walking them, so that loading a large file
+  // takes linear time. keyIndexes_[i] belongs to sections_[i].
   std::vector<IniSection> sections_;
+  NameIndex sectionIndex_;
+  std::vector<NameIndex> keyIndexes_;
   std::string filePath_;
   int32_t lastKeyNumber_ = 0;
 };
