@@ -144,20 +144,27 @@ void IniDocument::ForgetSections() {
   keyIndexes_.clear();
 }
 
-bool IniDocument::SetValue(const std::string& section, const std::string& key, const std::string& value) {
-  if (section.empty() || key.empty()) return false;
-  std::string escaped = EscapeValue(value);
-  const auto [found, newSection] = sectionIndex_.try_emplace(section, sections_.size());
-  if (newSection) {
-    sections_.push_back(IniSection{section, {}});
+size_t IniDocument::SectionPosition(const std::string& name) {
+  const auto [found, added] = sectionIndex_.try_emplace(name, sections_.size());
+  if (added) {
+    sections_.push_back(IniSection{name, {}});
     keyIndexes_.emplace_back();
   }
-  IniSection& target = sections_[found->second];
-  const auto [pair, newKey] = keyIndexes_[found->second].try_emplace(key, target.pairs.size());
-  if (newKey)
-    target.pairs.push_back(IniPair{key, std::move(escaped)});
+  return found->second;
+}
+
+void IniDocument::StoreInSection(size_t position, const std::string& key, std::string escapedValue) {
+  IniSection& target = sections_[position];
+  const auto [found, added] = keyIndexes_[position].try_emplace(key, target.pairs.size());
+  if (added)
+    target.pairs.push_back(IniPair{key, std::move(escapedValue)});
   else
-    target.pairs[pair->second].value = std::move(escaped);
+    target.pairs[found->second].value = std::move(escapedValue);
+}
+
+bool IniDocument::SetValue(const std::string& section, const std::string& key, const std::string& value) {
+  if (section.empty() || key.empty()) return false;
+  StoreInSection(SectionPosition(section), key, EscapeValue(value));
   return true;
 }
 
@@ -281,6 +288,10 @@ bool IniDocument::ParseText(const Bytes& bytes) {
   ULONGLONG lastDispatch = GetTickCount64();
   ForgetSections();
   std::string sectionName;
+  // Where the pairs under the current section line go, looked up at the first of them: a
+  // name is not hashed again for every pair, however long it is.
+  constexpr size_t kNotYet = std::numeric_limits<size_t>::max();
+  size_t section = kNotYet;
   const std::string text(bytes.begin(), bytes.end());
   size_t start = 0;
   while (start <= text.size()) {
@@ -294,8 +305,14 @@ bool IniDocument::ParseText(const Bytes& bytes) {
     if (!line.empty()) {
       if (line[0] == '[') {
         sectionName = WithoutFirstAndLastChar(line);
+        section = kNotYet;
       } else if (const size_t equals = line.find('='); equals != std::string::npos) {
-        SetValue(sectionName, TrimBlanks(line.substr(0, equals)), line.substr(equals + 1));
+        // Pairs before any section and pairs without a key are dropped, as SetValue refuses them.
+        const std::string key = TrimBlanks(line.substr(0, equals));
+        if (!sectionName.empty() && !key.empty()) {
+          if (section == kNotYet) section = SectionPosition(sectionName);
+          StoreInSection(section, key, EscapeValue(line.substr(equals + 1)));
+        }
       }
     }
     if (GetTickCount64() - lastDispatch >= kDispatchIntervalMs) {

@@ -92,6 +92,9 @@ class IniDocument {
   IniSection* FindSection(const std::string& name);
   const IniSection* FindSection(const std::string& name) const;
   const IniPair* FindPair(const std::string& section, const std::string& key) const;
+  // The section's place in the list, where it is appended when new.
+  size_t SectionPosition(const std::string& name);
+  void StoreInSection(size_t position, const std::string& key, std::string escapedValue);
   void ForgetSections();
 
   // The lists keep the order the file is saved in; the indexes find a section, or a key

@@ -366,6 +366,8 @@ TEST_F(IniFiles, LargeFilesLoadWhole) {
   std::string leadText = "[节]\r\n" + loneLeads.substr(loneLeads.find("\r\n") + 2);
   leadText.resize(leadText.rfind("\r\n") + 2);
   const std::string longValue(test::kLargeIniBytes, 'x');
+  const std::string longName = test::LongSectionNameIni();
+  const std::string longNameSection = longName.substr(1, longName.find(']') - 1);
   std::string valueWithLoneEnds = "[s]\r\nk=";
   while (valueWithLoneEnds.size() < test::kLargeIniBytes) valueWithLoneEnds += "a\rb\n";
 
@@ -417,6 +419,11 @@ TEST_F(IniFiles, LargeFilesLoadWhole) {
        [&](const IniDocument& document) { EXPECT_EQ(document.GetValue("s", "k"), longValue); }},
       {"carriage returns and line feeds alone break no line: one section line", test::LoneLineEndsIni(), "",
        [](const IniDocument&) {}},
+      {"a half-megabyte section name over thirty thousand keys", longName, longName,
+       [&](const IniDocument& document) {
+         EXPECT_EQ(keyCount(document, longNameSection), count(longName, "\r\n") - 1);
+         EXPECT_EQ(document.GetValue(longNameSection, "k0"), "1");
+       }},
       {"carriage returns and line feeds alone in a value", valueWithLoneEnds, valueWithLoneEnds + "\r\n",
        [](const IniDocument& document) { EXPECT_EQ(document.GetValue("s", "k").substr(0, 4), "a\rb\n"); }},
   };

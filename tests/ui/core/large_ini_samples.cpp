@@ -61,6 +61,12 @@ std::string LoneLineEndsIni() {
   return text;
 }
 
+std::string LongSectionNameIni() {
+  std::string text = "[" + std::string(kLargeIniBytes / 2, 'n') + "]\r\n";
+  for (int key = 0; text.size() < kLargeIniBytes; ++key) text += "k" + std::to_string(key) + "=1\r\n";
+  return text;
+}
+
 std::vector<LargeIniSample> LargeIniSamples() {
   return {{"empty lines", EmptyLinesIni()},
           {"87k keys in one section", ManyKeysIni()},
@@ -69,7 +75,8 @@ std::vector<LargeIniSample> LargeIniSamples() {
           {"binary junk", BinaryJunkIni()},
           {"lone GBK lead bytes", LoneLeadBytesIni()},
           {"no final line break", NoFinalLineBreakIni()},
-          {"CR and LF alone", LoneLineEndsIni()}};
+          {"CR and LF alone", LoneLineEndsIni()},
+          {"half-megabyte section name", LongSectionNameIni()}};
 }
 
 }  // namespace test

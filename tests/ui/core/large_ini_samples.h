@@ -32,6 +32,9 @@ std::string NoFinalLineBreakIni();
 // "[s]\r" and then "k=v\rx=y\n" again and again: no CR LF anywhere.
 std::string LoneLineEndsIni();
 
+// A section whose name is half a megabyte long, with keys filling the other half.
+std::string LongSectionNameIni();
+
 // Every sample above, by name.
 std::vector<LargeIniSample> LargeIniSamples();
 
