@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/shell/files.h"
+#include "app/shell/product_settings.h"
 #include "fuzz_input.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/ini_document.h"
@@ -773,6 +774,64 @@ std::string RunConversions(const ByteSet& input) {
   return {};
 }
 
+// ---- Web addresses ----
+
+struct ShellCall {
+  std::wstring verb, file;
+  bool extra = false;  // parameters, a folder or a window given
+};
+std::vector<ShellCall> g_shellCalls;
+
+HINSTANCE WINAPI RecordShellOpen(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT) {
+  g_shellCalls.push_back({verb ? verb : L"", file ? file : L"", window || parameters || folder});
+  return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(42));
+}
+
+std::vector<ByteSet> UrlSeeds() {
+  return {AsBytes("http://www.example.com/倒计时?a=1&b=2#x"), AsBytes("HTTPS://example.com"),
+          AsBytes(std::string(PRODUCT_MESSENGER_SCHEME) + ":chat?uin=10000"), AsBytes("javascript:alert(1)"),
+          AsBytes("file:///C:/Windows/notepad.exe"), AsBytes("C:\\Windows\\notepad.exe"),
+          AsBytes("\\\\server\\share\\run.exe"), AsBytes("mailto:someone@example.com"), AsBytes(" http://example.com"),
+          AsBytes("http//example.com"), AsBytes("h\x81ttp://example.com"), AsBytes("")};
+}
+
+// The scheme as RFC 3986 has it (a letter, then letters, digits, + - .), lower case; empty
+// when the text starts with none.
+std::string SchemeOf(std::string_view url) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (size_t i = 0; i < url.size(); ++i) {
+    const char c = url[i];
+    if (c == ':' && i > 0) {
+      std::string scheme(url.substr(0, i));
+      for (char& l : scheme) l = static_cast<char>(std::tolower(static_cast<unsigned char>(l)));
+      return scheme;
+    }
+    if (!(letter(c) || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) return {};
+  }
+  return {};
+}
+
+// Only web and messenger addresses are opened, with the open verb, as they are.
+std::string RunOpenUrl(const ByteSet& input) {
+  const std::string url = AsText(input);
+  g_shellCalls.clear();
+  SetShellOpenRoutineForTesting(RecordShellOpen);
+  const int answer = OpenUrlInShell(url);
+  SetShellOpenRoutineForTesting(nullptr);
+  if (answer != 0) return Format("answered %d", answer);
+  std::string messenger = PRODUCT_MESSENGER_SCHEME;
+  for (char& c : messenger) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string scheme = SchemeOf(url);
+  const bool allowed = scheme == "http" || scheme == "https" || scheme == messenger;
+  if (g_shellCalls.size() > 1) return "opened more than once";
+  if (g_shellCalls.empty()) return allowed && !ToWide(url).empty() ? "a web address was not opened" : std::string();
+  const ShellCall& call = g_shellCalls[0];
+  if (!allowed) return "opened " + Shown(url) + ", whose scheme is " + Shown(scheme);
+  // The system reads the address up to a zero character.
+  if (call.verb != L"open" || call.file != ToWide(url).c_str() || call.extra) return "opened otherwise than as it is";
+  return {};
+}
+
 const std::vector<std::string> kImageTokens = {
     std::string("\x89PNG\r\n\x1A\n", 8), "IHDR", "IDAT", "IEND", "PLTE", "tRNS", "BM", "GIF89a", ",",
     std::string("!\xF9\x04", 3), std::string("\xFF\xD8\xFF", 3), std::string("\xFF\xC0\x00\x11", 4),
@@ -783,6 +842,8 @@ const std::vector<std::string> kIniTokens = {"\r\n", "\r", "\n", "[", "]", "=", 
                                              "\x81", "\xA1\xA1", " ", "[节]", "键=值"};
 const std::vector<std::string> kTextTokens = {"\x81", "\xFE", "\xFF", "\x80", "\xA1\xA1", "#引号", "Ａ", "ｚ",
                                               "\r\n", std::string(1, '\0'), "a", "Z", "<", ">"};
+const std::vector<std::string> kUrlTokens = {":", "//", "http", "https", PRODUCT_MESSENGER_SCHEME, "\\", "\x81",
+                                             " ", "+", ".", "-", std::string(1, '\0'), "javascript:"};
 const std::vector<std::string> kGuidTokens = {"{", "}", "-", "0", "F", "f", "G", ".", std::string(1, '\0'),
                                               "VBScript.RegExp", "Scripting.Dictionary", "CLSID"};
 
@@ -831,6 +892,7 @@ const std::vector<FuzzRoutine>& FuzzRoutines() {
       {"TextBetween", TextSeeds, kTextTokens, kTextMax, RunTextBetween},
       {"ReplaceQuoteMarker", TextSeeds, kTextTokens, kTextMax, RunReplaceQuoteMarker},
       {"code page conversions", TextSeeds, kTextTokens, kTextMax, RunConversions},
+      {"OpenUrlInShell", UrlSeeds, kUrlTokens, 4096, RunOpenUrl},
   };
   return routines;
 }

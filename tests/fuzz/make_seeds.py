@@ -50,12 +50,12 @@ def nine_grid(width, height, columns, rows):
     return image
 
 
-def strip(pieces, piece_width, height):
-    """Pieces side by side, each followed by a full-height separator column."""
-    width = pieces * (piece_width + 1)
+def strip(items, item_width, height):
+    """Items side by side, each followed by a full-height separator column."""
+    width = items * (item_width + 1)
     image = Image.new("RGBA", (width, height), (20, 120, 220, 255))
-    for piece in range(pieces):
-        x = piece * (piece_width + 1) + piece_width
+    for item in range(items):
+        x = item * (item_width + 1) + item_width
         for y in range(height):
             image.putpixel((x, y), GUIDE)
     return image
