@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/drawing/gdip_status.h"
+#include "ui/drawing/image_header.h"
 
 namespace {
 
@@ -158,6 +159,10 @@ void StreamImage::Dispose() {
 
 Gdiplus::GpStatus StreamImage::LoadFromBytes(const ByteSet& bytes, bool useColorManagement) {
   Dispose();
+  if (ClaimsTooManyPixels(bytes)) {
+    RecordGdipStatus(Gdiplus::OutOfMemory);
+    return Gdiplus::OutOfMemory;
+  }
   IStream* stream = stream_.LoadBytes(bytes);
   if (!stream) {
     RecordGdipStatus(Gdiplus::OutOfMemory);
@@ -212,7 +217,7 @@ void HGlobalImage::Dispose() {
 bool HGlobalImage::LoadFromBytes(const ByteSet& bytes) {
   Dispose();
   const size_t count = bytes.size();
-  if (count < 5) return false;
+  if (count < 5 || ClaimsTooManyPixels(bytes)) return false;
   block_ = GlobalAlloc(GMEM_MOVEABLE, count);
   if (!block_) return false;
   if (FAILED(CreateStreamOnHGlobal(block_, FALSE, &stream_)) || !stream_) {
