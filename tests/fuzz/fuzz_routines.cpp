@@ -431,15 +431,16 @@ std::string RunCursor(const ByteSet& input) {
   return fault;
 }
 
-// The pieces lie inside the picture; a list of nine, all zero for a plain one.
-std::string CheckPieces(const NineGridRects& pieces, bool plain, uint32_t width, uint32_t height) {
-  if (pieces.size() != kNineGridPieces) return Format("%zu pieces", pieces.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const Gdiplus::RectF& r = pieces[i];
-    if (plain && (r.X != 0 || r.Y != 0 || r.Width != 0 || r.Height != 0)) return Format("piece %zu of a plain image", i);
+// The nine rectangles lie inside the picture, all zero for a plain one.
+std::string CheckParts(const NineGridRects& parts, bool plain, uint32_t width, uint32_t height) {
+  if (parts.size() != kNineGridPieces) return Format("%zu rectangles", parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Gdiplus::RectF& r = parts[i];
+    if (plain && (r.X != 0 || r.Y != 0 || r.Width != 0 || r.Height != 0)) return Format("rectangle %zu of a plain image", i);
     if (r.X < 0 || r.Y < 0 || r.Width < 0 || r.Height < 0 || r.X + r.Width > static_cast<float>(width) ||
         r.Y + r.Height > static_cast<float>(height))
-      return Format("piece %zu (%g, %g, %g, %g) outside the %u x %u image", i, r.X, r.Y, r.Width, r.Height, width, height);
+      return Format("rectangle %zu (%g, %g, %g, %g) outside the %u x %u image", i, r.X, r.Y, r.Width, r.Height, width,
+                    height);
   }
   return {};
 }
@@ -458,12 +459,12 @@ std::string CheckPackedSize(uint32_t packed, const PixelSize& decoded) {
 }
 
 std::string RunNineGrid(const ByteSet& input) {
-  NineGridRects pieces;
+  NineGridRects parts;
   bool plain = false;
-  const auto packed = static_cast<uint32_t>(ReadNineGridPieces(input, pieces, plain));
+  const auto packed = static_cast<uint32_t>(ReadNineGridPieces(input, parts, plain));
   if (std::string fault = CheckPackedSize(packed, DecodedSize(input)); !fault.empty()) return fault;
   if (packed == 0 && !plain) return "no picture, yet not plain";
-  return CheckPieces(pieces, plain || packed == 0, packed & 0xFFFF, packed >> 16);
+  return CheckParts(parts, plain || packed == 0, packed & 0xFFFF, packed >> 16);
 }
 
 // Every item of the strip: its size, and for the first and the last that its bytes decode
@@ -556,12 +557,12 @@ std::string RunStatePainter(const ByteSet& input) {
   const bool configured = painter.SetNineGridMode(input, std::nullopt, std::nullopt, ByteSet{}, radius, border, frame,
                                                   centre, frameRect);
   if (configured != painter.IsConfigured()) return "answered otherwise than its state";
-  // The painter keeps the size ReadNineGridPieces answers (its halves read as signed 16-bit
-  // numbers), and is configured only when neither is 0.
-  NineGridRects pieces;
+  // The painter keeps the size ReadNineGridPieces answers (its two 16-bit halves), and is
+  // configured only when neither is 0.
+  NineGridRects parts;
   bool plain = false;
-  const auto packed = static_cast<uint32_t>(ReadNineGridPieces(input, pieces, plain));
-  const PainterImageSize answered{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
+  const auto packed = static_cast<uint32_t>(ReadNineGridPieces(input, parts, plain));
+  const PainterImageSize answered{static_cast<int>(packed & 0xFFFF), static_cast<int>(packed >> 16)};
   if (configured != (answered.width != 0 && answered.height != 0))
     return Format("%s for an image read as %d x %d", configured ? "configured" : "refused", answered.width,
                   answered.height);

@@ -36,5 +36,8 @@ inline uint32_t GetLowWord(intptr_t value) { return static_cast<uint32_t>(value)
 bool IsKeyDown(int virtualKey, bool useKeyState = false);
 
 // A cursor from the bytes of a cursor file (its first image, hot spot from the directory);
-// 0 for anything that is not a well-formed cursor file. The caller owns the cursor.
+// 0 for anything that is not a well-formed cursor file: a directory entry of 0 x 0, an image
+// outside the bytes, or an image that is neither a PNG file nor an uncompressed bitmap of 1
+// to 256 pixels a side with its colour and mask rows inside its bytes. The caller owns the
+// cursor.
 HCURSOR CreateCursorFromBytes(const std::vector<uint8_t>& bytes);

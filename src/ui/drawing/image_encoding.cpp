@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include "ui/drawing/gdip_status.h"
 #include "ui/drawing/memory_stream.h"
@@ -81,17 +82,18 @@ ByteSet EncodeImage(Gdiplus::GpImage* image, std::string_view format, const Enco
   return bytes;
 }
 
-int ListImageEncoders(std::vector<EncoderRecord>& encoders) {
+namespace {
+
+// Every installed encoder as GDI+ lists it; false when GDI+ cannot tell.
+bool ReadImageEncoders(std::vector<EncoderRecord>& encoders) {
   UINT count = 0, size = 0;
-  if (!RecordGdipStatus(Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size))) return 0;
-  encoders.assign(count, EncoderRecord{});
+  if (!RecordGdipStatus(Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size))) return false;
   // ImageCodecInfo records first, their strings and signatures after them.
   std::vector<Gdiplus::ImageCodecInfo> buffer((size + sizeof(Gdiplus::ImageCodecInfo) - 1) /
                                               sizeof(Gdiplus::ImageCodecInfo));
-  if (count == 0 || static_cast<size_t>(count) * sizeof(Gdiplus::ImageCodecInfo) > size)
-    return static_cast<int>(count);
-  if (!RecordGdipStatus(Gdiplus::DllExports::GdipGetImageEncoders(count, size, buffer.data())))
-    return static_cast<int>(count);
+  if (count == 0 || static_cast<size_t>(count) * sizeof(Gdiplus::ImageCodecInfo) > size) return false;
+  if (!RecordGdipStatus(Gdiplus::DllExports::GdipGetImageEncoders(count, size, buffer.data()))) return false;
+  encoders.assign(count, EncoderRecord{});
   for (UINT i = 0; i < count; ++i) {
     const Gdiplus::ImageCodecInfo& info = buffer[i];
     EncoderRecord& record = encoders[i];
@@ -110,13 +112,31 @@ int ListImageEncoders(std::vector<EncoderRecord>& encoders) {
     if (info.SigPattern) record.SigPattern.assign(info.SigPattern, info.SigPattern + signatureBytes);
     if (info.SigMask) record.SigMask.assign(info.SigMask, info.SigMask + signatureBytes);
   }
-  return static_cast<int>(count);
+  return true;
+}
+
+// The installed encoders, read from GDI+ once per process: the set does not change while the
+// program runs. Empty until GDI+ could tell (before it is started, for one).
+const std::vector<EncoderRecord>& InstalledEncoders() {
+  static std::mutex guard;
+  static std::vector<EncoderRecord> encoders;
+  static bool read = false;
+  const std::lock_guard<std::mutex> lock(guard);
+  if (!read) read = ReadImageEncoders(encoders);
+  return encoders;
+}
+
+}  // namespace
+
+int ListImageEncoders(std::vector<EncoderRecord>& encoders) {
+  const std::vector<EncoderRecord>& installed = InstalledEncoders();
+  if (installed.empty()) return 0;
+  encoders = installed;
+  return static_cast<int>(encoders.size());
 }
 
 std::string FindEncoderClsid(std::string_view format) {
-  std::vector<EncoderRecord> encoders;
-  ListImageEncoders(encoders);
-  for (const EncoderRecord& encoder : encoders)
+  for (const EncoderRecord& encoder : InstalledEncoders())
     if (encoder.FormatID == format) return encoder.Clsid;
   return {};
 }
@@ -127,10 +147,49 @@ std::string GuidToText(const GUID& guid) {
   return WideStringToOemText(text);
 }
 
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of `digits` hexadecimal digits at the position; false for anything else there.
+bool ReadHex(std::string_view text, size_t at, size_t digits, uint32_t& value) {
+  value = 0;
+  for (size_t i = 0; i < digits; ++i) {
+    const int digit = HexDigitValue(text[at + i]);
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+}  // namespace
+
+// Parsed here rather than by the system, which also answers program names with their class
+// ids.
 GUID TextToGuid(std::string_view text) {
+  // {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}
+  if (text.size() != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
+      text[24] != '-' || text[37] != '}')
+    return GUID{};
   GUID guid{};
-  const ByteSet wide = AnsiToWideString(text);
-  if (FAILED(CLSIDFromString(reinterpret_cast<LPCOLESTR>(wide.data()), &guid))) return GUID{};
+  uint32_t value = 0;
+  if (!ReadHex(text, 1, 8, value)) return GUID{};
+  guid.Data1 = value;
+  if (!ReadHex(text, 10, 4, value)) return GUID{};
+  guid.Data2 = static_cast<uint16_t>(value);
+  if (!ReadHex(text, 15, 4, value)) return GUID{};
+  guid.Data3 = static_cast<uint16_t>(value);
+  // Data4: two bytes before the last dash, six after it.
+  static constexpr size_t kData4At[8] = {20, 22, 25, 27, 29, 31, 33, 35};
+  for (size_t i = 0; i < 8; ++i) {
+    if (!ReadHex(text, kData4At[i], 2, value)) return GUID{};
+    guid.Data4[i] = static_cast<uint8_t>(value);
+  }
   return guid;
 }
 

@@ -53,14 +53,15 @@ ByteSet EncodeImage(Gdiplus::GpImage* image, std::string_view format = {},
                     const EncoderParamSet* parameters = nullptr);
 
 // The class id text of the first installed encoder whose format text equals the given text
-// exactly; empty when none does. Lists the encoders afresh on every call.
+// exactly; empty when none does. The encoders are read from GDI+ once per process.
 std::string FindEncoderClsid(std::string_view format);
 
 // Every installed encoder, in GDI+'s order; the count. 0 when GDI+ cannot tell, the list
-// then left as it was.
+// then left as it was. Read from GDI+ once per process.
 int ListImageEncoders(std::vector<EncoderRecord>& encoders);
 
-// A GUID in registry form, and back; a text that is no GUID gives the all-zero GUID.
+// A GUID in registry form, and back. Only that form is read, hexadecimal digits in either
+// case; any other text (a program name, a GUID without braces) gives the all-zero GUID.
 std::string GuidToText(const GUID& guid);
 GUID TextToGuid(std::string_view text);
 

@@ -44,6 +44,20 @@ PixelSize DecodedSize(const ByteSet& bytes) {
 
 Gdiplus::GpBitmap* AsBitmap(const StreamImage& picture) { return static_cast<Gdiplus::GpBitmap*>(picture.GetImage()); }
 
+// CutImageFrame of a decoded picture.
+ByteSet CutFrame(Gdiplus::GpBitmap* picture, int32_t frame, int32_t y, int64_t frameWidth, int64_t frameHeight) {
+  const PixelSize size = SizeOf(picture);
+  const int64_t x = (static_cast<int64_t>(frame) - 1) * frameWidth;
+  if (frameWidth < 1 || frameHeight < 1 || x < 0 || y < 0 || x + frameWidth > size.width ||
+      y + frameHeight > size.height)
+    return {};
+  Gdiplus::GpBitmap* created = nullptr;
+  flat::GdipCloneBitmapAreaI(static_cast<INT>(x), y, static_cast<INT>(frameWidth), static_cast<INT>(frameHeight),
+                             PixelFormatDontCare, picture, &created);
+  const OwnedGdipBitmap clone(created);
+  return clone ? EncodeImage(clone.get(), kPngFormatText) : ByteSet{};
+}
+
 // Magenta marks one pixel either side of the frame's middle row and column.
 void MarkGuides(Gdiplus::GpBitmap* frame, int32_t width, int32_t height) {
   GdipCanvas canvas;
@@ -127,11 +141,15 @@ int32_t ImageStrip::Split(const ByteSet& bytes, int32_t frameSize, bool markGuid
 
 int32_t ImageStrip::LoadFrames(const ByteSet& bytes, int32_t count, int32_t frameWidth, int32_t frameHeight) {
   Clear();
+  StreamImage picture;
+  if (!Decode(bytes, picture)) return 0;
   for (int32_t frame = 1; frame <= count; ++frame) {
-    ByteSet piece = CutImageFrame(frame, bytes, 0, frameWidth, frameHeight);
+    ByteSet piece = CutFrame(AsBitmap(picture), frame, 0, frameWidth, frameHeight);
     // Frames lie left to right: once one is outside the picture, so is every later one.
     if (piece.empty()) break;
-    AddImage(piece);
+    if (height_ <= 0) height_ = frameHeight;
+    items_.push_back({std::move(piece), frameWidth, frameHeight});
+    totalWidth_ += frameWidth;
   }
   return GetCount();
 }
@@ -173,8 +191,12 @@ int32_t ImageStrip::SplitBySeparator(const ByteSet& bytes) {
   const PixelSize size = SizeOf(bitmap);
   totalWidth_ = size.width;
   height_ = size.height;
-  // Pieces are cut from one PNG copy, whatever the picture's own format.
-  const ByteSet source = EncodeImage(bitmap, kPngFormatText);
+  // Every item is a 32-bit ARGB copy of its columns of the one decoded picture, whatever
+  // the picture's own format; two adjacent separators give an empty one.
+  auto cut = [&](int32_t start, int32_t width) {
+    const OwnedGdipBitmap part = width > 0 ? CloneArea(bitmap, start, 0, width, size.height) : nullptr;
+    items_.push_back({part ? EncodeImage(part.get(), kPngFormatText) : ByteSet{}, width, size.height});
+  };
 
   const Gdiplus::ARGB separator = ColorToArgb(separatorColor_, 255);
   constexpr int kScanRow = 2;
@@ -183,18 +205,11 @@ int32_t ImageStrip::SplitBySeparator(const ByteSet& bytes) {
     for (int32_t x = 1; x < size.width; ++x) {
       Gdiplus::ARGB pixel = 0;
       if (flat::GdipBitmapGetPixel(bitmap, x, kScanRow, &pixel) != Gdiplus::Ok || pixel != separator) continue;
-      const int32_t width = x - start;
-      const Gdiplus::RectF piece(static_cast<float>(start), 0, static_cast<float>(width),
-                                 static_cast<float>(size.height));
-      items_.push_back({CropImageToPng(source, piece), width, size.height});
+      cut(start, x - start);
       start = x + 1;
     }
   }
-  if (start < size.width) {
-    const int32_t width = size.width - start;
-    const OwnedGdipBitmap rest = CloneArea(bitmap, start, 0, width, size.height);
-    items_.push_back({EncodeImage(rest.get(), kPngFormatText), width, size.height});
-  }
+  if (start < size.width) cut(start, size.width - start);
   return GetCount();
 }
 
@@ -237,16 +252,7 @@ ByteSet CutImageFrame(int32_t frame, const ByteSet& bytes, int32_t y, std::optio
   StreamImage picture;
   if (!Decode(bytes, picture)) return {};
   const PixelSize size = SizeOf(picture.GetImage());
-  const int64_t frameWidth = width.value_or(size.width), frameHeight = height.value_or(size.height);
-  const int64_t x = (static_cast<int64_t>(frame) - 1) * frameWidth;
-  if (frameWidth < 1 || frameHeight < 1 || x < 0 || y < 0 || x + frameWidth > size.width ||
-      y + frameHeight > size.height)
-    return {};
-  Gdiplus::GpBitmap* created = nullptr;
-  flat::GdipCloneBitmapAreaI(static_cast<INT>(x), y, static_cast<INT>(frameWidth), static_cast<INT>(frameHeight),
-                             PixelFormatDontCare, AsBitmap(picture), &created);
-  const OwnedGdipBitmap clone(created);
-  return clone ? EncodeImage(clone.get(), kPngFormatText) : ByteSet{};
+  return CutFrame(AsBitmap(picture), frame, y, width.value_or(size.width), height.value_or(size.height));
 }
 
 ByteSet CropImageToPng(const ByteSet& bytes, const Gdiplus::RectF& rect) {

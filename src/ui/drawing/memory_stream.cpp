@@ -1,8 +1,10 @@
 #include "ui/drawing/memory_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "ui/drawing/gdip_status.h"
@@ -137,16 +139,138 @@ void MemoryStream::RetireBlock() {
   size_ = 0;
 }
 
+// The read-only byte stream
+
+namespace {
+
+std::atomic<uint32_t> decodeCount{0};
+
+class ByteStream final : public IStream {
+ public:
+  ByteStream(std::shared_ptr<const ByteSet> bytes, uint64_t position) : bytes_(std::move(bytes)), position_(position) {}
+  ByteStream(const ByteStream&) = delete;
+  ByteStream& operator=(const ByteStream&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_ISequentialStream) || IsEqualIID(id, IID_IStream)) {
+      *object = static_cast<IStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+  // A short read answers S_OK with the count, as the system's memory stream does.
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
+    if (read) *read = 0;
+    if (!buffer && count > 0) return STG_E_INVALIDPOINTER;
+    const ULONG copied = static_cast<ULONG>(std::min<uint64_t>(count, Remaining()));
+    if (copied > 0) std::memcpy(buffer, bytes_->data() + position_, copied);
+    position_ += copied;
+    if (read) *read = copied;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
+    if (written) *written = 0;
+    return STG_E_ACCESSDENIED;
+  }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
+    int64_t base = 0;
+    switch (origin) {
+      case STREAM_SEEK_SET: base = 0; break;
+      case STREAM_SEEK_CUR: base = static_cast<int64_t>(position_); break;
+      case STREAM_SEEK_END: base = static_cast<int64_t>(bytes_->size()); break;
+      default: return STG_E_INVALIDFUNCTION;
+    }
+    const int64_t offset = move.QuadPart;
+    // Before the start, or beyond what a position can hold: refused, the position kept.
+    if (offset < 0 ? base + offset < 0 : base > std::numeric_limits<int64_t>::max() - offset)
+      return STG_E_INVALIDFUNCTION;
+    position_ = static_cast<uint64_t>(base + offset);
+    if (newPosition) newPosition->QuadPart = position_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
+                                   ULARGE_INTEGER* written) override {
+    if (read) read->QuadPart = 0;
+    if (written) written->QuadPart = 0;
+    if (!target) return STG_E_INVALIDPOINTER;
+    uint64_t left = std::min<uint64_t>(count.QuadPart, Remaining());
+    while (left > 0) {
+      const ULONG chunk = static_cast<ULONG>(std::min<uint64_t>(left, 1u << 20));
+      ULONG done = 0;
+      const HRESULT result = target->Write(bytes_->data() + position_, chunk, &done);
+      done = std::min(done, chunk);
+      position_ += chunk;
+      left -= chunk;
+      if (read) read->QuadPart += chunk;
+      if (written) written->QuadPart += done;
+      if (FAILED(result)) return result;
+    }
+    return S_OK;
+  }
+  // Nothing is ever changed, so there is nothing to commit or revert.
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  // The stream has no name, whatever the flag asks.
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = bytes_->size();
+    stat->grfMode = STGM_READ | STGM_SHARE_DENY_WRITE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IStream** clone) override {
+    if (!clone) return STG_E_INVALIDPOINTER;
+    *clone = new (std::nothrow) ByteStream(bytes_, position_);
+    return *clone ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  ~ByteStream() = default;
+
+  uint64_t Remaining() const { return position_ < bytes_->size() ? bytes_->size() - position_ : 0; }
+
+  LONG references_ = 1;
+  const std::shared_ptr<const ByteSet> bytes_;
+  uint64_t position_;
+};
+
+}  // namespace
+
+IStream* CreateByteStream(std::shared_ptr<const ByteSet> bytes) {
+  if (!bytes) return nullptr;
+  return new (std::nothrow) ByteStream(std::move(bytes), 0);
+}
+
+uint32_t ImageDecodeCount() { return decodeCount.load(); }
+
 // StreamImage
 
 StreamImage::StreamImage(StreamImage&& other) noexcept
-    : image_(std::exchange(other.image_, nullptr)), stream_(std::move(other.stream_)) {}
+    : image_(std::exchange(other.image_, nullptr)), stream_(std::exchange(other.stream_, nullptr)) {}
 
 StreamImage& StreamImage::operator=(StreamImage&& other) noexcept {
   if (this != &other) {
     Dispose();
     image_ = std::exchange(other.image_, nullptr);
-    stream_ = std::move(other.stream_);
+    stream_ = std::exchange(other.stream_, nullptr);
   }
   return *this;
 }
@@ -154,44 +278,93 @@ StreamImage& StreamImage::operator=(StreamImage&& other) noexcept {
 void StreamImage::Dispose() {
   if (image_) Gdiplus::DllExports::GdipDisposeImage(image_);
   image_ = nullptr;
-  stream_.ReleaseAll();
+  ReleaseComObject(std::exchange(stream_, nullptr));
 }
 
 Gdiplus::GpStatus StreamImage::LoadFromBytes(const ByteSet& bytes, bool useColorManagement) {
+  return LoadFromBytes(std::make_shared<const ByteSet>(bytes), useColorManagement);
+}
+
+Gdiplus::GpStatus StreamImage::LoadFromBytes(std::shared_ptr<const ByteSet> bytes, bool useColorManagement) {
+  const Gdiplus::GpStatus status = Load(std::move(bytes), useColorManagement);
+  RecordGdipStatus(status);
+  return status;
+}
+
+Gdiplus::GpStatus StreamImage::Load(std::shared_ptr<const ByteSet> bytes, bool useColorManagement) {
   Dispose();
-  if (ClaimsTooManyPixels(bytes)) {
-    RecordGdipStatus(Gdiplus::OutOfMemory);
-    return Gdiplus::OutOfMemory;
-  }
-  IStream* stream = stream_.LoadBytes(bytes);
-  if (!stream) {
-    RecordGdipStatus(Gdiplus::OutOfMemory);
-    return Gdiplus::OutOfMemory;
-  }
+  // Decoders fill the whole picture a header states before reading a pixel of it.
+  if (bytes && ClaimsTooManyPixels(*bytes)) return Gdiplus::OutOfMemory;
+  IStream* stream = CreateByteStream(bytes ? std::move(bytes) : std::make_shared<const ByteSet>());
+  if (!stream) return Gdiplus::OutOfMemory;
+  ++decodeCount;
   Gdiplus::GpBitmap* bitmap = nullptr;
   const Gdiplus::GpStatus status = useColorManagement
                                        ? Gdiplus::DllExports::GdipCreateBitmapFromStreamICM(stream, &bitmap)
                                        : Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &bitmap);
-  RecordGdipStatus(status);
-  image_ = bitmap;
+  if (status == Gdiplus::Ok && bitmap) {
+    image_ = bitmap;
+    stream_ = stream;
+  } else {
+    if (bitmap) Gdiplus::DllExports::GdipDisposeImage(bitmap);
+    stream->Release();
+  }
   return status;
+}
+
+StreamImage StreamImage::Clone() const {
+  StreamImage copy;
+  Gdiplus::GpImage* cloned = nullptr;
+  if (!image_ || Gdiplus::DllExports::GdipCloneImage(image_, &cloned) != Gdiplus::Ok || !cloned) return copy;
+  copy.image_ = cloned;
+  copy.stream_ = stream_;
+  if (stream_) stream_->AddRef();
+  return copy;
+}
+
+OwnedGdipImage StreamImage::Detach() {
+  OwnedGdipImage image(std::exchange(image_, nullptr));
+  ReleaseComObject(std::exchange(stream_, nullptr));
+  return image;
+}
+
+// DecodedImage
+
+DecodedImage::DecodedImage(const DecodedImage& other) : source_(other.source_), image_(other.image_.Clone()) {
+  // An image that could not be copied is decoded again when asked for.
+  if (other.image_.GetImage() && !image_.GetImage()) source_.reset();
+}
+
+DecodedImage& DecodedImage::operator=(const DecodedImage& other) {
+  if (this != &other) *this = DecodedImage(other);
+  return *this;
+}
+
+Gdiplus::GpImage* DecodedImage::Decode(const ByteSet& bytes) {
+  if (source_ && *source_ == bytes) return image_.GetImage();
+  source_ = std::make_shared<const ByteSet>(bytes);
+  if (bytes.empty())
+    image_.Dispose();
+  else
+    image_.LoadFromBytes(source_);
+  return image_.GetImage();
+}
+
+void DecodedImage::Clear() {
+  image_.Dispose();
+  source_.reset();
 }
 
 // HGlobalImage
 
 HGlobalImage::HGlobalImage(HGlobalImage&& other) noexcept
-    : block_(std::exchange(other.block_, nullptr)),
-      stream_(std::exchange(other.stream_, nullptr)),
-      image_(std::exchange(other.image_, nullptr)),
+    : image_(std::move(other.image_)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)) {}
 
 HGlobalImage& HGlobalImage::operator=(HGlobalImage&& other) noexcept {
   if (this != &other) {
-    Dispose();
-    block_ = std::exchange(other.block_, nullptr);
-    stream_ = std::exchange(other.stream_, nullptr);
-    image_ = std::exchange(other.image_, nullptr);
+    image_ = std::move(other.image_);
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
   }
@@ -199,47 +372,20 @@ HGlobalImage& HGlobalImage::operator=(HGlobalImage&& other) noexcept {
 }
 
 void HGlobalImage::Dispose() {
-  if (image_) Gdiplus::DllExports::GdipDisposeImage(image_);
-  image_ = nullptr;
-  if (stream_) {
-    // The stream may have moved the block.
-    HGLOBAL block = nullptr;
-    if (SUCCEEDED(GetHGlobalFromStream(stream_, &block)) && block) block_ = block;
-    stream_->Release();
-  }
-  stream_ = nullptr;
-  if (block_) GlobalFree(block_);
-  block_ = nullptr;
+  image_.Dispose();
   width_ = 0;
   height_ = 0;
 }
 
 bool HGlobalImage::LoadFromBytes(const ByteSet& bytes) {
   Dispose();
-  const size_t count = bytes.size();
-  if (count < 5 || ClaimsTooManyPixels(bytes)) return false;
-  block_ = GlobalAlloc(GMEM_MOVEABLE, count);
-  if (!block_) return false;
-  if (FAILED(CreateStreamOnHGlobal(block_, FALSE, &stream_)) || !stream_) {
-    stream_ = nullptr;
-    return false;
-  }
-  void* address = GlobalLock(block_);
-  if (!address) return false;
-  std::memcpy(address, bytes.data(), count);
-  GlobalUnlock(block_);
-  // The stream took the block's size, which the system may have rounded up.
-  ULARGE_INTEGER streamSize;
-  streamSize.QuadPart = count;
-  stream_->SetSize(streamSize);
-  Gdiplus::GpBitmap* bitmap = nullptr;
-  Gdiplus::DllExports::GdipCreateBitmapFromStream(stream_, &bitmap);
-  image_ = bitmap;
-  return image_ != nullptr;
+  if (bytes.size() < 5) return false;
+  image_.Load(std::make_shared<const ByteSet>(bytes), false);
+  return image_.GetImage() != nullptr;
 }
 
 uint32_t HGlobalImage::GetWidth() {
-  if (image_ && width_ == 0) {
+  if (image_.GetImage() && width_ == 0) {
     uint32_t width = 0, height = 0;
     LoadSize(width, height);
   }
@@ -247,7 +393,7 @@ uint32_t HGlobalImage::GetWidth() {
 }
 
 uint32_t HGlobalImage::GetHeight() {
-  if (image_ && height_ == 0) {
+  if (image_.GetImage() && height_ == 0) {
     uint32_t width = 0, height = 0;
     LoadSize(width, height);
   }
@@ -255,10 +401,10 @@ uint32_t HGlobalImage::GetHeight() {
 }
 
 void HGlobalImage::LoadSize(uint32_t& width, uint32_t& height) {
-  if (image_ && width_ == 0) {
+  if (image_.GetImage() && width_ == 0) {
     UINT readWidth = 0, readHeight = 0;
-    Gdiplus::DllExports::GdipGetImageWidth(image_, &readWidth);
-    Gdiplus::DllExports::GdipGetImageHeight(image_, &readHeight);
+    Gdiplus::DllExports::GdipGetImageWidth(image_.GetImage(), &readWidth);
+    Gdiplus::DllExports::GdipGetImageHeight(image_.GetImage(), &readHeight);
     width_ = readWidth;
     height_ = readHeight;
     if (width_ == 0 || height_ == 0) Dispose();

@@ -5,17 +5,20 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/shell/text.h"
+#include "ui/drawing/gdip_owners.h"
 
 // Releases one reference of a COM object; nothing for null.
 void ReleaseComObject(IUnknown* object);
 
-// A movable global memory block with a COM stream over it. The stream never frees the block
-// (it is made with delete-on-release off): the object owns one stream reference and the
-// block, and its destruction releases both. User-interface thread only.
+// A movable global memory block with a COM stream over it, for encoders to write into (images
+// are decoded through CreateByteStream). The stream never frees the block (it is made with
+// delete-on-release off): the object owns one stream reference and the block, and its
+// destruction releases both. User-interface thread only.
 class MemoryStream {
  public:
   MemoryStream() = default;
@@ -63,10 +66,21 @@ class MemoryStream {
   std::vector<HGLOBAL> retired_;     // blocks of earlier loads, freed with the memory
 };
 
-// A GDI+ bitmap decoded from bytes through an owned memory stream. GDI+ reads a stream-backed
-// bitmap from its stream for as long as the image lives, so the block is freed only after the
-// image has been disposed. The object owns the image: Dispose and the destructor dispose it,
-// and a handle taken with GetImage is not used after that.
+// A read-only COM stream over bytes it shares with its clones, with one reference for the
+// caller (null when out of memory). Every decoder reads images through one: a read at or past
+// the end gives no bytes, however far a seek went. (The system's stream on a global block
+// copies from beyond its block when read after a seek past the end, and decoders follow a
+// hostile offset there.) Writes and size changes are refused.
+IStream* CreateByteStream(std::shared_ptr<const ByteSet> bytes);
+
+// How many images this process has decoded from bytes; lets a caller see that work is done
+// once.
+uint32_t ImageDecodeCount();
+
+// A GDI+ bitmap decoded from bytes through a read-only stream of its own. GDI+ may read a
+// stream-backed bitmap from its stream for as long as the image lives; the stream holds the
+// bytes, so they live as long as it. The object owns the image: Dispose and the destructor
+// dispose it, and a handle taken with GetImage is not used after that. Detach gives it away.
 class StreamImage {
  public:
   StreamImage() = default;
@@ -76,25 +90,58 @@ class StreamImage {
   StreamImage(const StreamImage&) = delete;
   StreamImage& operator=(const StreamImage&) = delete;
 
-  // Disposes the image, then releases the stream and frees its memory.
+  // Disposes the image, then releases the stream and the bytes.
   void Dispose();
 
   // Decodes the bytes (with colour management when asked for); the GDI+ status, also kept
   // in LastGdipStatus. An image held before is disposed first.
   Gdiplus::GpStatus LoadFromBytes(const ByteSet& bytes, bool useColorManagement = false);
+  // The same for bytes the caller shares with the stream instead of copying them.
+  Gdiplus::GpStatus LoadFromBytes(std::shared_ptr<const ByteSet> bytes, bool useColorManagement = false);
 
   Gdiplus::GpImage* GetImage() const { return image_; }
-  // Takes ownership of the handle; the previous image is not disposed and becomes the
-  // caller's (taken with GetImage before).
-  void SetImage(Gdiplus::GpImage* image) { image_ = image; }
+
+  // A holder of its own copy of the image, reading the same bytes; empty when there is no
+  // image or GDI+ cannot copy it.
+  StreamImage Clone() const;
+
+  // Gives the image to the caller, who disposes it; this object is empty afterwards. GDI+
+  // keeps its own reference to the stream, and with it the bytes, while the image needs it.
+  OwnedGdipImage Detach();
 
  private:
+  friend class HGlobalImage;
+  // LoadFromBytes without storing the status.
+  Gdiplus::GpStatus Load(std::shared_ptr<const ByteSet> bytes, bool useColorManagement);
+
   Gdiplus::GpImage* image_ = nullptr;
-  MemoryStream stream_;
+  IStream* stream_ = nullptr;
 };
 
-// An image decoded from bytes that keeps its own block, stream and image together, with its
-// size read on first demand. For images that live as long as the program.
+// The image of some bytes, decoded again only when the bytes change: Decode compares the
+// bytes with those of the image held and decodes only when they differ, remembering also
+// bytes that did not decode. A copy holds its own copy of the image, so copies share no GDI+
+// object. User-interface thread only.
+class DecodedImage {
+ public:
+  DecodedImage() = default;
+  DecodedImage(const DecodedImage& other);
+  DecodedImage& operator=(const DecodedImage& other);
+  DecodedImage(DecodedImage&&) noexcept = default;
+  DecodedImage& operator=(DecodedImage&&) noexcept = default;
+
+  // The image of the bytes; null for empty bytes or bytes that do not decode.
+  Gdiplus::GpImage* Decode(const ByteSet& bytes);
+  // Forgets the image and its bytes.
+  void Clear();
+
+ private:
+  std::shared_ptr<const ByteSet> source_;  // the bytes last given; null: none yet
+  StreamImage image_;
+};
+
+// An image decoded from bytes that keeps its stream and image together, with its size read
+// on first demand. For images that live as long as the program.
 class HGlobalImage {
  public:
   HGlobalImage() = default;
@@ -104,7 +151,7 @@ class HGlobalImage {
   HGlobalImage(const HGlobalImage&) = delete;
   HGlobalImage& operator=(const HGlobalImage&) = delete;
 
-  // Disposes the image, releases the stream, frees the block, forgets the size.
+  // Disposes the image, releases the stream and the bytes, forgets the size.
   void Dispose();
   // True when an image was decoded; 4 bytes or fewer are no image. Stores no GDI+ status.
   bool LoadFromBytes(const ByteSet& bytes);
@@ -115,12 +162,10 @@ class HGlobalImage {
   // held afterwards.
   void LoadSize(uint32_t& width, uint32_t& height);
 
-  Gdiplus::GpImage* GetImage() const { return image_; }
+  Gdiplus::GpImage* GetImage() const { return image_.GetImage(); }
 
  private:
-  HGLOBAL block_ = nullptr;
-  IStream* stream_ = nullptr;
-  Gdiplus::GpImage* image_ = nullptr;
+  StreamImage image_;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
 };

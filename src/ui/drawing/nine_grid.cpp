@@ -61,16 +61,21 @@ void FindGuides(int length, IsGuide isGuide, int& first, int& second) {
 }  // namespace
 
 int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, bool& plainImage) {
-  pieces.assign(kNineGridPieces, RectF(0, 0, 0, 0));
   StreamImage decoded;
-  if (decoded.LoadFromBytes(imageBytes) != Ok || !decoded.GetImage()) {
-    plainImage = true;
-    return 0;
-  }
-  auto* bitmap = static_cast<GpBitmap*>(decoded.GetImage());
+  decoded.LoadFromBytes(imageBytes);
+  return ReadNineGridPieces(decoded.GetImage(), pieces, plainImage);
+}
+
+int32_t ReadNineGridPieces(GpImage* image, NineGridRects& pieces, bool& plainImage) {
+  pieces.assign(kNineGridPieces, RectF(0, 0, 0, 0));
+  plainImage = true;
+  if (!image) return 0;
+  auto* bitmap = static_cast<GpBitmap*>(image);
   UINT imageWidth = 0, imageHeight = 0;
   GdipGetImageWidth(bitmap, &imageWidth);
   GdipGetImageHeight(bitmap, &imageHeight);
+  if (imageWidth > kNineGridMaxSide || imageHeight > kNineGridMaxSide) return 0;
+  const auto packedSize = static_cast<int32_t>(imageHeight << 16 | imageWidth);
   const int w = static_cast<int>(imageWidth);
   const int h = static_cast<int>(imageHeight);
   auto isGuideAt = [bitmap](int x, int y) {
@@ -83,10 +88,7 @@ int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, boo
   if (w > 1) FindGuides(h, [&](int y) { return isGuideAt(1, y); }, c, d);
   const bool columns = a < w;
   const bool rows = c < h;
-  if (!columns && !rows) {
-    plainImage = true;
-    return (h << 16) | w;
-  }
+  if (!columns && !rows) return packedSize;
 
   const float left = static_cast<float>(columns ? a - 1 : w);
   const float top = static_cast<float>(rows ? c - 1 : h);
@@ -104,7 +106,7 @@ int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, boo
   if (a != b && rows) pieces[7] = piece(a + 1, d + 1, fw(b - a - 1), fw(h - d - 1));
   if (a != b && c != d) pieces[8] = piece(a + 1, c + 1, fw(b - a - 1), fw(d - c - 1));
   plainImage = false;
-  return (h << 16) | w;
+  return packedSize;
 }
 
 namespace {
@@ -200,15 +202,34 @@ void DrawImageNineSliceSmooth(GpGraphics* graphics, GpImage* image, float x, flo
   stretch(rightX, bottomY, irw, ibh, sourceRightX, sourceBottomY, irw, ibh);
 }
 
+namespace {
+
+// The pieces of an image of the size sliced at n from each edge.
+NineGridRects BorderPieces(float w, float h, float n) {
+  return {RectF(0, 0, n, n),         RectF(0, h - n, n, n),         RectF(w - n, 0, n, n),
+          RectF(w - n, h - n, n, n), RectF(0, n, n, h - 2 * n),     RectF(n, 0, w - 2 * n, n),
+          RectF(w - n, n, n, h - 2 * n), RectF(n, h - n, w - 2 * n, n), RectF(n, n, w - 2 * n, h - 2 * n)};
+}
+
+}  // namespace
+
 bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRects& pieces, int32_t n, float width,
                        float height) {
   if (pieces.size() < kNineGridPieces && n <= 0) return false;
-  // Only the pieces are wanted here, not the marked image.
-  if (n > 0 && pieces.size() < kNineGridPieces) MakeBorderNineGrid(imageBytes, static_cast<float>(n), pieces);
-
   StreamImage decoded;
   decoded.LoadFromBytes(imageBytes);
-  GpImage* image = decoded.GetImage();
+  return DrawNineGridTiled(canvas, decoded.GetImage(), pieces, n, width, height);
+}
+
+bool DrawNineGridTiled(GdipCanvas& canvas, GpImage* image, NineGridRects& pieces, int32_t n, float width,
+                       float height) {
+  if (pieces.size() < kNineGridPieces && n <= 0) return false;
+  if (n > 0 && pieces.size() < kNineGridPieces) {
+    int32_t imageWidth = 0, imageHeight = 0;
+    if (image) ImageSize(image, imageWidth, imageHeight);
+    pieces = BorderPieces(static_cast<float>(imageWidth), static_cast<float>(imageHeight), static_cast<float>(n));
+  }
+
   OwnedGdipImageAttributes attributes;
   {
     GpImageAttributes* made = nullptr;
@@ -246,9 +267,7 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
   int32_t imageWidth = 0, imageHeight = 0;
   if (decoded.GetImage()) ImageSize(decoded.GetImage(), imageWidth, imageHeight);
   const float w = static_cast<float>(imageWidth), h = static_cast<float>(imageHeight);
-  pieces = {RectF(0, 0, n, n),         RectF(0, h - n, n, n),         RectF(w - n, 0, n, n),
-            RectF(w - n, h - n, n, n), RectF(0, n, n, h - 2 * n),     RectF(n, 0, w - 2 * n, n),
-            RectF(w - n, n, n, h - 2 * n), RectF(n, h - n, w - 2 * n, n), RectF(n, n, w - 2 * n, h - 2 * n)};
+  pieces = BorderPieces(w, h, n);
   if (guideColour == 0 || !decoded.GetImage()) return {};
 
   GdipCanvas canvas;

@@ -54,10 +54,17 @@ struct CentreRect {
 // row, row guides in its second column.
 inline constexpr ArgbColor kGuideColour = 0xFFFF00FF;
 
+// The longest side of a skin image: its size is answered as two 16-bit halves.
+inline constexpr uint32_t kNineGridMaxSide = 65535;
+
 // Reads the pieces of a skin image from its guide pixels into nine rectangles. Without any
-// guide, plainImage is set and the rectangles stay zero. Answers height x 65536 + width of
-// the image (0 when the bytes do not decode).
+// guide, plainImage is set and the rectangles stay zero. Answers the image's height in the
+// high 16 bits and its width in the low ones (a height from 32768 on sets the sign bit: read
+// the halves unsigned), or 0, as for bytes that do not decode, for an image with a side
+// over kNineGridMaxSide: such an image is drawn by nothing.
 int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, bool& plainImage);
+// The same for an image already decoded (null: none).
+int32_t ReadNineGridPieces(Gdiplus::GpImage* image, NineGridRects& pieces, bool& plainImage);
 
 // Two 32-bit values as one small record.
 struct PointPair {
@@ -94,6 +101,9 @@ void DrawImageNineSliceSmooth(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* i
 // and centre tiled. A list of fewer than nine pieces is filled from the border width first.
 // False when there are neither nine pieces nor a border width.
 bool DrawNineGridTiled(GdipCanvas& canvas, const ByteSet& imageBytes, NineGridRects& pieces, int32_t borderWidth,
+                       float width, float height);
+// The same from an image already decoded (null: pieces made, nothing drawn).
+bool DrawNineGridTiled(GdipCanvas& canvas, Gdiplus::GpImage* image, NineGridRects& pieces, int32_t borderWidth,
                        float width, float height);
 
 // The nine pieces of an image sliced at the border width from each edge. With a guide

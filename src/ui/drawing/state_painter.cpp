@@ -12,13 +12,24 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// The size packed by ReadNineGrid: width in the low 16 bits, height in the high, each signed.
+// The size packed by ReadNineGrid: width in the low 16 bits, height in the high, each unsigned.
 PainterImageSize UnpackSize(int32_t packed) {
   const auto bits = static_cast<uint32_t>(packed);
-  return PainterImageSize{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
+  return PainterImageSize{static_cast<int>(bits & 0xFFFF), static_cast<int>(bits >> 16)};
 }
 
 bool HasSize(const RectF& piece) { return piece.Width > 0.0000001f && piece.Height > 0.0000001f; }
+
+// The record's image, decoded when its bytes changed; null when they do not decode or the
+// image is too large for a skin.
+GpImage* SkinImage(PainterStateRecord& record) {
+  GpImage* image = record.decoded.Decode(record.imageBytes);
+  if (!image) return nullptr;
+  UINT width = 0, height = 0;
+  GdipGetImageWidth(image, &width);
+  GdipGetImageHeight(image, &height);
+  return width <= kNineGridMaxSide && height <= kNineGridMaxSide ? image : nullptr;
+}
 
 }  // namespace
 
@@ -64,6 +75,7 @@ bool StatePainter::SetNineGridMode(const ByteSet& normal, const std::optional<By
   for (PainterStateRecord& record : records_) {
     record.pieces.clear();
     record.imageBytes.clear();
+    record.decoded.Clear();
     record.plainImage = false;
   }
   cornerRadius_ = 0;
@@ -114,7 +126,7 @@ void StatePainter::SetTargetRect(int x, int y, int width, int height) {
 int32_t StatePainter::ReadNineGrid(const ByteSet& imageBytes, PainterStateRecord& record) {
   record.imageBytes = imageBytes;
   // The flag follows the image just read, also when the record held a plain image before.
-  return ReadNineGridPieces(imageBytes, record.pieces, record.plainImage);
+  return ReadNineGridPieces(record.decoded.Decode(record.imageBytes), record.pieces, record.plainImage);
 }
 
 void StatePainter::Reset() {
@@ -123,6 +135,7 @@ void StatePainter::Reset() {
   borderWidth_ = 0;
   for (PainterStateRecord& record : records_) {
     record.imageBytes.clear();
+    record.decoded.Clear();
     record.plainImage = false;
     record.pieces.clear();
   }
@@ -217,14 +230,15 @@ void StatePainter::Paint(GdipCanvas& canvas, PainterStateRecord& record, int sta
 
 void StatePainter::PaintImageMode(GdipCanvas& canvas, int state) {
   state = OverriddenPaintState(boundWindow_, state);
-  StreamImage image;
-  if (image.LoadFromBytes(ImageModeImage(state)) != Ok || !image.GetImage()) return;
+  if (!IsState(state)) state = kPaintNormal;
+  GpImage* image = imageModeDecoded_[state].Decode(imageModeImages_[state]);
+  if (!image) return;
   // Image mode fills the target's size from the canvas origin.
   if (imageMargins_.right > 0 || imageMargins_.bottom > 0)
-    DrawImageNineSlice(canvas, image.GetImage(), 0, 0, targetWidth_, targetHeight_, imageMargins_);
+    DrawImageNineSlice(canvas, image, 0, 0, targetWidth_, targetHeight_, imageMargins_);
   else
-    canvas.DrawImageSized(image.GetImage(), 0.0f, 0.0f, static_cast<float>(targetWidth_),
-                          static_cast<float>(targetHeight_), UnitPixel);
+    canvas.DrawImageSized(image, 0.0f, 0.0f, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_),
+                          UnitPixel);
 }
 
 void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
@@ -247,15 +261,18 @@ void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
 void StatePainter::PaintRecord(GdipCanvas& canvas, PainterStateRecord& record) {
   if (record.imageBytes.empty()) return;
   GdipSetSmoothingMode(canvas.GetGraphics(), SmoothingModeNone);
+  GpImage* image = SkinImage(record);
   if (record.frame)
-    PaintFrame(canvas, record);
+    PaintFrame(canvas, record, image);
+  else if (!image)
+    return;
   else if (record.plainImage)
-    PaintPlain(canvas, record);
+    PaintPlain(canvas, record, image);
   else
-    PaintPieces(canvas, record);
+    PaintPieces(canvas, record, image);
 }
 
-void StatePainter::PaintFrame(GdipCanvas& canvas, PainterStateRecord& record) {
+void StatePainter::PaintFrame(GdipCanvas& canvas, PainterStateRecord& record, GpImage* image) {
   if (record.frameWindow) {
     RECT size{};
     bool known = true;
@@ -268,40 +285,36 @@ void StatePainter::PaintFrame(GdipCanvas& canvas, PainterStateRecord& record) {
                                static_cast<float>(size.bottom - size.top));
   }
   NineGridRects pieces;  // made from the border width
-  DrawNineGridTiled(canvas, record.imageBytes, pieces, borderWidth_, record.frameRect.Width, record.frameRect.Height);
+  DrawNineGridTiled(canvas, image, pieces, borderWidth_, record.frameRect.Width, record.frameRect.Height);
 }
 
-void StatePainter::PaintPlain(GdipCanvas& canvas, const PainterStateRecord& record) {
-  StreamImage image;
-  if (image.LoadFromBytes(record.imageBytes) != Ok || !image.GetImage()) return;
+void StatePainter::PaintPlain(GdipCanvas& canvas, const PainterStateRecord& record, GpImage* image) {
   UINT imageWidth = 0, imageHeight = 0;
-  GdipGetImageWidth(image.GetImage(), &imageWidth);
-  GdipGetImageHeight(image.GetImage(), &imageHeight);
+  GdipGetImageWidth(image, &imageWidth);
+  GdipGetImageHeight(image, &imageHeight);
   const float width = static_cast<float>(targetWidth_ != 0 ? targetWidth_ : static_cast<int>(imageWidth));
   const float height = static_cast<float>(targetHeight_ != 0 ? targetHeight_ : static_cast<int>(imageHeight));
   const float x = static_cast<float>(targetX_), y = static_cast<float>(targetY_);
   if (record.centre.x != 0 || record.centre.y != 0)
-    DrawImageNineSliceSmooth(canvas.GetGraphics(), image.GetImage(), x, y, width, height, record.centre);
+    DrawImageNineSliceSmooth(canvas.GetGraphics(), image, x, y, width, height, record.centre);
   else
-    canvas.DrawImageSized(image.GetImage(), x, y, width, height, UnitPixel);
+    canvas.DrawImageSized(image, x, y, width, height, UnitPixel);
 }
 
-void StatePainter::PaintPieces(GdipCanvas& canvas, const PainterStateRecord& record) {
+void StatePainter::PaintPieces(GdipCanvas& canvas, const PainterStateRecord& record, GpImage* image) {
   if (record.pieces.size() < kNineGridPieces) return;
-  StreamImage image;
-  if (image.LoadFromBytes(record.imageBytes) != Ok || !image.GetImage()) return;
   const NineGridRects& p = record.pieces;
   const double x = targetX_, y = targetY_, w = targetWidth_, h = targetHeight_;
   auto corner = [&](const RectF& source, double dx, double dy) {
     if (!HasSize(source)) return;
-    canvas.DrawImageRectToRect(image.GetImage(), static_cast<float>(dx), static_cast<float>(dy), source.Width,
+    canvas.DrawImageRectToRect(image, static_cast<float>(dx), static_cast<float>(dy), source.Width,
                                source.Height, source.X, source.Y, source.Width, source.Height, UnitPixel, nullptr);
   };
   // Edges and the centre repeat their piece from the destination's top-left corner on.
   auto tiled = [&](const RectF& source, double dx, double dy, double dw, double dh) {
     if (!HasSize(source)) return;
     GpTexture* made = nullptr;
-    if (GdipCreateTexture2(image.GetImage(), WrapModeTile, source.X, source.Y, source.Width, source.Height, &made) !=
+    if (GdipCreateTexture2(image, WrapModeTile, source.X, source.Y, source.Width, source.Height, &made) !=
         Ok)
       return;
     const OwnedGdipBrush brush(made);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shell/text.h"
+#include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 
 class GdipCanvas;
@@ -24,6 +25,7 @@ struct PainterStateRecord {
   Gdiplus::RectF frameRect{0, 0, 0, 0};  // only the width and height count: the frame's size
   HWND frameWindow = nullptr;            // borrowed; its (or its component's) size is the frame's
   int componentIndex = 0;                // 0: the frame window itself
+  DecodedImage decoded;                  // of imageBytes, decoded again only when they change
 };
 
 // The outline colours of colour mode, by paint state.
@@ -62,8 +64,9 @@ struct NineGridSettings {
 //   image mode: one image per state, stretched to the target or cut by fixed margins;
 //   nine-grid mode: one image per state cut into nine pieces at its guide pixels, drawn
 //   whole when it has none, or drawn as a frame of the border width.
-// A value type: copies are deep, and the windows it names are only borrowed. Painting does
-// not test the configured flag; owners do.
+// A value type: copies are deep, and the windows it names are only borrowed. Images are
+// decoded when they change, not on every paint. Painting does not test the configured flag;
+// owners do.
 class StatePainter {
  public:
   // False for a normal colour of 0, and nothing changes. Hover, pressed or disabled colours
@@ -106,8 +109,9 @@ class StatePainter {
   void PaintPressed(GdipCanvas& canvas) { Paint(canvas, records_[kPaintPressed], kPaintPressed); }
   void PaintDisabled(GdipCanvas& canvas) { Paint(canvas, records_[kPaintDisabled], kPaintDisabled); }
 
-  // Reads the image's pieces into the record, which keeps a copy of the bytes; height x
-  // 65536 + width of the image, 0 when the bytes do not decode.
+  // Reads the image's pieces into the record, which keeps a copy of the bytes and the decoded
+  // image; the image's size as ReadNineGridPieces answers it, 0 when the bytes do not decode
+  // or a side is too long.
   static int32_t ReadNineGrid(const ByteSet& imageBytes, PainterStateRecord& record);
 
   // Unconfigured, without images, pieces, radius, border, target or sizes; keeps the modes,
@@ -152,9 +156,9 @@ class StatePainter {
   void PaintImageMode(GdipCanvas& canvas, int state);
   void PaintOutline(GdipCanvas& canvas, int state);
   void PaintRecord(GdipCanvas& canvas, PainterStateRecord& record);
-  void PaintFrame(GdipCanvas& canvas, PainterStateRecord& record);
-  void PaintPlain(GdipCanvas& canvas, const PainterStateRecord& record);
-  void PaintPieces(GdipCanvas& canvas, const PainterStateRecord& record);
+  void PaintFrame(GdipCanvas& canvas, PainterStateRecord& record, Gdiplus::GpImage* image);
+  void PaintPlain(GdipCanvas& canvas, const PainterStateRecord& record, Gdiplus::GpImage* image);
+  void PaintPieces(GdipCanvas& canvas, const PainterStateRecord& record, Gdiplus::GpImage* image);
   // Stores the size ReadNineGrid answered for a state.
   void StoreImageSize(int state, int32_t packedSize);
 
@@ -174,6 +178,7 @@ class StatePainter {
   PainterStateColors colors_;
   int dashStyle_ = 0;
   std::array<ByteSet, 4> imageModeImages_;
+  std::array<DecodedImage, 4> imageModeDecoded_;
   NineGridMargins imageMargins_;
   bool imageMode_ = false;
   HWND boundWindow_ = nullptr;  // borrowed; its "CK_yyzt" overrides the state in colour and image modes

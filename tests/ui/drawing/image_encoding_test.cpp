@@ -133,7 +133,14 @@ TEST(GuidTextTest, RoundTripAndRefusals) {
   EXPECT_EQ(png.Data4[7], 0x2E);
   EXPECT_EQ(GuidToText(png), kPngFormatText);
   EXPECT_EQ(GuidToText(GUID{}), "{00000000-0000-0000-0000-000000000000}");
-  for (const char* text : {"", "abc", "{B96B3CAF-0728-11D3-9D7B}", "B96B3CAF-0728-11D3-9D7B-0000F81EF32E"}) {
+  EXPECT_TRUE(IsEqualGUID(TextToGuid("{b96b3caf-0728-11d3-9d7b-0000f81ef32e}"), png)) << "either case";
+  EXPECT_EQ(GuidToText(TextToGuid("{0123abcD-EF01-2345-6789-ABCDEF012345}")), "{0123ABCD-EF01-2345-6789-ABCDEF012345}");
+  // Program names have class ids, but they are no GUID texts.
+  for (const char* text : {"", "abc", "{B96B3CAF-0728-11D3-9D7B}", "B96B3CAF-0728-11D3-9D7B-0000F81EF32E",
+                           "VBScript.RegExp", "Scripting.Dictionary", "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E}x",
+                           "{B96B3CAF-0728-11D3-9D7B-0000F81EF32G}", "{+96B3CAF-0728-11D3-9D7B-0000F81EF32E}",
+                           "{ 96B3CAF-0728-11D3-9D7B-0000F81EF32E}", "{B96B3CAF-0728-11D39-D7B-0000F81EF32E}",
+                           "(B96B3CAF-0728-11D3-9D7B-0000F81EF32E)", "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E"}) {
     SCOPED_TRACE(text);
     const GUID guid = TextToGuid(text);
     EXPECT_TRUE(IsEqualGUID(guid, GUID{}));

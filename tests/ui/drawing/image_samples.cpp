@@ -14,12 +14,10 @@ namespace test {
 
 void StartGdiplusForTest() { StartGdiplus(); }
 
-std::vector<uint8_t> MakePng(int width, int height, const std::function<uint32_t(int x, int y)>& pixel) {
-  StartGdiplusForTest();
+namespace {
+
+std::vector<uint8_t> SaveAsPng(Gdiplus::Bitmap& bitmap) {
   std::vector<uint8_t> result;
-  Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, Gdiplus::Color(pixel(x, y)));
   CLSID png;
   if (!PngEncoderClsid(&png)) return result;
   IStream* stream = nullptr;
@@ -36,6 +34,23 @@ std::vector<uint8_t> MakePng(int width, int height, const std::function<uint32_t
   }
   stream->Release();
   return result;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakePng(int width, int height, const std::function<uint32_t(int x, int y)>& pixel) {
+  StartGdiplusForTest();
+  Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, Gdiplus::Color(pixel(x, y)));
+  return SaveAsPng(bitmap);
+}
+
+std::vector<uint8_t> MakeSolidPng(int width, int height, uint32_t colour) {
+  StartGdiplusForTest();
+  Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+  Gdiplus::Graphics(&bitmap).Clear(Gdiplus::Color(colour));
+  return SaveAsPng(bitmap);
 }
 
 }  // namespace test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image_samples.h"
+#include "ui/drawing/memory_stream.h"
 #include "resource_ids.h"
 #include "support/pixels.h"
 #include "app/shell/builtin_resources.h"
@@ -139,6 +140,30 @@ TEST_F(ImageStripTest, EqualFramesWithAndWithoutGuides) {
           }
       }
     }
+  }
+}
+
+// However many images a strip is cut into, its picture is decoded once.
+TEST_F(ImageStripTest, APictureIsDecodedOncePerStrip) {
+  std::set<int> separators;
+  for (int x = 5; x < 300; x += 6) separators.insert(x);
+  const ByteSet picture = StripPicture(300, 20, separators);
+  struct Case {
+    const char* what;
+    std::function<int32_t(ImageStrip&)> cut;
+    int32_t count;
+  } cases[] = {
+      {"by separator", [&](ImageStrip& s) { return s.LoadStrip(picture); }, 50},
+      {"by width", [&](ImageStrip& s) { return s.SplitByWidth(picture, 6, true); }, 50},
+      {"by height", [&](ImageStrip& s) { return s.SplitByHeight(picture, 2); }, 10},
+      {"frames", [&](ImageStrip& s) { return s.LoadFrames(picture, 60, 6, 20); }, 50},
+  };
+  for (const Case& c : cases) {
+    ImageStrip strip;
+    const uint32_t before = ImageDecodeCount();
+    EXPECT_EQ(c.cut(strip), c.count) << c.what;
+    EXPECT_EQ(ImageDecodeCount() - before, 1u) << c.what;
+    EXPECT_FALSE(strip.GetImage(c.count).empty()) << c.what;
   }
 }
 

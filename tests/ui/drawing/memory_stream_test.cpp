@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -152,6 +154,95 @@ TEST(MemoryStreamTest, AttachTakesOverTheStreamAndItsBlock) {
   EXPECT_TRUE(BlockIsFreed(loadedBlock));
 }
 
+// The stream images are decoded through: reads never leave the bytes, however far a seek went.
+TEST(ByteStreamTest, ReadsStayInsideTheBytesWhereverASeekWent) {
+  IStream* stream = CreateByteStream(std::make_shared<const ByteSet>(ByteSet{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  ASSERT_NE(stream, nullptr);
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  struct Step {
+    DWORD origin;
+    int64_t move;
+    HRESULT seek;
+    uint64_t position;  // after the seek (kept when it is refused)
+    ULONG count;
+    ByteSet read;
+  } steps[] = {
+      {STREAM_SEEK_SET, 0, S_OK, 0, 4, {1, 2, 3, 4}},
+      {STREAM_SEEK_CUR, 2, S_OK, 6, 10, {7, 8, 9, 10}},  // a short read
+      {STREAM_SEEK_END, 0, S_OK, 10, 5, {}},
+      {STREAM_SEEK_END, 100, S_OK, 110, 5, {}},
+      {STREAM_SEEK_SET, 0x7FFFFFF0, S_OK, 0x7FFFFFF0, 16, {}},
+      {STREAM_SEEK_CUR, -0x7FFFFFF1, STG_E_INVALIDFUNCTION, 0x7FFFFFF0, 1, {}},  // before the start
+      {STREAM_SEEK_END, -3, S_OK, 7, 10, {8, 9, 10}},
+      {STREAM_SEEK_SET, kMax, S_OK, static_cast<uint64_t>(kMax), 1, {}},
+      {STREAM_SEEK_CUR, 1, STG_E_INVALIDFUNCTION, static_cast<uint64_t>(kMax), 1, {}},  // beyond a position
+      {STREAM_SEEK_SET, -1, STG_E_INVALIDFUNCTION, static_cast<uint64_t>(kMax), 1, {}},
+      {7, 0, STG_E_INVALIDFUNCTION, static_cast<uint64_t>(kMax), 1, {}},  // no such origin
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.origin << " " << step.move);
+    LARGE_INTEGER move;
+    move.QuadPart = step.move;
+    ULARGE_INTEGER position{};
+    EXPECT_EQ(stream->Seek(move, step.origin, &position), step.seek);
+    LARGE_INTEGER none{};
+    stream->Seek(none, STREAM_SEEK_CUR, &position);
+    EXPECT_EQ(position.QuadPart, step.position);
+    ByteSet buffer(step.count, 0xEE);
+    ULONG read = 99;
+    EXPECT_EQ(stream->Read(buffer.data(), step.count, &read), S_OK);
+    buffer.resize(read);
+    EXPECT_EQ(buffer, step.read);
+  }
+  stream->Release();
+}
+
+TEST(ByteStreamTest, ReadOnlyWithASizeAndClonesThatShareTheBytes) {
+  IStream* stream = CreateByteStream(std::make_shared<const ByteSet>(ByteSet{1, 2, 3, 4, 5}));
+  ASSERT_NE(stream, nullptr);
+  STATSTG stat{};
+  ASSERT_EQ(stream->Stat(&stat, STATFLAG_DEFAULT), S_OK);
+  EXPECT_EQ(stat.type, static_cast<DWORD>(STGTY_STREAM));
+  EXPECT_EQ(stat.cbSize.QuadPart, 5u);
+  EXPECT_EQ(stat.pwcsName, nullptr);
+  ULONG written = 9;
+  const uint8_t byte = 0;
+  EXPECT_EQ(stream->Write(&byte, 1, &written), STG_E_ACCESSDENIED);
+  EXPECT_EQ(written, 0u);
+  ULARGE_INTEGER size{};
+  EXPECT_EQ(stream->SetSize(size), STG_E_ACCESSDENIED);
+  IUnknown* unknown = nullptr;
+  EXPECT_EQ(stream->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(&unknown)), S_OK);
+  unknown->Release();
+  EXPECT_EQ(stream->QueryInterface(IID_IStorage, reinterpret_cast<void**>(&unknown)), E_NOINTERFACE);
+  EXPECT_EQ(unknown, nullptr);
+
+  uint8_t two[2] = {};
+  stream->Read(two, 2, nullptr);
+  IStream* clone = nullptr;
+  ASSERT_EQ(stream->Clone(&clone), S_OK);
+  stream->Release();  // the clone keeps the bytes
+  ByteSet rest(8);
+  ULONG read = 0;
+  clone->Read(rest.data(), 8, &read);
+  rest.resize(read);
+  EXPECT_EQ(rest, (ByteSet{3, 4, 5})) << "from the position the clone was made at";
+
+  IStream* target = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &target), S_OK);
+  LARGE_INTEGER start{};
+  start.QuadPart = 1;
+  clone->Seek(start, STREAM_SEEK_SET, nullptr);
+  ULARGE_INTEGER count, copied{}, took{};
+  count.QuadPart = 100;
+  EXPECT_EQ(clone->CopyTo(target, count, &copied, &took), S_OK);
+  EXPECT_EQ(copied.QuadPart, 4u);
+  EXPECT_EQ(took.QuadPart, 4u);
+  EXPECT_EQ(ReadStream(target), (ByteSet{2, 3, 4, 5}));
+  target->Release();
+  clone->Release();
+}
+
 TEST_F(StreamTest, StreamImageDecodesBytesOrReportsTheStatus) {
   StreamImage image;
   LastGdipStatus = Gdiplus::GenericError;
@@ -193,6 +284,54 @@ TEST_F(StreamTest, StreamImageDisposeAndReloadAndMove) {
   assigned.Dispose();
   EXPECT_EQ(assigned.GetImage(), nullptr);
   assigned.Dispose();
+}
+
+TEST_F(StreamTest, StreamImageClonesAndGivesItsImageAway) {
+  StreamImage image;
+  EXPECT_EQ(image.Clone().GetImage(), nullptr);
+  EXPECT_EQ(image.Detach(), nullptr);
+  ASSERT_EQ(image.LoadFromBytes(png30x20), Gdiplus::Ok);
+
+  StreamImage copy = image.Clone();
+  ASSERT_NE(copy.GetImage(), nullptr);
+  EXPECT_NE(copy.GetImage(), image.GetImage());
+  OwnedGdipImage taken = image.Detach();
+  EXPECT_EQ(image.GetImage(), nullptr);
+  image.Dispose();  // nothing left to dispose twice
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(ImageSize(taken.get()), std::make_pair(30u, 20u));
+  EXPECT_EQ(ImageSize(copy.GetImage()), std::make_pair(30u, 20u));
+  Gdiplus::ARGB pixel = 0;
+  flat::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(copy.GetImage()), 20, 5, &pixel);
+  EXPECT_EQ(pixel, 0x80FFFFFFu);
+}
+
+TEST_F(StreamTest, ADecodedImageIsDecodedAgainOnlyWhenItsBytesChange) {
+  const ByteSet png5x6 = test::MakePng(5, 6, [](int, int) { return 0xFF000000u; });
+  DecodedImage decoded;
+  const uint32_t before = ImageDecodeCount();
+  Gdiplus::GpImage* first = decoded.Decode(png30x20);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(decoded.Decode(ByteSet(png30x20)), first) << "equal bytes, the same image";
+  EXPECT_EQ(ImageDecodeCount() - before, 1u);
+  EXPECT_EQ(ImageSize(decoded.Decode(png5x6)), std::make_pair(5u, 6u));
+  EXPECT_EQ(ImageDecodeCount() - before, 2u);
+  EXPECT_EQ(decoded.Decode({1, 2, 3}), nullptr);
+  EXPECT_EQ(decoded.Decode({1, 2, 3}), nullptr);
+  EXPECT_EQ(ImageDecodeCount() - before, 3u) << "bytes that do not decode are not tried again";
+  EXPECT_EQ(decoded.Decode({}), nullptr);
+
+  decoded.Decode(png30x20);
+  DecodedImage copy = decoded;
+  DecodedImage assigned;
+  assigned = copy;
+  const uint32_t copies = ImageDecodeCount();
+  EXPECT_NE(copy.Decode(png30x20), decoded.Decode(png30x20)) << "each copy holds its own image";
+  EXPECT_NE(assigned.Decode(png30x20), copy.Decode(png30x20));
+  EXPECT_EQ(ImageSize(assigned.Decode(png30x20)), std::make_pair(30u, 20u));
+  EXPECT_EQ(ImageDecodeCount(), copies) << "copies are not decoded again";
+  decoded.Clear();
+  EXPECT_NE(assigned.Decode(png30x20), nullptr) << "a copy outlives the original's image";
 }
 
 TEST_F(StreamTest, HGlobalImageLoadsAndReadsItsSizeOnDemand) {

@@ -82,6 +82,28 @@ TEST(NineGrid, ImagesWithoutUsableGuides) {
   EXPECT_EQ(rects.size(), 9u);
 }
 
+// The size is answered as two 16-bit halves: a longer side cannot be told, so the image is
+// refused. A height from 32768 on fills the sign bit.
+TEST(NineGrid, SidesBeyondSixteenBitsAreRefused) {
+  StartGdiplusForTest();
+  struct Case {
+    int width, height;
+    uint32_t packed;
+  } cases[] = {
+      {65535, 1, 0x0001FFFF}, {1, 40000, 40000u << 16 | 1}, {70000, 1, 0}, {1, 70000, 0}, {65536, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    NineGridRects rects;
+    bool plain = false;
+    EXPECT_EQ(static_cast<uint32_t>(ReadNineGridPieces(test::MakeSolidPng(c.width, c.height, 0xFF00FF00), rects,
+                                                      plain)),
+              c.packed);
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(Pieces(rects), std::vector<Piece>(9, Piece{0, 0, 0, 0}));
+  }
+}
+
 TEST(NineGrid, ColourConversion) {
   EXPECT_EQ(ColorToArgb(0xFF00FF), 0xFFFF00FFu);
   EXPECT_EQ(ColorToArgb(0x123456, 128), 0x80563412u);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "canvas_fixture.h"
 #include "image_samples.h"
 #include "support/test_windows.h"
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/memory_stream.h"
 #include "ui/drawing/state_painter.h"
 
 static bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
@@ -229,6 +231,77 @@ TEST_F(StatePainterTest, ACopyPaintsTheSameAndChangesAlone) {
   copy.Record(kPaintNormal).imageBytes.clear();
   EXPECT_EQ(original.GetTargetRect().Width, 50);
   EXPECT_FALSE(original.Record(kPaintNormal).imageBytes.empty());
+}
+
+// Images are decoded when they change: painting, copying and painting the copy decode none.
+TEST_F(StatePainterTest, ImagesAreDecodedWhenTheyChangeNotOnEveryPaint) {
+  const ByteSet skin = NineGridSkin(), plain = Solid(0xFF00FF00, 6, 4);
+  uint32_t decodes = ImageDecodeCount();
+  auto decoded = [&decodes] {
+    const uint32_t now = ImageDecodeCount(), since = now - decodes;
+    decodes = now;
+    return since;
+  };
+  auto paintAll = [](StatePainter& painter) {
+    for (int pass = 0; pass < 3; ++pass)
+      for (int state = kPaintNormal; state <= kPaintDisabled; ++state) Paint(painter, state);
+  };
+
+  auto grid = std::make_unique<StatePainter>();
+  ASSERT_TRUE(grid->SetNineGridMode(skin, std::nullopt, plain));
+  grid->SetTargetRect(5, 5, 50, 40);
+  EXPECT_EQ(decoded(), 2u) << "each image given, once";
+  paintAll(*grid);
+  EXPECT_EQ(decoded(), 0u);
+  StatePainter copy = *grid;
+  const PixelBuffer before = Paint(*grid, kPaintNormal);
+  grid.reset();
+  paintAll(copy);
+  EXPECT_EQ(decoded(), 0u) << "a copy holds images of its own";
+  EXPECT_EQ(Paint(copy, kPaintNormal).pixels, before.pixels) << "and paints after the original is gone";
+
+  copy.Record(kPaintHover).imageBytes = plain;  // changed from outside
+  paintAll(copy);
+  EXPECT_EQ(decoded(), 1u);
+  EXPECT_EQ(Paint(copy, kPaintHover).At(6, 6), 0xFF00FF00u) << "the new image, cut by the old pieces";
+
+  StatePainter frame;
+  ASSERT_TRUE(frame.SetNineGridMode(skin, std::nullopt, std::nullopt, std::nullopt, 0, 2, true, CentreRect{},
+                                    RectF(0, 0, 30, 20)));
+  decoded();
+  paintAll(frame);
+  EXPECT_EQ(decoded(), 0u) << "frames";
+
+  StatePainter image;
+  ASSERT_TRUE(image.SetImageMode(plain, skin));
+  image.SetTargetRect(0, 0, 20, 20);
+  paintAll(image);
+  EXPECT_EQ(decoded(), 4u) << "image mode: each state's image at its first paint";
+  paintAll(image);
+  EXPECT_EQ(decoded(), 0u);
+}
+
+// An image with a side over 65535 cannot have its size told: it is refused and draws nothing.
+TEST_F(StatePainterTest, ImagesTooLargeForASkinDrawNothing) {
+  struct Case {
+    int width, height;
+    bool taken;
+  } cases[] = {{65535, 1, true}, {1, 40000, true}, {70000, 1, false}, {1, 70000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const ByteSet large = test::MakeSolidPng(c.width, c.height, 0xFF00FF00);
+    StatePainter alone;
+    EXPECT_EQ(alone.SetNineGridMode(large), c.taken);
+
+    StatePainter painter;
+    ASSERT_TRUE(painter.SetNineGridMode(Solid(0xFFFF0000), large));
+    painter.SetTargetRect(0, 0, 20, 20);
+    EXPECT_EQ(painter.GetHoverImageSize(), c.taken ? (PainterImageSize{c.width, c.height}) : PainterImageSize{});
+    EXPECT_EQ(Painted(Paint(painter, kPaintHover).At(10, 10)), c.taken);
+    painter.Update(0, 0, {}, {}, {}, {}, true);  // as frames
+    painter.SetBorder(2);
+    EXPECT_EQ(Painted(Paint(painter, kPaintHover, 60, 50).At(0, 0)), c.taken);
+  }
 }
 
 TEST_F(StatePainterTest, ANineGridSkinRendersPixelCorrect) {
