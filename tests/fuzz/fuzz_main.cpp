@@ -459,8 +459,10 @@ int main(int argc, char** argv) {
     jobs = static_cast<int>(info.dwNumberOfProcessors);
   }
   jobs = std::min<int>(jobs, static_cast<int>(runs.size()));
-  // Routines run `jobs` at a time, so the whole run takes about the time asked for.
-  const auto share = static_cast<ULONGLONG>(seconds * 1000 * jobs / static_cast<double>(runs.size()));
+  // Routines run `jobs` at a time, in as many rounds as that takes; each gets an equal
+  // share, so that the whole run takes about the time asked for.
+  const size_t rounds = (runs.size() + static_cast<size_t>(jobs) - 1) / static_cast<size_t>(jobs);
+  const auto share = static_cast<ULONGLONG>(seconds * 1000 / static_cast<double>(rounds));
   for (RoutineRun& run : runs) run.budgetMs = std::max<ULONGLONG>(share, 500);
   std::printf("parser fuzz: seed %llu, %.0f s, %zu routines, %d at a time, %.1f s each\n",
               static_cast<unsigned long long>(seed), seconds, runs.size(), jobs, static_cast<double>(share) / 1000);

@@ -47,6 +47,16 @@ std::string Format(const char* format, ...) {
   return buffer;
 }
 
+// The start of a text for a message: printable ASCII as it is, other bytes in hex.
+std::string Shown(const std::string& text) {
+  std::string shown;
+  for (char c : text.substr(0, 40)) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : Format("\\x%02X", byte);
+  }
+  return text.size() > 40 ? shown + "..." : shown;
+}
+
 std::string AsText(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
 ByteSet AsBytes(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
@@ -275,16 +285,7 @@ PaintSurface g_surface;
 
 // ---- IniDocument ----
 
-std::string Shown(const std::string& text) {
-  std::string shown;
-  for (char c : text.substr(0, 40)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : Format("\\x%02X", byte);
-  }
-  return text.size() > 40 ? shown + "..." : shown;
-}
-
-// A name the list holds twice, if any (the list is sorted).
+// A name the list holds twice, if any; sorts the list.
 std::optional<std::string> Repeated(std::vector<std::string_view>& names) {
   std::sort(names.begin(), names.end());
   const auto twice = std::adjacent_find(names.begin(), names.end());

@@ -150,7 +150,7 @@ def main():
     save(folder, "ninegrid_rows.png", nine_grid(8, 12, [], [3, 4, 8]), "PNG")
 
     save(folder, "strip_few.png", strip(5, 6, 8), "PNG")
-    save(folder, "strip_many.png", strip(1000, 1, 32), "PNG")
+    save(folder, "strip_many.png", strip(250, 1, 32), "PNG")
     save(folder, "strip_few.gif", strip(5, 6, 8).convert("RGB"), "GIF")
 
     for width, height, name in ((65535, 1, "wide_limit"), (1, 65535, "tall_limit"), (65536, 1, "wide_past_limit"),

@@ -119,11 +119,6 @@ IniDocument& IniDocument::operator=(IniDocument&& other) {
   return *this;
 }
 
-IniSection* IniDocument::FindSection(const std::string& name) {
-  const auto found = sectionIndex_.find(name);
-  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
-}
-
 const IniSection* IniDocument::FindSection(const std::string& name) const {
   const auto found = sectionIndex_.find(name);
   return found == sectionIndex_.end() ? nullptr : &sections_[found->second];

@@ -89,7 +89,6 @@ class IniDocument {
  private:
   using NameIndex = std::unordered_map<std::string, size_t>;
 
-  IniSection* FindSection(const std::string& name);
   const IniSection* FindSection(const std::string& name) const;
   const IniPair* FindPair(const std::string& section, const std::string& key) const;
   // The section's place in the list, where it is appended when new.
