@@ -1,41 +1,9 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-
-namespace {
-
-// Under Wine a 64-bit process gets its heap and stacks below 4 GB, where a pointer cut to
-// 32 bits still works. Taking that space first makes later allocations land above it, so
-// such a cut crashes here instead of only on a user's machine.
-void ReserveAddressSpaceBelow4Gb() {
-#if defined(_WIN64)
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  const uintptr_t granularity = info.dwAllocationGranularity;
-  const uintptr_t limit = uintptr_t{1} << 32;
-  uintptr_t address = reinterpret_cast<uintptr_t>(info.lpMinimumApplicationAddress);
-  MEMORY_BASIC_INFORMATION region;
-  while (address < limit && VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region)) {
-    const uintptr_t base = reinterpret_cast<uintptr_t>(region.BaseAddress);
-    const uintptr_t end = base + region.RegionSize;
-    if (region.State == MEM_FREE) {
-      const uintptr_t start = (base + granularity - 1) / granularity * granularity;
-      const uintptr_t stop = std::min(end, limit);
-      if (stop > start) VirtualAlloc(reinterpret_cast<void*>(start), stop - start, MEM_RESERVE, PAGE_NOACCESS);
-    }
-    if (end <= address) break;
-    address = end;
-  }
-#endif
-}
-
-}  // namespace
+#include "support/address_space.h"
 
 int main(int argc, char** argv) {
-  ReserveAddressSpaceBelow4Gb();
+  test::ReserveAddressSpaceBelow4Gb();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -17,11 +17,13 @@ namespace {
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Compares the marker with the text at index i character by character, so that folding
-// never touches the trail byte of a double-byte character.
+// never touches the trail byte of a double-byte character, and a lead byte that ends the
+// marker never matches the first half of a character of the text.
 bool MatchesAt(std::string_view text, std::size_t i, std::string_view marker, bool ignoreCase) {
   if (marker.size() > text.size() - i) return false;
   for (std::size_t k = 0; k < marker.size();) {
     const std::size_t length = CharLength(marker, k);
+    if (length != CharLength(text, i + k)) return false;
     if (length == 2) {
       if (text[i + k] != marker[k] || text[i + k + 1] != marker[k + 1]) return false;
     } else if (ignoreCase ? FoldAscii(text[i + k]) != FoldAscii(marker[k]) : text[i + k] != marker[k]) {

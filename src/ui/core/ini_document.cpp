@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/shell/files.h"
+#include "app/shell/text.h"
 #include "app/shell/threads.h"
 
 namespace {
@@ -24,13 +25,6 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
   }
   result.append(text, start, std::string::npos);
   return result;
-}
-
-bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
-// Length of the character at `at`: two bytes for a double-byte character of code page 936.
-size_t CharLength(const std::string& text, size_t at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
 bool IsBlankChar(const std::string& text, size_t at, size_t length) {
@@ -76,12 +70,9 @@ int32_t TextToInteger(const std::string& text) {
   return static_cast<int32_t>(std::min<int64_t>(whole, std::numeric_limits<int32_t>::max()));
 }
 
-template <class Sections>
-auto FindNamed(Sections& sections, const std::string& name) -> decltype(&sections.front()) {
-  auto found = std::find_if(sections.begin(), sections.end(),
-                            [&](const IniSection& section) { return section.name == name; });
-  return found == sections.end() ? nullptr : &*found;
-}
+// Pumping messages costs a round trip to the window system; once in this long is enough
+// to keep windows responsive while a large file loads.
+constexpr ULONGLONG kDispatchIntervalMs = 50;
 
 }  // namespace
 
@@ -97,6 +88,8 @@ IniDocument::~IniDocument() {
 
 IniDocument::IniDocument(IniDocument&& other) noexcept
     : sections_(std::exchange(other.sections_, {})),
+      sectionIndex_(std::exchange(other.sectionIndex_, {})),
+      keyIndexes_(std::exchange(other.keyIndexes_, {})),
       filePath_(std::exchange(other.filePath_, {})),
       lastKeyNumber_(std::exchange(other.lastKeyNumber_, 0)) {}
 
@@ -112,40 +105,55 @@ IniDocument& IniDocument::operator=(IniDocument&& other) {
   if (this != &other) {
     Close();
     sections_ = std::exchange(other.sections_, {});
+    sectionIndex_ = std::exchange(other.sectionIndex_, {});
+    keyIndexes_ = std::exchange(other.keyIndexes_, {});
     filePath_ = std::exchange(other.filePath_, {});
     lastKeyNumber_ = std::exchange(other.lastKeyNumber_, 0);
   }
   return *this;
 }
 
-IniSection* IniDocument::FindSection(const std::string& name) { return FindNamed(sections_, name); }
-
-const IniSection* IniDocument::FindSection(const std::string& name) const { return FindNamed(sections_, name); }
+const IniSection* IniDocument::FindSection(const std::string& name) const {
+  const auto found = sectionIndex_.find(name);
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
 
 const IniPair* IniDocument::FindPair(const std::string& section, const std::string& key) const {
   if (section.empty() || key.empty()) return nullptr;
-  const IniSection* found = FindSection(section);
-  if (!found) return nullptr;
-  auto pair = std::find_if(found->pairs.begin(), found->pairs.end(),
-                           [&](const IniPair& candidate) { return candidate.key == key; });
-  return pair == found->pairs.end() ? nullptr : &*pair;
+  const auto found = sectionIndex_.find(section);
+  if (found == sectionIndex_.end()) return nullptr;
+  const NameIndex& keys = keyIndexes_[found->second];
+  const auto pair = keys.find(key);
+  return pair == keys.end() ? nullptr : &sections_[found->second].pairs[pair->second];
+}
+
+void IniDocument::ForgetSections() {
+  sections_.clear();
+  sectionIndex_.clear();
+  keyIndexes_.clear();
+}
+
+size_t IniDocument::SectionPosition(const std::string& name) {
+  const auto [found, added] = sectionIndex_.try_emplace(name, sections_.size());
+  if (added) {
+    sections_.push_back(IniSection{name, {}});
+    keyIndexes_.emplace_back();
+  }
+  return found->second;
+}
+
+void IniDocument::StoreInSection(size_t position, const std::string& key, std::string escapedValue) {
+  IniSection& target = sections_[position];
+  const auto [found, added] = keyIndexes_[position].try_emplace(key, target.pairs.size());
+  if (added)
+    target.pairs.push_back(IniPair{key, std::move(escapedValue)});
+  else
+    target.pairs[found->second].value = std::move(escapedValue);
 }
 
 bool IniDocument::SetValue(const std::string& section, const std::string& key, const std::string& value) {
   if (section.empty() || key.empty()) return false;
-  std::string escaped = EscapeValue(value);
-  IniSection* target = FindSection(section);
-  if (!target) {
-    sections_.push_back(IniSection{section, {}});
-    target = &sections_.back();
-  }
-  for (IniPair& pair : target->pairs) {
-    if (pair.key == key) {
-      pair.value = std::move(escaped);
-      return true;
-    }
-  }
-  target->pairs.push_back(IniPair{key, std::move(escaped)});
+  StoreInSection(SectionPosition(section), key, EscapeValue(value));
   return true;
 }
 
@@ -158,16 +166,29 @@ bool IniDocument::SetFileValue(const std::string& section, const std::string& ke
 
 bool IniDocument::Delete(const std::string& section, const std::optional<std::string>& key) {
   if (section.empty()) return false;
+  const auto found = sectionIndex_.find(section);
+  if (found == sectionIndex_.end()) return true;
+  const size_t at = found->second;
+  // Names are unique, so at most one entry goes; those after it move up by one.
   if (!key) {
-    std::erase_if(sections_, [&](const IniSection& candidate) { return candidate.name == section; });
+    sectionIndex_.erase(found);
+    sections_.erase(sections_.begin() + static_cast<ptrdiff_t>(at));
+    keyIndexes_.erase(keyIndexes_.begin() + static_cast<ptrdiff_t>(at));
+    for (size_t later = at; later < sections_.size(); ++later) sectionIndex_[sections_[later].name] = later;
     return true;
   }
-  if (IniSection* target = FindSection(section))
-    std::erase_if(target->pairs, [&](const IniPair& pair) { return pair.key == *key; });
+  NameIndex& keys = keyIndexes_[at];
+  const auto pair = keys.find(*key);
+  if (pair == keys.end()) return true;
+  std::vector<IniPair>& pairs = sections_[at].pairs;
+  const size_t pairAt = pair->second;
+  keys.erase(pair);
+  pairs.erase(pairs.begin() + static_cast<ptrdiff_t>(pairAt));
+  for (size_t later = pairAt; later < pairs.size(); ++later) keys[pairs[later].key] = later;
   return true;
 }
 
-void IniDocument::Clear() { sections_.clear(); }
+void IniDocument::Clear() { ForgetSections(); }
 
 std::string IniDocument::GetValue(const std::string& section, const std::string& key,
                                   const std::string& defaultValue) const {
@@ -252,8 +273,14 @@ bool IniDocument::LoadFile(const std::string& path, bool remember) {
 
 bool IniDocument::ParseText(const Bytes& bytes) {
   if (bytes.empty()) return false;
-  sections_.clear();
+  DispatchPendingMessages();
+  ULONGLONG lastDispatch = GetTickCount64();
+  ForgetSections();
   std::string sectionName;
+  // Where the pairs under the current section line go, looked up at the first of them: a
+  // name is not hashed again for every pair, however long it is.
+  constexpr size_t kNotYet = std::numeric_limits<size_t>::max();
+  size_t section = kNotYet;
   const std::string text(bytes.begin(), bytes.end());
   size_t start = 0;
   while (start <= text.size()) {
@@ -267,11 +294,20 @@ bool IniDocument::ParseText(const Bytes& bytes) {
     if (!line.empty()) {
       if (line[0] == '[') {
         sectionName = WithoutFirstAndLastChar(line);
+        section = kNotYet;
       } else if (const size_t equals = line.find('='); equals != std::string::npos) {
-        SetValue(sectionName, TrimBlanks(line.substr(0, equals)), line.substr(equals + 1));
+        // Pairs before any section and pairs without a key are dropped, as SetValue refuses them.
+        const std::string key = TrimBlanks(line.substr(0, equals));
+        if (!sectionName.empty() && !key.empty()) {
+          if (section == kNotYet) section = SectionPosition(sectionName);
+          StoreInSection(section, key, EscapeValue(line.substr(equals + 1)));
+        }
       }
     }
-    DispatchPendingMessages();
+    if (GetTickCount64() - lastDispatch >= kDispatchIntervalMs) {
+      DispatchPendingMessages();
+      lastDispatch = GetTickCount64();
+    }
   }
   return true;
 }
@@ -309,6 +345,6 @@ std::string IniDocument::UnescapeValue(const std::string& text) {
 
 void IniDocument::Close() {
   SaveFile();
-  sections_.clear();
+  ForgetSections();
   filePath_.clear();
 }

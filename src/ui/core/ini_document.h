@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An INI-style document held in memory: ordered sections of ordered key/value pairs, all
@@ -86,11 +87,21 @@ class IniDocument {
   void Close();
 
  private:
-  IniSection* FindSection(const std::string& name);
+  using NameIndex = std::unordered_map<std::string, size_t>;
+
   const IniSection* FindSection(const std::string& name) const;
   const IniPair* FindPair(const std::string& section, const std::string& key) const;
+  // The section's place in the list, where it is appended when new.
+  size_t SectionPosition(const std::string& name);
+  void StoreInSection(size_t position, const std::string& key, std::string escapedValue);
+  void ForgetSections();
 
+  // The lists keep the order the file is saved in; the indexes find a section, or a key
+  // within a section, by its exact name without walking them, so that loading a large file
+  // takes linear time. keyIndexes_[i] belongs to sections_[i].
   std::vector<IniSection> sections_;
+  NameIndex sectionIndex_;
+  std::vector<NameIndex> keyIndexes_;
   std::string filePath_;
   int32_t lastKeyNumber_ = 0;
 };

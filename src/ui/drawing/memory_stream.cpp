@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/drawing/gdip_status.h"
+#include "ui/drawing/image_header.h"
 
 namespace {
 
@@ -292,6 +293,8 @@ Gdiplus::GpStatus StreamImage::LoadFromBytes(std::shared_ptr<const ByteSet> byte
 
 Gdiplus::GpStatus StreamImage::Load(std::shared_ptr<const ByteSet> bytes, bool useColorManagement) {
   Dispose();
+  // Decoders fill the whole picture a header states before reading a pixel of it.
+  if (bytes && ClaimsTooManyPixels(*bytes)) return Gdiplus::OutOfMemory;
   IStream* stream = CreateByteStream(bytes ? std::move(bytes) : std::make_shared<const ByteSet>());
   if (!stream) return Gdiplus::OutOfMemory;
   ++decodeCount;

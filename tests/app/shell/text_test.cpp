@@ -66,6 +66,10 @@ TEST(Text, TextLeftOfSearchesForwardAndBackward) {
       {"丄xa", "a", 0, true, "丄x"},
       {"丄xa", "A", 0, false, ""},
       {"abc", "", 0, false, ""},
+      // A marker that ends in a lead byte (倒 is B5 B9) is never half a character of the text.
+      {"a倒b", "\xB5", 0, false, ""},
+      {"a倒b\xB5", "\xB5", 0, false, "a倒b"},
+      {"a倒b", "a\xB5", 0, false, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextLeftOf(c.text, c.marker, c.start, c.ignoreCase), c.expected)
@@ -93,6 +97,9 @@ TEST(Text, TextBetweenTakesTheTextBetweenTwoMarkers) {
       {"<B>bold</b>", "<b>", "</B>", 0, false, ""},
       {"<B>bold</b>", "<b>", "</B>", 0, true, "bold"},
       {"[]", "[", "]", 0, false, ""},
+      // Half a character is no marker: the text between would start or end with half of one.
+      {"倒计时", "\xB5", "\xBC", 0, false, ""},
+      {"<a倒>", "<", "\xB5", 0, false, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextBetween(c.text, c.from, c.to, c.start, c.ignoreCase), c.expected) << c.text;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/test_windows.h"
+#include "ui/core/large_ini_samples.h"
 
 namespace {
 
@@ -329,6 +333,118 @@ TEST_F(IniFiles, AClosedOrMovedFromDocumentDoesNotSaveAgain) {
     moved.SetValue("other", "x", "2");
   }
   EXPECT_EQ(Read(path), "[other]\r\nx=2\r\n");
+}
+
+// Files of about a megabyte in the shapes that used to take half a minute to load (a
+// lookup per key that walked the lists, a message pump per line). Each loads, keeps what
+// it should, and comes back the same after a save and a load.
+TEST_F(IniFiles, LargeFilesLoadWhole) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::optional<std::string> text;  // the text form afterwards, where it is simply told
+    std::function<void(const IniDocument&)> check;
+  };
+  const auto count = [](const std::string& text, const std::string& part) {
+    int found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+    return found;
+  };
+  const auto keyCount = [](const IniDocument& document, const std::string& section) {
+    std::vector<std::string> names;
+    return document.GetKeyNames(section, names);
+  };
+
+  const std::string manyKeys = test::ManyKeysIni();
+  const int keys = count(manyKeys, "\r\n") - 1;
+  const std::string manySections = test::ManySectionsIni();
+  const int sections = count(manySections, "[");
+  const std::string repeated = test::RepeatedNamesIni();
+  const int mentions = count(repeated, "[");
+  const std::string loneLeads = test::LoneLeadBytesIni();
+  const int leadKeys = count(loneLeads, "\r\n") - 1;
+  std::string leadText = "[节]\r\n" + loneLeads.substr(loneLeads.find("\r\n") + 2);
+  leadText.resize(leadText.rfind("\r\n") + 2);
+  const std::string longValue(test::kLargeIniBytes, 'x');
+  const std::string longName = test::LongSectionNameIni();
+  const std::string longNameSection = longName.substr(1, longName.find(']') - 1);
+  std::string valueWithLoneEnds = "[s]\r\nk=";
+  while (valueWithLoneEnds.size() < test::kLargeIniBytes) valueWithLoneEnds += "a\rb\n";
+
+  const Case cases[] = {
+      {"empty lines", test::EmptyLinesIni(), "", [](const IniDocument&) {}},
+      {"87 thousand keys in one section", manyKeys, manyKeys,
+       [&](const IniDocument& document) {
+         EXPECT_GT(keys, 87000);
+         EXPECT_EQ(keyCount(document, "键"), keys);
+         EXPECT_EQ(document.GetValue("键", "k0"), "0");
+         EXPECT_EQ(document.GetValue("键", "k" + std::to_string(keys - 1)), std::to_string((keys - 1) % 1000));
+         EXPECT_EQ(document.GetValue("键", "K0", "none"), "none");
+       }},
+      {"48 thousand sections", manySections, manySections,
+       [&](const IniDocument& document) {
+         EXPECT_GT(sections, 48000);
+         EXPECT_EQ(document.GetSectionNames(), sections);
+         EXPECT_EQ(document.GetValue("节" + std::to_string(sections / 2), "k"), std::to_string(sections / 2));
+       }},
+      {"the same sections and keys again and again: first mention places, last value wins", repeated, std::nullopt,
+       [&](const IniDocument& document) {
+         EXPECT_EQ(document.GetSectionNames(), 1000);
+         std::vector<std::string> names;
+         EXPECT_EQ(document.GetKeyNames("s7", names), 3);
+         EXPECT_EQ(names, (std::vector<std::string>{"k1", "k2", "k0"}));
+         int last[3] = {};
+         for (int i = 7; i < mentions; i += 1000) last[i % 3] = i;
+         for (int key = 0; key < 3; ++key) EXPECT_EQ(document.GetValue("s7", "k" + std::to_string(key)), std::to_string(last[key]));
+       }},
+      {"binary junk", test::BinaryJunkIni(), std::nullopt,
+       [](const IniDocument& document) {
+         EXPECT_GT(document.GetSectionNames(), 100);
+         std::vector<std::string> names;
+         document.GetSectionNames(names);
+         for (const std::string& name : names) {
+           std::vector<IniPair> pairs;
+           ASSERT_GT(document.GetSectionEntries(name, pairs), 0);
+           // Every pair is found again by its name, with its own value.
+           for (const IniPair& pair : pairs)
+             ASSERT_EQ(document.GetValue(name, pair.key), IniDocument::UnescapeValue(pair.value));
+         }
+       }},
+      {"lead bytes without their trail byte", loneLeads, leadText,
+       [&](const IniDocument& document) {
+         EXPECT_EQ(keyCount(document, "节"), leadKeys);
+         EXPECT_EQ(document.GetValue("节", "\xFE" "0\x81"), "\x81");
+       }},
+      {"one long value without a final line break", test::NoFinalLineBreakIni(), "[s]\r\nk=" + longValue + "\r\n",
+       [&](const IniDocument& document) { EXPECT_EQ(document.GetValue("s", "k"), longValue); }},
+      {"carriage returns and line feeds alone break no line: one section line", test::LoneLineEndsIni(), "",
+       [](const IniDocument&) {}},
+      {"a half-megabyte section name over thirty thousand keys", longName, longName,
+       [&](const IniDocument& document) {
+         EXPECT_EQ(keyCount(document, longNameSection), count(longName, "\r\n") - 1);
+         EXPECT_EQ(document.GetValue(longNameSection, "k0"), "1");
+       }},
+      {"carriage returns and line feeds alone in a value", valueWithLoneEnds, valueWithLoneEnds + "\r\n",
+       [](const IniDocument& document) { EXPECT_EQ(document.GetValue("s", "k").substr(0, 4), "a\rb\n"); }},
+  };
+
+  const std::string path = PathOf("大.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniDocument document;
+    ASSERT_TRUE(document.LoadBytes(ToBytes(c.input)));
+    const std::string text = ToText(document.ToBytes());
+    if (c.text) {
+      EXPECT_EQ(text, *c.text);
+    }
+    c.check(document);
+
+    ASSERT_TRUE(document.SaveFile(path));
+    IniDocument reloaded;
+    EXPECT_EQ(reloaded.LoadFile(path), !text.empty());
+    EXPECT_EQ(ToText(reloaded.ToBytes()), text);
+    c.check(reloaded);
+  }
 }
 
 TEST_F(IniFiles, FileValuesWriteTheirBytesAndStoreThePath) {

@@ -1,0 +1,95 @@
+#include "ui/drawing/image_header.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Readers that answer 0 past the end, so that a short header reads as no size.
+uint32_t Little(const ByteSet& bytes, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width && at + i < bytes.size(); ++i) value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+uint32_t Big(const ByteSet& bytes, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width && at + i < bytes.size(); ++i) value = (value << 8) | bytes[at + i];
+  return value;
+}
+
+bool StartsWith(const ByteSet& bytes, const char* signature, size_t length) {
+  return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
+}
+
+uint32_t Side(int32_t stored) { return static_cast<uint32_t>(std::abs(static_cast<int64_t>(stored))); }
+
+std::optional<ImageHeaderSize> BitmapSize(const ByteSet& bytes) {
+  if (bytes.size() < 26) return std::nullopt;
+  // The old core header keeps 16-bit sides; every later one 32-bit, the height negative
+  // for a bitmap stored top-down.
+  if (Little(bytes, 14, 4) == 12) return ImageHeaderSize{Little(bytes, 18, 2), Little(bytes, 20, 2)};
+  return ImageHeaderSize{Side(static_cast<int32_t>(Little(bytes, 18, 4))), Side(static_cast<int32_t>(Little(bytes, 22, 4)))};
+}
+
+std::optional<ImageHeaderSize> JpegSize(const ByteSet& bytes) {
+  size_t at = 2;
+  while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+    const uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    // A start of frame, of any coding but the tables that share its range.
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (at + 9 > bytes.size()) return std::nullopt;
+      return ImageHeaderSize{Big(bytes, at + 7, 2), Big(bytes, at + 5, 2)};
+    }
+    at += 2 + Big(bytes, at + 2, 2);
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageHeaderSize> TiffSize(const ByteSet& bytes) {
+  const bool little = bytes[0] == 'I';
+  const auto read = [&](size_t at, size_t width) { return little ? Little(bytes, at, width) : Big(bytes, at, width); };
+  const size_t directory = read(4, 4);
+  if (directory > bytes.size() || bytes.size() - directory < 2) return std::nullopt;
+  const size_t entries = read(directory, 2);
+  ImageHeaderSize size;
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (entry + 12 > bytes.size()) break;
+    const uint32_t tag = read(entry, 2), type = read(entry + 2, 2);
+    const uint32_t value = type == 3 ? read(entry + 8, 2) : type == 4 ? read(entry + 8, 4) : 0;
+    if (tag == 256) size.width = value;
+    if (tag == 257) size.height = value;
+  }
+  return size;
+}
+
+}  // namespace
+
+std::optional<ImageHeaderSize> ReadImageHeaderSize(const ByteSet& bytes) {
+  if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) {
+    if (bytes.size() < 24) return std::nullopt;
+    return ImageHeaderSize{Big(bytes, 16, 4), Big(bytes, 20, 4)};
+  }
+  if (StartsWith(bytes, "BM", 2)) return BitmapSize(bytes);
+  if (StartsWith(bytes, "GIF87a", 6) || StartsWith(bytes, "GIF89a", 6)) {
+    if (bytes.size() < 10) return std::nullopt;
+    return ImageHeaderSize{Little(bytes, 6, 2), Little(bytes, 8, 2)};
+  }
+  if (StartsWith(bytes, "\xFF\xD8", 2)) return JpegSize(bytes);
+  if (StartsWith(bytes, "II*\0", 4) || StartsWith(bytes, "MM\0*", 4)) return TiffSize(bytes);
+  return std::nullopt;
+}
+
+bool ClaimsTooManyPixels(const ByteSet& bytes) {
+  const std::optional<ImageHeaderSize> size = ReadImageHeaderSize(bytes);
+  return size && static_cast<uint64_t>(size->width) * size->height > kMaxDecodedPixels;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/shell/text.h"
+
+// The picture size an image file's header states, read without decoding anything.
+struct ImageHeaderSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// PNG, BMP, GIF, JPEG and TIFF headers; nothing for other formats or a header too short to
+// tell. Sides of bitmaps stored top-down count as positive.
+std::optional<ImageHeaderSize> ReadImageHeaderSize(const ByteSet& bytes);
+
+// The system's decoders allocate and fill the whole picture a header states before they
+// read its pixels, so a file of a hundred bytes that claims a huge picture costs seconds and
+// gigabytes. Pictures of more pixels than this (4096 x 4096) are not decoded.
+inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 24;
+
+// True when the header states a picture of more than kMaxDecodedPixels.
+bool ClaimsTooManyPixels(const ByteSet& bytes);
