@@ -19,6 +19,7 @@ struct ThunkSlot {
   UiElement* object = nullptr;
   ElementOperation operation = ElementOperation::WindowProc;
   int argumentCount = 0;
+  int ownOperation = 0;
   uint32_t generation = 0;  // tells a freed slot's old routines from its new holder
   bool inUse = false;
   bool entryHandedOut = false;
@@ -55,7 +56,7 @@ intptr_t CallSlot(std::size_t slot, const EventArgs& args) {
   const ThunkSlot& bound = g_slots[slot];
   if (static_cast<int>(args.Count()) != bound.argumentCount) return 0;
   FloatingPointGuard guard;
-  return InvokeElementOperation(bound.object, bound.operation, args);
+  return InvokeElementOperation(bound.object, bound.operation, args, bound.ownOperation);
 }
 
 // A window whose procedure slot was freed is left to DefWindowProc, as after an exception.
@@ -108,7 +109,8 @@ bool IsTimerShape(ElementOperation operation) {
 
 }  // namespace
 
-MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, int argumentCount) {
+MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, int argumentCount,
+                               int ownOperation) {
   if (!object || argumentCount < 0 || argumentCount > kMaxArguments) return {};
   for (std::size_t slot = 0; slot < g_slots.size(); ++slot) {
     ThunkSlot& candidate = g_slots[slot];
@@ -116,6 +118,7 @@ MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, in
     candidate.object = object;
     candidate.operation = operation;
     candidate.argumentCount = argumentCount;
+    candidate.ownOperation = ownOperation;
     candidate.inUse = true;
     ++candidate.generation;
     return MethodThunk(slot);
@@ -166,7 +169,8 @@ void MethodThunk::Free() {
   slot_ = kNoSlot;
 }
 
-intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args) {
+intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args,
+                                int ownOperation) {
   if (!element) return 0;
   const auto window = reinterpret_cast<HWND>(args[0]);
   const auto message = static_cast<UINT>(args[1]);
@@ -189,6 +193,8 @@ intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, 
     case ElementOperation::ReservedHandler:
       element->ReservedHandler(args[0], args[1], args[2]);
       return 0;
+    case ElementOperation::OwnOperation:
+      return element->CallOwnOperation(ownOperation, args);
   }
   return 0;
 }

@@ -18,6 +18,7 @@ enum class ElementOperation {
   OnFadeTimer,      // window, message, timer id, time
   ReservedHandler,  // three values
   FilterMessage,    // window, message, wParam, lParam
+  OwnOperation,     // a numbered operation of the element's own class: UiElement::CallOwnOperation
 };
 
 // A plain routine address bound to one operation of one element, for the system and for
@@ -33,7 +34,9 @@ class MethodThunk {
   static constexpr std::size_t kSlotCount = 256;
 
   // An empty thunk when the argument count is outside 0..128 or no slot is left.
-  static MethodThunk Build(UiElement* object, ElementOperation operation, int argumentCount);
+  // An own operation's number goes with ElementOperation::OwnOperation only.
+  static MethodThunk Build(UiElement* object, ElementOperation operation, int argumentCount,
+                           int ownOperation = 0);
 
   MethodThunk() = default;
   ~MethodThunk() { Free(); }
@@ -66,4 +69,5 @@ class MethodThunk {
 };
 
 // Runs an element operation with arguments packed as a thunk receives them.
-intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args);
+intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args,
+                                int ownOperation = 0);

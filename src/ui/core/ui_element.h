@@ -88,6 +88,8 @@ class UiElement {
   virtual void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
   virtual void OnFadeTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
   virtual void ReservedHandler(intptr_t value1, intptr_t value2, intptr_t value3);
+  // Runs the class's own operation of that number with the arguments; 0 when it has none.
+  virtual intptr_t CallOwnOperation(int /*number*/, const EventArgs& /*args*/) { return 0; }
   // A control's window procedure drops a message when this answers 1.
   virtual intptr_t FilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Form: the routine called with [window] once the form accepts WM_CLOSE; control:

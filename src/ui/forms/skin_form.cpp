@@ -448,8 +448,6 @@ void SkinForm::DrawCaptionText(bool) {}
 
 void SkinForm::LayoutCaptionText() {}
 
-intptr_t SkinForm::RouteMessageToActiveComponent(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 int SkinForm::SetFocusedComponent(int component) {
   input.focused = component;
   return 1;

@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +61,8 @@ struct ImageLayer {
 
 // A callback thunk made once for one of the form's own operations.
 struct CachedMethodThunk {
-  ElementOperation operation{};
-  MethodThunk thunk;
+  int ownOperation = 0;
+  MethodThunk thunk;  // empty when it could not be made; kept so that it is not tried again
 };
 
 // The optional settings of SkinForm::Create; what is not given takes the default noted.
@@ -347,7 +348,20 @@ class SkinForm : public UiElement {
   // The topmost component under a client point; 0 for the form itself.
   virtual int HitTestComponents(int x, int y);
   virtual void DrawCaptionText(bool inRedraw);
+  // Passes a message listed in ForwardedMessages on to the capturing, else the focused,
+  // else the hot component; answers 0.
   virtual intptr_t RouteMessageToActiveComponent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // ---- Own operations as plain routines ----
+  // The form's own operations, numbered in the class's order from 1 (OnCaptionButtonClick),
+  // each callable through a thunk with its arguments as 32-bit values.
+  // The one thunk of own operation n, made on the first call with that argument count;
+  // later calls return it whatever their count. It is empty for an operation the form
+  // does not have (yet) or a count MethodThunk refuses, and lives until the window's
+  // teardown or Destroy.
+  const MethodThunk& GetOwnMethodThunk(int ownOperation, int argumentCount);
+  intptr_t CallOwnOperation(int ownOperation, const EventArgs& args) override;
+  static bool HasOwnOperation(int ownOperation);
 
   // ---- Focus and mouse routing: built by later work ----
   virtual int SetFocusedComponent(int component);
@@ -397,7 +411,8 @@ class SkinForm : public UiElement {
   Input input;
   ModalRun modal;
   std::string userText;  // read and written by callers through private messages only
-  std::vector<CachedMethodThunk> ownMethodThunks;
+  // A deque: a thunk handed out keeps its address while later ones are added.
+  std::deque<CachedMethodThunk> ownMethodThunks;
 
  private:
   struct FormMessage;

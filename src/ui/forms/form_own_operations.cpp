@@ -1,0 +1,125 @@
+// The form's own operations as plain routines, and the forwarding of listed messages to
+// the active component.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "ui/core/component_registry.h"
+#include "ui/core/ui_library.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+using OwnOperationCall = intptr_t (*)(SkinForm& form, const EventArgs& args);
+
+struct OwnOperationRow {
+  int number;
+  OwnOperationCall call;
+};
+
+HWND WindowAt(const EventArgs& args, std::size_t index) { return reinterpret_cast<HWND>(args[index]); }
+UINT MessageAt(const EventArgs& args, std::size_t index) { return static_cast<UINT>(args[index]); }
+int IntAt(const EventArgs& args, std::size_t index) { return static_cast<int>(args[index]); }
+
+// The own operations built so far, by their number in the class's order; the calls are
+// virtual, so a derived form's override is what runs. Operations still to come (1, the
+// caption button click; 2, the show handler; 3, creation from its settings) are missing.
+constexpr OwnOperationRow kOwnOperations[] = {
+    {4, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.RunMessageLoop(), 0; }},
+    {5, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnCreate(WindowAt(a, 0)), 0; }},
+    {8, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.HitTestComponents(IntAt(a, 0), IntAt(a, 1)); }},
+    {10, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.Redraw(a[0] != 0, a[1] != 0), 0; }},
+    {12, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.LayoutCaptionText(), 0; }},
+    {13, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.DrawCaptionText(a[0] != 0), 0; }},
+    {21, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnBorderMouseDown(WindowAt(a, 0), a[1]), 0; }},
+    {22, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnBorderMouseMove(WindowAt(a, 0), a[1]), 0; }},
+    {23, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnNcDestroy(WindowAt(a, 0)), 0; }},
+    {24, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.RouteMouseMove(WindowAt(a, 0), a[1], static_cast<WPARAM>(a[2])), 0;
+     }},
+    {25, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.ForwardMouseMessage(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+     }},
+    {26, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnLeftButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {27, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnLeftButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {31, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnLeftDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {32, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnRightButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {33, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnRightButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {34, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnRightDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {45, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetBackgroundImageMode(IntAt(a, 0)), 0; }},
+    {50, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnMouseHover(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+     }},
+    {51, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnMouseLeave(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+     }},
+    {52, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnClose(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+    {53, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Close(), 0; }},
+    {54, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Maximize(), 0; }},
+    {56, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Restore(), 0; }},
+    {57, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMaximized() ? 1 : 0; }},
+    {58, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMinimized() ? 1 : 0; }},
+    {61, [](SkinForm& f, const EventArgs&) -> intptr_t { return reinterpret_cast<intptr_t>(f.GetBackgroundCacheDC()); }},
+    {63, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetFocusedComponent(IntAt(a, 0)); }},
+    {64, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetFocusedComponent(); }},
+    {66, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.FocusNextComponent(), 0; }},
+    {68, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.StepBackgroundCrossFade(IntAt(a, 0)), 0; }},
+    {71, [](SkinForm&, const EventArgs& a) -> intptr_t { return SkinForm::FindFreeBoundWindowSlot(WindowAt(a, 0)); }},
+    {76, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.ApplyWindowRegion(), 0; }},
+    {82, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.RouteMessageToActiveComponent(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+     }},
+};
+
+const OwnOperationRow* FindOwnOperation(int number) {
+  const auto row = std::find_if(std::begin(kOwnOperations), std::end(kOwnOperations),
+                                [number](const OwnOperationRow& r) { return r.number == number; });
+  return row == std::end(kOwnOperations) ? nullptr : row;
+}
+
+}  // namespace
+
+bool SkinForm::HasOwnOperation(int ownOperation) { return FindOwnOperation(ownOperation) != nullptr; }
+
+intptr_t SkinForm::CallOwnOperation(int ownOperation, const EventArgs& args) {
+  const OwnOperationRow* row = FindOwnOperation(ownOperation);
+  return row ? row->call(*this, args) : 0;
+}
+
+const MethodThunk& SkinForm::GetOwnMethodThunk(int ownOperation, int argumentCount) {
+  for (const CachedMethodThunk& cached : ownMethodThunks)
+    if (cached.ownOperation == ownOperation) return cached.thunk;
+  MethodThunk thunk;
+  if (HasOwnOperation(ownOperation))
+    thunk = MethodThunk::Build(this, ElementOperation::OwnOperation, argumentCount, ownOperation);
+  ownMethodThunks.push_back({ownOperation, std::move(thunk)});
+  return ownMethodThunks.back().thunk;
+}
+
+intptr_t SkinForm::RouteMessageToActiveComponent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const RegistryEntry* entry = RegistryEntryOf(window);
+  if (!entry) return 0;
+  if (std::find(ForwardedMessages.begin(), ForwardedMessages.end(), message) == ForwardedMessages.end()) return 0;
+  int receiver = entry->captureComponent;
+  if (receiver <= 0) receiver = input.focused;
+  if (receiver <= 0) receiver = input.hot;
+  if (receiver <= 0) return 0;
+  SendComponentMessage(receiver, window, message, wParam, lParam);
+  return 0;
+}

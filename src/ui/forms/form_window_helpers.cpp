@@ -1,0 +1,102 @@
+#include "ui/forms/form_window_helpers.h"
+
+#include <vector>
+
+#include "app/shell/single_instance.h"
+#include "app/shell/text.h"
+#include "app/shell/window_properties.h"
+#include "ui/core/component_registry.h"
+#include "ui/forms/form_properties.h"
+
+RECT GetWindowRectInParent(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  RECT parentRect{};
+  GetWindowRect(GetParent(window), &parentRect);
+  OffsetRect(&rect, -parentRect.left, -parentRect.top);
+  return rect;
+}
+
+void MakeWindowLayered(HWND window, bool mouseTransparent) {
+  const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  if (!mouseTransparent) {
+    if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    return;
+  }
+  if (!(exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)))
+    SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+}
+
+std::string GetWindowTextAny(HWND window) {
+  std::string text = GetWindowTitleText(window);
+  if (!text.empty()) return text;
+  // Another process's window answers GetWindowText from its caption only; the message asks
+  // the window itself.
+  const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(wide.size()),
+                                      reinterpret_cast<LPARAM>(wide.data()));
+  wide.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return FromWide(wide);
+}
+
+HDC GetWindowDcExcludingChildren(HWND window) {
+  HDC dc = GetWindowDC(window);
+  if (!dc) return nullptr;
+  for (HWND child = FindWindowExW(window, nullptr, nullptr, nullptr); child;
+       child = FindWindowExW(window, child, nullptr, nullptr)) {
+    if (!IsWindowVisible(child)) continue;
+    const RECT rect = GetWindowRectInParent(child);
+    ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  }
+  return dc;
+}
+
+bool IntersectRects(const RECT& a, const RECT& b, RECT& out) {
+  HRGN first = CreateRectRgnIndirect(&a);
+  HRGN second = CreateRectRgnIndirect(&b);
+  HRGN both = CreateRectRgn(0, 0, 0, 0);
+  const bool simple = first && second && both && CombineRgn(both, first, second, RGN_AND) == SIMPLEREGION;
+  if (simple) GetRgnBox(both, &out);
+  for (HRGN region : {first, second, both})
+    if (region) DeleteObject(region);
+  return simple;
+}
+
+namespace {
+
+void IntersectClipWith(HDC dc, HRGN region) {
+  if (!region) return;
+  ExtSelectClipRgn(dc, region, RGN_AND);
+  DeleteObject(region);
+}
+
+}  // namespace
+
+void ClipToComponentAncestors(HWND window, int component, HDC dc, const RECT& rect, bool clipToRect) {
+  if (clipToRect) IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  if (RegistryEntry* entry = RegistryEntryOf(window)) {
+    const ComponentRecord* record = entry->Component(component);
+    // A parent index that loops back would never end: no tree is deeper than its records.
+    for (int steps = 0; record && record->parentIndex > 0 && steps < entry->ComponentCount(); ++steps) {
+      const ComponentRecord* container = entry->Component(record->parentIndex);
+      if (!container) break;
+      const RECT& r = container->rect;
+      const int b = container->borderWidth;
+      const int radius = container->cornerRadius;
+      IntersectClipWith(dc, radius > 0 ? CreateRoundRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b, radius,
+                                                            radius)
+                                       : CreateRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b));
+      record = container;
+    }
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  const int border = static_cast<int>(ReadOwnProperty(window, kSkinBorderProperty));
+  if (border <= 0) return;
+  int radius = static_cast<int>(ReadOwnProperty(window, kClipRadiusProperty));
+  if (radius > 2) radius -= 2;
+  IntersectClipWith(dc, CreateRoundRectRgn(border, border, client.right - border + 1, client.bottom - border + 1,
+                                           radius, radius));
+}

@@ -1,0 +1,186 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/test_windows.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/library_fixture.h"
+#include "ui/core/ui_library.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+// A form whose hit test records its calls, and whose active components a test sets.
+class ProbeForm : public SkinForm {
+ public:
+  int HitTestComponents(int x, int y) override {
+    hitTests.push_back({x, y});
+    return x * 1000 + y + tag;
+  }
+  void SetActive(int hot, int focused) {
+    input.hot = hot;
+    input.focused = focused;
+  }
+  std::size_t CachedThunkCount() const { return ownMethodThunks.size(); }
+
+  int tag = 0;
+  std::vector<POINT> hitTests;
+};
+
+constexpr int kHitTestOperation = 8;
+
+FormCreateOptions Hidden() {
+  FormCreateOptions options;
+  options.visible = false;
+  return options;
+}
+
+class OwnOperationsTest : public test::LibraryTest {
+ protected:
+  void TearDown() override {
+    ForwardedMessages.clear();
+    for (SkinForm* f : {&form, &other})
+      if (HWND window = f->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    LibraryTest::TearDown();
+  }
+  ProbeForm form;
+  ProbeForm other;
+};
+
+TEST_F(OwnOperationsTest, EachOperationGetsOneThunkBoundToItsFormThatPassesTheArguments) {
+  other.tag = 7;
+  const MethodThunk& first = form.GetOwnMethodThunk(kHitTestOperation, 2);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(&form.GetOwnMethodThunk(kHitTestOperation, 2), &first);
+  // The first call fixed the count: another count returns the same thunk unchanged.
+  EXPECT_EQ(&form.GetOwnMethodThunk(kHitTestOperation, 4), &first);
+  EXPECT_EQ(first.ArgumentCount(), 2);
+  EXPECT_EQ(form.CachedThunkCount(), 1u);
+
+  // Later thunks do not move the ones handed out.
+  const MethodThunk& close = form.GetOwnMethodThunk(53, 0);
+  EXPECT_TRUE(close);
+  EXPECT_NE(&close, &first);
+  EXPECT_EQ(&form.GetOwnMethodThunk(kHitTestOperation, 2), &first);
+
+  EXPECT_EQ(first.Call({12, 34}), 12034);
+  ASSERT_EQ(form.hitTests.size(), 1u);
+  EXPECT_EQ(form.hitTests[0].x, 12);
+  EXPECT_EQ(form.hitTests[0].y, 34);
+
+  const MethodThunk& others = other.GetOwnMethodThunk(kHitTestOperation, 2);
+  ASSERT_TRUE(others);
+  EXPECT_NE(&others, &first);
+  EXPECT_EQ(others.AsRoutine()({5, 6}), 5006 + 7);
+  EXPECT_EQ(other.hitTests.size(), 1u);
+  EXPECT_EQ(form.hitTests.size(), 1u) << "the other form's thunk reaches that form only";
+}
+
+TEST_F(OwnOperationsTest, OperationsNotBuiltAndRefusedCountsGiveAnEmptyThunkThatIsKept) {
+  // 1-3: the caption button click, the show handler and creation from settings.
+  for (const int number : {0, 1, 2, 3, 9, 1000, -4}) {
+    EXPECT_FALSE(form.HasOwnOperation(number)) << number;
+    EXPECT_FALSE(form.GetOwnMethodThunk(number, 3)) << number;
+  }
+  EXPECT_FALSE(form.GetOwnMethodThunk(kHitTestOperation, MethodThunk::kMaxArguments + 1));
+  EXPECT_FALSE(form.GetOwnMethodThunk(kHitTestOperation, 2)) << "the refused thunk stays";
+  EXPECT_TRUE(form.HasOwnOperation(kHitTestOperation));
+}
+
+TEST_F(OwnOperationsTest, ThunksStopAtTheWindowsTeardownAndAtDestroy) {
+  HWND window = form.Create(Hidden());
+  ASSERT_TRUE(window);
+  const UserRoutine routine = form.GetOwnMethodThunk(kHitTestOperation, 2).AsRoutine();
+  EXPECT_EQ(routine({1, 2}), 1002);
+  DestroyWindow(window);
+  EXPECT_EQ(routine({1, 2}), 0);
+  EXPECT_EQ(form.CachedThunkCount(), 0u);
+
+  const UserRoutine again = form.GetOwnMethodThunk(kHitTestOperation, 2).AsRoutine();
+  EXPECT_EQ(again({3, 4}), 3004);
+  form.Destroy();
+  EXPECT_EQ(again({3, 4}), 0);
+  EXPECT_EQ(form.hitTests.size(), 2u);
+}
+
+// ---- Forwarding to the active component ----
+
+// A component that records what reaches it.
+class Recorder : public UiElement {
+ public:
+  intptr_t WindowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
+    received.push_back({message, wParam, lParam});
+    return 1;
+  }
+  struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::vector<Received> received;
+};
+
+constexpr UINT kListed = WM_APP + 21;
+
+TEST_F(OwnOperationsTest, ListedMessagesReachTheCapturingElseFocusedElseHotComponent) {
+  HWND window = form.Create(Hidden());
+  ASSERT_TRUE(window);
+  Recorder components[3];
+  std::vector<ComponentRegistration> registrations;
+  for (Recorder& component : components) registrations.push_back(AddComponent(window, component));
+  ASSERT_EQ(registrations[2].ComponentIndex(), 3);
+  RegistryEntry* entry = RegistryEntryOf(window);
+  ASSERT_NE(entry, nullptr);
+
+  struct Case {
+    bool listed;
+    int capture, focused, hot;
+    int receiver;  // 0: none
+  };
+  const Case cases[] = {
+      {false, 1, 2, 3, 0}, {true, 1, 2, 3, 1}, {true, 0, 2, 3, 2},
+      {true, 0, 0, 3, 3},  {true, 0, 0, 0, 0}, {true, -1, -1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    ForwardedMessages = c.listed ? std::vector<UINT>{WM_APP + 1, kListed} : std::vector<UINT>{};
+    entry->captureComponent = c.capture;
+    form.SetActive(c.hot, c.focused);
+    for (Recorder& component : components) component.received.clear();
+
+    EXPECT_EQ(form.RouteMessageToActiveComponent(window, kListed, 11, 22), 0);
+    for (int index = 1; index <= 3; ++index) {
+      const auto& received = components[index - 1].received;
+      if (index != c.receiver) {
+        EXPECT_TRUE(received.empty()) << "component " << index << " of case " << c.capture << c.focused << c.hot;
+        continue;
+      }
+      ASSERT_EQ(received.size(), 1u) << index;
+      EXPECT_EQ(received[0].message, kListed);
+      EXPECT_EQ(received[0].wParam, 11u);
+      EXPECT_EQ(received[0].lParam, 22);
+    }
+  }
+
+  // Messages not on the list stay with the form, also through the window procedure.
+  entry->captureComponent = 0;
+  form.SetActive(3, 2);
+  ForwardedMessages = {kListed};
+  for (Recorder& component : components) component.received.clear();
+  SendMessageW(window, kListed + 1, 0, 0);
+  EXPECT_TRUE(components[1].received.empty());
+  SendMessageW(window, kListed, 5, 6);
+  ASSERT_EQ(components[1].received.size(), 1u);
+  EXPECT_EQ(components[1].received[0].wParam, 5u);
+  EXPECT_TRUE(components[2].received.empty());
+
+  // A window that is no library window has no components to reach.
+  test::TestWindow plain;
+  components[1].received.clear();
+  form.RouteMessageToActiveComponent(plain.hwnd(), kListed, 0, 0);
+  form.RouteMessageToActiveComponent(nullptr, kListed, 0, 0);
+  EXPECT_TRUE(components[1].received.empty());
+}
+
+}  // namespace
