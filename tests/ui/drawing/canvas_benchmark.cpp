@@ -14,6 +14,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/memory_dc.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -114,16 +115,8 @@ int main() {
   SetPropW(window, kRegistryIndexProperty, reinterpret_cast<HANDLE>(static_cast<intptr_t>(index)));
   ComponentRegistry->Entry(index)->window = window;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const MemoryDc picture = CreateMemoryDc(RECT{0, 0, kWidth, kHeight});
+  HDC dc = picture.Dc();
 
   {
     const Scene scene;
@@ -147,9 +140,6 @@ int main() {
                 kHeight);
   }
 
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
   DestroyWindow(window);
   ComponentRegistry.Destroy();
   return 0;

@@ -13,6 +13,7 @@
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
+#include "ui/drawing/memory_dc.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/state_painter.h"
 
@@ -96,16 +97,8 @@ int main(int argc, char** argv) {
     std::printf("GDI+ did not start\n");
     return 1;
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const MemoryDc picture = CreateMemoryDc(RECT{0, 0, kWidth, kHeight});
+  HDC dc = picture.Dc();
 
   {
     const ByteSet skin = MakeSkin(skinWidth, skinHeight);
@@ -145,8 +138,5 @@ int main(int argc, char** argv) {
                 Seconds(t0, t1) * 1000 / 10);
   }
 
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
   return 0;
 }
