@@ -531,6 +531,11 @@ std::optional<intptr_t> SkinForm::OnMouseLeaveMessage(const FormMessage& m) {
 
 std::optional<intptr_t> SkinForm::OnDropFiles(const FormMessage& m) {
   const auto drop = reinterpret_cast<HDROP>(m.wParam);
+  // The drop is handed back on every path, also when a routine throws.
+  struct DropRelease {
+    HDROP drop;
+    ~DropRelease() { DragFinish(drop); }
+  } release{drop};
   if (handlers.fileDrop) {
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     const POINT at = GetPointFromParam(Left(), Top(), 0, 0, 0);
@@ -547,7 +552,6 @@ std::optional<intptr_t> SkinForm::OnDropFiles(const FormMessage& m) {
       if (!handlers.fileDrop) break;
     }
   }
-  DragFinish(drop);
   input.lastMessage = WM_DROPFILES;
   return WM_DROPFILES;
 }
