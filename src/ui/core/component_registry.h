@@ -15,9 +15,17 @@
 #include "ui/core/font_record.h"
 #include "ui/core/glow_effect.h"
 #include "ui/drawing/component_lookup.h"
+#include "ui/drawing/memory_dc.h"
 #include "ui/drawing/visual_state.h"
 
 class UiElement;
+
+// How a component follows its form's size: ratios to the client size (or its own left, top,
+// width and height) and which edges are anchored.
+struct AnchorInfo {
+  float values[4] = {0, 0, 0, 0};
+  bool left = false, top = false, right = false, bottom = false;
+};
 
 // One windowless component of a form.
 struct ComponentRecord {
@@ -39,6 +47,8 @@ struct ComponentRecord {
   UserRoutine drawHook;
   bool drawHookEnabled = false;
   GlowEffect glow;
+  MemoryDc surface;  // the control's picture, larger by its glow frame when it has one
+  AnchorInfo anchor;
 };
 
 // A window shown, hidden and moved together with its owner.

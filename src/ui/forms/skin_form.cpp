@@ -430,16 +430,6 @@ intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
 // Operations whose full bodies come with the rendering, hit-testing, sizing and teardown
 // work. Until then each does the least that keeps a form sound.
 
-void SkinForm::Redraw(bool, bool) {
-  RECT client{};
-  if (!binding.window || !GetClientRect(binding.window, &client)) return;
-  const MemoryDc& cache = pictures.backgroundCache;
-  if (!cache || cache.Width() != client.right || cache.Height() != client.bottom)
-    pictures.backgroundCache = CreateMemoryDc(client);
-}
-
-void SkinForm::Refresh(std::optional<bool>) { Redraw(true, true); }
-
 void SkinForm::ApplyWindowRegion() {}
 
 int SkinForm::HitTestComponents(int, int) { return 0; }
@@ -486,23 +476,3 @@ void SkinForm::Restore() {}
 void SkinForm::PrepareBackgroundImage(const ByteSet&) {}
 
 void SkinForm::StepBackgroundCrossFade(int) {}
-
-void SkinForm::OnNcDestroy(HWND window) {
-  if (input.mouseRestTimerRunning) KillTimer(window, kMouseRestTimerId);
-  input.mouseRestTimerRunning = false;
-  EndModalRun();
-  pictures.backgroundCache.Reset();
-  pictures.composite.Reset();
-  crossFade.source.Reset();
-  caption.background.Reset();
-  background.image.Reset();
-  ownMethodThunks.clear();
-  if (binding.window == window) {
-    binding.window = nullptr;
-    binding.owner = nullptr;
-    SetHostWindow(nullptr);
-  }
-  binding.closeRequested = false;
-  sizing.maximized = sizing.minimized = false;
-  input = Input{};
-}

@@ -16,6 +16,7 @@
 #include "app/shell/text.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_element.h"
+#include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/image_strip.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
@@ -340,10 +341,55 @@ class SkinForm : public UiElement {
   // WM_CLOSE: non-zero lets the close go on.
   virtual intptr_t OnClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // ---- Rendering, presentation and hit testing: built by later work ----
-  // Rebuilds the background cache; presents when asked.
+  // ---- Rendering: the background cache ----
+  // Rebuilds the background cache (host backdrop, skin, icon, caption, the form's draw hook);
+  // with paintComponents every visible control repaints its surface; with present the window
+  // is composed and presented.
   virtual void Redraw(bool present = false, bool paintComponents = false);
+  // Paints the skin into the background cache through the canvas bound to it.
+  virtual void DrawSkin(GdipCanvas& canvas);
+  virtual void DrawIcon(GdipCanvas& canvas);
+  // Excludes every in-use, visible top-level component from the DC's clip; the component count.
+  int ExcludeComponentsFromClip(HDC dc);
+  // Intersects the DC's clip with every top-level component's rectangle; the component count.
+  int IntersectClipWithComponents(HDC dc);
+  // (border, border, client right - border, client bottom - border).
+  RECT GetContentRect() const;
+
+  // ---- Composition and presentation ----
+  // Rebuilds (unless rebuild is given as false) and presents.
   virtual void Refresh(std::optional<bool> rebuild = std::nullopt);
+  // WM_PAINT with the private code 5: composes and presents without rebuilding.
+  virtual void RepaintFromCache(HWND window);
+  // Any other WM_PAINT; the first handles the first show.
+  virtual void OnPaint(HWND window, HDC paintDc);
+  // Copies the DC over the client area of the stored composite.
+  void CopyDCToComposite(HDC dc);
+  // Switches per-pixel-alpha presentation on or off, then refreshes.
+  void SetLayeredMode(bool layered);
+  // Sets or clears WS_EX_LAYERED on the window (the form's own when null); answers the flag.
+  bool SetLayered(HWND window = nullptr, std::optional<bool> layered = std::nullopt, bool redraw = false);
+  void UpdateLayeredFromCache(const RECT& rect);
+  // 1 when the window long changed, 0 when it already had the value.
+  static int ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG_PTR addBits, UINT swpFlags = 0);
+  // 1 when the composite's pixel is 0 (transparent black).
+  int IsCompositePixelEmpty(int x, int y);
+  // The colour of the form's picture at the point; -1 without a valid registry index.
+  int GetCompositePixelColor(int x, int y);
+  // The form's picture scaled to width x height and encoded (default BMP); empty on failure.
+  ByteSet SnapshotToImage(const std::string& format = {}, std::optional<int> width = std::nullopt,
+                          std::optional<int> height = std::nullopt);
+  bool IsLayered() const { return pictures.layered; }
+  bool IsEmbedded() const { return binding.embedded; }
+  bool IsFirstShowPending() const { return pictures.firstShowPending; }
+  bool IsPaintPending() const { return pictures.paintPending; }
+  int WindowWidth() const { return sizing.windowWidth; }
+  int WindowHeight() const { return sizing.windowHeight; }
+  const MemoryDc& Composite() const { return pictures.composite; }
+  MemoryDc& MutableComposite() { return pictures.composite; }
+  HDC CrossFadeSourceDc() const { return crossFade.source.Dc(); }
+
+  // ---- Hit testing, regions: built by later work ----
   virtual void ApplyWindowRegion();
   // The topmost component under a client point; 0 for the form itself.
   virtual int HitTestComponents(int x, int y);
@@ -385,10 +431,22 @@ class SkinForm : public UiElement {
   virtual void Restore();
   virtual void PrepareBackgroundImage(const ByteSet& bytes);
   virtual void StepBackgroundCrossFade(int alpha);
-  virtual void OnNcDestroy(HWND window);
 
+  // ---- Geometry and visibility ----
+  // WM_SHOWWINDOW's own part: hides or shows embedded children, frees or rebuilds the cache.
+  virtual void OnShowWindow(HWND window, bool show, LPARAM status);
+
+  // ---- Teardown and binding ----
+  // WM_NCDESTROY: undoes everything the library attached to the window and returns the
+  // object to a state in which Create may run again.
+  virtual void OnNcDestroy(HWND window);
   // The reusable slot of a window's bound-window list; 0 when none is free.
   static int FindFreeBoundWindowSlot(HWND owner);
+  // Forms running modally whose windows still exist; -1 when there is none.
+  static int CountModalForms();
+  // Appends own index, parent index and rectangle of every component of every library window.
+  static void ListAllComponents(std::vector<int>& ownIndexes, std::vector<int>& parentIndexes,
+                                std::vector<RECT>& rects);
 
  protected:
   HWND OwnWindow() const override { return binding.window; }
@@ -472,6 +530,9 @@ class SkinForm : public UiElement {
 
   bool CreateWindowFor(const FormCreateOptions& options, int x, int y, int width, int height);
 };
+
+// The form object behind a library window of this process; nullptr for any other window.
+SkinForm* FormOfWindow(HWND window);
 
 // ---- Helpers of creation ----
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+// Where a form's composed picture reaches the screen. The program uses the system's; tests
+// put a recording one in its place.
+class FormPresenter {
+ public:
+  virtual ~FormPresenter() = default;
+  // A layered window: per-pixel alpha from the picture's (0, 0), at the window's rectangle.
+  virtual void PresentLayered(HWND window, HDC picture) = 0;
+  // Any other window: the picture's top-left width x height copied onto the window's DC with
+  // the visible child windows excluded (its client DC with clientArea, else the whole window's).
+  virtual void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) = 0;
+};
+
+FormPresenter& CurrentFormPresenter();
+// nullptr puts the system's back.
+void SetFormPresenterForTesting(FormPresenter* presenter);
