@@ -26,7 +26,6 @@ int VisualStateOf(int event) {
 }
 
 // On an embedded form's window: 1 while Visible has hidden it.
-constexpr wchar_t kHiddenEmbeddedFormProperty[] = L"Fc_Ckmqyc";
 
 constexpr int kMinimumFormHeight = 30;
 constexpr int kContainerKind = 9;

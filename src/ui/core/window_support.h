@@ -50,6 +50,7 @@ void ClearLayeredStyle(HWND window);
 // Window properties of the library.
 inline constexpr wchar_t kCreatedByFormProperty[] = L"CK_Fcck";       // 1 on every window a form made or took over
 inline constexpr wchar_t kEmbeddedFormProperty[] = L"Fc_Cjwzj";       // 1 on a form embedded as a child
+inline constexpr wchar_t kHiddenEmbeddedFormProperty[] = L"Fc_Ckmqyc";  // 1 = hidden by its visibility setting
 inline constexpr wchar_t kShadowWindowProperty[] = L"Yyck_yyWxck";    // on an owner: its shadow window
 inline constexpr wchar_t kShadowSizeProperty[] = L"Yyck_yykd";        // on a shadow: its size in pixels
 

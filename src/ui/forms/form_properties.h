@@ -16,6 +16,13 @@ inline constexpr wchar_t kForeignHostIndexProperty[] = L"Hw_lbID";   // on a hos
 inline constexpr wchar_t kCrossFadeRunningProperty[] = L"Fc_Bjjbz";
 inline constexpr wchar_t kCrossFadeSourceProperty[] = L"Fc_Jbcj";
 inline constexpr wchar_t kCrossFadeAlphaProperty[] = L"Fc_Jbtmd";
+inline constexpr wchar_t kBackgroundCacheProperty[] = L"Fcsx_bjcj";  // the background cache's DC
+inline constexpr wchar_t kCompositeProperty[] = L"Fcsx_gycj";        // the composed picture's DC
+inline constexpr wchar_t kFirstShowDoneProperty[] = L"Fc_Ckscxswc";  // 1 once the first show is handled
+inline constexpr wchar_t kShowAnimationStartedProperty[] = L"Ck_Txyzr";
+inline constexpr wchar_t kEmbeddingParentProperty[] = L"Fc_Fjb";     // the window a form is embedded in
+inline constexpr wchar_t kHostBackgroundProperty[] = L"CK_Bjcj";     // on a foreign host: its background DC
+inline constexpr wchar_t kBoundLeftAloneProperty[] = L"xzj_bdck";    // a bound child the show handler leaves alone
 
 // "Fc_hProc" holds a window procedure.
 inline void SetProcedureProperty(HWND window, WNDPROC procedure) {
@@ -31,6 +38,12 @@ inline constexpr UINT kGetFocused = 0x48D;
 inline constexpr UINT kGetHotComponent = 0x4A0;
 inline constexpr UINT kSetHotComponent = 0x505;          // no notice to anyone
 inline constexpr UINT kBoundToForeignHost = 0x435;       // to a foreign host: the form bound to it
+inline constexpr UINT kGoneFromForeignHost = 0x436;      // to a foreign host: lParam, a form it hosted, is gone
+inline constexpr UINT kMovedInForeignHost = 0x438;       // to a foreign host: wParam packs the offset
+inline constexpr UINT kSetComponentLeft = 0x17D2B;       // anchored layout, value in wParam
+inline constexpr UINT kSetComponentTop = 0x17D2C;
+inline constexpr UINT kSetComponentWidth = 0x17D2D;
+inline constexpr UINT kSetComponentHeight = 0x17D2E;
 inline constexpr UINT kGetUserText = 0x17CFD;            // answers the address of the text
 inline constexpr UINT kSetUserText = 0x17CFE;            // wParam: address of a zero-terminated text
 inline constexpr UINT kHasOwnCursor = 0x17D09;
