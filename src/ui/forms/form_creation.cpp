@@ -40,6 +40,8 @@ bool IsClickStart(UINT message) {
 
 }  // namespace
 
+RECT GetWorkArea() { return WorkArea(); }
+
 int GetWorkAreaWidth() {
   const RECT area = WorkArea();
   return area.right - area.left;
@@ -60,9 +62,10 @@ POINT PlaceNewForm(std::optional<int> x, std::optional<int> y, int width, int he
     at.x = x ? *x : CentredOn(rect.left, rect.right - rect.left, width);
     at.y = y ? *y : CentredOn(rect.top, rect.bottom - rect.top, height);
   } else {
-    // From the screen's corner: the work area's own corner is not added.
-    at.x = x ? *x : CentredOn(0, GetWorkAreaWidth(), width);
-    at.y = y ? *y : CentredOn(0, GetWorkAreaHeight(), height);
+    // A taskbar at the top or left moves the work area's corner off the screen's.
+    const RECT area = WorkArea();
+    at.x = x ? *x : CentredOn(area.left, area.right - area.left, width);
+    at.y = y ? *y : CentredOn(area.top, area.bottom - area.top, height);
   }
   return at;
 }

@@ -12,8 +12,6 @@ void SkinForm::Redraw(bool, bool) {
     pictures.backgroundCache = CreateMemoryDc(client);
 }
 
-void SkinForm::DrawIcon(GdipCanvas&) {}
-
 int SkinForm::ExcludeComponentsFromClip(HDC) { return 0; }
 
 int SkinForm::IntersectClipWithComponents(HDC) { return 0; }

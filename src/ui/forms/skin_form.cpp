@@ -360,11 +360,6 @@ void SkinForm::OnCreate(HWND window) {
 // ---------------------------------------------------------------------------------------
 // Small own operations
 
-int SkinForm::CaptionHeight(std::optional<int> value) {
-  if (value) caption.zoneHeight = *value;
-  return caption.zoneHeight;
-}
-
 int SkinForm::Draggable(std::optional<int> value) {
   if (value) sizing.draggable = *value != 0;
   return sizing.draggable ? 1 : 0;
@@ -377,18 +372,6 @@ void SkinForm::SetCaptionButtonHandlers(UserRoutine minimize, UserRoutine maximi
   handlers.closeButton = std::move(close);
   handlers.skinButton = std::move(skin);
   handlers.menuButton = std::move(menu);
-}
-
-void SkinForm::SetCaptionFont(const std::string& name, COLORREF color, int size, int style, bool glow,
-                              COLORREF glowColor, std::optional<int> glowRadius, bool redraw) {
-  caption.fontName = name;
-  caption.fontColor = color;
-  caption.fontSize = size;
-  caption.fontStyle = style;
-  caption.glow = glow;
-  caption.glowColor = glowColor;
-  if (glowRadius) caption.glowRadius = *glowRadius;
-  if (redraw && binding.window) Redraw(true, false);
 }
 
 int SkinForm::FindFreeBoundWindowSlot(HWND owner) {
@@ -434,10 +417,6 @@ void SkinForm::ApplyWindowRegion() {}
 
 int SkinForm::HitTestComponents(int, int) { return 0; }
 
-void SkinForm::DrawCaptionText(bool) {}
-
-void SkinForm::LayoutCaptionText() {}
-
 int SkinForm::SetFocusedComponent(int component) {
   input.focused = component;
   return 1;
@@ -468,10 +447,6 @@ void SkinForm::OnMouseLeave(HWND, UINT, WPARAM, LPARAM) {}
 void SkinForm::OnBorderMouseMove(HWND, LPARAM) {}
 
 void SkinForm::OnBorderMouseDown(HWND, LPARAM) {}
-
-void SkinForm::Maximize() {}
-
-void SkinForm::Restore() {}
 
 void SkinForm::PrepareBackgroundImage(const ByteSet&) {}
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/image_strip.h"
 #include "ui/drawing/memory_dc.h"
+#include "ui/drawing/memory_stream.h"
 #include "ui/drawing/state_painter.h"
 
 // A colour value that stands for "no colour".
@@ -123,6 +125,24 @@ struct FormWindowStyles {
 };
 FormWindowStyles ChooseFormWindowStyles(const FormCreateOptions& options);
 
+// Cursors a form made from a file or bytes, never a shared system cursor. Each is destroyed
+// once the form no longer uses it, and those left when the last holder goes.
+class MadeCursors {
+ public:
+  MadeCursors() = default;
+  ~MadeCursors();
+  MadeCursors(const MadeCursors&) = delete;
+  MadeCursors& operator=(const MadeCursors&) = delete;
+
+  void Add(HCURSOR cursor) { cursors_.push_back(cursor); }
+  // Destroys every cursor held that is none of those in use.
+  void DestroyUnused(std::initializer_list<HCURSOR> inUse);
+  bool Holds(HCURSOR cursor) const;
+
+ private:
+  std::vector<HCURSOR> cursors_;
+};
+
 // The skinned top-level window: every screen of the program is one. The object outlives its
 // window: Create gives it one, the window's teardown takes it back, and Create may run again.
 // Its state is grouped by concern below; each record says what it holds.
@@ -140,8 +160,12 @@ class SkinForm : public UiElement {
     COLORREF glowColor = 0;
     int glowRadius = 0;
     RECT textRect{};
-    MemoryDc background;  // what lies under the text rectangle
+    MemoryDc background;  // what lay under the text rectangle when the form was last redrawn
+    RECT backgroundRect{};  // where background was taken from
     ByteSet iconBytes;
+    // The icon decoded, and the bytes it was decoded from: decoded again only when they change.
+    StreamImage iconImage;
+    ByteSet iconImageBytes;
     Gdiplus::RectF iconRect{};
     int iconDrawnMark = 0;  // 4 once the icon is drawn: the text starts right of it
   };
@@ -165,6 +189,7 @@ class SkinForm : public UiElement {
     int cornerRadius = 0;
     int savedProperty = 0;  // "CK_bkdkd" kept across maximise and restore
     int savedWidth = 0;
+    bool savedByMaximize = false;  // the two above hold what Restore gives back
   };
   // ---- Background, its image, image layers and the cross-fade ----
   struct Background {
@@ -227,6 +252,8 @@ class SkinForm : public UiElement {
     bool restoreMaximized = false;
     bool restoringFromMinimize = false;
     HCURSOR cursor = nullptr;
+    // Shared with a Copy: the last holder destroys them.
+    std::shared_ptr<MadeCursors> madeCursors;
     RECT anchorBaseBounds{};
     std::vector<int> anchoredComponents;
   };
@@ -330,10 +357,18 @@ class SkinForm : public UiElement {
   void SetMouseRestRoutine(UserRoutine routine) { handlers.mouseRest = std::move(routine); }
 
   // ---- Caption ----
-  // Stores what is given; redraws when asked.
-  void SetCaptionFont(const std::string& name, COLORREF color, int size, int style, bool glow, COLORREF glowColor,
+  // Stores what is given (an empty name is the library's font, a size below 1 is 14); with
+  // redraw the caption text alone is drawn again on a registered form.
+  void SetCaptionFont(const std::string& name, std::optional<COLORREF> color = std::nullopt,
+                      std::optional<int> size = std::nullopt, std::optional<int> style = std::nullopt,
+                      std::optional<bool> glow = std::nullopt, std::optional<COLORREF> glowColor = std::nullopt,
                       std::optional<int> glowRadius = std::nullopt, bool redraw = false);
-  virtual void LayoutCaptionText();
+  // Lays out the caption text rectangle, which is exactly where the title is drawn: right of
+  // the icon (when the form has one), within the border, ending at most 100 pixels short of
+  // the right edge. Answers its bottom.
+  virtual int LayoutCaptionText();
+  // The title, measured in the caption font (out height when asked for).
+  int MeasureCaptionText(int* height = nullptr) const;
 
   // ---- Closing ----
   // Requests the close: the form's window closes through its own WM_CLOSE handling.
@@ -426,9 +461,37 @@ class SkinForm : public UiElement {
   virtual void OnBorderMouseMove(HWND window, LPARAM lParam);
   virtual void OnBorderMouseDown(HWND window, LPARAM lParam);
 
-  // ---- Window states, geometry and background: built by later work ----
-  virtual void Maximize();
-  virtual void Restore();
+  // ---- Window states and placement ----
+  // Through WM_SYSCOMMAND to the own window, so the window procedure keeps the state flags;
+  // SendMessage's answer. A layered form with a shadow has no shadow margin while maximised:
+  // Maximize narrows its border, and Restore gives back what the Maximize before it kept.
+  virtual intptr_t Maximize();
+  virtual intptr_t Minimize();
+  virtual intptr_t Restore();
+  // Takes what is not given from the current bounds (within the parent for a child window);
+  // the width at least the minimum width, the height above 30. A form bound to its owner
+  // takes x and y as an offset from the owner's corner. Whether the window moved.
+  bool MoveAndResize(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
+                     std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt) override;
+  // Switches the limits on (or as given); a maximum not given becomes the work area's size.
+  void SetSizeLimits(std::optional<int> minWidth = std::nullopt, std::optional<int> minHeight = std::nullopt,
+                     std::optional<int> maxWidth = std::nullopt, std::optional<int> maxHeight = std::nullopt,
+                     std::optional<bool> on = std::nullopt);
+  // The form's cursor from a .cur or .ani file when a path is given, else a stock kind
+  // (LoadStockCursor). It goes on the window class at once unless a component is under the
+  // mouse. 0, and the cursor kept, when none loads.
+  int SetFormCursor(int stockKind = 0, const std::string& path = {});
+  // The same from the bytes of a .cur file, or one byte naming a stock kind; empty bytes
+  // only make the form forget its own cursor (answer 0).
+  int SetFormCursorFromBytes(const ByteSet& bytes);
+  HCURSOR FormCursor() const { return sizing.cursor; }
+  // Without a value: 1 when the window is topmost. With one: switches, shows the window and
+  // brings it forward (switching off drops it to the bottom first); answers the value. 0 on
+  // an embedded form.
+  int Topmost(std::optional<int> on = std::nullopt);
+  // Only the z-order: topmost (after bringing the window forward) or not; SetWindowPos's answer.
+  BOOL SetTopmostOrder(bool on);
+  const Sizing& SizingState() const { return sizing; }
   virtual void PrepareBackgroundImage(const ByteSet& bytes);
   virtual void StepBackgroundCrossFade(int alpha);
 
@@ -541,10 +604,11 @@ bool UnregisterWindowClass(const std::string& name);
 // The desktop work area's size, through a seam that tests may replace.
 int GetWorkAreaWidth();
 int GetWorkAreaHeight();
+RECT GetWorkArea();
 using WorkAreaRoutine = RECT (*)();
 void SetWorkAreaRoutineForTesting(WorkAreaRoutine routine);  // nullptr: the system's
 // The top-left corner of a new form: its given position, else centred on the owner's window
-// rectangle, else on the work area measured from the screen's corner.
+// rectangle, else on the work area.
 POINT PlaceNewForm(std::optional<int> x, std::optional<int> y, int width, int height, HWND owner);
 // Every top-level window of the calling thread.
 std::vector<HWND> ListThreadWindows();

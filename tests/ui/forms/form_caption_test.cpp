@@ -1,0 +1,265 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../drawing/image_samples.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/library_fixture.h"
+#include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/glow_text.h"
+#include "ui/drawing/memory_dc.h"
+#include "ui/drawing/text_measure.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF204060;
+constexpr uint32_t kIconColour = 0xFFE0C020;
+
+RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
+
+// Redraws as the form's full redraw does around the caption: an opaque background, the
+// icon, the background under the text rectangle kept, then the text; presenting is counted.
+class CaptionForm : public SkinForm {
+ public:
+  void Redraw(bool, bool) override {
+    ++redraws;
+    RECT client{};
+    GetClientRect(binding.window, &client);
+    pictures.backgroundCache = CreateMemoryDc(client);
+    MemoryDc& cache = pictures.backgroundCache;
+    if (!cache) return;
+    GdiFlush();
+    std::fill(cache.Bits(), cache.Bits() + cache.Width() * cache.Height(), kBackground);
+    GdipCanvas canvas;
+    canvas.FromHdc(cache.Dc(), nullptr, 0, binding.window, 0);
+    DrawIcon(canvas);
+    const RECT& text = caption.textRect;
+    const int w = text.right - text.left, h = text.bottom - text.top;
+    caption.background = CreateBitmapDC(w, h);
+    BitBlt(caption.background.Dc(), 0, 0, w, h, cache.Dc(), text.left, text.top, SRCCOPY);
+    DrawCaptionText(true);
+    canvas.Release();
+  }
+  void RepaintFromCache(HWND) override { ++presents; }
+
+  void SetBorderWidth(int width) { border.width = width; }
+  void SetIcon(const ByteSet& bytes) {
+    caption.iconBytes = bytes;
+    caption.iconRect = {};
+  }
+  const MemoryDc& Cache() const { return pictures.backgroundCache; }
+
+  int redraws = 0;
+  int presents = 0;
+};
+
+// The cache's pixel at (x, y) counted from the top.
+uint32_t PixelAt(const MemoryDc& picture, int x, int y) {
+  GdiFlush();
+  return picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + x];
+}
+
+// Whether any pixel of the rectangle differs from the background.
+bool AnyDrawn(const MemoryDc& picture, const RECT& rect) {
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x)
+      if (PixelAt(picture, x, y) != kBackground) return true;
+  return false;
+}
+
+class FormCaptionTest : public test::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    SetWorkAreaRoutineForTesting(TestWorkArea);
+    icon = test::MakeSolidPng(17, 17, kIconColour);
+  }
+  void TearDown() override {
+    for (const auto& made : forms)
+      if (HWND window = made->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    forms.clear();
+    SetWorkAreaRoutineForTesting(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  // A new hidden form at (50, 50); nullptr when it could not be made.
+  CaptionForm* CreateForm(const std::string& title, int width = 300, int height = 200, bool shown = true) {
+    FormCreateOptions options;
+    options.visible = false;
+    options.x = 50;
+    options.y = 50;
+    options.width = width;
+    options.height = height;
+    options.title = title;
+    options.captionShown = shown;
+    forms.push_back(std::make_unique<CaptionForm>());
+    return forms.back()->Create(options) ? forms.back().get() : nullptr;
+  }
+
+  std::vector<std::unique_ptr<CaptionForm>> forms;
+  ByteSet icon;
+};
+
+TEST(MeasureText, RoundsDownAddsOneAndAnUnknownFamilyMeasuresOnePixel) {
+  test::StartGdiplusForTest();
+  if (LibraryFontName.empty()) LibraryFontName = "微软雅黑";
+  int height = 0;
+  Gdiplus::RectF box;
+  const int width = MeasureText("倒计时 12:00", LibraryFontName, 13, 0, nullptr, &height, &box);
+  EXPECT_GT(box.Width, 30.0f);
+  EXPECT_EQ(width, static_cast<int>(std::floor(box.Width)) + 1);
+  EXPECT_EQ(height, static_cast<int>(std::floor(box.Height)) + 1);
+  EXPECT_GT(MeasureText("倒计时 12:00:00", LibraryFontName, 13), width);
+  EXPECT_GT(MeasureText("倒计时 12:00", LibraryFontName, 20), width);
+
+  EXPECT_EQ(MeasureText("倒计时", "No Such Family 7", 13, 0, nullptr, &height), 1);
+  EXPECT_EQ(height, 1);
+}
+
+TEST_F(FormCaptionTest, TextRectangleStartsWhereTheTextIsDrawnRightOfTheIcon) {
+  struct Case {
+    const char* name;
+    int border;
+    bool withIcon;
+    POINT text;
+    Gdiplus::RectF icon;
+  };
+  const Case cases[] = {
+      {"no icon, no border", 0, false, {6, 6}, {}},
+      {"icon, border 5", 5, true, {28, 8}, {8, 8, 17, 17}},
+      // The margin is at least 3, the icon's inset only the border: the text follows the icon.
+      {"icon, no border", 0, true, {23, 6}, {3, 3, 17, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptionForm* made = CreateForm("倒计时");
+    ASSERT_NE(made, nullptr);
+    CaptionForm& form = *made;
+    form.SetBorderWidth(c.border);
+    form.SetIcon(c.withIcon ? icon : ByteSet{});
+    const int bottom = form.LayoutCaptionText();
+    form.Redraw(false, false);
+
+    const SkinForm::Caption& caption = form.CaptionState();
+    const RECT& rect = caption.textRect;
+    EXPECT_EQ(rect.left, c.text.x);
+    EXPECT_EQ(rect.top, c.text.y);
+    EXPECT_EQ(rect.right - rect.left, form.MeasureCaptionText());
+    EXPECT_EQ(rect.bottom, c.text.y + 13 + 3);
+    EXPECT_EQ(bottom, rect.bottom);
+    EXPECT_TRUE(AnyDrawn(form.Cache(), rect)) << "the title is drawn in its rectangle";
+    if (c.withIcon) {
+      EXPECT_EQ(caption.iconRect.X, c.icon.X);
+      EXPECT_EQ(caption.iconRect.Y, c.icon.Y);
+      EXPECT_EQ(caption.iconRect.Width, c.icon.Width);
+      EXPECT_EQ(caption.iconRect.Height, c.icon.Height);
+      EXPECT_EQ(caption.iconDrawnMark, 4);
+      EXPECT_EQ(PixelAt(form.Cache(), static_cast<int>(c.icon.X) + 8, static_cast<int>(c.icon.Y) + 8), kIconColour);
+    }
+  }
+}
+
+TEST_F(FormCaptionTest, LongTitleStopsShortOfTheCaptionButtons) {
+  const std::string title(80, 'W');
+  CaptionForm* made = CreateForm(title, 300, 200);
+  ASSERT_NE(made, nullptr);
+  CaptionForm& form = *made;
+  const RECT rect = form.CaptionState().textRect;
+  EXPECT_GT(rect.left + form.MeasureCaptionText(), 200);
+  EXPECT_EQ(rect.right, 300 - 100);
+  // Cut at the rectangle: the rest of the row is untouched background.
+  EXPECT_TRUE(AnyDrawn(form.Cache(), rect));
+  EXPECT_FALSE(AnyDrawn(form.Cache(), RECT{rect.right, 0, 300, rect.bottom + 4}));
+}
+
+TEST_F(FormCaptionTest, CaptionOffDrawsNoTextButStillTheIcon) {
+  CaptionForm* made = CreateForm("倒计时", 300, 200, false);
+  ASSERT_NE(made, nullptr);
+  CaptionForm& form = *made;
+  form.SetIcon(icon);
+  form.LayoutCaptionText();
+  form.Redraw(false, false);
+  const RECT rect = form.CaptionState().textRect;
+  EXPECT_GT(rect.right, rect.left) << "laid out all the same";
+  EXPECT_FALSE(AnyDrawn(form.Cache(), rect));
+  EXPECT_EQ(PixelAt(form.Cache(), 10, 10), kIconColour);
+}
+
+// A new title drawn alone must leave the cache exactly as a full redraw with that title
+// would: nothing of a longer title before it stays.
+TEST_F(FormCaptionTest, ShorterTitleLeavesNoGhostOfTheLongerOne) {
+  for (const bool withIcon : {false, true}) {
+    SCOPED_TRACE(withIcon ? "with icon" : "without icon");
+    CaptionForm* made = CreateForm("短");
+    ASSERT_NE(made, nullptr);
+    CaptionForm& form = *made;
+    if (withIcon) {
+      form.SetIcon(icon);
+      form.LayoutCaptionText();
+      form.Redraw(false, false);
+    }
+    const int redrawsBefore = form.redraws;
+    form.Text("一个长得多的标题 Long Title");
+    EXPECT_EQ(form.redraws, redrawsBefore + 1) << "what was kept does not reach under the longer title";
+    const RECT longRect = form.CaptionState().textRect;
+
+    form.Text("短");
+    EXPECT_EQ(form.redraws, redrawsBefore + 1) << "the shorter title is drawn alone";
+    EXPECT_EQ(form.presents, 1);
+    const RECT shortRect = form.CaptionState().textRect;
+    EXPECT_LT(shortRect.right, longRect.right);
+    EXPECT_TRUE(AnyDrawn(form.Cache(), shortRect));
+    EXPECT_FALSE(AnyDrawn(form.Cache(), RECT{shortRect.right, 0, 300, longRect.bottom + 4}));
+
+    const MemoryDc& cache = form.Cache();
+    std::vector<uint32_t> alone(cache.Bits(), cache.Bits() + cache.Width() * cache.Height());
+    form.Redraw(false, false);
+    GdiFlush();
+    const std::vector<uint32_t> full(form.Cache().Bits(), form.Cache().Bits() + alone.size());
+    EXPECT_EQ(alone, full);
+  }
+}
+
+TEST_F(FormCaptionTest, CaptionFontTakesWhatIsGivenAndRedrawsOnlyARegisteredForm) {
+  CaptionForm unregistered;
+  unregistered.SetCaptionFont("", 0x0000FF, 0, std::nullopt, false, std::nullopt, std::nullopt, true);
+  EXPECT_EQ(unregistered.CaptionState().fontName, LibraryFontName);
+  EXPECT_EQ(unregistered.CaptionState().fontSize, 14);
+  EXPECT_EQ(unregistered.presents + unregistered.redraws, 0);
+
+  CaptionForm* made = CreateForm("倒计时");
+  ASSERT_NE(made, nullptr);
+  CaptionForm& form = *made;
+  form.SetCaptionFont("宋体", std::nullopt, -3, 1);
+  const SkinForm::Caption& caption = form.CaptionState();
+  EXPECT_EQ(caption.fontName, "宋体");
+  EXPECT_EQ(caption.fontSize, 14);
+  EXPECT_EQ(caption.fontStyle, 1);
+  EXPECT_EQ(caption.fontColor, 0xFFFFFFu) << "kept";
+  EXPECT_TRUE(caption.glow) << "kept";
+  EXPECT_EQ(form.presents, 0);
+
+  // Larger type no longer fits what was kept: the whole form is drawn again.
+  const int redraws = form.redraws;
+  form.SetCaptionFont("宋体", 0x00FF00, 20, 0, false, std::nullopt, std::nullopt, true);
+  EXPECT_EQ(form.redraws, redraws + 1);
+  EXPECT_EQ(caption.textRect.bottom - caption.textRect.top, 23);
+}
+
+TEST_F(FormCaptionTest, CaptionHeightZeroOnlyReads) {
+  CaptionForm* made = CreateForm("倒计时");
+  ASSERT_NE(made, nullptr);
+  CaptionForm& form = *made;
+  EXPECT_EQ(form.CaptionHeight(30), 30);
+  EXPECT_EQ(form.CaptionHeight(0), 30);
+  EXPECT_EQ(form.CaptionHeight(), 30);
+}
+
+}  // namespace
