@@ -192,7 +192,9 @@ int SkinForm::Topmost(std::optional<int> on) {
   if (!on) return (exStyle & WS_EX_TOPMOST) ? 1 : 0;
   SetWindowLongPtrW(window, GWL_EXSTYLE, *on ? exStyle | WS_EX_TOPMOST : exStyle & ~static_cast<LONG_PTR>(WS_EX_TOPMOST));
   // Switching off drops the window to the bottom; bringing it forward then puts it first
-  // among the windows that are not topmost.
+  // among the windows that are not topmost. Not every system takes a topmost window out of
+  // the topmost band for HWND_BOTTOM alone, so it is taken out first.
+  if (!*on) SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   SetWindowPos(window, *on ? HWND_TOPMOST : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
   ShowWindowAsync(window, SW_SHOWNA);
   SetForegroundWindow(window);
