@@ -355,6 +355,9 @@ class SkinForm : public UiElement {
   int IntersectClipWithComponents(HDC dc);
   // (border, border, client right - border, client bottom - border).
   RECT GetContentRect() const;
+  // Adds a closed rounded rectangle whose corner ellipses span percent (held to 1..100) of
+  // the width and height; whether the figure closed. For callers drawing on a form's skin.
+  static bool BuildRoundRectPath(Gdiplus::GpPath* path, float x, float y, float width, float height, int percent);
 
   // ---- Composition and presentation ----
   // Rebuilds (unless rebuild is given as false) and presents.
