@@ -100,7 +100,8 @@ class FormSkinTest : public test::LibraryTest {
     LibraryTest::TearDown();
   }
 
-  SkinDrawingForm& Make(int width, int height, bool layered, COLORREF color = kNoColor, int alpha = 255) {
+  SkinDrawingForm& Make(int width, int height, bool layered, COLORREF color = kNoColor, int alpha = 255,
+                        const StatePainter* shadow = nullptr) {
     if (form && IsWindow(form->WindowHandle())) DestroyWindow(form->WindowHandle());
     form = std::make_unique<SkinDrawingForm>();
     FormCreateOptions options;
@@ -110,6 +111,7 @@ class FormSkinTest : public test::LibraryTest {
     options.layered = layered;
     options.backgroundColor = color;
     options.backgroundAlpha = alpha;
+    options.shadowStyle = shadow;
     EXPECT_NE(form->Create(options), nullptr);
     return *form;
   }
@@ -125,7 +127,10 @@ TEST_F(FormSkinTest, SkinPixels) {
     int alpha;
     std::function<void(SkinDrawingForm&, MemoryDc& layerSource)> setUp;
     std::vector<Probe> probes;
+    bool shadow = false;
   };
+  StatePainter shadow;
+  shadow.SetColorMode(0x80000000, 0, 0, 0, 0, 6);
   auto rounded = [](SkinDrawingForm& f, bool clip, int variant, int radius) {
     SkinForm::Border& edge = f.Edge();
     edge.rounded = true;
@@ -174,9 +179,13 @@ TEST_F(FormSkinTest, SkinPixels) {
          f.Back().layers.push_back(ImageLayer{{}, 10, 10, 20, 2, 1, source.Dc(), 2, 2, 255});
        },
        {{10, 10, kRed}, {19, 11, kRed}, {20, 10, kGreen}, {29, 11, kGreen}, {30, 10, 0xFFFFFFFF}}},
+      {"a shadow of border 6 leaves the fill a margin of 5 and the image one of 6", true, RGB(255, 0, 0), 255,
+       [](SkinDrawingForm& f, MemoryDc&) { f.SetImage(MarkedImage(4, 4), 0); },
+       {{5, 5, kRed}, {6, 6, kGreen}, {9, 9, kGreen}, {10, 10, kRed}, {53, 33, kRed}},
+       true},
   };
   for (const Case& c : cases) {
-    SkinDrawingForm& f = Make(60, 40, c.layered, c.color, c.alpha);
+    SkinDrawingForm& f = Make(60, 40, c.layered, c.color, c.alpha, c.shadow ? &shadow : nullptr);
     MemoryDc layerSource;
     if (c.setUp) c.setUp(f, layerSource);
     ExpectProbes(f.Draw(), c.probes, c.name);
