@@ -27,8 +27,6 @@ constexpr int kUnpaintedGrey = 0x404040;
 // Anchor values at or below this count as never measured.
 constexpr float kUnmeasured = 0.0000001f;
 
-intptr_t WindowArg(HWND window) { return reinterpret_cast<intptr_t>(window); }
-
 bool IsLayeredPresented(HWND window) { return ReadOwnProperty(window, kLayeredFormProperty) == 1; }
 bool IsFirstShowDone(HWND window) { return ReadOwnProperty(window, kFirstShowDoneProperty) == 1; }
 
@@ -40,16 +38,9 @@ void AskOwnerToRepaint(HWND owner, LPARAM paintCode) {
 
 HDC StoredComposite(HWND window) { return reinterpret_cast<HDC>(ReadOwnProperty(window, kCompositeProperty)); }
 
-template <class Visit>
-void ForEachDirectChild(HWND window, Visit visit) {
-  for (HWND child = FindWindowExA(window, nullptr, nullptr, nullptr); child;
-       child = FindWindowExA(window, child, nullptr, nullptr))
-    visit(child);
-}
-
 bool IsEmbeddedLibraryChild(HWND child) {
   return ReadOwnProperty(child, kEmbeddedFormProperty) == 1 &&
-         ReadOwnProperty(child, kBoundLeftAloneProperty) != WindowArg(child);
+         ReadOwnProperty(child, kBoundLeftAloneProperty) != reinterpret_cast<intptr_t>(child);
 }
 
 std::vector<HWND> EmbeddedWindowsOf(HWND window) {
@@ -85,7 +76,7 @@ std::optional<intptr_t> SkinForm::OnShowWindowMessage(const FormMessage& m) {
 
 void SkinForm::OnShowWindow(HWND window, bool show, LPARAM) {
   if (!show) {
-    ForEachDirectChild(window, [](HWND child) {
+    ForEachChildWindow(window, [](HWND child) {
       if (IsEmbeddedLibraryChild(child)) ShowWindow(child, SW_HIDE);
     });
     // A hidden form keeps no background: the next show rebuilds it at the size it has then.
@@ -94,7 +85,7 @@ void SkinForm::OnShowWindow(HWND window, bool show, LPARAM) {
     return;
   }
   if (binding.embedded) {
-    ForEachDirectChild(window, [](HWND child) {
+    ForEachChildWindow(window, [](HWND child) {
       if (IsEmbeddedLibraryChild(child) && ReadOwnProperty(child, kHiddenEmbeddedFormProperty) == 0)
         ShowWindow(child, SW_SHOWNA);
     });
@@ -169,7 +160,7 @@ std::optional<intptr_t> SkinForm::OnEraseBackground(const FormMessage& m) {
 
 std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
   if (const UserRoutine* moved = GetEventHandler(kEventMoved))
-    CallRoutineWithArgs(*moved, {WindowArg(m.window), static_cast<int16_t>(LOWORD(m.lParam)),
+    CallRoutineWithArgs(*moved, {reinterpret_cast<intptr_t>(m.window), static_cast<int16_t>(LOWORD(m.lParam)),
                                  static_cast<int16_t>(HIWORD(m.lParam))});
   HWND owner = binding.owner;
   if (binding.embedded && IsFirstShowDone(owner)) {
@@ -192,7 +183,7 @@ std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
   const int clientWidth = static_cast<int16_t>(LOWORD(m.lParam));
   const int clientHeight = static_cast<int16_t>(HIWORD(m.lParam));
   if (const UserRoutine* resized = GetEventHandler(kEventResized))
-    CallRoutineWithArgs(*resized, {WindowArg(m.window), clientWidth, clientHeight});
+    CallRoutineWithArgs(*resized, {reinterpret_cast<intptr_t>(m.window), clientWidth, clientHeight});
   // A minimised form has no client area to lay its components out in.
   if (!sizing.anchoredComponents.empty() && m.wParam != SIZE_MINIMIZED)
     SendToFormProcedure(m.window, form_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
@@ -248,7 +239,8 @@ std::optional<intptr_t> SkinForm::OnWindowPosChanging(const FormMessage& m) {
 
   const bool visible = IsVisibleWindow(m.window);
   if (changed && visible) {
-    if (handlers.sizeChanging) CallRoutineWithArgs(handlers.sizeChanging, {WindowArg(m.window), wanted.cx, height});
+    if (handlers.sizeChanging)
+      CallRoutineWithArgs(handlers.sizeChanging, {reinterpret_cast<intptr_t>(m.window), wanted.cx, height});
     if (!binding.embedded) {
       Redraw(false, false);
     } else {
@@ -260,7 +252,7 @@ std::optional<intptr_t> SkinForm::OnWindowPosChanging(const FormMessage& m) {
   }
   if (sizing.grew) Redraw(false, false);
   if (handlers.positionChanging)
-    CallRoutineWithArgs(handlers.positionChanging, {WindowArg(m.window), wanted.x, wanted.y});
+    CallRoutineWithArgs(handlers.positionChanging, {reinterpret_cast<intptr_t>(m.window), wanted.x, wanted.y});
   return std::nullopt;
 }
 

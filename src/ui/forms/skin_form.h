@@ -556,7 +556,7 @@ SkinForm* FormOfWindow(HWND window);
 
 // Unregisters a window class of the program's own module; false when there was none.
 bool UnregisterWindowClass(const std::string& name);
-// The desktop work area's size, through a seam that tests may replace.
+// The desktop work area and its size, through a seam that tests may replace.
 int GetWorkAreaWidth();
 int GetWorkAreaHeight();
 RECT GetWorkArea();
