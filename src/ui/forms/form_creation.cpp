@@ -40,6 +40,8 @@ bool IsClickStart(UINT message) {
 
 }  // namespace
 
+RECT GetWorkArea() { return WorkArea(); }
+
 int GetWorkAreaWidth() {
   const RECT area = WorkArea();
   return area.right - area.left;

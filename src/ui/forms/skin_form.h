@@ -476,7 +476,12 @@ class SkinForm : public UiElement {
   std::deque<CachedMethodThunk> ownMethodThunks;
 
  private:
-  struct FormMessage;
+  struct FormMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
   using MessageHandler = std::optional<intptr_t> (SkinForm::*)(const FormMessage&);
   struct DispatchRow {
     UINT message;
@@ -495,9 +500,7 @@ class SkinForm : public UiElement {
   std::optional<intptr_t> OnSetFocus(const FormMessage& m);
   std::optional<intptr_t> OnKillFocus(const FormMessage& m);
   std::optional<intptr_t> OnSetText(const FormMessage& m);
-  std::optional<intptr_t> OnPaintMessage(const FormMessage& m);
   std::optional<intptr_t> OnCloseMessage(const FormMessage& m);
-  std::optional<intptr_t> AnswerOne(const FormMessage& m);
   std::optional<intptr_t> OnSetCursor(const FormMessage& m);
   std::optional<intptr_t> OnMouseActivate(const FormMessage& m);
   std::optional<intptr_t> OnNcDestroyMessage(const FormMessage& m);
@@ -531,6 +534,21 @@ class SkinForm : public UiElement {
   std::optional<intptr_t> OnMouseRestRoutineMessage(const FormMessage& m);
   std::optional<intptr_t> OnClassCursor(const FormMessage& m);
 
+  // Geometry, visibility and repaint messages.
+  std::optional<intptr_t> OnPaintMessage(const FormMessage& m);
+  std::optional<intptr_t> OnMoveMessage(const FormMessage& m);
+  std::optional<intptr_t> OnSizeMessage(const FormMessage& m);
+  std::optional<intptr_t> OnQueryOpen(const FormMessage& m);
+  std::optional<intptr_t> OnEraseBackground(const FormMessage& m);
+  std::optional<intptr_t> OnShowWindowMessage(const FormMessage& m);
+  std::optional<intptr_t> OnGetMinMaxInfo(const FormMessage& m);
+  std::optional<intptr_t> OnWindowPosChanging(const FormMessage& m);
+  std::optional<intptr_t> OnWindowPosChanged(const FormMessage& m);
+  std::optional<intptr_t> OnApplyShadowStyle(const FormMessage& m);
+  std::optional<intptr_t> OnAnchorBase(const FormMessage& m);
+  std::optional<intptr_t> OnAnchorComponent(const FormMessage& m);
+  std::optional<intptr_t> OnAnchorLayout(const FormMessage& m);
+
   bool CreateWindowFor(const FormCreateOptions& options, int x, int y, int width, int height);
 };
 
@@ -541,9 +559,10 @@ SkinForm* FormOfWindow(HWND window);
 
 // Unregisters a window class of the program's own module; false when there was none.
 bool UnregisterWindowClass(const std::string& name);
-// The desktop work area's size, through a seam that tests may replace.
+// The desktop work area and its size, through a seam that tests may replace.
 int GetWorkAreaWidth();
 int GetWorkAreaHeight();
+RECT GetWorkArea();
 using WorkAreaRoutine = RECT (*)();
 void SetWorkAreaRoutineForTesting(WorkAreaRoutine routine);  // nullptr: the system's
 // The top-left corner of a new form: its given position, else centred on the owner's window
