@@ -142,8 +142,10 @@ std::optional<intptr_t> SkinForm::PreDispatch(const FormMessage& m) {
 
 intptr_t SkinForm::DefaultProcessing(const FormMessage& m) {
   if (binding.className.empty()) {
-    // A taken-over window keeps its own procedure.
-    const auto procedure = reinterpret_cast<WNDPROC>(ReadOwnProperty(m.window, kFormProcedureProperty));
+    // A taken-over window keeps its own procedure. Teardown takes the property away before
+    // the last message gets here; the procedure still has it.
+    auto procedure = reinterpret_cast<WNDPROC>(ReadOwnProperty(m.window, kFormProcedureProperty));
+    if (!procedure && m.message == WM_NCDESTROY) procedure = binding.previousWindowProc;
     if (procedure) return CallWindowProcW(procedure, m.window, m.message, m.wParam, m.lParam);
   }
   return DefWindowProcW(m.window, m.message, m.wParam, m.lParam);

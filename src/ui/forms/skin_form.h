@@ -451,6 +451,13 @@ class SkinForm : public UiElement {
   static void ListAllComponents(std::vector<int>& ownIndexes, std::vector<int>& parentIndexes,
                                 std::vector<RECT>& rects);
 
+ private:
+  // The object's fields back to those of a new object, but for what a later window keeps.
+  void ReturnToInitialState();
+  // Routines a teardown took away, kept until the next teardown: the routine whose call
+  // destroyed the window may still be running.
+  std::vector<UserRoutine> retiredRoutines;
+
  protected:
   HWND OwnWindow() const override { return binding.window; }
   bool IsEmbeddedForm() const override { return binding.embedded; }
