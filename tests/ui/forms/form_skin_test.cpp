@@ -179,9 +179,10 @@ TEST_F(FormSkinTest, SkinPixels) {
          f.Back().layers.push_back(ImageLayer{{}, 10, 10, 20, 2, 1, source.Dc(), 2, 2, 255});
        },
        {{10, 10, kRed}, {19, 11, kRed}, {20, 10, kGreen}, {29, 11, kGreen}, {30, 10, 0xFFFFFFFF}}},
-      {"a shadow of border 6 leaves the fill a margin of 5 and the image one of 6", true, RGB(255, 0, 0), 255,
+      // A layered form's border is one less than its shadow's, so fill and image share the margin.
+      {"a shadow of border 6 leaves the fill and the image a margin of 5", true, RGB(255, 0, 0), 255,
        [](SkinDrawingForm& f, MemoryDc&) { f.SetImage(MarkedImage(4, 4), 0); },
-       {{5, 5, kRed}, {6, 6, kGreen}, {9, 9, kGreen}, {10, 10, kRed}, {53, 33, kRed}},
+       {{5, 5, kGreen}, {8, 8, kGreen}, {9, 9, kRed}, {53, 33, kRed}},
        true},
   };
   for (const Case& c : cases) {
