@@ -16,3 +16,11 @@
 // 0 when the hook answered non-zero, else 1; drawing does not depend on it.
 int DrawComponentAndHook(HWND window, const UserRoutine& hook, int hookMode, intptr_t componentIndex,
                          Gdiplus::GpGraphics* graphics, HDC dc);
+
+// The window's screen rectangle less the reference window's top-left corner.
+RECT GetWindowRectRelativeTo(HWND window, HWND reference);
+// The part of the window that lies inside the ancestor (its parent when none is given), in
+// the ancestor's window coordinates; right below left when it lies wholly outside.
+RECT VisibleRectInAncestor(HWND window, HWND ancestor = nullptr);
+// The background caches of the window's ancestors, outermost first, blended under it into dc.
+void DrawHostBackgrounds(HWND window, HDC dc);
