@@ -28,20 +28,9 @@ bool ComposedByLayeredParent(HWND window) {
 
 // The form object keeps the pictures; the properties only mirror them for other windows,
 // and a stale handle there must never be drawn from.
-HDC BackgroundCacheOf(HWND window) {
-  if (SkinForm* form = FormOfWindow(window)) return form->GetBackgroundCacheDC();
-  return DcProperty(window, kBackgroundCacheProperty);
-}
-
 HDC CompositeOf(HWND window) {
   if (SkinForm* form = FormOfWindow(window)) return form->Composite().Dc();
   return DcProperty(window, kCompositeProperty);
-}
-
-// A window without a form object has nowhere to keep a picture: it keeps none.
-MemoryDc* CompositeSlotOf(HWND window) {
-  SkinForm* form = FormOfWindow(window);
-  return form ? &form->MutableComposite() : nullptr;
 }
 
 void PublishComposite(HWND window, const MemoryDc& composite) {
@@ -94,38 +83,75 @@ void ClipTo(HDC dc, const RECT& area) {
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
 }
 
-void DrawComponent(HWND window, int componentIndex, const ComponentRecord& record, HDC dc, const RECT& whole,
-                   const RECT* area) {
+// What one composition reads of the window once, before it draws.
+struct Composition {
+  HWND window;
+  RegistryEntry* entry;
+  SkinForm* form;
+  RECT whole;  // the window rectangle at (0, 0)
+  RECT area;   // what is composed: the whole, or the part asked for, inside it
+  bool partial;
+  bool skinBorder;  // the client area is clipped inside the skin's border
+  bool layered;     // presented with per-pixel alpha: embedded windows are drawn into it
+};
+
+Composition Plan(HWND window, const ComposeOptions& options) {
+  RegistryEntry* entry = RegistryEntryOf(window);
+  // The form behind the entry, as FormOfWindow finds it, without asking the window again.
+  SkinForm* form = entry ? dynamic_cast<SkinForm*>(entry->form) : nullptr;
+  Composition plan{window,
+                   entry,
+                   form,
+                   {},
+                   {},
+                   options.componentIndex > 0 || options.rect.has_value(),
+                   ReadOwnProperty(window, kSkinBorderProperty) > 0,
+                   form ? form->IsLayered() : PresentedLayered(window)};
+  RECT bounds{};
+  if (GetWindowRect(window, &bounds)) plan.whole = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+  plan.area = plan.whole;
+  if (options.rect) {
+    plan.area = *options.rect;
+  } else if (options.componentIndex > 0) {
+    const ComponentRecord* record = plan.entry ? plan.entry->Component(options.componentIndex) : nullptr;
+    plan.area = record ? DrawnArea(*record) : RECT{};
+  }
+  plan.area = ClampTo(plan.area, plan.whole);
+  return plan;
+}
+
+void DrawComponent(const Composition& plan, int componentIndex, const ComponentRecord& record, HDC dc) {
+  // Only a nested component or a skin border narrows what a component may cover.
+  const bool clipped = record.parentIndex > 0 || plan.skinBorder;
   HDC surface = record.surface.Dc();
   RECT drawn = DrawnArea(record);
-  if (!area) {
+  if (!plan.partial) {
     // What lies left of or above the window is skipped; the rest is drawn whole from the edge.
     const int sourceX = drawn.left <= 0 ? -drawn.left : 0;
     const int sourceY = drawn.top <= 0 ? -drawn.top : 0;
-    drawn = ClampTo(drawn, whole);
+    drawn = ClampTo(drawn, plan.whole);
     if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return;
-    ClipToComponentAncestors(window, componentIndex, dc, drawn, false);
+    if (clipped) ClipToComponentAncestors(plan.window, componentIndex, dc, drawn, false);
     BlendPart(dc, drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, surface, sourceX,
               sourceY, 255);
-    SelectClipRgn(dc, nullptr);
+    if (clipped) SelectClipRgn(dc, nullptr);
     return;
   }
   RECT inside{};
-  if (!IntersectRects(drawn, *area, inside)) return;
-  ClipTo(dc, *area);
-  ClipToComponentAncestors(window, componentIndex, dc, *area, false);
+  if (!IntersectRects(drawn, plan.area, inside)) return;
+  ClipTo(dc, plan.area);
+  if (clipped) ClipToComponentAncestors(plan.window, componentIndex, dc, plan.area, false);
   BlendPart(dc, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, surface,
             inside.left - drawn.left, inside.top - drawn.top, 255);
   SelectClipRgn(dc, nullptr);
 }
 
-void DrawComponentList(HWND window, RegistryEntry& entry, const std::vector<int>& order, HDC dc, const RECT& whole,
-                       const RECT* area) {
+void DrawComponentList(const Composition& plan, const std::vector<int>& order, HDC dc) {
   for (int componentIndex : order) {
     if (componentIndex == 0) continue;
-    const ComponentRecord* record = entry.Component(componentIndex);
+    const ComponentRecord* record = plan.entry->Component(componentIndex);
     if (!record || record->released || !record->surface || !record->visible) continue;
-    DrawComponent(window, componentIndex, *record, dc, whole, area);
+    DrawComponent(plan, componentIndex, *record, dc);
   }
 }
 
@@ -141,58 +167,62 @@ void DrawEmbeddedWindows(HWND window, const RegistryEntry& entry, HDC dc, const 
     const int sourceX = inParent.left < 0 ? -inParent.left : 0;
     const int sourceY = inParent.top < 0 ? -inParent.top : 0;
 
-    MemoryDc childPicture;
+    HDC source = CompositeOf(child);
     if (!area) {
-      childPicture = ComposeWindowImage(child);
+      source = ComposeIntoComposite(child);
     } else {
       RECT meeting{};
       if (IntersectRects(placed, *area, meeting)) {
         OffsetRect(&meeting, -placed.left, -placed.top);
         ComposeOptions options;
         options.rect = meeting;
-        childPicture = ComposeWindowImage(child, options);
+        source = ComposeIntoComposite(child, options);
       }
-    }
-    HDC source = childPicture.Dc();
-    if (childPicture) {
-      if (MemoryDc* slot = CompositeSlotOf(child)) {
-        *slot = std::move(childPicture);
-        PublishComposite(child, *slot);
-        source = slot->Dc();
-      }
-    } else if (area) {
-      source = CompositeOf(child);
     }
     BlendPart(dc, placed.left + sourceX, placed.top + sourceY, visible.right - visible.left,
               visible.bottom - visible.top, source, sourceX, sourceY, 255);
   }
 }
 
-void StoreComposite(HWND window, const MemoryDc& picture, const RECT& whole, const RECT* componentArea) {
-  MemoryDc* slot = CompositeSlotOf(window);
-  if (!slot) return;
-  const int width = whole.right, height = whole.bottom;
-  if (componentArea) {
-    if (!*slot) *slot = CreateMemoryDc(whole);
-    const RECT& a = *componentArea;
-    if (*slot && a.right > a.left && a.bottom > a.top)
-      BitBlt(slot->Dc(), a.left, a.top, a.right - a.left, a.bottom - a.top, picture.Dc(), a.left, a.top, SRCCOPY);
-  } else {
-    // A picture of the same size is overwritten whole, which is as good as a new one.
-    if (!*slot || slot->Width() != width || slot->Height() != height) *slot = CreateMemoryDc(whole);
-    if (*slot) BitBlt(slot->Dc(), 0, 0, width, height, picture.Dc(), 0, 0, SRCCOPY);
+// Draws the planned area of the picture afresh; what lies outside it stays as it is.
+void ComposeInto(const Composition& plan, const ComposeOptions& options, const MemoryDc& picture) {
+  const RECT& area = plan.area;
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  GdiFlush();
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(&picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + area.left],
+                area.right - area.left, 0u);
+  HDC dc = picture.Dc();
+  const HWND window = plan.window;
+  if (plan.partial) ClipTo(dc, area);
+
+  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1) {
+    if (!ComposedByLayeredParent(window)) DrawHostBackgrounds(window, dc);
+  } else if (options.crossFadeSource) {
+    BlendSame(dc, options.componentIndex > 0 ? area : plan.whole, options.crossFadeSource, 255);
   }
-  PublishComposite(window, *slot);
+  BlendSame(dc, area, plan.form ? plan.form->GetBackgroundCacheDC() : DcProperty(window, kBackgroundCacheProperty),
+            options.alpha.value_or(255));
+
+  const RECT* partArea = plan.partial ? &area : nullptr;
+  if (plan.entry) {
+    DrawComponentList(plan, plan.entry->zOrder, dc);
+    DrawComponentList(plan, plan.entry->topLayer, dc);
+  }
+  if (plan.partial) ClipTo(dc, area);
+  else SelectClipRgn(dc, nullptr);
+  if (plan.entry && plan.layered) DrawEmbeddedWindows(window, *plan.entry, dc, partArea);
+  SelectClipRgn(dc, nullptr);
 }
 
 // The form's picture, over the previous background while its cross-fade runs.
-MemoryDc ComposeCrossFaded(HWND window, HDC crossFadeSource) {
+HDC ComposeCrossFaded(HWND window, HDC crossFadeSource) {
   ComposeOptions options;
   if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
     options.crossFadeSource = crossFadeSource;
     options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
   }
-  return ComposeWindowImage(window, options);
+  return ComposeIntoComposite(window, options);
 }
 
 // An embedded form presents by itself in a host of another library instance or a host
@@ -211,52 +241,36 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 
 }  // namespace
 
+HDC ComposeIntoComposite(HWND window, const ComposeOptions& options) {
+  const Composition plan = Plan(window, options);
+  if (!plan.form) return nullptr;
+  MemoryDc* slot = &plan.form->MutableComposite();
+  const int width = plan.whole.right, height = plan.whole.bottom;
+  if (!*slot || slot->Width() != width || slot->Height() != height) {
+    MemoryDc renewed = CreateMemoryDc(plan.whole);
+    if (!renewed) return nullptr;
+    // Outside the area a partial composition keeps what was shown, as far as it reaches.
+    if (*slot && plan.partial) BitBlt(renewed.Dc(), 0, 0, width, height, slot->Dc(), 0, 0, SRCCOPY);
+    *slot = std::move(renewed);
+    PublishComposite(window, *slot);
+  }
+  ComposeInto(plan, options, *slot);
+  return slot->Dc();
+}
+
 MemoryDc ComposeWindowImage(HWND window, const ComposeOptions& options) {
-  RECT bounds{};
-  if (!GetWindowRect(window, &bounds)) return {};
-  const RECT whole{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
-  RegistryEntry* entry = RegistryEntryOf(window);
-  MemoryDc picture = CreateMemoryDc(whole);
+  const Composition plan = Plan(window, options);
+  MemoryDc picture = CreateMemoryDc(plan.whole);
   if (!picture) return {};
-  HDC dc = picture.Dc();
-
-  const bool partial = options.componentIndex > 0 || options.rect.has_value();
-  RECT area = whole;
-  if (partial) {
-    if (options.rect) {
-      area = *options.rect;
-    } else {
-      const ComponentRecord* record = entry ? entry->Component(options.componentIndex) : nullptr;
-      area = record ? DrawnArea(*record) : RECT{};
-    }
-    area = ClampTo(area, whole);
-    if (HDC composite = CompositeOf(window)) {
-      ExcludeClipRect(dc, area.left, area.top, area.right, area.bottom);
-      BitBlt(dc, 0, 0, whole.right, whole.bottom, composite, 0, 0, SRCCOPY);
-    }
-    ClipTo(dc, area);
+  if (HDC composite = ComposeIntoComposite(window, options)) {
+    BitBlt(picture.Dc(), 0, 0, picture.Width(), picture.Height(), composite, 0, 0, SRCCOPY);
+    return picture;
   }
-
-  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1) {
-    if (!ComposedByLayeredParent(window)) DrawHostBackgrounds(window, dc);
-  } else if (options.crossFadeSource) {
-    BlendSame(dc, options.componentIndex > 0 ? area : whole, options.crossFadeSource, 255);
-  }
-  BlendSame(dc, area, BackgroundCacheOf(window), options.alpha.value_or(255));
-
-  const RECT* partArea = partial ? &area : nullptr;
-  if (entry) {
-    DrawComponentList(window, *entry, entry->zOrder, dc, whole, partArea);
-    DrawComponentList(window, *entry, entry->topLayer, dc, whole, partArea);
-  }
-  if (partial) ClipTo(dc, area);
-  else SelectClipRgn(dc, nullptr);
-
-  if (entry && PresentedLayered(window)) DrawEmbeddedWindows(window, *entry, dc, partArea);
-  SelectClipRgn(dc, nullptr);
-
-  if (!ComposedByLayeredParent(window))
-    StoreComposite(window, picture, whole, options.componentIndex > 0 ? &area : nullptr);
+  // A window without a form object keeps no composite of its own: what its property holds
+  // stays outside the area.
+  if (HDC shown = CompositeOf(window); shown && plan.partial)
+    BitBlt(picture.Dc(), 0, 0, picture.Width(), picture.Height(), shown, 0, 0, SRCCOPY);
+  ComposeInto(plan, options, picture);
   return picture;
 }
 
@@ -267,7 +281,7 @@ void SkinForm::Refresh(std::optional<bool> rebuild) {
   const bool layered = PresentedLayered(window);
   if (layered) {
     if (!presentOnly) Redraw(false, true);
-    if (const MemoryDc picture = ComposeWindowImage(window)) CurrentFormPresenter().PresentLayered(window, picture.Dc());
+    if (HDC composed = ComposeIntoComposite(window)) CurrentFormPresenter().PresentLayered(window, composed);
   } else if (presentOnly) {
     pictures.paintPending = true;
     InvalidateRect(window, nullptr, FALSE);
@@ -286,18 +300,18 @@ void SkinForm::Refresh(std::optional<bool> rebuild) {
 void SkinForm::RepaintFromCache(HWND window) {
   if (binding.embedded && PresentedLayered(binding.owner)) {
     HWND host = binding.owner;
-    if (const MemoryDc picture = ComposeCrossFaded(host, DcProperty(host, kCrossFadeSourceProperty)))
-      CurrentFormPresenter().PresentLayered(host, picture.Dc());
+    if (HDC composed = ComposeCrossFaded(host, DcProperty(host, kCrossFadeSourceProperty)))
+      CurrentFormPresenter().PresentLayered(host, composed);
     return;
   }
   if (!binding.embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
-  const MemoryDc picture = ComposeCrossFaded(window, crossFade.source.Dc());
-  if (!picture) return;
+  HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
+  if (!composed) return;
   if (!binding.embedded && PresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, picture.Dc());
+    CurrentFormPresenter().PresentLayered(window, composed);
     return;
   }
-  CurrentFormPresenter().CopyToWindow(window, picture.Dc(), sizing.windowWidth, sizing.windowHeight, false);
+  CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
 }
 
 void SkinForm::OnPaint(HWND window, HDC) {
@@ -326,11 +340,11 @@ void SkinForm::OnPaint(HWND window, HDC) {
     }
     if (ReadOwnProperty(binding.owner, kFirstShowDoneProperty) != 1) return;
   }
-  const MemoryDc picture = ComposeCrossFaded(window, crossFade.source.Dc());
-  if (!picture) return;
-  if (PresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, picture.Dc());
+  HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
+  if (!composed) return;
+  if (PresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
   else if (HasDialogFrame(window)) Refresh();
-  else CurrentFormPresenter().CopyToWindow(window, picture.Dc(), sizing.windowWidth, sizing.windowHeight, false);
+  else CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
 }
 
 void SkinForm::CopyDCToComposite(HDC dc) {
@@ -409,25 +423,25 @@ int SkinForm::GetCompositePixelColor(int x, int y) {
   if (!ComponentRegistry->Entry(registryIndex)) return -1;
   if (binding.embedded) {
     if (!PresentedLayered(binding.owner)) return ReadPixel(pictures.composite, x, y);
-    return ReadPixel(ComposeWindowImage(binding.owner), x, y);
+    SkinForm* host = FormOfWindow(binding.owner);
+    if (!host) return ReadPixel(ComposeWindowImage(binding.owner), x, y);
+    ComposeIntoComposite(binding.owner);
+    return ReadPixel(host->Composite(), x, y);
   }
-  if (!pictures.layered) return ReadPixel(pictures.composite, x, y);
-  return ReadPixel(ComposeWindowImage(binding.window), x, y);
+  if (pictures.layered) ComposeIntoComposite(binding.window);
+  return ReadPixel(pictures.composite, x, y);
 }
 
 ByteSet SkinForm::SnapshotToImage(const std::string& format, std::optional<int> width, std::optional<int> height) {
   const int targetWidth = width.value_or(sizing.windowWidth);
   const int targetHeight = height.value_or(sizing.windowHeight);
   if (targetWidth < 1 || targetHeight < 1) return {};
-  MemoryDc scaled;
-  {
-    const MemoryDc picture = ComposeWindowImage(GetHostWindow());
-    if (!picture) return {};
-    scaled = CreateBitmapDC(targetWidth, targetHeight);
-    if (!scaled.Bits()) return {};
-    StretchBlt(scaled.Dc(), 0, 0, targetWidth, targetHeight, picture.Dc(), 0, 0, picture.Width(), picture.Height(),
-               SRCCOPY);
-  }
+  HDC composed = ComposeIntoComposite(GetHostWindow());
+  if (!composed) return {};
+  const MemoryDc scaled = CreateBitmapDC(targetWidth, targetHeight);
+  if (!scaled.Bits()) return {};
+  const SIZE size = PictureSize(composed);
+  StretchBlt(scaled.Dc(), 0, 0, targetWidth, targetHeight, composed, 0, 0, size.cx, size.cy, SRCCOPY);
   GdiFlush();
   // The rows are bottom-up: GDI+ reads the top one last in memory, stepping backwards.
   const INT stride = -4 * targetWidth;

@@ -3,7 +3,8 @@
 //     alpha 200, against the bare work it stands on: one GDI+ fill of a DIB of that size and
 //     one UpdateLayeredWindow;
 // (2) the composition of one control's 200 x 80 area against the composition of the whole
-//     window, next to the ratio of their areas.
+//     window, next to the ratio of their areas: into the stored composite (what a control
+//     that changed presents) and as a picture of the caller's own.
 
 #include <windows.h>
 #include <objidl.h>
@@ -130,12 +131,14 @@ int main() {
     }
     ComposeOptions displayOnly;
     displayOnly.componentIndex = controls.display;
-    double formTime = 0, bareTime = 0, fullTime = 0, partialTime = 0;
+    double formTime = 0, bareTime = 0, fullTime = 0, partialTime = 0, fullCopyTime = 0, partialCopyTime = 0;
     for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits both alike
       formTime += Time([&] { form.Redraw(true, true); });
       bareTime += Time([&] { BareFillAndPresent(bare, barePicture); });
-      fullTime += Time([&] { ComposeWindowImage(window); });
-      partialTime += Time([&] { ComposeWindowImage(window, displayOnly); });
+      fullTime += Time([&] { ComposeIntoComposite(window); });
+      partialTime += Time([&] { ComposeIntoComposite(window, displayOnly); });
+      fullCopyTime += Time([&] { ComposeWindowImage(window); });
+      partialCopyTime += Time([&] { ComposeWindowImage(window, displayOnly); });
     }
     const double ms = 1000.0 / kPasses;
     std::printf("redraw and present %.3f ms, bare fill and present %.3f ms, ratio %.3f (goal <= 1.5)\n",
@@ -145,6 +148,8 @@ int main() {
                              (kWidth * kHeight);
     std::printf("partial composition %.3f ms, full composition %.3f ms, ratio %.3f, area ratio %.3f (goal <= %.3f)\n",
                 partialTime * ms, fullTime * ms, partialTime / fullTime, areaRatio, areaRatio + 0.05);
+    std::printf("as a picture of its own: partial %.3f ms, full %.3f ms, ratio %.3f\n", partialCopyTime * ms,
+                fullCopyTime * ms, partialCopyTime / fullCopyTime);
     std::printf("(%d passes of %dx%d)\n", kPasses, kWidth, kHeight);
     DestroyWindow(bare);
     DestroyWindow(window);
