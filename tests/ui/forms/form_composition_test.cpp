@@ -299,6 +299,47 @@ TEST_F(FormCompositionTest, APartialCompositionWithoutACompositeLeavesTheOutside
   EXPECT_EQ(At(picture, 25, 15), 0u);
 }
 
+TEST_F(FormCompositionTest, ALayeredFormComposesItsEmbeddedWindowsAndRenewsTheirComposites) {
+  HWND parent = Create(true);
+  ShowWindow(parent, SW_SHOWNOACTIVATE);  // an embedded window counts only while its parent is shown
+  form().Redraw(false, false);
+  ComposedForm child;
+  child.backgroundColor = kGreen;
+  FormCreateOptions options;
+  options.visible = false;
+  options.layered = false;
+  options.width = 40;
+  options.height = 30;
+  HWND embedded = child.Create(options);
+  ASSERT_TRUE(embedded);
+  SetWindowLongPtrW(embedded, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  SetParent(embedded, parent);
+  MoveWindow(embedded, 30, 20, 40, 30, FALSE);
+  SetNumberProperty(embedded, kEmbeddedFormProperty, 1);
+  SetNumberProperty(embedded, kEmbeddingParentProperty, reinterpret_cast<intptr_t>(parent));
+  Entry().embeddedWindows.push_back(embedded);
+  child.Redraw(false, false);
+
+  ASSERT_TRUE(ComposeIntoComposite(parent));
+  EXPECT_EQ(At(form().Composite(), 35, 25), kGreen);
+  EXPECT_EQ(At(form().Composite(), 69, 49), kGreen);
+  EXPECT_EQ(At(form().Composite(), 25, 25), kBackground);
+  ASSERT_TRUE(child.Composite());
+  EXPECT_EQ(At(child.Composite(), 0, 0), kGreen);
+
+  // Only where the area meets the embedded window is it composed again.
+  child.backgroundColor = kBlue;
+  child.Redraw(false, false);
+  ComposeOptions part;
+  part.rect = RECT{0, 0, 50, 35};
+  ComposeIntoComposite(parent, part);
+  EXPECT_EQ(At(form().Composite(), 35, 25), kBlue);
+  EXPECT_EQ(At(form().Composite(), 60, 40), kGreen);
+  EXPECT_EQ(At(child.Composite(), 5, 5), kBlue);
+  EXPECT_EQ(At(child.Composite(), 25, 20), kGreen);
+  DestroyWindow(embedded);
+}
+
 // ---- Refresh, painting and presentation ----
 
 TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
