@@ -139,11 +139,11 @@ void DrawComponent(const Composition& plan, int componentIndex, const ComponentR
   }
   RECT inside{};
   if (!IntersectRects(drawn, plan.area, inside)) return;
-  ClipTo(dc, plan.area);
-  if (clipped) ClipToComponentAncestors(plan.window, componentIndex, dc, plan.area, false);
+  // The blend stays inside the area by itself; a clip region would only slow it down.
+  if (clipped) ClipToComponentAncestors(plan.window, componentIndex, dc, plan.area, true);
   BlendPart(dc, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, surface,
             inside.left - drawn.left, inside.top - drawn.top, 255);
-  SelectClipRgn(dc, nullptr);
+  if (clipped) SelectClipRgn(dc, nullptr);
 }
 
 void DrawComponentList(const Composition& plan, const std::vector<int>& order, HDC dc) {
@@ -194,12 +194,16 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
                 area.right - area.left, 0u);
   HDC dc = picture.Dc();
   const HWND window = plan.window;
-  if (plan.partial) ClipTo(dc, area);
-
+  // Blends are kept inside the area by their own rectangles; only what draws the window's
+  // whole extent needs the area as a clip.
   if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1) {
-    if (!ComposedByLayeredParent(window)) DrawHostBackgrounds(window, dc);
+    if (!ComposedByLayeredParent(window)) {
+      if (plan.partial) ClipTo(dc, area);
+      DrawHostBackgrounds(window, dc);
+      SelectClipRgn(dc, nullptr);
+    }
   } else if (options.crossFadeSource) {
-    BlendSame(dc, options.componentIndex > 0 ? area : plan.whole, options.crossFadeSource, 255);
+    BlendSame(dc, area, options.crossFadeSource, 255);
   }
   BlendSame(dc, area, plan.form ? plan.form->GetBackgroundCacheDC() : DcProperty(window, kBackgroundCacheProperty),
             options.alpha.value_or(255));
@@ -209,10 +213,11 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
     DrawComponentList(plan, plan.entry->zOrder, dc);
     DrawComponentList(plan, plan.entry->topLayer, dc);
   }
-  if (plan.partial) ClipTo(dc, area);
-  else SelectClipRgn(dc, nullptr);
-  if (plan.entry && plan.layered) DrawEmbeddedWindows(window, *plan.entry, dc, partArea);
-  SelectClipRgn(dc, nullptr);
+  if (plan.entry && plan.layered) {
+    if (plan.partial) ClipTo(dc, area);
+    DrawEmbeddedWindows(window, *plan.entry, dc, partArea);
+    SelectClipRgn(dc, nullptr);
+  }
 }
 
 // The form's picture, over the previous background while its cross-fade runs.

@@ -135,10 +135,15 @@ int main() {
     for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits both alike
       formTime += Time([&] { form.Redraw(true, true); });
       bareTime += Time([&] { BareFillAndPresent(bare, barePicture); });
-      fullTime += Time([&] { ComposeIntoComposite(window); });
-      partialTime += Time([&] { ComposeIntoComposite(window, displayOnly); });
-      fullCopyTime += Time([&] { ComposeWindowImage(window); });
-      partialCopyTime += Time([&] { ComposeWindowImage(window, displayOnly); });
+    }
+    // In runs of ten, as a control that animates presents again and again; the runs take
+    // turns, so drift hits all alike.
+    constexpr int kRun = 10;
+    for (int i = 0; i < kPasses; i += kRun) {
+      fullTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeIntoComposite(window); });
+      partialTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeIntoComposite(window, displayOnly); });
+      fullCopyTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeWindowImage(window); });
+      partialCopyTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeWindowImage(window, displayOnly); });
     }
     const double ms = 1000.0 / kPasses;
     std::printf("redraw and present %.3f ms, bare fill and present %.3f ms, ratio %.3f (goal <= 1.5)\n",
