@@ -364,8 +364,7 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
 TEST_F(FormCompositionTest, RefreshPresentOnlyOfALayeredFormPresentsWithoutRebuilding) {
   HWND window = Create(true);
   form().Redraw(false, false);
-  const int red = AddPatch({0, 0, 10, 10}, kRed);
-  (void)red;
+  AddPatch({0, 0, 10, 10}, kRed);
   const HDC cache = form().GetBackgroundCacheDC();
   form().redraws.clear();
 
