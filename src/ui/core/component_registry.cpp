@@ -91,18 +91,18 @@ void RegistryTable::Release(int index) {
   if (!entry) return;
   if (entry->window && ComponentFontTable.Exists())
     ComponentFontTable->Delete(ComponentFontSection(entry->window));
-  // Moved out first: tearing the records down must not find them still listed.
-  auto components = std::move(entry->components);
-  entry->components.clear();
-  entry->boundWindows.clear();
-  entry->embeddedWindows.clear();
-  entry->zOrder.clear();
-  entry->topLayer.clear();
-  entry->captureComponent = 0;
-  entry->window = nullptr;
-  entry->form = nullptr;
-  entry->modal = false;
-  entry->free = true;
+  // A window still there no longer reaches the entry, nor the form it goes on naming.
+  if (entry->window && RegistryIndexOf(entry->window) == index) RemovePropW(entry->window, kRegistryIndexProperty);
+  // Every field starts again, so nothing of this window (records, hooks, font, glow, flatten
+  // mode) reaches the next holder. Only the stamp stays, and the form that used the entry
+  // last: a freed index still names it until that object goes (FormRegistration::Release).
+  RegistryEntry released;
+  released.stamp = entry->stamp;
+  released.form = entry->form;
+  released.free = true;
+  // Swapped out first and torn down after: tearing the records down must not find them
+  // still listed.
+  std::swap(*entry, released);
 }
 
 HWND RegistryTable::EntryWindow(std::size_t entry) const {
@@ -165,11 +165,17 @@ FormRegistration& FormRegistration::operator=(FormRegistration&& other) noexcept
 
 void FormRegistration::Release() {
   const RegistryEntryHandle held = std::exchange(held_, RegistryEntryHandle{});
-  RegistryEntry* entry = held.Find();
-  if (!entry) return;
-  if (entry->window && RegistryIndexOf(entry->window) == held.index)
-    RemovePropW(entry->window, kRegistryIndexProperty);
-  (*held.table.lock())->Release(held.index);
+  if (RegistryEntry* entry = held.Find()) {
+    if (entry->window && RegistryIndexOf(entry->window) == held.index)
+      RemovePropW(entry->window, kRegistryIndexProperty);
+    (*held.table.lock())->Release(held.index);
+    return;
+  }
+  // The window gave the entry back already. Until another holder takes the entry it still
+  // names this registration's form, which may be going now: the index must not keep it.
+  const std::shared_ptr<RegistryTable*> table = held.table.lock();
+  RegistryEntry* released = table ? (*table)->Entry(held.index) : nullptr;
+  if (released && released->free && released->stamp == held.stamp) released->form = nullptr;
 }
 
 ComponentRegistration::ComponentRegistration(ComponentRegistration&& other) noexcept

@@ -64,7 +64,7 @@ struct RegistryEntry {
   uint64_t stamp = 0;     // which holder of the index this is: new at every Acquire
   HWND window = nullptr;  // none for a popup menu's entry and after release
   bool modal = false;
-  UiElement* form = nullptr;  // the form object behind the window
+  UiElement* form = nullptr;  // the form object behind the window; when free, the one that used it last
   bool free = false;
   int captureComponent = 0;
   std::vector<BoundWindow> boundWindows;
@@ -100,7 +100,8 @@ struct RegistryEntryHandle {
 // Holds a form's registry entry from RegisterForm on and gives it back when it goes (a
 // window still bound to it loses its index first, so it never reaches an entry of another
 // form). When the form's window goes first, the window gives the entry back itself and
-// the registration then holds nothing. Move-only.
+// the registration then holds nothing; releasing it then only makes the freed entry forget
+// its form. Move-only.
 class FormRegistration {
  public:
   FormRegistration() = default;
@@ -165,7 +166,8 @@ class RegistryTable final : public LibraryWindowList {
   // Takes the first released entry, or appends one; either way it starts clean with a new
   // stamp. Answers its index.
   int Acquire();
-  // Gives an entry back: its components and lists go, its window's font-table section goes.
+  // Gives an entry back: every field starts again (its components and lists go, its
+  // window's font-table section goes), except the stamp and the form that used it last.
   void Release(int index);
   // The index of the first released entry, 0 when none.
   int FindFree() const;

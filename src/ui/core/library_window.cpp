@@ -25,8 +25,11 @@ LRESULT HandleLibraryWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
 
   const LRESULT result = entry->form->WindowProc(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
+    // What the form's teardown left: the entry is looked up again, the procedure may have
+    // released it or changed the table.
     RemovePropW(window, kRegistryIndexProperty);
-    if (entry->window == window) ComponentRegistry->Release(index);
+    entry = ComponentRegistry.Exists() ? ComponentRegistry->Entry(index) : nullptr;
+    if (entry && !entry->free && entry->window == window) ComponentRegistry->Release(index);
   }
   return result;
 }

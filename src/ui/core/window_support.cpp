@@ -5,17 +5,6 @@
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_element.h"
 
-namespace {
-
-template <class Visit>
-void ForEachChild(HWND window, Visit visit) {
-  for (HWND child = FindWindowExW(window, nullptr, nullptr, nullptr); child;
-       child = FindWindowExW(window, child, nullptr, nullptr))
-    visit(child);
-}
-
-}  // namespace
-
 intptr_t SendToFormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              std::optional<intptr_t> firstValue) {
   RegistryEntry* entry = RegistryEntryOf(window);
@@ -72,7 +61,7 @@ void FollowOwnerWithShadow(HWND owner, int force, int visibilityMode) {
 
 HDC GetDcExcludingChildren(HWND window, HDC dc) {
   if (!dc) dc = GetDC(window);
-  ForEachChild(window, [dc](HWND child) {
+  ForEachChildWindow(window, [dc](HWND child) {
     if (!IsWindowVisible(child)) return;
     RECT rect = GetChildRectInParent(child);
     if (rect.left < 0) rect.left = 0;
@@ -98,7 +87,7 @@ RECT GetChildRectInParent(HWND child) {
 }
 
 void BroadcastBackgroundChanged(HWND window) {
-  ForEachChild(window, [](HWND child) {
+  ForEachChildWindow(window, [](HWND child) {
     if (!IsWindowVisible(child) || ReadOwnProperty(child, kEmbeddedFormProperty) != 1) return;
     SendMessageW(child, private_message::kBackgroundChanged, 0, 0);
     BroadcastBackgroundChanged(child);
@@ -106,7 +95,7 @@ void BroadcastBackgroundChanged(HWND window) {
 }
 
 void RefreshChildWindows(HWND window, bool skipLibraryChildren) {
-  ForEachChild(window, [skipLibraryChildren](HWND child) {
+  ForEachChildWindow(window, [skipLibraryChildren](HWND child) {
     if (!IsWindowVisible(child)) return;
     if (skipLibraryChildren && ReadOwnProperty(child, kEmbeddedFormProperty) != 0) return;
     SendMessageW(child, WM_NCACTIVATE, 1, 0);

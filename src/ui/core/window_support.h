@@ -24,6 +24,14 @@ void SyncBoundWindows(HWND owner, int showMode = 0, int guard = 0, int beingShow
 // owner.
 void FollowOwnerWithShadow(HWND owner, int force, int visibilityMode);
 
+// Calls visit(child) for each direct child window, in z-order.
+template <class Visit>
+void ForEachChildWindow(HWND window, Visit visit) {
+  for (HWND child = FindWindowExW(window, nullptr, nullptr, nullptr); child;
+       child = FindWindowExW(window, child, nullptr, nullptr))
+    visit(child);
+}
+
 // The window's DC (its own GetDC unless one is given) with every visible direct child's
 // rectangle excluded from the clipping. The caller releases a DC this routine got.
 HDC GetDcExcludingChildren(HWND window, HDC dc = nullptr);

@@ -159,15 +159,29 @@ bool DcCanvas::Place(HDC source, int32_t x, int32_t y, int32_t w, int32_t h, int
   return AlphaBlendPerPixel(dc_, x, y, w, h, scratch.Dc(), 0, 0, w, h, alpha);
 }
 
-bool AlphaBlendPerPixel(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
-                        int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha) {
+namespace {
+
+bool BlendWithFormat(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
+                     int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha, BYTE alphaFormat) {
   if (!destination || !source) return false;
   BLENDFUNCTION blend{};
   blend.BlendOp = AC_SRC_OVER;
   blend.BlendFlags = 0;
   blend.SourceConstantAlpha = static_cast<BYTE>(alpha & 0xFF);
-  blend.AlphaFormat = AC_SRC_ALPHA;
+  blend.AlphaFormat = alphaFormat;
   return GdiAlphaBlend(destination, x, y, w, h, source, sourceX, sourceY, sourceW, sourceH, blend) != FALSE;
+}
+
+}  // namespace
+
+bool AlphaBlendPerPixel(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
+                        int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha) {
+  return BlendWithFormat(destination, x, y, w, h, source, sourceX, sourceY, sourceW, sourceH, alpha, AC_SRC_ALPHA);
+}
+
+bool AlphaBlendConstant(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
+                        int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha) {
+  return BlendWithFormat(destination, x, y, w, h, source, sourceX, sourceY, sourceW, sourceH, alpha, 0);
 }
 
 MemoryDc CreateBitmapDC(int32_t width, int32_t height, const ByteSet& bytes, bool fromBytes) {

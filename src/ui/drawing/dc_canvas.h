@@ -87,6 +87,10 @@ class DcCanvas {
 // multiplied by the opacity, of which only the low 8 bits count. Whether GDI drew.
 bool AlphaBlendPerPixel(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
                         int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha = 255);
+// The same with the opacity alone: the source's own alpha channel is ignored, so every
+// source pixel counts as opaque before the opacity applies.
+bool AlphaBlendConstant(HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sourceX,
+                        int32_t sourceY, int32_t sourceW, int32_t sourceH, int32_t alpha = 255);
 
 // A new picture of width x height (all zero), or, fromBytes, the decoded image at its own
 // size (premultiplied, on a transparent background). Bytes that do not decode, or a side

@@ -14,6 +14,7 @@
 // Image formats and encoders are named by GUID texts in registry form: 38 characters,
 // upper-case hexadecimal digits in braces.
 inline constexpr std::string_view kPngFormatText = "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E}";
+inline constexpr std::string_view kBmpFormatText = "{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}";
 
 // One installed GDI+ image encoder, its GUIDs and strings as program text.
 struct EncoderRecord {

@@ -1,6 +1,14 @@
 #include "ui/drawing/memory_dc.h"
 
+#include <atomic>
 #include <utility>
+
+namespace {
+
+// Pictures are made on worker threads too (image encoding, benchmarks).
+std::atomic<int> liveMemoryDcs{0};
+
+}  // namespace
 
 MemoryDc::MemoryDc(MemoryDc&& other) noexcept
     : dc_(std::exchange(other.dc_, nullptr)),
@@ -26,7 +34,10 @@ MemoryDc& MemoryDc::operator=(MemoryDc&& other) noexcept {
 void MemoryDc::Reset() {
   // A bitmap cannot be deleted while a DC holds it selected.
   if (dc_ && previous_) SelectObject(dc_, previous_);
-  if (dc_) DeleteDC(dc_);
+  if (dc_) {
+    DeleteDC(dc_);
+    --liveMemoryDcs;
+  }
   if (bitmap_) DeleteObject(bitmap_);
   dc_ = nullptr;
   bitmap_ = nullptr;
@@ -52,6 +63,7 @@ HBITMAP CreateDib32(int width, int height, void** bits) {
 MemoryDc CreateBareMemoryDc() {
   MemoryDc picture;
   picture.dc_ = CreateCompatibleDC(nullptr);
+  if (picture.dc_) ++liveMemoryDcs;
   return picture;
 }
 
@@ -79,3 +91,5 @@ bool DeleteDcIfAny(MemoryDc& picture) {
   picture.Reset();
   return true;
 }
+
+int LiveMemoryDcCount() { return liveMemoryDcs.load(); }

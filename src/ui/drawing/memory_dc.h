@@ -52,3 +52,7 @@ MemoryDc CreateBareMemoryDc();
 
 // Releases the picture; false when it was already empty.
 bool DeleteDcIfAny(MemoryDc& picture);
+
+// How many pictures hold a DC now, in the whole process: what a teardown leaves behind shows
+// up here.
+int LiveMemoryDcCount();

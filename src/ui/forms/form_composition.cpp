@@ -1,30 +1,460 @@
 #include "ui/forms/form_composition.h"
 
+#include <algorithm>
+
+#include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/window_support.h"
+#include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/image_encoding.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/form_rendering.h"
+#include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
-MemoryDc ComposeWindowImage(HWND, const ComposeOptions&) { return {}; }
+namespace {
 
-void SkinForm::Refresh(std::optional<bool>) { Redraw(true, true); }
+HDC DcProperty(HWND window, const wchar_t* name) { return reinterpret_cast<HDC>(ReadOwnProperty(window, name)); }
 
-void SkinForm::RepaintFromCache(HWND) {}
+bool PresentedLayered(HWND window) { return ReadOwnProperty(window, kLayeredFormProperty) == 1; }
 
-void SkinForm::OnPaint(HWND, HDC) {}
+// An embedded library window whose parent composes it into its own picture.
+bool ComposedByLayeredParent(HWND window) {
+  return ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
+         PresentedLayered(reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty)));
+}
 
-void SkinForm::CopyDCToComposite(HDC) {}
+// The form object keeps the pictures; the properties only mirror them for other windows,
+// and a stale handle there must never be drawn from.
+HDC CompositeOf(HWND window) {
+  if (SkinForm* form = FormOfWindow(window)) return form->Composite().Dc();
+  return DcProperty(window, kCompositeProperty);
+}
 
-void SkinForm::SetLayeredMode(bool) {}
+void PublishComposite(HWND window, const MemoryDc& composite) {
+  SetNumberProperty(window, kCompositeProperty, reinterpret_cast<intptr_t>(composite.Dc()));
+}
 
-bool SkinForm::SetLayered(HWND, std::optional<bool>, bool) { return pictures.layeredStyleFlag; }
+SIZE PictureSize(HDC dc) {
+  BITMAP bitmap{};
+  HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
+  if (!selected || !GetObjectW(selected, sizeof bitmap, &bitmap)) return SIZE{0, 0};
+  return SIZE{bitmap.bmWidth, bitmap.bmHeight};
+}
 
-void SkinForm::UpdateLayeredFromCache(const RECT&) {}
+// Blends at most w x h of the source from (sourceX, sourceY) to (x, y), unstretched. GDI
+// refuses a blend whose source reaches past its bitmap, so the part is cut to what it holds.
+void BlendPart(HDC destination, int x, int y, int w, int h, HDC source, int sourceX, int sourceY, int alpha) {
+  if (!source || sourceX < 0 || sourceY < 0) return;
+  const SIZE size = PictureSize(source);
+  w = std::min(w, static_cast<int>(size.cx) - sourceX);
+  h = std::min(h, static_cast<int>(size.cy) - sourceY);
+  if (w <= 0 || h <= 0) return;
+  AlphaBlendPerPixel(destination, x, y, w, h, source, sourceX, sourceY, w, h, alpha);
+}
 
-int SkinForm::ModifyWindowLong(HWND, int, LONG_PTR, LONG_PTR, UINT) { return 0; }
+void BlendSame(HDC destination, const RECT& area, HDC source, int alpha) {
+  BlendPart(destination, area.left, area.top, area.right - area.left, area.bottom - area.top, source, area.left,
+            area.top, alpha);
+}
 
-int SkinForm::IsCompositePixelEmpty(int, int) { return 0; }
+// The surface includes the glow frame on every side, so it reaches 2g beyond the rectangle
+// to the right and below while its corner stays at the rectangle's.
+RECT DrawnArea(const ComponentRecord& record) {
+  const int grow = record.glow.size > 0 ? 2 * record.glow.size : 0;
+  return RECT{record.rect.left, record.rect.top, record.rect.right + grow, record.rect.bottom + grow};
+}
 
-int SkinForm::GetCompositePixelColor(int, int) { return -1; }
+RECT ClampTo(RECT area, const RECT& bounds) {
+  area.left = std::max(area.left, bounds.left);
+  area.top = std::max(area.top, bounds.top);
+  area.right = std::min(area.right, bounds.right);
+  area.bottom = std::min(area.bottom, bounds.bottom);
+  // An area wholly outside stays empty instead of turning inside out.
+  area.right = std::max(area.right, area.left);
+  area.bottom = std::max(area.bottom, area.top);
+  return area;
+}
 
-ByteSet SkinForm::SnapshotToImage(const std::string&, std::optional<int>, std::optional<int>) { return {}; }
+void ClipTo(HDC dc, const RECT& area) {
+  SelectClipRgn(dc, nullptr);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+}
+
+// What one composition reads of the window once, before it draws.
+struct Composition {
+  HWND window;
+  RegistryEntry* entry;
+  SkinForm* form;
+  RECT whole;  // the window rectangle at (0, 0)
+  RECT area;   // what is composed: the whole, or the part asked for, inside it
+  bool partial;
+  bool skinBorder;  // the client area is clipped inside the skin's border
+  bool layered;     // presented with per-pixel alpha: embedded windows are drawn into it
+};
+
+Composition Plan(HWND window, const ComposeOptions& options) {
+  RegistryEntry* entry = RegistryEntryOf(window);
+  // The form behind the entry, as FormOfWindow finds it, without asking the window again.
+  SkinForm* form = entry ? dynamic_cast<SkinForm*>(entry->form) : nullptr;
+  Composition plan{window,
+                   entry,
+                   form,
+                   {},
+                   {},
+                   options.componentIndex > 0 || options.rect.has_value(),
+                   ReadOwnProperty(window, kSkinBorderProperty) > 0,
+                   form ? form->IsLayered() : PresentedLayered(window)};
+  RECT bounds{};
+  if (GetWindowRect(window, &bounds)) plan.whole = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+  plan.area = plan.whole;
+  if (options.rect) {
+    plan.area = *options.rect;
+  } else if (options.componentIndex > 0) {
+    const ComponentRecord* record = plan.entry ? plan.entry->Component(options.componentIndex) : nullptr;
+    plan.area = record ? DrawnArea(*record) : RECT{};
+  }
+  plan.area = ClampTo(plan.area, plan.whole);
+  return plan;
+}
+
+void DrawComponent(const Composition& plan, int componentIndex, const ComponentRecord& record, HDC dc) {
+  // Only a nested component or a skin border narrows what a component may cover.
+  const bool clipped = record.parentIndex > 0 || plan.skinBorder;
+  HDC surface = record.surface.Dc();
+  RECT drawn = DrawnArea(record);
+  if (!plan.partial) {
+    // What lies left of or above the window is skipped; the rest is drawn whole from the edge.
+    const int sourceX = drawn.left <= 0 ? -drawn.left : 0;
+    const int sourceY = drawn.top <= 0 ? -drawn.top : 0;
+    drawn = ClampTo(drawn, plan.whole);
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return;
+    if (clipped) ClipToComponentAncestors(plan.window, componentIndex, dc, drawn, false);
+    BlendPart(dc, drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, surface, sourceX,
+              sourceY, 255);
+    if (clipped) SelectClipRgn(dc, nullptr);
+    return;
+  }
+  RECT inside{};
+  if (!IntersectRects(drawn, plan.area, inside)) return;
+  // The blend stays inside the area by itself; a clip region would only slow it down.
+  if (clipped) ClipToComponentAncestors(plan.window, componentIndex, dc, plan.area, true);
+  BlendPart(dc, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, surface,
+            inside.left - drawn.left, inside.top - drawn.top, 255);
+  if (clipped) SelectClipRgn(dc, nullptr);
+}
+
+void DrawComponentList(const Composition& plan, const std::vector<int>& order, HDC dc) {
+  for (int componentIndex : order) {
+    if (componentIndex == 0) continue;
+    const ComponentRecord* record = plan.entry->Component(componentIndex);
+    if (!record || record->released || !record->surface || !record->visible) continue;
+    DrawComponent(plan, componentIndex, *record, dc);
+  }
+}
+
+// A layered form shows its embedded library windows only through its own picture.
+void DrawEmbeddedWindows(HWND window, const RegistryEntry& entry, HDC dc, const RECT* area) {
+  // The list can change while a child composes (it may embed windows of its own).
+  const std::vector<HWND> children = entry.embeddedWindows;
+  for (HWND child : children) {
+    if (!IsWindow(child) || !IsWindowVisible(child)) continue;
+    const RECT visible = VisibleRectInAncestor(child, GetParent(child));
+    const RECT placed = GetWindowRectRelativeTo(child, window);
+    const RECT inParent = GetWindowRectRelativeTo(child, GetParent(child));
+    const int sourceX = inParent.left < 0 ? -inParent.left : 0;
+    const int sourceY = inParent.top < 0 ? -inParent.top : 0;
+
+    HDC source = CompositeOf(child);
+    if (!area) {
+      source = ComposeIntoComposite(child);
+    } else {
+      RECT meeting{};
+      if (IntersectRects(placed, *area, meeting)) {
+        OffsetRect(&meeting, -placed.left, -placed.top);
+        ComposeOptions options;
+        options.rect = meeting;
+        source = ComposeIntoComposite(child, options);
+      }
+    }
+    BlendPart(dc, placed.left + sourceX, placed.top + sourceY, visible.right - visible.left,
+              visible.bottom - visible.top, source, sourceX, sourceY, 255);
+  }
+}
+
+// Draws the planned area of the picture afresh; what lies outside it stays as it is.
+void ComposeInto(const Composition& plan, const ComposeOptions& options, const MemoryDc& picture) {
+  const RECT& area = plan.area;
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  GdiFlush();
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(&picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + area.left],
+                area.right - area.left, 0u);
+  HDC dc = picture.Dc();
+  const HWND window = plan.window;
+  // Blends are kept inside the area by their own rectangles; only what draws the window's
+  // whole extent needs the area as a clip.
+  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1) {
+    if (!ComposedByLayeredParent(window)) {
+      if (plan.partial) ClipTo(dc, area);
+      DrawHostBackgrounds(window, dc);
+      SelectClipRgn(dc, nullptr);
+    }
+  } else if (options.crossFadeSource) {
+    BlendSame(dc, area, options.crossFadeSource, 255);
+  }
+  BlendSame(dc, area, plan.form ? plan.form->GetBackgroundCacheDC() : DcProperty(window, kBackgroundCacheProperty),
+            options.alpha.value_or(255));
+
+  const RECT* partArea = plan.partial ? &area : nullptr;
+  if (plan.entry) {
+    DrawComponentList(plan, plan.entry->zOrder, dc);
+    DrawComponentList(plan, plan.entry->topLayer, dc);
+  }
+  if (plan.entry && plan.layered) {
+    if (plan.partial) ClipTo(dc, area);
+    DrawEmbeddedWindows(window, *plan.entry, dc, partArea);
+    SelectClipRgn(dc, nullptr);
+  }
+}
+
+// The form's picture, over the previous background while its cross-fade runs.
+HDC ComposeCrossFaded(HWND window, HDC crossFadeSource) {
+  ComposeOptions options;
+  if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
+    options.crossFadeSource = crossFadeSource;
+    options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
+  }
+  return ComposeIntoComposite(window, options);
+}
+
+// An embedded form presents by itself in a host of another library instance or a host
+// outside any library; a host of this library presents it.
+bool PresentsItself(HWND host) {
+  return ReadOwnProperty(host, kForeignHostIndexProperty) > 0 ||
+         (ReadOwnProperty(host, kForeignHostIndexProperty) == 0 && RegistryIndexOf(host) == 0);
+}
+
+int ReadPixel(const MemoryDc& picture, int x, int y) {
+  if (!picture.Bits() || x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return -1;
+  GdiFlush();
+  const uint32_t pixel = picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + x];
+  return static_cast<int>(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+}
+
+}  // namespace
+
+HDC ComposeIntoComposite(HWND window, const ComposeOptions& options) {
+  const Composition plan = Plan(window, options);
+  if (!plan.form) return nullptr;
+  MemoryDc* slot = &plan.form->MutableComposite();
+  const int width = plan.whole.right, height = plan.whole.bottom;
+  if (!*slot || slot->Width() != width || slot->Height() != height) {
+    MemoryDc renewed = CreateMemoryDc(plan.whole);
+    if (!renewed) return nullptr;
+    // Outside the area a partial composition keeps what was shown, as far as it reaches.
+    if (*slot && plan.partial) BitBlt(renewed.Dc(), 0, 0, width, height, slot->Dc(), 0, 0, SRCCOPY);
+    *slot = std::move(renewed);
+    PublishComposite(window, *slot);
+  }
+  ComposeInto(plan, options, *slot);
+  return slot->Dc();
+}
+
+MemoryDc ComposeWindowImage(HWND window, const ComposeOptions& options) {
+  const Composition plan = Plan(window, options);
+  MemoryDc picture = CreateMemoryDc(plan.whole);
+  if (!picture) return {};
+  if (HDC composite = ComposeIntoComposite(window, options)) {
+    BitBlt(picture.Dc(), 0, 0, picture.Width(), picture.Height(), composite, 0, 0, SRCCOPY);
+    return picture;
+  }
+  // A window without a form object keeps no composite of its own: what its property holds
+  // stays outside the area.
+  if (HDC shown = CompositeOf(window); shown && plan.partial)
+    BitBlt(picture.Dc(), 0, 0, picture.Width(), picture.Height(), shown, 0, 0, SRCCOPY);
+  ComposeInto(plan, options, picture);
+  return picture;
+}
+
+void SkinForm::Refresh(std::optional<bool> rebuild) {
+  HWND window = binding.window;
+  if (!window) return;
+  const bool presentOnly = rebuild.has_value() && !*rebuild;
+  const bool layered = PresentedLayered(window);
+  if (layered) {
+    if (!presentOnly) Redraw(false, true);
+    if (HDC composed = ComposeIntoComposite(window)) CurrentFormPresenter().PresentLayered(window, composed);
+  } else if (presentOnly) {
+    pictures.paintPending = true;
+    InvalidateRect(window, nullptr, FALSE);
+  } else {
+    Redraw(true, binding.embedded);
+  }
+  if (!pictures.firstShowPending || animation.show != kShowNone) return;
+  SetNumberProperty(window, kFirstShowDoneProperty, 1);
+  pictures.firstShowPending = false;
+  if (layered) return;
+  // The window itself has not been painted yet: its WM_PAINT does that.
+  pictures.paintPending = true;
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void SkinForm::RepaintFromCache(HWND window) {
+  if (binding.embedded && PresentedLayered(binding.owner)) {
+    HWND host = binding.owner;
+    if (HDC composed = ComposeCrossFaded(host, DcProperty(host, kCrossFadeSourceProperty)))
+      CurrentFormPresenter().PresentLayered(host, composed);
+    return;
+  }
+  if (!binding.embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
+  HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
+  if (!composed) return;
+  if (!binding.embedded && PresentedLayered(window)) {
+    CurrentFormPresenter().PresentLayered(window, composed);
+    return;
+  }
+  CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
+}
+
+void SkinForm::OnPaint(HWND window, HDC) {
+  if (pictures.firstShowPending) {
+    if (binding.embedded) {
+      Redraw(PresentsItself(binding.owner), true);
+    } else {
+      if (animation.show >= 1 && ReadOwnProperty(window, kShowAnimationStartedProperty) == 0) {
+        SetNumberProperty(window, kShowAnimationStartedProperty, 1);
+        Redraw(false, true);
+        // The show animation is not played yet: the form appears at once.
+        Refresh(false);
+      } else {
+        Redraw(true, true);
+      }
+      FollowOwnerWithShadow(window, 0, 1);
+    }
+    pictures.firstShowPending = false;
+    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    return;
+  }
+  if (binding.embedded) {
+    if (PresentsItself(binding.owner)) {
+      Redraw(true, false);
+      return;
+    }
+    if (ReadOwnProperty(binding.owner, kFirstShowDoneProperty) != 1) return;
+  }
+  HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
+  if (!composed) return;
+  if (PresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
+  else if (HasDialogFrame(window)) Refresh();
+  else CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
+}
+
+void SkinForm::CopyDCToComposite(HDC dc) {
+  RECT area{};
+  GetClientRect(binding.window, &area);
+  if (sizing.windowWidth != 0 && sizing.windowHeight != 0) {
+    area.right = sizing.windowWidth;
+    area.bottom = sizing.windowHeight;
+  }
+  HDC composite = pictures.composite.Dc();
+  if (!composite || !dc) return;
+  BitBlt(composite, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
+         SRCCOPY);
+}
+
+void SkinForm::SetLayeredMode(bool layered) {
+  HWND window = binding.window;
+  if (layered) MakeWindowLayered(window, false);
+  else ClearLayeredStyle(window);
+  SetNumberProperty(window, kLayeredFormProperty, layered ? 1 : 0);
+  pictures.layered = layered;
+  LayoutCaptionText();
+  ApplyWindowRegion();
+  Refresh();
+}
+
+bool SkinForm::SetLayered(HWND window, std::optional<bool> layered, bool redraw) {
+  if (layered) {
+    HWND target = window ? window : binding.window;
+    const LONG_PTR bit = WS_EX_LAYERED;
+    ModifyWindowLong(target, GWL_EXSTYLE, *layered ? 0 : bit, *layered ? bit : 0);
+    pictures.layeredStyleFlag = *layered;
+  }
+  if (window) {
+    InvalidateRect(window, nullptr, TRUE);
+    if (redraw) {
+      UpdateWindow(window);
+      Refresh();
+    }
+  } else if (redraw) {
+    RECT bounds{};
+    GetWindowRect(binding.window, &bounds);
+    UpdateLayeredFromCache(RECT{0, 0, bounds.right, bounds.bottom});
+  }
+  return pictures.layeredStyleFlag;
+}
+
+void SkinForm::UpdateLayeredFromCache(const RECT&) {
+  // Without the style flag the window shows no layered picture that the cache could renew.
+  RECT bounds{};
+  if (!pictures.layeredStyleFlag || !pictures.backgroundCache || !GetWindowRect(binding.window, &bounds)) return;
+  CurrentFormPresenter().PresentLayeredAt(binding.window, pictures.backgroundCache.Dc(), POINT{bounds.left, bounds.top},
+                                          SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top},
+                                          background.alpha & 0xFF);
+}
+
+int SkinForm::ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG_PTR addBits, UINT swpFlags) {
+  const LONG_PTR old = GetWindowLongPtrW(window, index);
+  const LONG_PTR changed = (old & ~removeBits) | addBits;
+  if (changed == old) return 0;
+  SetWindowLongPtrW(window, index, changed);
+  if (swpFlags != 0)
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+  return 1;
+}
+
+int SkinForm::IsCompositePixelEmpty(int x, int y) {
+  const MemoryDc& composite = pictures.composite;
+  if (!composite.Bits() || x < 0 || y < 0 || x >= composite.Width() || y >= composite.Height()) return 0;
+  GdiFlush();
+  return composite.Bits()[static_cast<size_t>(composite.Height() - 1 - y) * composite.Width() + x] == 0 ? 1 : 0;
+}
+
+int SkinForm::GetCompositePixelColor(int x, int y) {
+  if (!ComponentRegistry->Entry(registryIndex)) return -1;
+  if (binding.embedded) {
+    if (!PresentedLayered(binding.owner)) return ReadPixel(pictures.composite, x, y);
+    SkinForm* host = FormOfWindow(binding.owner);
+    if (!host) return ReadPixel(ComposeWindowImage(binding.owner), x, y);
+    ComposeIntoComposite(binding.owner);
+    return ReadPixel(host->Composite(), x, y);
+  }
+  if (pictures.layered) ComposeIntoComposite(binding.window);
+  return ReadPixel(pictures.composite, x, y);
+}
+
+ByteSet SkinForm::SnapshotToImage(const std::string& format, std::optional<int> width, std::optional<int> height) {
+  const int targetWidth = width.value_or(sizing.windowWidth);
+  const int targetHeight = height.value_or(sizing.windowHeight);
+  if (targetWidth < 1 || targetHeight < 1) return {};
+  HDC composed = ComposeIntoComposite(GetHostWindow());
+  if (!composed) return {};
+  const MemoryDc scaled = CreateBitmapDC(targetWidth, targetHeight);
+  if (!scaled.Bits()) return {};
+  const SIZE size = PictureSize(composed);
+  StretchBlt(scaled.Dc(), 0, 0, targetWidth, targetHeight, composed, 0, 0, size.cx, size.cy, SRCCOPY);
+  GdiFlush();
+  // The rows are bottom-up: GDI+ reads the top one last in memory, stepping backwards.
+  const INT stride = -4 * targetWidth;
+  auto* top = reinterpret_cast<BYTE*>(scaled.Bits() + static_cast<size_t>(targetHeight - 1) * targetWidth);
+  Gdiplus::GpBitmap* made = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromScan0(targetWidth, targetHeight, stride, PixelFormat32bppRGB, top,
+                                                     &made) != Gdiplus::Ok)
+    return {};
+  const OwnedGdipBitmap bitmap(made);
+  return EncodeImage(bitmap.get(), format.empty() ? std::string_view(kBmpFormatText) : std::string_view(format));
+}

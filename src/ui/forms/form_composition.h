@@ -16,6 +16,9 @@ struct ComposeOptions {
   std::optional<RECT> rect;       // compose only that rectangle (window coordinates)
 };
 
-// The window's picture as the user sees it; the stored composite ("Fcsx_gycj") is renewed.
-// The caller owns the result.
+// Renews the window's stored composite ("Fcsx_gycj") in place, whole or only the area asked
+// for, and answers it; the form keeps it, so presenting it allocates nothing. Null for a
+// window without a form object, which keeps no composite.
+HDC ComposeIntoComposite(HWND window, const ComposeOptions& options = {});
+// The same picture as a copy the caller owns.
 MemoryDc ComposeWindowImage(HWND window, const ComposeOptions& options = {});

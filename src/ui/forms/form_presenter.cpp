@@ -4,6 +4,10 @@
 #include "ui/core/window_support.h"
 #include "ui/forms/form_window_helpers.h"
 
+void FormPresenter::PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) {
+  PresentLayeredWindow(window, picture, alpha, position.x, position.y, size.cx, size.cy);
+}
+
 namespace {
 
 class SystemPresenter final : public FormPresenter {

@@ -9,6 +9,9 @@ class FormPresenter {
   virtual ~FormPresenter() = default;
   // A layered window: per-pixel alpha from the picture's (0, 0), at the window's rectangle.
   virtual void PresentLayered(HWND window, HDC picture) = 0;
+  // A layered window: the picture's top-left size at the screen position, its per-pixel
+  // alpha scaled by the constant alpha. Without an override it goes to the system.
+  virtual void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha);
   // Any other window: the picture's top-left width x height copied onto the window's DC with
   // the visible child windows excluded (its client DC with clientArea, else the whole window's).
   virtual void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) = 0;

@@ -1,19 +1,337 @@
 #include "ui/forms/form_rendering.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
+#include "ui/drawing/component_lookup.h"
+#include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/gdip_status.h"
+#include "ui/drawing/memory_stream.h"
+#include "ui/drawing/nine_grid.h"
+#include "ui/drawing/visual_state.h"
+#include "ui/forms/form_composition.h"
+#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
-void SkinForm::Redraw(bool, bool) {
-  RECT client{};
-  if (!binding.window || !GetClientRect(binding.window, &client)) return;
-  const MemoryDc& cache = pictures.backgroundCache;
-  if (!cache || cache.Width() != client.right || cache.Height() != client.bottom)
-    pictures.backgroundCache = CreateMemoryDc(client);
+namespace {
+
+intptr_t Handle(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
+
+HDC PropertyDc(HWND window, const wchar_t* name) { return reinterpret_cast<HDC>(ReadOwnProperty(window, name)); }
+
+int RectWidth(const RECT& rect) { return rect.right - rect.left; }
+int RectHeight(const RECT& rect) { return rect.bottom - rect.top; }
+
+// The record of a component index of the entry; nullptr for an index that names none.
+ComponentRecord* ComponentOf(RegistryEntry* entry, intptr_t componentIndex) {
+  if (!entry || componentIndex < 1 || componentIndex > entry->ComponentCount()) return nullptr;
+  return entry->Component(static_cast<int>(componentIndex));
 }
 
-int SkinForm::ExcludeComponentsFromClip(HDC) { return 0; }
+// The frame colour and image of a visual state; a state without one gets neither.
+struct GlowLook {
+  uint32_t colour = 0;
+  const std::vector<uint8_t>* image = nullptr;
+};
 
-int SkinForm::IntersectClipWithComponents(HDC) { return 0; }
+GlowLook LookOfState(const GlowEffect& glow, int state) {
+  switch (state) {
+    case kVisualNormal: return {static_cast<uint32_t>(glow.value1), &glow.normalImage};
+    case kVisualHot:
+    case kVisualReleased: return {static_cast<uint32_t>(glow.value2), &glow.hoverImage};
+    case kVisualPressed: return {static_cast<uint32_t>(glow.value3), &glow.pressedImage};
+    case kVisualDisabled: return {static_cast<uint32_t>(glow.value4), &glow.disabledImage};
+    default: return {};
+  }
+}
 
-int DrawComponentAndHook(HWND, const UserRoutine&, int, intptr_t, Gdiplus::GpGraphics*, HDC) { return 1; }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The form's background cache
+
+void SkinForm::Redraw(bool present, bool paintComponents) {
+  HWND window = binding.window;
+  if (!RegistryEntryOf(window)) return;
+
+  RECT area{};
+  GetClientRect(window, &area);
+  if (sizing.windowWidth != 0 && sizing.windowHeight != 0) {
+    area.right = sizing.windowWidth;
+    area.bottom = sizing.windowHeight;
+  }
+  pictures.backgroundCache = CreateMemoryDc(area);
+  MemoryDc& cache = pictures.backgroundCache;
+  SetNumberProperty(window, kBackgroundCacheProperty, Handle(cache.Dc()));
+  if (!cache) return;
+
+  if (binding.embedded && ReadOwnProperty(binding.owner, kForeignHostIndexProperty) > 0) {
+    const RECT placed = GetWindowRectRelativeTo(window, binding.owner);
+    if (HDC hostBackground = PropertyDc(binding.owner, kHostBackgroundProperty))
+      BitBlt(cache.Dc(), 0, 0, RectWidth(placed), RectHeight(placed), hostBackground, placed.left, placed.top, SRCCOPY);
+  }
+
+  {
+    GdipCanvas canvas;
+    canvas.FromHdc(cache.Dc(), nullptr, 0, window, 0);
+    if (Gdiplus::GpGraphics* graphics = canvas.GetGraphics())
+      Gdiplus::DllExports::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
+    DrawSkin(canvas);
+    DrawIcon(canvas);
+
+    // Taken before the title is drawn: a changed title restores its area from it.
+    const RECT& text = caption.textRect;
+    caption.background = CreateBitmapDC(RectWidth(text), RectHeight(text));
+    AlphaBlendPerPixel(caption.background.Dc(), 0, 0, RectWidth(text), RectHeight(text), cache.Dc(), text.left, text.top,
+                       RectWidth(text), RectHeight(text), 255);
+    DrawCaptionText(true);
+
+    DrawComponentAndHook(window, GetDrawHook(), GetDrawHookEnabled() ? 1 : 0, Handle(window), canvas.GetGraphics(),
+                         cache.Dc());
+    canvas.Release();
+  }
+
+  if (paintComponents) {
+    // Index order, not z-order: each control only repaints its own surface here. The entry
+    // is looked up again for every component, since a control's paint may change the list.
+    for (int index = 1;; ++index) {
+      RegistryEntry* entry = RegistryEntryOf(window);
+      if (!entry || index > entry->ComponentCount()) break;
+      ComponentRecord* record = entry->Component(index);
+      if (record && !record->released && record->visible && record->element) record->element->Paint(0, 0, 0);
+    }
+  }
+
+  if (present) {
+    ComposeOptions options;
+    if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
+      options.crossFadeSource = crossFade.source.Dc();
+      options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
+    }
+    MemoryDc picture = ComposeWindowImage(window, options);
+    if (picture) {
+      if (ReadOwnProperty(window, kLayeredFormProperty) == 1)
+        CurrentFormPresenter().PresentLayered(window, picture.Dc());
+      else
+        CurrentFormPresenter().CopyToWindow(window, picture.Dc(), RectWidth(area), RectHeight(area), true);
+    }
+  } else if (binding.embedded && !binding.popupReparented && pictures.firstShowPending &&
+             ReadOwnProperty(binding.owner, kLayeredFormProperty) != 1) {
+    // Until its first show a non-layered host copies this form's stored composite, so it is
+    // kept current even when nothing is presented.
+    ComposeWindowImage(window);
+  }
+
+  if (ReadOwnProperty(window, kShowAnimationStartedProperty) != 0) pictures.paintPending = false;
+}
+
+int SkinForm::ExcludeComponentsFromClip(HDC dc) {
+  RegistryEntry* entry = RegistryEntryOf(binding.window);
+  if (!entry) return 0;
+  for (const auto& record : entry->components) {
+    if (record && !record->released && record->visible && record->parentIndex == 0)
+      ExcludeClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
+  }
+  return entry->ComponentCount();
+}
+
+int SkinForm::IntersectClipWithComponents(HDC dc) {
+  RegistryEntry* entry = RegistryEntryOf(binding.window);
+  if (!entry) return 0;
+  for (const auto& record : entry->components) {
+    if (record && record->parentIndex == 0)
+      IntersectClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
+  }
+  return entry->ComponentCount();
+}
+
+// ---------------------------------------------------------------------------------------
+// Glow frame and draw hook
+
+int DrawComponentAndHook(HWND window, const UserRoutine& hook, int hookMode, intptr_t componentIndex,
+                         Gdiplus::GpGraphics* graphics, HDC dc) {
+  const ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
+  HDC surface = dc;
+  if (record) {
+    const int index = static_cast<int>(componentIndex);
+    surface = ApplyGlowToSurface(QueryComponentRect(window, index), window, index, dc);
+  }
+  if (!hook || hookMode == 1 || hookMode == 2) return 1;
+
+  // The caller's graphics object is bound to the surface the glow step released.
+  OwnedGdipGraphics ownGraphics;
+  if (surface != dc) {
+    Gdiplus::GpGraphics* made = nullptr;
+    if (Gdiplus::DllExports::GdipCreateFromHDC(surface, &made) != Gdiplus::Ok) made = nullptr;
+    ownGraphics.reset(made);
+    graphics = made;
+  }
+  DrawHookArgs args;
+  args.window = Handle(window);
+  args.component = componentIndex;
+  args.graphics = Handle(graphics);
+  args.dc = Handle(surface);
+  args.code = static_cast<intptr_t>(DrawOpCode::Finished);
+  args.visualState = record ? record->visualState : kVisualNormal;
+  return CallRoutineWithArgs(hook, args.ToEventArgs()) != 0 ? 0 : 1;
+}
+
+HDC ApplyGlowToSurface(const RECT& componentRect, HWND window, int componentIndex, HDC surface) {
+  GlowFrame frame = RenderGlowFrame(componentRect, window, componentIndex);
+  ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
+  if (!frame.picture || !record) return surface;
+  const int width = RectWidth(record->rect);
+  const int height = RectHeight(record->rect);
+  // The surface's own pixels, alpha included, replace the frame inside: it shows only in
+  // the band around them.
+  StretchBltCapture(frame.picture.Dc(), frame.size, frame.size, width, height, surface, 0, 0, width, height, SRCCOPY);
+  record->surface = std::move(frame.picture);
+  return record->surface.Dc();
+}
+
+GlowFrame RenderGlowFrame(const RECT& componentRect, HWND window, int componentIndex) {
+  return RenderGlowFrame(componentRect, RegistryIndexOf(window), componentIndex);
+}
+
+GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int componentIndex) {
+  RegistryEntry* entry = ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
+  const ComponentRecord* record = ComponentOf(entry, componentIndex);
+  if (!record) return {};
+  const GlowEffect& glow = record->glow;
+  const int g = glow.size;
+  if (g <= 0) return {};
+  const GlowLook look = LookOfState(glow, record->visualState);
+  const int width = RectWidth(componentRect);
+  const int height = RectHeight(componentRect);
+
+  GlowFrame frame;
+  frame.size = g;
+  frame.picture = CreateMemoryDc(RECT{0, 0, width + 2 * g, height + 2 * g});
+  if (!frame.picture) return {};
+  GdipCanvas canvas;
+  canvas.FromHdc(frame.picture.Dc());
+
+  if (glow.mode == 1) {
+    StreamImage image;
+    if (look.image && image.LoadFromBytes(*look.image) == Gdiplus::Ok) {
+      // Only a right or bottom margin makes a frame that stretches; a left or top one alone
+      // does not.
+      if (glow.marginRight > 0 || glow.marginBottom > 0) {
+        const NineGridMargins margins{glow.marginLeft, glow.marginTop, glow.marginRight, glow.marginBottom};
+        DrawImageNineSlice(canvas, image.GetImage(), 0, 0, width + 2 * g, height + 2 * g, margins);
+      } else {
+        canvas.DrawImageAt(image.GetImage(), 0, 0, Gdiplus::UnitPixel);
+      }
+    }
+    canvas.Release();
+    return frame;
+  }
+
+  if (look.colour == 0) return {};
+  Gdiplus::GpPen* madePen = nullptr;
+  Gdiplus::DllExports::GdipCreatePen1(look.colour, static_cast<Gdiplus::REAL>(g), Gdiplus::UnitPixel, &madePen);
+  OwnedGdipPen pen(madePen);
+  if (pen) {
+    Gdiplus::DllExports::GdipSetPenDashStyle(pen.get(), static_cast<Gdiplus::DashStyle>(glow.value5));
+    canvas.DrawRectangle(pen.get(), g / 2.0f, g / 2.0f, static_cast<float>(width + g), static_cast<float>(height + g));
+  }
+  canvas.Release();
+  return frame;
+}
+
+bool StretchBltCapture(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                       int sourceWidth, int sourceHeight, DWORD rasterOp) {
+  const DWORD operation = (rasterOp == 0 ? SRCCOPY : rasterOp) | CAPTUREBLT;
+  if (StretchBlt(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, operation))
+    return true;
+  LastGdipStatus = Gdiplus::GenericError;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Window geometry
+
+RECT GetWindowRectRelativeTo(HWND window, HWND reference) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  RECT referenceRect{};
+  GetWindowRect(reference, &referenceRect);
+  OffsetRect(&rect, -referenceRect.left, -referenceRect.top);
+  return rect;
+}
+
+RECT VisibleRectInAncestor(HWND window, HWND ancestor) {
+  if (!ancestor) ancestor = GetAncestor(window, GA_PARENT);
+  RECT own{};
+  GetWindowRect(window, &own);
+  RECT outer{};
+  GetWindowRect(ancestor, &outer);
+  return RECT{own.left < outer.left ? 0 : own.left - outer.left, own.top < outer.top ? 0 : own.top - outer.top,
+              std::min(outer.right, own.right) - outer.left, std::min(outer.bottom, own.bottom) - outer.top};
+}
+
+void DrawHostBackgrounds(HWND window, HDC dc) {
+  // The parent chain only: a top-level window's owner is no backdrop.
+  std::vector<HWND> ancestors;
+  HWND desktop = GetDesktopWindow();
+  for (HWND parent = GetAncestor(window, GA_PARENT); parent && parent != desktop;
+       parent = GetAncestor(parent, GA_PARENT))
+    ancestors.push_back(parent);
+  std::reverse(ancestors.begin(), ancestors.end());
+
+  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
+  for (HWND ancestor : ancestors) {
+    const RECT placed = GetWindowRectRelativeTo(window, ancestor);
+    const RECT visible = VisibleRectInAncestor(window, ancestor);
+    const int x = placed.left < 0 ? -placed.left : 0;
+    const int y = placed.top < 0 ? -placed.top : 0;
+    const int width = RectWidth(visible);
+    const int height = RectHeight(visible);
+    auto blend = [&](HDC source, int alpha) {
+      if (source) AlphaBlendPerPixel(dc, x, y, width, height, source, visible.left, visible.top, width, height, alpha);
+    };
+    HDC cache = PropertyDc(ancestor, kBackgroundCacheProperty);
+    if (ancestor == embeddingParent && ReadOwnProperty(ancestor, kCrossFadeRunningProperty) == 1) {
+      const int alpha = static_cast<int>(ReadOwnProperty(ancestor, kCrossFadeAlphaProperty));
+      blend(PropertyDc(ancestor, kCrossFadeSourceProperty), 255);
+      blend(cache, alpha == 0 ? 255 : alpha);
+    } else {
+      blend(cache, 255);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Device-context copies and the cursor
+
+OwnedBitmap CopyDCToBitmap(HDC dc, int width, int height) {
+  OwnedBitmap bitmap(CreateDib32(width, height));
+  if (!bitmap) return bitmap;
+  HDC scratch = CreateCompatibleDC(nullptr);
+  if (!scratch) return nullptr;
+  HGDIOBJ previous = SelectObject(scratch, bitmap.get());
+  BitBlt(scratch, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SelectObject(scratch, previous);
+  DeleteDC(scratch);
+  return bitmap;
+}
+
+OwnedBitmap CopyDCToBitmap(MemoryDc& source, int width, int height, std::optional<bool> deleteSource) {
+  OwnedBitmap bitmap = CopyDCToBitmap(source.Dc(), width, height);
+  if (deleteSource.value_or(true)) source.Reset();
+  return bitmap;
+}
+
+POINT CursorPosInComponent(HWND window, int componentIndex) {
+  const ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
+  if (!record) return POINT{0, 0};
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  return POINT{cursor.x - record->rect.left, cursor.y - record->rect.top};
+}

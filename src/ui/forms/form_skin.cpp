@@ -1,11 +1,320 @@
 #include "ui/forms/form_skin.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ui/drawing/argb_color.h"
+#include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/float_truncation.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/memory_stream.h"
+#include "ui/drawing/rounded_rect_path.h"
 #include "ui/forms/skin_form.h"
 
-void SkinForm::DrawSkin(GdipCanvas&) {}
+namespace {
+
+namespace flat = Gdiplus::DllExports;
+
+struct ImagePlace {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a whole image of iw x ih lands in the W x H area by the image mode; modes other than
+// 1 to 3 place it like mode 0. The centred mode ignores the margin.
+ImagePlace PlaceImage(int mode, int areaWidth, int areaHeight, int iw, int ih, int mx, int my) {
+  switch (mode) {
+    case 1:
+      return {areaWidth - iw - mx, my, iw, ih};
+    case 2:
+      return {(areaWidth - iw) / 2, (areaHeight - ih) / 2, iw, ih};
+    case 3:
+      return {mx, my, areaWidth - 2 * mx, areaHeight - 2 * my};
+    default:
+      return {mx, my, iw, ih};
+  }
+}
+
+uint8_t ClampAlpha(int alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0, 255)); }
+
+OwnedGdipPath NewPath() {
+  Gdiplus::GpPath* path = nullptr;
+  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
+  return OwnedGdipPath(path);
+}
+
+// The border lines' shape: rounded on whole pixels, or a plain rectangle.
+void AddBorderShape(Gdiplus::GpPath* path, bool rounded, float x, float y, float width, float height, int radius) {
+  flat::GdipResetPath(path);
+  if (rounded)
+    AddRoundedRectPathI(path, x, y, width, height, radius);
+  else
+    flat::GdipAddPathRectangle(path, x, y, width, height);
+}
+
+// GDI reads and writes the canvas's DC next: what GDI+ has drawn must be there first.
+void FlushCanvas(const GdipCanvas& canvas) {
+  if (canvas.GetGraphics()) flat::GdipFlush(canvas.GetGraphics(), Gdiplus::FlushIntentionSync);
+  GdiFlush();
+}
+
+// Every layer in list order onto the target. Painter layers go through one scratch surface that
+// is not cleared between them, so a later layer with transparent parts can carry an earlier one.
+void DrawImageLayers(std::vector<ImageLayer>& layers, HWND window, HDC target, int areaWidth, int areaHeight) {
+  if (layers.empty() || !target) return;
+  MemoryDc scratch = CreateMemoryDc(BuildRect(0, 0, areaWidth, areaHeight));
+  GdipCanvas canvas;
+  if (scratch) canvas.FromHdc(scratch.Dc(), nullptr, 0, window);
+  for (ImageLayer& layer : layers) {
+    if (layer.kind == 1) {
+      if (!layer.sourceDc) continue;
+      AlphaBlendPerPixel(target, layer.x, layer.y, layer.width, layer.height, layer.sourceDc, 0, 0,
+                         std::min(layer.width, layer.sourceWidth), std::min(layer.height, layer.sourceHeight),
+                         layer.alpha);
+    } else if (layer.kind == 0 && canvas.GetGraphics()) {
+      layer.painter.SetTargetRect(layer.x, layer.y, layer.width, layer.height);
+      layer.painter.PaintNormal(canvas);
+      FlushCanvas(canvas);
+      AlphaBlendPerPixel(target, layer.x, layer.y, layer.width, layer.height, scratch.Dc(), layer.x, layer.y,
+                         layer.width, layer.height, layer.alpha);
+    }
+  }
+  canvas.Release();
+  DeleteDcIfAny(scratch);
+}
+
+}  // namespace
+
+void SkinForm::DrawSkin(GdipCanvas& canvas) {
+  Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
+  HDC cache = pictures.backgroundCache.Dc();
+  if (!graphics || !cache) return;
+  const bool layered = pictures.layered;
+  const bool maximized = sizing.maximized;
+
+  RECT area{};
+  if (binding.window) GetClientRect(binding.window, &area);
+  if (sizing.windowWidth != 0 && sizing.windowHeight != 0) {
+    area.right = sizing.windowWidth;
+    area.bottom = sizing.windowHeight;
+  }
+  const int W = area.right, H = area.bottom;
+  const auto fw = static_cast<float>(W), fh = static_cast<float>(H);
+
+  SelectClipRgn(cache, nullptr);
+  flat::GdipResetClip(graphics);
+
+  StatePainter shadowStyle;
+  const bool shadowOn = ApplyShadow(&shadowStyle);
+
+  // The visible body of the form.
+  OwnedGdipPath outline = NewPath();
+  if (shadowOn) {
+    shadowStyle.SetTargetRect(0, 0, W, H);
+    const int r = shadowStyle.GetCornerRadius(), b = shadowStyle.GetBorderWidth();
+    if (layered && maximized) {
+      AddRoundedRectPathI(outline.get(), -1, -1, fw + 1, fh + 1, r);
+    } else if (layered) {
+      // The band of width b - 1 around it is left to the shadow.
+      AddRoundedRectPathI(outline.get(), static_cast<float>(b - 1), static_cast<float>(b - 1),
+                          static_cast<float>(W - 2 * b + 1), static_cast<float>(H - 2 * b + 1), r);
+    } else {
+      flat::GdipAddPathRectangle(outline.get(), 0, 0, fw, fh);
+    }
+    flat::GdipSetClipPath(graphics, outline.get(), Gdiplus::CombineModeReplace);
+  } else if (!border.rounded || !layered) {
+    flat::GdipAddPathRectangle(outline.get(), 0, 0, fw, fh);
+  } else {
+    const float k = maximized ? 1.0f : 2.0f;
+    const bool edge = border.variant == 1;
+    const float x = edge ? 0 : 1, width = edge ? fw - 1 : fw - 1 - k, height = edge ? fh - 1 : fh - 1 - k;
+    if (border.clipToRegion)
+      AddRoundedRectPath(outline.get(), x, x, width, height, static_cast<float>(border.cornerRadius));
+    else
+      flat::GdipAddPathRectangle(outline.get(), x, x, width, height);
+  }
+
+  if (static_cast<int>(background.color) >= 0) {
+    const int fillAlpha = layered || binding.embedded ? background.alpha : 255;
+    const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(background.color, ClampAlpha(fillAlpha)));
+    if (brush) canvas.FillPath(brush.get(), outline.get());
+  }
+
+  const bool hasImage = !background.imageBytes.empty();
+  StreamImage decoded;
+  int iw = 0, ih = 0;
+  if (hasImage) {
+    if (background.sliced) {
+      background.painter.SetTargetRect(0, 0, W, H);
+    } else if (decoded.LoadFromBytes(background.imageBytes) == Gdiplus::Ok && decoded.GetImage()) {
+      UINT width = 0, height = 0;
+      flat::GdipGetImageWidth(decoded.GetImage(), &width);
+      flat::GdipGetImageHeight(decoded.GetImage(), &height);
+      iw = static_cast<int>(std::min<UINT>(width, INT32_MAX));
+      ih = static_cast<int>(std::min<UINT>(height, INT32_MAX));
+    }
+  }
+
+  const int margin = shadowOn && layered ? border.width : 0;
+  const int mx = margin, my = margin;
+
+  if (layered && background.alpha > 0) {
+    FlushCanvas(canvas);
+    if (hasImage) {
+      MemoryDc sliced;
+      HDC source = background.image.Dc();
+      if (background.sliced) {
+        sliced = CreateMemoryDc(BuildRect(0, 0, W, H));
+        GdipCanvas slicedCanvas;
+        if (sliced && slicedCanvas.FromHdc(sliced.Dc(), nullptr, 0, binding.window)) {
+          flat::GdipSetClipPath(slicedCanvas.GetGraphics(), outline.get(), Gdiplus::CombineModeReplace);
+          background.painter.PaintNormal(slicedCanvas);
+          FlushCanvas(slicedCanvas);
+        }
+        slicedCanvas.Release();
+        source = sliced.Dc();
+        iw = W;
+        ih = H;
+        // The sliced picture already fills the whole area.
+        background.imageMode = 0;
+      }
+      if (source) {
+        const ImagePlace place = PlaceImage(background.imageMode, W, H, iw, ih, mx, my);
+        AlphaBlendConstant(cache, place.x, place.y, place.width, place.height, source, 0, 0, iw, ih,
+                           background.alpha);
+      }
+      DeleteDcIfAny(sliced);
+    }
+
+    // Nothing outside the outline may show through the per-pixel alpha.
+    flat::GdipResetClip(graphics);
+    flat::GdipSetClipPath(graphics, outline.get(), Gdiplus::CombineModeExclude);
+    flat::GdipGraphicsClear(graphics, 0);
+    FlushCanvas(canvas);
+
+    // The shadow and the layers go onto a copy that is blended back with the background
+    // alpha, so they fade with the form.
+    MemoryDc overlay = CreateMemoryDc(BuildRect(0, 0, W, H));
+    if (overlay) {
+      BitBlt(overlay.Dc(), 0, 0, W, H, cache, 0, 0, SRCCOPY);
+      if (shadowOn && !maximized) {
+        GdipCanvas overlayCanvas;
+        if (overlayCanvas.FromHdc(overlay.Dc(), nullptr, 0, binding.window)) {
+          shadowStyle.PaintNormal(overlayCanvas);
+          FlushCanvas(overlayCanvas);
+        }
+        overlayCanvas.Release();
+      }
+      DrawImageLayers(background.layers, binding.window, overlay.Dc(), W, H);
+      GdiFlush();
+      AlphaBlendConstant(cache, 0, 0, W, H, overlay.Dc(), 0, 0, W, H, background.alpha);
+    }
+    DeleteDcIfAny(overlay);
+  } else {
+    const int mode = background.imageMode;
+    if (background.sliced) {
+      flat::GdipSetClipPath(graphics, outline.get(), Gdiplus::CombineModeReplace);
+      background.painter.PaintNormal(canvas);
+    } else if (background.image.Dc() && mode >= 0 && mode <= 3) {
+      FlushCanvas(canvas);
+      const ImagePlace place =
+          PlaceImage(mode, W, H, background.imageWidth, background.imageHeight, mx, my);
+      AlphaBlendPerPixel(cache, place.x, place.y, place.width, place.height, background.image.Dc(), 0, 0,
+                         background.imageWidth, background.imageHeight, background.alpha);
+    } else if (mode == 4 && hasImage && decoded.GetImage()) {
+      Gdiplus::GpTexture* texture = nullptr;
+      flat::GdipCreateTexture(decoded.GetImage(), Gdiplus::WrapModeTile, &texture);
+      const OwnedGdipBrush brush(texture);
+      if (brush) {
+        flat::GdipTranslateTextureTransform(texture, static_cast<float>(mx), static_cast<float>(my),
+                                            Gdiplus::MatrixOrderPrepend);
+        canvas.FillRectangle(brush.get(), static_cast<float>(mx), static_cast<float>(my),
+                             static_cast<float>(W - 2 * mx), static_cast<float>(H - 2 * my));
+      }
+    }
+    if (!layered) {
+      FlushCanvas(canvas);
+      DrawImageLayers(background.layers, binding.window, cache, W, H);
+    }
+  }
+
+  decoded.Dispose();
+  flat::GdipResetClip(graphics);
+  outline.reset();
+
+  if (!border.rounded) return;
+  Gdiplus::GpPen* createdPen = nullptr;
+  flat::GdipCreatePen1(ColorToArgb(border.color, ClampAlpha(border.alpha)), 1.0f, Gdiplus::UnitWorld, &createdPen);
+  const OwnedGdipPen pen(createdPen);
+  OwnedGdipPath line = NewPath();
+  if (!pen || !line) return;
+  const Gdiplus::ARGB borderArgb = ColorToArgb(border.color, ClampAlpha(border.alpha));
+  const Gdiplus::ARGB innerArgb = ColorToArgb(border.innerColor, ClampAlpha(border.innerAlpha));
+  auto drawLine = [&](Gdiplus::ARGB colour) {
+    flat::GdipSetPenColor(pen.get(), colour);
+    canvas.DrawPath(pen.get(), line.get());
+  };
+  const bool roundLines = border.clipToRegion;
+  const int radius = border.cornerRadius;
+
+  if (!layered) {
+    // A form without per-pixel alpha has no room for soft edges: one sharp line at the edge,
+    // with an inner line inside it in the three-line look.
+    flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeDefault);
+    AddBorderShape(line.get(), roundLines, 0, 0, fw - 1, fh - 1, radius - 1);
+    drawLine(innerArgb);
+    drawLine(borderArgb);
+    if (border.variant == 0) {
+      AddBorderShape(line.get(), roundLines, 1, 1, fw - 3, fh - 3, radius);
+      drawLine(innerArgb);
+    }
+    return;
+  }
+
+  flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
+  flat::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQuality);
+  if (border.variant == 0) {
+    const float k0 = maximized ? 0.0f : 1.0f;
+    if (roundLines)
+      AddBorderShape(line.get(), true, 0, 0, fw - k0, fh - k0, radius);
+    else
+      AddBorderShape(line.get(), false, 0, 0, fw - 1, fh - 1, radius);
+    drawLine(borderArgb);
+  }
+  if (border.variant == 1) {
+    AddBorderShape(line.get(), roundLines, 0, 0, fw - 1, fh - 1, radius);
+  } else {
+    const float k = maximized ? 1.0f : 2.0f;
+    AddBorderShape(line.get(), roundLines, 1, 1, fw - 1 - k, fh - 1 - k, radius);
+  }
+  drawLine(innerArgb);
+  drawLine(borderArgb);
+  flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeDefault);
+  flat::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeDefault);
+  if (border.variant == 0) {
+    const float k2 = maximized ? 3.0f : 4.0f;
+    if (roundLines)
+      AddBorderShape(line.get(), true, 2, 2, fw - 1 - k2, fh - 1 - k2, radius);
+    else
+      AddBorderShape(line.get(), false, 2, 2, fw - 5, fh - 5, radius);
+    drawLine(innerArgb);
+  }
+}
 
 RECT SkinForm::GetContentRect() const {
   RECT client{};
   if (binding.window) GetClientRect(binding.window, &client);
   return RECT{border.width, border.width, client.right - border.width, client.bottom - border.width};
+}
+
+bool SkinForm::BuildRoundRectPath(Gdiplus::GpPath* path, float x, float y, float width, float height, int percent) {
+  if (!path) return false;
+  percent = std::clamp(percent, 1, 100);
+  const auto aw = static_cast<float>(TruncateToInt(static_cast<double>(width) * percent / 100));
+  const auto ah = static_cast<float>(TruncateToInt(static_cast<double>(height) * percent / 100));
+  flat::GdipAddPathArc(path, x + width - aw, y, aw, ah, 270, 90);
+  flat::GdipAddPathArc(path, x + width - aw, y + height - ah, aw, ah, 0, 90);
+  flat::GdipAddPathArc(path, x, y + height - ah, aw, ah, 90, 90);
+  flat::GdipAddPathArc(path, x, y, aw, ah, 180, 90);
+  return flat::GdipClosePathFigure(path) == Gdiplus::Ok;
 }

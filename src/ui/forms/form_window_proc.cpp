@@ -17,13 +17,6 @@
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
-struct SkinForm::FormMessage {
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
 namespace {
 
 intptr_t WindowArg(HWND window) { return reinterpret_cast<intptr_t>(window); }
@@ -41,15 +34,22 @@ const SkinForm::DispatchRow SkinForm::kDispatchTable[] = {
     {WM_NULL, &SkinForm::OnNullMessage},
     {WM_CREATE, &SkinForm::OnCreateMessage},
     {WM_DESTROY, &SkinForm::OnDestroyMessage},
+    {WM_MOVE, &SkinForm::OnMoveMessage},
+    {WM_SIZE, &SkinForm::OnSizeMessage},
     {WM_ACTIVATE, &SkinForm::OnActivate},
     {WM_SETFOCUS, &SkinForm::OnSetFocus},
     {WM_KILLFOCUS, &SkinForm::OnKillFocus},
     {WM_SETTEXT, &SkinForm::OnSetText},
     {WM_PAINT, &SkinForm::OnPaintMessage},
     {WM_CLOSE, &SkinForm::OnCloseMessage},
-    {WM_ERASEBKGND, &SkinForm::AnswerOne},
+    {WM_QUERYOPEN, &SkinForm::OnQueryOpen},
+    {WM_ERASEBKGND, &SkinForm::OnEraseBackground},
+    {WM_SHOWWINDOW, &SkinForm::OnShowWindowMessage},
     {WM_SETCURSOR, &SkinForm::OnSetCursor},
     {WM_MOUSEACTIVATE, &SkinForm::OnMouseActivate},
+    {WM_GETMINMAXINFO, &SkinForm::OnGetMinMaxInfo},
+    {WM_WINDOWPOSCHANGING, &SkinForm::OnWindowPosChanging},
+    {WM_WINDOWPOSCHANGED, &SkinForm::OnWindowPosChanged},
     {WM_NCDESTROY, &SkinForm::OnNcDestroyMessage},
     {WM_NCLBUTTONDOWN, &SkinForm::OnNcLeftButtonDown},
     {WM_KEYDOWN, &SkinForm::OnKeyDown},
@@ -89,10 +89,14 @@ const SkinForm::DispatchRow SkinForm::kDispatchTable[] = {
     {form_message::kSetUserText, &SkinForm::OnUserText},
     {private_message::kRefreshGlow, &SkinForm::OnRefreshRequest},
     {form_message::kFocusAndRaise, &SkinForm::OnFocusAndRaise},
+    {private_message::kApplyShadowStyle, &SkinForm::OnApplyShadowStyle},
     {private_message::kDrawHook, &SkinForm::OnDrawHookMessage},
     {private_message::kGetObjectBlock, &SkinForm::OnQuery},
     {private_message::kGetObjectAddress, &SkinForm::OnQuery},
     {private_message::kGetInstancePointer, &SkinForm::OnQuery},
+    {form_message::kAnchorLayout1, &SkinForm::OnAnchorBase},
+    {form_message::kAnchorLayout2, &SkinForm::OnAnchorComponent},
+    {form_message::kAnchorLayout3, &SkinForm::OnAnchorLayout},
     {form_message::kSetMouseRestRoutine, &SkinForm::OnMouseRestRoutineMessage},
     {form_message::kApplyClassCursor, &SkinForm::OnClassCursor},
 };
@@ -138,8 +142,10 @@ std::optional<intptr_t> SkinForm::PreDispatch(const FormMessage& m) {
 
 intptr_t SkinForm::DefaultProcessing(const FormMessage& m) {
   if (binding.className.empty()) {
-    // A taken-over window keeps its own procedure.
-    const auto procedure = reinterpret_cast<WNDPROC>(ReadOwnProperty(m.window, kFormProcedureProperty));
+    // A taken-over window keeps its own procedure. Teardown takes the property away before
+    // the last message gets here; the procedure still has it.
+    auto procedure = reinterpret_cast<WNDPROC>(ReadOwnProperty(m.window, kFormProcedureProperty));
+    if (!procedure && m.message == WM_NCDESTROY) procedure = binding.previousWindowProc;
     if (procedure) return CallWindowProcW(procedure, m.window, m.message, m.wParam, m.lParam);
   }
   return DefWindowProcW(m.window, m.message, m.wParam, m.lParam);
@@ -153,8 +159,6 @@ std::optional<intptr_t> SkinForm::ToFocusedComponent(const FormMessage& m) {
   SendToFocused(m);
   return std::nullopt;
 }
-
-std::optional<intptr_t> SkinForm::AnswerOne(const FormMessage&) { return 1; }
 
 // ---- Life of the window ----
 
@@ -204,13 +208,6 @@ std::optional<intptr_t> SkinForm::OnNcDestroyMessage(const FormMessage& m) {
   }
   OnNcDestroy(m.window);
   return std::nullopt;
-}
-
-std::optional<intptr_t> SkinForm::OnPaintMessage(const FormMessage& m) {
-  // Presentation comes with the rendering work; the update region is taken either way.
-  PAINTSTRUCT paint{};
-  if (BeginPaint(m.window, &paint)) EndPaint(m.window, &paint);
-  return 0;
 }
 
 std::optional<intptr_t> SkinForm::OnSetText(const FormMessage&) {

@@ -390,6 +390,9 @@ class SkinForm : public UiElement {
   int IntersectClipWithComponents(HDC dc);
   // (border, border, client right - border, client bottom - border).
   RECT GetContentRect() const;
+  // Adds a closed rounded rectangle whose corner ellipses span percent (held to 1..100) of
+  // the width and height; whether the figure closed. For callers drawing on a form's skin.
+  static bool BuildRoundRectPath(Gdiplus::GpPath* path, float x, float y, float width, float height, int percent);
 
   // ---- Composition and presentation ----
   // Rebuilds (unless rebuild is given as false) and presents.
@@ -511,6 +514,13 @@ class SkinForm : public UiElement {
   static void ListAllComponents(std::vector<int>& ownIndexes, std::vector<int>& parentIndexes,
                                 std::vector<RECT>& rects);
 
+ private:
+  // The object's fields back to those of a new object, but for what a later window keeps.
+  void ReturnToInitialState();
+  // Routines a teardown took away, kept until the next teardown: the routine whose call
+  // destroyed the window may still be running.
+  std::vector<UserRoutine> retiredRoutines;
+
  protected:
   HWND OwnWindow() const override { return binding.window; }
   bool IsEmbeddedForm() const override { return binding.embedded; }
@@ -536,7 +546,12 @@ class SkinForm : public UiElement {
   std::deque<CachedMethodThunk> ownMethodThunks;
 
  private:
-  struct FormMessage;
+  struct FormMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
   using MessageHandler = std::optional<intptr_t> (SkinForm::*)(const FormMessage&);
   struct DispatchRow {
     UINT message;
@@ -555,9 +570,7 @@ class SkinForm : public UiElement {
   std::optional<intptr_t> OnSetFocus(const FormMessage& m);
   std::optional<intptr_t> OnKillFocus(const FormMessage& m);
   std::optional<intptr_t> OnSetText(const FormMessage& m);
-  std::optional<intptr_t> OnPaintMessage(const FormMessage& m);
   std::optional<intptr_t> OnCloseMessage(const FormMessage& m);
-  std::optional<intptr_t> AnswerOne(const FormMessage& m);
   std::optional<intptr_t> OnSetCursor(const FormMessage& m);
   std::optional<intptr_t> OnMouseActivate(const FormMessage& m);
   std::optional<intptr_t> OnNcDestroyMessage(const FormMessage& m);
@@ -591,6 +604,21 @@ class SkinForm : public UiElement {
   std::optional<intptr_t> OnMouseRestRoutineMessage(const FormMessage& m);
   std::optional<intptr_t> OnClassCursor(const FormMessage& m);
 
+  // Geometry, visibility and repaint messages.
+  std::optional<intptr_t> OnPaintMessage(const FormMessage& m);
+  std::optional<intptr_t> OnMoveMessage(const FormMessage& m);
+  std::optional<intptr_t> OnSizeMessage(const FormMessage& m);
+  std::optional<intptr_t> OnQueryOpen(const FormMessage& m);
+  std::optional<intptr_t> OnEraseBackground(const FormMessage& m);
+  std::optional<intptr_t> OnShowWindowMessage(const FormMessage& m);
+  std::optional<intptr_t> OnGetMinMaxInfo(const FormMessage& m);
+  std::optional<intptr_t> OnWindowPosChanging(const FormMessage& m);
+  std::optional<intptr_t> OnWindowPosChanged(const FormMessage& m);
+  std::optional<intptr_t> OnApplyShadowStyle(const FormMessage& m);
+  std::optional<intptr_t> OnAnchorBase(const FormMessage& m);
+  std::optional<intptr_t> OnAnchorComponent(const FormMessage& m);
+  std::optional<intptr_t> OnAnchorLayout(const FormMessage& m);
+
   bool CreateWindowFor(const FormCreateOptions& options, int x, int y, int width, int height);
 };
 
@@ -601,7 +629,7 @@ SkinForm* FormOfWindow(HWND window);
 
 // Unregisters a window class of the program's own module; false when there was none.
 bool UnregisterWindowClass(const std::string& name);
-// The desktop work area's size, through a seam that tests may replace.
+// The desktop work area and its size, through a seam that tests may replace.
 int GetWorkAreaWidth();
 int GetWorkAreaHeight();
 RECT GetWorkArea();

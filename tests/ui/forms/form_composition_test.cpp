@@ -1,3 +1,614 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/window_properties.h"
+#include "support/pixels.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/library_fixture.h"
+#include "ui/core/window_support.h"
+#include "ui/forms/form_composition.h"
+#include "ui/forms/form_presenter.h"
+#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
+
+namespace {
+
+constexpr int kWidth = 120, kHeight = 80;
+constexpr uint32_t kBackground = 0xFF102030;
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+void Fill(MemoryDc& picture, uint32_t color) {
+  GdiFlush();
+  for (int i = 0; i < picture.Width() * picture.Height(); ++i) picture.Bits()[i] = color;
+}
+
+// Rows are bottom-up in memory.
+uint32_t& PixelOf(const MemoryDc& picture, int x, int y) {
+  return picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + x];
+}
+
+uint32_t At(const MemoryDc& picture, int x, int y) {
+  GdiFlush();
+  return PixelOf(picture, x, y);
+}
+
+std::vector<uint32_t> AllPixels(const MemoryDc& picture) {
+  GdiFlush();
+  return std::vector<uint32_t>(picture.Bits(), picture.Bits() + picture.Width() * picture.Height());
+}
+
+// A form whose background cache is one known colour, so that what composition adds shows.
+class ComposedForm : public SkinForm {
+ public:
+  void Redraw(bool present, bool paintComponents) override {
+    redraws.push_back({present, paintComponents});
+    RECT client{};
+    GetClientRect(binding.window, &client);
+    pictures.backgroundCache = CreateMemoryDc(client);
+    if (!pictures.backgroundCache) return;
+    Fill(pictures.backgroundCache, backgroundColor);
+    SetNumberProperty(binding.window, kBackgroundCacheProperty,
+                      reinterpret_cast<intptr_t>(pictures.backgroundCache.Dc()));
+  }
+  MemoryDc& BackgroundCache() { return pictures.backgroundCache; }
+  void SetFirstShowPending(bool value) { pictures.firstShowPending = value; }
+  void SetShowAnimation(int kind) { animation.show = kind; }
+  void SetPaintPending(bool value) { pictures.paintPending = value; }
+
+  struct RedrawCall {
+    bool present, paintComponents;
+  };
+  std::vector<RedrawCall> redraws;
+  uint32_t backgroundColor = kBackground;
+};
+
+class RecordingPresenter final : public FormPresenter {
+ public:
+  struct Call {
+    std::string kind;
+    HWND window;
+    test::PixelBuffer pixels;
+    POINT position{};
+    SIZE size{};
+    int alpha = 0;
+    int width = 0, height = 0;
+    bool clientArea = false;
+  };
+  void PresentLayered(HWND window, HDC picture) override { calls.push_back({"layered", window, Read(picture)}); }
+  void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
+    calls.push_back({"layeredAt", window, Read(picture), position, size, alpha});
+  }
+  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
+    calls.push_back({"copy", window, Read(picture), {}, {}, 0, width, height, clientArea});
+  }
+  std::vector<Call> calls;
+
+ private:
+  static test::PixelBuffer Read(HDC picture) {
+    GdiFlush();
+    return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(picture, OBJ_BITMAP)));
+  }
+};
+
+class FormCompositionTest : public test::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    SetFormPresenterForTesting(&presenter);
+  }
+  void TearDown() override {
+    Discard();
+    SetFormPresenterForTesting(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  void Discard() {
+    components.clear();
+    if (!formObject) return;
+    if (HWND window = formObject->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    formObject.reset();
+  }
+
+  // A new form each time: a case of a table starts from nothing.
+  HWND Create(bool layered = true, int width = kWidth, int height = kHeight) {
+    Discard();
+    formObject = std::make_unique<ComposedForm>();
+    presenter.calls.clear();
+    FormCreateOptions options;
+    options.visible = false;
+    options.layered = layered;
+    options.x = 50;
+    options.y = 40;
+    options.width = width;
+    options.height = height;
+    HWND window = formObject->Create(options);
+    formObject->redraws.clear();
+    return window;
+  }
+
+  // A windowless component whose surface is one colour (over its glow frame, when it has one).
+  struct Patch {
+    test::TestComponent element;
+    ComponentRegistration registration;
+    ComponentRecord* record() const { return registration.Record(); }
+  };
+  int AddPatch(RECT rect, uint32_t color, int glow = 0) {
+    auto patch = std::make_unique<Patch>();
+    patch->registration = AddComponent(formObject->WindowHandle(), patch->element, 0, 16, rect);
+    ComponentRecord* record = patch->record();
+    record->glow.size = glow;
+    record->surface = CreateMemoryDc(RECT{0, 0, rect.right - rect.left + 2 * glow, rect.bottom - rect.top + 2 * glow});
+    Fill(record->surface, color);
+    const int index = patch->registration.ComponentIndex();
+    components.push_back(std::move(patch));
+    return index;
+  }
+  ComponentRecord& Record(int index) { return *RegistryEntryOf(formObject->WindowHandle())->Component(index); }
+  RegistryEntry& Entry() { return *RegistryEntryOf(formObject->WindowHandle()); }
+
+  ComposedForm& form() { return *formObject; }
+  std::unique_ptr<ComposedForm> formObject;
+  RecordingPresenter presenter;
+  std::vector<std::unique_ptr<Patch>> components;
+};
+
+// ---- ComposeWindowImage ----
+
+TEST_F(FormCompositionTest, DrawsTheBackgroundThenTheZOrderThenTheTopLayerAndStoresTheComposite) {
+  HWND window = Create();
+  form().Redraw(false, false);
+  const int red = AddPatch({10, 10, 50, 50}, kRed);
+  const int green = AddPatch({30, 30, 70, 70}, kGreen);
+  const int blue = AddPatch({40, 40, 60, 60}, kBlue);
+  // Blue comes first in the z-order but lies in the top layer too; green is drawn before red.
+  Entry().zOrder = {blue, green, 0, red};
+  Entry().topLayer = {0, blue};
+
+  const MemoryDc picture = ComposeWindowImage(window);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture.Width(), kWidth);
+  EXPECT_EQ(picture.Height(), kHeight);
+  EXPECT_EQ(At(picture, 5, 5), kBackground);
+  EXPECT_EQ(At(picture, 35, 35), kRed);    // red over green
+  EXPECT_EQ(At(picture, 45, 45), kBlue);   // the top layer over both
+  EXPECT_EQ(At(picture, 65, 65), kGreen);
+  EXPECT_EQ(At(picture, 100, 70), kBackground);
+
+  const MemoryDc& composite = form().Composite();
+  ASSERT_TRUE(composite);
+  EXPECT_NE(composite.Dc(), picture.Dc());
+  EXPECT_EQ(ReadOwnProperty(window, kCompositeProperty), reinterpret_cast<intptr_t>(composite.Dc()));
+  EXPECT_EQ(AllPixels(composite), AllPixels(picture));
+}
+
+TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
+  HWND window = Create();
+  form().Redraw(false, false);
+  const int hidden = AddPatch({0, 0, 20, 20}, kRed);
+  const int bare = AddPatch({20, 0, 40, 20}, kGreen);
+  const int released = AddPatch({40, 0, 60, 20}, kBlue);
+  Record(hidden).visible = false;
+  Record(bare).surface.Reset();
+  Record(released).released = true;
+  Entry().zOrder = {0, hidden, bare, released};
+
+  const MemoryDc picture = ComposeWindowImage(window);
+  for (int x : {5, 25, 45}) EXPECT_EQ(At(picture, x, 5), kBackground) << x;
+}
+
+TEST_F(FormCompositionTest, DrawsPartsPastTheLeftAndTopEdgeFromTheEdgeAndCutsAtTheRightAndBottom) {
+  HWND window = Create();
+  form().Redraw(false, false);
+  // Every surface pixel tells where it lies in the surface.
+  auto mark = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x << 8) | static_cast<uint32_t>(y); };
+  const int upperLeft = AddPatch({-10, -5, 30, 20}, 0);
+  const int lowerRight = AddPatch({kWidth - 10, kHeight - 6, kWidth + 20, kHeight + 10}, 0);
+  for (int index : {upperLeft, lowerRight}) {
+    MemoryDc& surface = Record(index).surface;
+    for (int y = 0; y < surface.Height(); ++y)
+      for (int x = 0; x < surface.Width(); ++x) PixelOf(surface, x, y) = mark(x, y);
+  }
+
+  const MemoryDc picture = ComposeWindowImage(window);
+  EXPECT_EQ(At(picture, 0, 0), mark(10, 5));
+  EXPECT_EQ(At(picture, 29, 19), mark(39, 24));
+  EXPECT_EQ(At(picture, 30, 5), kBackground);
+  EXPECT_EQ(At(picture, kWidth - 10, kHeight - 6), mark(0, 0));
+  EXPECT_EQ(At(picture, kWidth - 1, kHeight - 1), mark(9, 5));
+}
+
+TEST_F(FormCompositionTest, PlacesAGlowingSurfaceAtTheRectanglesCorner) {
+  HWND window = Create();
+  form().Redraw(false, false);
+  const int glow = 3;
+  const int index = AddPatch({20, 20, 40, 30}, kGreen, glow);
+  MemoryDc& surface = Record(index).surface;
+  ASSERT_EQ(surface.Width(), 20 + 2 * glow);
+  PixelOf(surface, 0, 0) = kRed;
+  PixelOf(surface, surface.Width() - 1, surface.Height() - 1) = kBlue;
+
+  const MemoryDc picture = ComposeWindowImage(window);
+  EXPECT_EQ(At(picture, 20, 20), kRed);
+  EXPECT_EQ(At(picture, 20 + 19 + 2 * glow, 20 + 9 + 2 * glow), kBlue);
+  EXPECT_EQ(At(picture, 19, 20), kBackground);
+  EXPECT_EQ(At(picture, 40 + 2 * glow, 25), kBackground);
+}
+
+TEST_F(FormCompositionTest, APartialCompositionChangesNothingOutsideItsArea) {
+  struct Case {
+    const char* name;
+    bool byComponent;
+    std::optional<RECT> rect;
+    RECT area;  // what may change
+  };
+  const Case cases[] = {
+      {"component with glow", true, std::nullopt, {20, 20, 54, 44}},
+      {"rectangle", false, RECT{25, 5, 60, 35}, {25, 5, 60, 35}},
+      {"rectangle past the edge", false, RECT{100, 60, 200, 200}, {100, 60, kWidth, kHeight}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = Create();
+    form().Redraw(false, false);
+    const int changing = AddPatch({20, 20, 50, 40}, kRed, 2);
+    const int overlapping = AddPatch({40, 10, 110, 70}, kGreen);
+    ComposeWindowImage(window);
+    const std::vector<uint32_t> before = AllPixels(form().Composite());
+
+    Fill(Record(changing).surface, kBlue);
+    Fill(Record(overlapping).surface, 0xFF808080);
+    form().backgroundColor = 0xFF404040;
+    form().Redraw(false, false);
+    ComposeOptions options;
+    if (c.byComponent) options.componentIndex = changing;
+    options.rect = c.rect;
+    const MemoryDc picture = ComposeWindowImage(window, options);
+
+    const std::vector<uint32_t> after = AllPixels(form().Composite());
+    EXPECT_EQ(AllPixels(picture), after);
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = static_cast<size_t>(kHeight - 1 - y) * kWidth + x;
+        const bool inside = x >= c.area.left && x < c.area.right && y >= c.area.top && y < c.area.bottom;
+        if (before[i] != after[i]) ++(inside ? changedInside : changedOutside);
+      }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(changedInside, 0);
+    if (c.byComponent) {
+      EXPECT_EQ(At(picture, 21, 21), kBlue);
+      EXPECT_EQ(At(picture, 45, 25), 0xFF808080u);  // the overlapping one stays above it
+      EXPECT_EQ(At(picture, 60, 25), kGreen);        // and keeps its old picture outside
+    }
+  }
+}
+
+TEST_F(FormCompositionTest, APartialCompositionWithoutACompositeLeavesTheOutsideEmpty) {
+  HWND window = Create();
+  form().Redraw(false, false);
+  ComposeOptions options;
+  options.rect = RECT{10, 10, 20, 20};
+  const MemoryDc picture = ComposeWindowImage(window, options);
+  EXPECT_EQ(At(picture, 15, 15), kBackground);
+  EXPECT_EQ(At(picture, 25, 15), 0u);
+}
+
+TEST_F(FormCompositionTest, ALayeredFormComposesItsEmbeddedWindowsAndRenewsTheirComposites) {
+  HWND parent = Create(true);
+  ShowWindow(parent, SW_SHOWNOACTIVATE);  // an embedded window counts only while its parent is shown
+  form().Redraw(false, false);
+  ComposedForm child;
+  child.backgroundColor = kGreen;
+  FormCreateOptions options;
+  options.visible = false;
+  options.layered = false;
+  options.width = 40;
+  options.height = 30;
+  HWND embedded = child.Create(options);
+  ASSERT_TRUE(embedded);
+  SetWindowLongPtrW(embedded, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  SetParent(embedded, parent);
+  MoveWindow(embedded, 30, 20, 40, 30, FALSE);
+  SetNumberProperty(embedded, kEmbeddedFormProperty, 1);
+  SetNumberProperty(embedded, kEmbeddingParentProperty, reinterpret_cast<intptr_t>(parent));
+  Entry().embeddedWindows.push_back(embedded);
+  child.Redraw(false, false);
+
+  ASSERT_TRUE(ComposeIntoComposite(parent));
+  EXPECT_EQ(At(form().Composite(), 35, 25), kGreen);
+  EXPECT_EQ(At(form().Composite(), 69, 49), kGreen);
+  EXPECT_EQ(At(form().Composite(), 25, 25), kBackground);
+  ASSERT_TRUE(child.Composite());
+  EXPECT_EQ(At(child.Composite(), 0, 0), kGreen);
+
+  // Only where the area meets the embedded window is it composed again.
+  child.backgroundColor = kBlue;
+  child.Redraw(false, false);
+  ComposeOptions part;
+  part.rect = RECT{0, 0, 50, 35};
+  ComposeIntoComposite(parent, part);
+  EXPECT_EQ(At(form().Composite(), 35, 25), kBlue);
+  EXPECT_EQ(At(form().Composite(), 60, 40), kGreen);
+  EXPECT_EQ(At(child.Composite(), 5, 5), kBlue);
+  EXPECT_EQ(At(child.Composite(), 25, 20), kGreen);
+  DestroyWindow(embedded);
+}
+
+// ---- Refresh, painting and presentation ----
+
+TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
+  HWND window = Create(false);
+  ShowWindow(window, SW_SHOWNOACTIVATE);  // a hidden window keeps no update region
+  form().SetFirstShowPending(false);
+  form().SetPaintPending(false);
+  ValidateRect(window, nullptr);
+  form().redraws.clear();
+  presenter.calls.clear();
+
+  form().Refresh(false);
+
+  EXPECT_TRUE(form().IsPaintPending());
+  EXPECT_TRUE(form().redraws.empty());
+  EXPECT_TRUE(presenter.calls.empty());
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+  EXPECT_EQ(update.right - update.left, kWidth);
+}
+
+TEST_F(FormCompositionTest, RefreshPresentOnlyOfALayeredFormPresentsWithoutRebuilding) {
+  HWND window = Create(true);
+  form().Redraw(false, false);
+  AddPatch({0, 0, 10, 10}, kRed);
+  const HDC cache = form().GetBackgroundCacheDC();
+  form().redraws.clear();
+
+  form().Refresh(false);
+
+  EXPECT_TRUE(form().redraws.empty());
+  EXPECT_EQ(form().GetBackgroundCacheDC(), cache);
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(presenter.calls[0].kind, "layered");
+  EXPECT_EQ(presenter.calls[0].window, window);
+  EXPECT_EQ(presenter.calls[0].pixels.At(5, 5), kRed);
+  EXPECT_EQ(presenter.calls[0].pixels.At(50, 50), kBackground);
+  // Without a show animation the refresh ends the first show.
+  EXPECT_FALSE(form().IsFirstShowPending());
+  EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
+}
+
+TEST_F(FormCompositionTest, RefreshWithRebuildRedrawsWithTheFlagsOfItsKind) {
+  HWND window = Create(true);
+  form().Refresh();
+  ASSERT_EQ(form().redraws.size(), 1u);
+  EXPECT_FALSE(form().redraws[0].present);
+  EXPECT_TRUE(form().redraws[0].paintComponents);
+  EXPECT_EQ(presenter.calls.size(), 1u);
+
+  form().SetLayeredMode(false);
+  form().redraws.clear();
+  presenter.calls.clear();
+  form().Refresh(true);
+  ASSERT_EQ(form().redraws.size(), 1u);
+  EXPECT_TRUE(form().redraws[0].present);
+  EXPECT_FALSE(form().redraws[0].paintComponents);
+  EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOthers) {
+  struct Case {
+    const char* name;
+    bool layered;
+    bool dialogFrame;
+    const char* presented;
+    size_t redraws;
+  };
+  const Case cases[] = {
+      {"layered", true, false, "layered", 0},
+      {"layered with a dialog frame", true, true, "layered", 0},
+      {"plain", false, false, "copy", 0},
+      {"plain with a dialog frame", false, true, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = Create(c.layered);
+    form().Redraw(false, false);
+    form().SetFirstShowPending(false);
+    if (c.dialogFrame) SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_DLGFRAME);
+    form().redraws.clear();
+    presenter.calls.clear();
+
+    form().OnPaint(window, nullptr);
+
+    EXPECT_EQ(form().redraws.size(), c.redraws);
+    ASSERT_EQ(presenter.calls.size(), std::string(c.presented).empty() ? 0u : 1u);
+    if (!presenter.calls.empty()) {
+      const RecordingPresenter::Call& call = presenter.calls[0];
+      EXPECT_EQ(call.kind, c.presented);
+      EXPECT_EQ(call.pixels.At(3, 3), kBackground);
+      if (call.kind == "copy") {
+        EXPECT_EQ(call.width, form().WindowWidth());
+        EXPECT_EQ(call.height, form().WindowHeight());
+        EXPECT_FALSE(call.clientArea);
+      }
+    }
+  }
+}
+
+TEST_F(FormCompositionTest, TheFirstPaintRedrawsPresentingAndEndsTheFirstShow) {
+  HWND window = Create(true);
+  ASSERT_TRUE(form().IsFirstShowPending());
+  form().OnPaint(window, nullptr);
+  ASSERT_EQ(form().redraws.size(), 1u);
+  EXPECT_TRUE(form().redraws[0].present);
+  EXPECT_TRUE(form().redraws[0].paintComponents);
+  EXPECT_FALSE(form().IsFirstShowPending());
+  EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
+  EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 0);
+}
+
+TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndStillShowsTheForm) {
+  HWND window = Create(true);
+  form().SetShowAnimation(kShowFadeIn);
+  form().OnPaint(window, nullptr);
+  ASSERT_FALSE(form().redraws.empty());
+  EXPECT_FALSE(form().redraws[0].present);
+  EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
+  EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(presenter.calls[0].kind, "layered");
+}
+
+TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheComposedPicture) {
+  for (bool layered : {true, false}) {
+    SCOPED_TRACE(layered);
+    HWND window = Create(layered);
+    form().Redraw(false, false);
+    AddPatch({0, 0, 10, 10}, kRed);
+    presenter.calls.clear();
+
+    form().RepaintFromCache(window);
+    EXPECT_TRUE(presenter.calls.empty());
+
+    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    form().redraws.clear();
+    form().RepaintFromCache(window);
+    EXPECT_TRUE(form().redraws.empty());
+    ASSERT_EQ(presenter.calls.size(), 1u);
+    EXPECT_EQ(presenter.calls[0].kind, layered ? "layered" : "copy");
+    EXPECT_EQ(presenter.calls[0].pixels.At(5, 5), kRed);
+  }
+}
+
+// ---- Layered switches ----
+
+TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLayered) {
+  HWND window = Create(true);
+  form().SetFirstShowPending(false);
+
+  form().SetLayeredMode(false);
+  EXPECT_FALSE(form().IsLayered());
+  EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 0);
+  EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_EQ(form().redraws.size(), 1u);  // refreshed
+
+  presenter.calls.clear();
+  EXPECT_TRUE(form().SetLayered(nullptr, true, false));
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_FALSE(form().IsLayered());
+  EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 0);
+  form().Refresh(false);
+  EXPECT_TRUE(presenter.calls.empty());  // still painted on WM_PAINT
+
+  form().SetLayeredMode(true);
+  EXPECT_TRUE(form().IsLayered());
+  EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 1);
+  EXPECT_FALSE(presenter.calls.empty());
+}
+
+TEST_F(FormCompositionTest, UpdateLayeredFromCachePresentsTheCacheOnlyWithTheStyleFlag) {
+  HWND window = Create(true);
+  form().Redraw(false, false);
+  form().UpdateLayeredFromCache(RECT{});
+  EXPECT_TRUE(presenter.calls.empty());
+
+  form().SetLayered(nullptr, true, true);
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  const RecordingPresenter::Call& call = presenter.calls[0];
+  EXPECT_EQ(call.kind, "layeredAt");
+  EXPECT_EQ(call.window, window);
+  EXPECT_EQ(call.position.x, 50);
+  EXPECT_EQ(call.position.y, 40);
+  EXPECT_EQ(call.size.cx, kWidth);
+  EXPECT_EQ(call.size.cy, kHeight);
+  EXPECT_EQ(call.alpha, form().GetBackgroundAlpha() & 0xFF);
+  EXPECT_EQ(call.pixels.At(1, 1), kBackground);
+}
+
+TEST_F(FormCompositionTest, ModifyWindowLongAnswersWhetherTheValueChanged) {
+  HWND window = Create(false);
+  const LONG_PTR before = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  EXPECT_EQ(SkinForm::ModifyWindowLong(window, GWL_EXSTYLE, WS_EX_LAYERED, 0), 0);
+  EXPECT_EQ(SkinForm::ModifyWindowLong(window, GWL_EXSTYLE, 0, WS_EX_TOOLWINDOW & before), 0);
+  EXPECT_EQ(SkinForm::ModifyWindowLong(window, GWL_EXSTYLE, 0, WS_EX_ACCEPTFILES, SWP_FRAMECHANGED), 1);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE), before | WS_EX_ACCEPTFILES);
+}
+
+// ---- Reading the picture ----
+
+TEST_F(FormCompositionTest, PixelQueriesReadTheCompositeWithItsAlpha) {
+  HWND window = Create(false);
+  form().Redraw(false, false);
+  EXPECT_EQ(form().IsCompositePixelEmpty(0, 0), 0);  // no composite yet
+  AddPatch({0, 0, 10, 10}, 0xFF000000);             // opaque black is not empty
+  ComposeWindowImage(window);
+  PixelOf(form().MutableComposite(), 20, 20) = 0;
+
+  EXPECT_EQ(form().IsCompositePixelEmpty(5, 5), 0);
+  EXPECT_EQ(form().IsCompositePixelEmpty(20, 20), 1);
+  EXPECT_EQ(form().IsCompositePixelEmpty(kWidth, 0), 0);
+  EXPECT_EQ(form().GetCompositePixelColor(5, 5), 0);
+  EXPECT_EQ(form().GetCompositePixelColor(30, 30), static_cast<int>(RGB(0x10, 0x20, 0x30)));
+}
+
+TEST_F(FormCompositionTest, PixelColourOfALayeredFormRenewsTheComposite) {
+  HWND window = Create(true);
+  form().Redraw(false, false);
+  ComposeWindowImage(window);
+  AddPatch({0, 0, 10, 10}, kRed);
+  EXPECT_EQ(At(form().Composite(), 5, 5), kBackground);
+
+  EXPECT_EQ(form().GetCompositePixelColor(5, 5), static_cast<int>(RGB(0xFF, 0, 0)));
+  EXPECT_EQ(At(form().Composite(), 5, 5), kRed);
+
+  SkinForm windowless;
+  EXPECT_EQ(windowless.GetCompositePixelColor(0, 0), -1);
+}
+
+TEST_F(FormCompositionTest, PlainFormsAnswerPixelColoursFromTheStoredComposite) {
+  HWND window = Create(false);
+  form().Redraw(false, false);
+  ComposeWindowImage(window);
+  AddPatch({0, 0, 10, 10}, kRed);
+  EXPECT_EQ(form().GetCompositePixelColor(5, 5), static_cast<int>(RGB(0x10, 0x20, 0x30)));
+}
+
+TEST_F(FormCompositionTest, CopyDCToCompositeWritesOverTheWholeWindow) {
+  HWND window = Create(false);
+  form().Redraw(false, false);
+  ComposeWindowImage(window);
+  MemoryDc source = CreateMemoryDc(RECT{0, 0, kWidth, kHeight});
+  Fill(source, kGreen);
+  form().CopyDCToComposite(source.Dc());
+  EXPECT_EQ(At(form().Composite(), 0, 0), kGreen);
+  EXPECT_EQ(At(form().Composite(), kWidth - 1, kHeight - 1), kGreen);
+}
+
+TEST_F(FormCompositionTest, SnapshotIsABitmapOfTheWindowScaledWhenAsked) {
+  Create(true);
+  form().Redraw(false, false);
+  AddPatch({kWidth / 2, 0, kWidth, kHeight}, kRed);
+
+  const ByteSet whole = form().SnapshotToImage();
+  ASSERT_GT(whole.size(), 2u);
+  EXPECT_EQ(whole[0], 'B');
+  EXPECT_EQ(whole[1], 'M');
+  const test::PixelBuffer decoded = test::DecodeImage(whole);
+  ASSERT_EQ(decoded.width, kWidth);
+  ASSERT_EQ(decoded.height, kHeight);
+  EXPECT_EQ(decoded.RgbAt(10, 10), kBackground & 0xFFFFFF);
+  EXPECT_EQ(decoded.RgbAt(kWidth - 10, 10), kRed & 0xFFFFFF);
+
+  const test::PixelBuffer half = test::DecodeImage(form().SnapshotToImage({}, kWidth / 2, kHeight / 2));
+  ASSERT_EQ(half.width, kWidth / 2);
+  ASSERT_EQ(half.height, kHeight / 2);
+  EXPECT_EQ(half.RgbAt(5, 5), kBackground & 0xFFFFFF);
+  EXPECT_EQ(half.RgbAt(kWidth / 2 - 5, kHeight / 2 - 5), kRed & 0xFFFFFF);  // scaled, not cut
+}
+
+}  // namespace

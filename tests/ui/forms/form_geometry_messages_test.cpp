@@ -1,3 +1,417 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "app/shell/window_properties.h"
+#include "support/test_windows.h"
+#include "ui/core/library_fixture.h"
+#include "ui/core/private_messages.h"
+#include "ui/core/window_support.h"
+#include "ui/forms/form_presenter.h"
+#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
+
+namespace {
+
+RECT workArea{0, 0, 1024, 728};
+RECT TestWorkArea() { return workArea; }
+
+// Counts the paint operations instead of painting, so each case sees only what the window
+// procedure asked for.
+class CountingForm : public SkinForm {
+ public:
+  void Redraw(bool, bool) override { ++redraws; }
+  void Refresh(std::optional<bool>) override { ++refreshes; }
+  void OnPaint(HWND, HDC) override { ++paints; }
+  void RepaintFromCache(HWND) override { ++cacheRepaints; }
+  void ResetCounts() { redraws = refreshes = paints = cacheRepaints = 0; }
+
+  Sizing& SizingState() { return sizing; }
+  Pictures& PictureState() { return pictures; }
+
+  int redraws = 0;
+  int refreshes = 0;
+  int paints = 0;
+  int cacheRepaints = 0;
+};
+
+class RecordingPresenter final : public FormPresenter {
+ public:
+  struct Copy {
+    HWND window;
+    HDC picture;
+    int width, height;
+    bool clientArea;
+  };
+  void PresentLayered(HWND window, HDC picture) override { layered.push_back({window, picture, 0, 0, false}); }
+  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
+    copies.push_back({window, picture, width, height, clientArea});
+  }
+  std::vector<Copy> layered;
+  std::vector<Copy> copies;
+};
+
+// A windowless component that records the anchored layout's orders and follows them.
+class AnchoredComponent : public UiElement {
+ public:
+  int Register(HWND form, RECT rect) {
+    componentRegistration = AddComponent(form, *this, 0, 16, rect);
+    hostWindow = form;
+    componentIndex = componentRegistration.ComponentIndex();
+    SetGeometry({.formX = rect.left, .formY = rect.top, .localX = rect.left, .localY = rect.top,
+                 .width = rect.right - rect.left, .height = rect.bottom - rect.top});
+    return componentIndex;
+  }
+  AnchorInfo& Anchor() { return componentRegistration.Record()->anchor; }
+  intptr_t WindowProc(HWND, UINT message, WPARAM wParam, LPARAM) override {
+    const int value = static_cast<int>(wParam);
+    switch (message) {
+      case form_message::kSetComponentLeft: SetGeometry({.formX = value, .localX = value}); break;
+      case form_message::kSetComponentTop: SetGeometry({.formY = value, .localY = value}); break;
+      case form_message::kSetComponentWidth: SetGeometry({.width = value}); break;
+      case form_message::kSetComponentHeight: SetGeometry({.height = value}); break;
+      default: return 0;
+    }
+    orders.emplace_back(message, value);
+    return 0;
+  }
+  std::vector<std::pair<UINT, int>> orders;
+};
+
+class FormGeometryTest : public test::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    workArea = RECT{0, 0, 1024, 728};
+    SetWorkAreaRoutineForTesting(TestWorkArea);
+    SetFormPresenterForTesting(&presenter);
+  }
+  void TearDown() override {
+    if (HWND window = form.WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    SetFormPresenterForTesting(nullptr);
+    SetWorkAreaRoutineForTesting(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  // A top-level form at (100, 100), 300 x 200, settled, with its counts cleared.
+  HWND CreateForm(bool visible, bool layered, DWORD style = 0) { return CreateFormOn(form, visible, layered, style); }
+  static HWND CreateFormOn(CountingForm& target, bool visible, bool layered, DWORD style = 0) {
+    FormCreateOptions options;
+    options.x = 100;
+    options.y = 100;
+    options.width = 300;
+    options.height = 200;
+    options.visible = visible;
+    options.layered = layered;
+    options.style = style;
+    HWND window = target.Create(options);
+    test::PumpMessagesFor(30);
+    target.ResetCounts();
+    return window;
+  }
+
+  CountingForm form;
+  RecordingPresenter presenter;
+};
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+// ---- Position and size ----
+
+TEST_F(FormGeometryTest, MoveWithoutResizeReportsThePositionAndDoesNotRebuild) {
+  HWND window = CreateForm(true, false);
+  ASSERT_NE(window, nullptr);
+  std::vector<EventArgs> positions, sizes;
+  form.SetPositionChangingHandler([&](const EventArgs& args) { positions.push_back(args); return 0; });
+  form.SetSizeChangingHandler([&](const EventArgs& args) { sizes.push_back(args); return 0; });
+
+  MoveWindow(window, 150, 120, 300, 200, TRUE);
+
+  EXPECT_EQ(form.redraws, 0);
+  EXPECT_TRUE(sizes.empty());
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_EQ(positions[0][0], reinterpret_cast<intptr_t>(window));
+  EXPECT_EQ(positions[0][1], 150);
+  EXPECT_EQ(positions[0][2], 120);
+  EXPECT_EQ(form.GetBounds().left, 150) << "the element follows the window";
+}
+
+TEST_F(FormGeometryTest, GrowingAVisibleFormRebuildsOnceAndAFollowingMoveOnlyReportsThePosition) {
+  HWND window = CreateForm(true, false);
+  ASSERT_NE(window, nullptr);
+  std::vector<EventArgs> positions, sizes;
+  form.SetPositionChangingHandler([&](const EventArgs& args) { positions.push_back(args); return 0; });
+  form.SetSizeChangingHandler([&](const EventArgs& args) { sizes.push_back(args); return 0; });
+
+  MoveWindow(window, 100, 100, 360, 240, TRUE);
+  test::PumpMessagesFor(20);
+
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0][1], 360);
+  EXPECT_EQ(sizes[0][2], 240);
+  EXPECT_TRUE(positions.empty());
+  EXPECT_EQ(form.redraws, 1);
+  EXPECT_EQ(form.WindowWidth(), 360);
+  EXPECT_EQ(form.WindowHeight(), 240);
+
+  MoveWindow(window, 130, 110, 360, 240, TRUE);
+  test::PumpMessagesFor(20);
+
+  EXPECT_EQ(sizes.size(), 1u);
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_EQ(positions[0][1], 130);
+  EXPECT_EQ(positions[0][2], 110);
+  EXPECT_EQ(form.redraws, 1);
+}
+
+TEST_F(FormGeometryTest, DraggedAboveTheTopTheFormKeepsItsHeight) {
+  struct Case {
+    bool dragMoving;
+    int y;
+    int height;
+  };
+  const Case cases[] = {{true, -30, 200}, {false, -30, 260}, {true, 10, 260}};
+  for (const Case& c : cases) {
+    CountingForm dragged;
+    HWND window = CreateFormOn(dragged, true, false);
+    ASSERT_NE(window, nullptr);
+    dragged.SizingState().dragMoving = c.dragMoving;
+    MoveWindow(window, 100, c.y, 300, 260, TRUE);
+    const RECT rect = WindowRect(window);
+    EXPECT_EQ(rect.top, c.y) << c.dragMoving << " " << c.y;
+    EXPECT_EQ(rect.bottom - rect.top, c.height) << c.dragMoving << " " << c.y;
+    EXPECT_EQ(dragged.WindowHeight(), c.height) << c.dragMoving << " " << c.y;
+    DestroyWindow(window);
+  }
+}
+
+TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackground) {
+  HWND window = CreateForm(false, true);
+  ASSERT_NE(window, nullptr);
+  form.PictureState().backgroundCache = CreateMemoryDc(RECT{0, 0, 300, 200});
+  SetNumberProperty(window, kBackgroundCacheProperty, reinterpret_cast<intptr_t>(form.GetBackgroundCacheDC()));
+
+  ShowWindow(window, SW_SHOWNA);
+  EXPECT_EQ(form.redraws, 1);
+  EXPECT_TRUE(form.IsPaintPending());
+  test::PumpMessagesFor(20);
+  EXPECT_EQ(form.paints, 1) << "a layered form paints on the WM_PAINT it posts";
+  EXPECT_FALSE(form.IsPaintPending());
+
+  ShowWindow(window, SW_HIDE);
+  EXPECT_EQ(ReadOwnProperty(window, kBackgroundCacheProperty), 0);
+  EXPECT_FALSE(form.GetBackgroundCacheDC());
+  EXPECT_EQ(form.redraws, 1);
+}
+
+// ---- Painting ----
+
+TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedAndCode) {
+  struct Case {
+    bool pending;
+    bool suppressed;
+    LPARAM code;
+    int cacheRepaints, paints, copies;
+  };
+  const Case cases[] = {
+      {true, false, 5, 1, 0, 0},
+      {true, false, 0, 0, 1, 0},
+      {true, true, 0, 0, 0, 0},
+      {false, false, 5, 0, 0, 1},
+      {false, false, 0, 0, 0, 1},
+  };
+  HWND window = CreateForm(true, false);
+  ASSERT_NE(window, nullptr);
+  form.MutableComposite() = CreateMemoryDc(RECT{0, 0, 300, 200});
+  const HDC composite = form.Composite().Dc();
+  SetNumberProperty(window, kCompositeProperty, reinterpret_cast<intptr_t>(composite));
+  RECT client{};
+  GetClientRect(window, &client);
+
+  for (const Case& c : cases) {
+    form.ResetCounts();
+    presenter.copies.clear();
+    form.PictureState().paintPending = c.pending;
+    form.PictureState().paintSuppressed = c.suppressed;
+
+    EXPECT_EQ(SendMessageW(window, WM_PAINT, 0, c.code), 0);
+
+    const std::string label = std::to_string(c.pending) + std::to_string(c.suppressed) + std::to_string(c.code);
+    EXPECT_EQ(form.cacheRepaints, c.cacheRepaints) << label;
+    EXPECT_EQ(form.paints, c.paints) << label;
+    ASSERT_EQ(static_cast<int>(presenter.copies.size()), c.copies) << label;
+    EXPECT_FALSE(form.IsPaintPending()) << label;
+    if (c.copies == 1) {
+      EXPECT_EQ(presenter.copies[0].picture, composite);
+      EXPECT_EQ(presenter.copies[0].width, client.right);
+      EXPECT_EQ(presenter.copies[0].height, client.bottom);
+      EXPECT_TRUE(presenter.copies[0].clientArea);
+    }
+  }
+}
+
+// ---- Minimise, maximise and size limits ----
+
+TEST_F(FormGeometryTest, MinMaxInfoFollowsMaximisedStateWorkAreaAndLimits) {
+  struct Case {
+    const char* name;
+    RECT area;
+    bool layered;
+    DWORD style;
+    bool maximized;
+    bool limitsOn;
+    POINT maxPosition, maxSize, minTrack, maxTrack;
+  };
+  const POINT preset{-4, -4}, presetSize{1100, 800}, presetMin{10, 10}, presetMax{1200, 900};
+  const Case cases[] = {
+      {"dialog frame at the origin", {0, 0, 1024, 728}, false, WS_POPUP | WS_DLGFRAME, true, false,
+       {0, 0}, {1024, 728}, {120, 90}, {1024, 728}},
+      {"layered at the origin", {0, 0, 1024, 728}, true, 0, true, false,
+       preset, {1024, 728}, {120, 90}, {1024, 728}},
+      {"work area below a top bar", {0, 40, 1024, 768}, true, 0, true, false,
+       {0, 40}, {1024, 728}, {120, 90}, {1024, 728}},
+      {"work area right of a left bar", {60, 0, 1024, 768}, false, WS_POPUP | WS_DLGFRAME, true, true,
+       {60, 0}, {964, 768}, {120, 90}, {964, 768}},
+      {"limits", {0, 0, 1024, 728}, true, 0, false, true, preset, {640, 480}, {120, 90}, {640, 480}},
+      {"neither", {0, 0, 1024, 728}, true, 0, false, false, preset, presetSize, presetMin, presetMax},
+  };
+  for (const Case& c : cases) {
+    workArea = c.area;
+    CountingForm limited;
+    HWND window = CreateFormOn(limited, false, c.layered, c.style);
+    ASSERT_NE(window, nullptr) << c.name;
+    CountingForm::Sizing& sizing = limited.SizingState();
+    sizing.maximized = c.maximized;
+    sizing.limitsOn = c.limitsOn;
+    sizing.minWidth = 120;
+    sizing.minHeight = 90;
+    sizing.maxWidth = 640;
+    sizing.maxHeight = 480;
+
+    MINMAXINFO info{};
+    info.ptMaxPosition = preset;
+    info.ptMaxSize = presetSize;
+    info.ptMinTrackSize = presetMin;
+    info.ptMaxTrackSize = presetMax;
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+
+    auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
+    EXPECT_TRUE(same(info.ptMaxPosition, c.maxPosition))
+        << c.name << ": " << info.ptMaxPosition.x << "," << info.ptMaxPosition.y;
+    EXPECT_TRUE(same(info.ptMaxSize, c.maxSize)) << c.name << ": " << info.ptMaxSize.x << "," << info.ptMaxSize.y;
+    EXPECT_TRUE(same(info.ptMinTrackSize, c.minTrack)) << c.name;
+    EXPECT_TRUE(same(info.ptMaxTrackSize, c.maxTrack)) << c.name;
+    DestroyWindow(window);
+  }
+}
+
+TEST_F(FormGeometryTest, LeavingTheMinimisedStateRestoresThenNextSizeEndsTheRestore) {
+  HWND window = CreateForm(true, false);
+  ASSERT_NE(window, nullptr);
+  std::vector<LPARAM> childPaints;
+  test::TestWindow embedded(50, 40, WS_POPUP | WS_VISIBLE, 0, [&](HWND, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_PAINT) childPaints.push_back(lParam);
+    return std::optional<LRESULT>{};
+  });
+  test::TestWindow hiddenChild(50, 40, WS_POPUP);
+  RegistryEntryOf(window)->embeddedWindows = {embedded.hwnd(), hiddenChild.hwnd()};
+  test::PumpMessagesFor(20);
+  childPaints.clear();
+  CountingForm::Sizing& sizing = form.SizingState();
+  sizing.minimized = true;
+  sizing.restoreMaximized = true;
+
+  EXPECT_NE(SendMessageW(window, WM_QUERYOPEN, 0, 0), 0) << "the restore is allowed";
+
+  EXPECT_FALSE(form.IsMinimized());
+  EXPECT_TRUE(form.IsMaximized());
+  EXPECT_TRUE(sizing.restoringFromMinimize);
+  test::PumpMessagesFor(20);
+  EXPECT_EQ(childPaints, std::vector<LPARAM>{0});
+
+  MoveWindow(window, 100, 100, 320, 200, TRUE);
+  EXPECT_FALSE(sizing.restoringFromMinimize);
+  EXPECT_TRUE(form.IsPaintPending());
+  RegistryEntryOf(window)->embeddedWindows.clear();
+}
+
+// ---- Anchored layout ----
+
+using Orders = std::vector<std::pair<UINT, int>>;
+constexpr UINT kLeft = form_message::kSetComponentLeft;
+constexpr UINT kTop = form_message::kSetComponentTop;
+constexpr UINT kWidth = form_message::kSetComponentWidth;
+constexpr UINT kHeight = form_message::kSetComponentHeight;
+
+TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
+  struct Case {
+    const char* name;
+    bool left, top, right, bottom;
+    RECT rect;
+    std::vector<int> widths;  // the form's widths in turn; the orders of the last are checked
+    Orders orders;
+  };
+  // The form's client area is 300 x 200.
+  const Case cases[] = {
+      {"four edges scale by half", true, true, true, true, {30, 20, 90, 60}, {450},
+       {{kLeft, 45}, {kTop, 20}, {kWidth, 90}, {kHeight, 40}}},
+      {"four edges at the corner", true, true, true, true, {0, 0, 60, 40}, {450},
+       {{kLeft, 0}, {kTop, 0}, {kWidth, 90}, {kHeight, 40}}},
+      {"left only keeps its ratio", true, false, false, false, {30, 20, 90, 60}, {450}, {{kLeft, 45}}},
+      {"left, right and bottom hold still", true, false, true, true, {30, 20, 90, 60}, {450}, {}},
+      {"right grows by the growth", false, false, true, false, {30, 20, 90, 60}, {400}, {{kWidth, 160}}},
+      {"right at the left edge grows once per growth", false, false, true, false, {0, 20, 60, 60}, {350, 400},
+       {{kWidth, 160}}},
+      {"bottom keeps the height", false, false, false, true, {30, 20, 90, 60}, {400}, {{kHeight, 40}}},
+  };
+  for (const Case& c : cases) {
+    CountingForm anchored;
+    HWND window = CreateFormOn(anchored, false, true);
+    ASSERT_NE(window, nullptr) << c.name;
+    AnchoredComponent component;
+    const int index = component.Register(window, c.rect);
+    ASSERT_GT(index, 0) << c.name;
+    AnchorInfo& anchor = component.Anchor();
+    anchor.left = c.left;
+    anchor.top = c.top;
+    anchor.right = c.right;
+    anchor.bottom = c.bottom;
+    SendToFormProcedure(window, form_message::kAnchorLayout1);
+    SendToFormProcedure(window, form_message::kAnchorLayout2, static_cast<WPARAM>(index));
+
+    for (int width : c.widths) {
+      component.orders.clear();
+      anchored.ResetCounts();
+      MoveWindow(window, 100, 100, width, 200, TRUE);
+    }
+
+    EXPECT_EQ(component.orders, c.orders) << c.name;
+    EXPECT_EQ(anchored.refreshes, 1) << c.name << ": the form presents once after the layout";
+    DestroyWindow(window);
+  }
+}
+
+TEST_F(FormGeometryTest, AnchorBaseIsRecordedOnce) {
+  HWND window = CreateForm(false, true);
+  ASSERT_NE(window, nullptr);
+  SendToFormProcedure(window, form_message::kAnchorLayout1);
+  SendToFormProcedure(window, form_message::kAnchorLayout2, 7);  // no such component: listed, not measured
+  MoveWindow(window, 40, 30, 500, 260, TRUE);
+  SendToFormProcedure(window, form_message::kAnchorLayout1);
+
+  const RECT base = form.SizingState().anchorBaseBounds;
+  EXPECT_EQ(base.left, 100);
+  EXPECT_EQ(base.top, 100);
+  EXPECT_EQ(base.right, 400);
+  EXPECT_EQ(base.bottom, 300);
+  EXPECT_EQ(form.SizingState().anchoredComponents, std::vector<int>{7});
+}
+
+}  // namespace

@@ -182,7 +182,7 @@ TEST_F(FormWindowStatesTest, MinimiseThenRestoreClearsBothStates) {
 
 // The form's WM_GETMINMAXINFO handling places a maximised form on the work area; until it
 // is in this build the case stays off.
-TEST_F(FormWindowStatesTest, DISABLED_MaximisedFormCoversAWorkAreaAwayFromTheScreenCorner) {
+TEST_F(FormWindowStatesTest, MaximisedFormCoversAWorkAreaAwayFromTheScreenCorner) {
   for (const RECT& area : {RECT{0, 40, 1024, 768}, RECT{60, 0, 1024, 768}}) {
     workArea = area;
     for (const bool layered : {true, false}) {
