@@ -227,6 +227,41 @@ TEST_F(FormCaptionTest, ShorterTitleLeavesNoGhostOfTheLongerOne) {
   }
 }
 
+// The same through the form's own redraw, over its own opaque background.
+TEST_F(FormCaptionTest, ShorterTitleThroughTheFormsOwnRedrawLeavesNoGhost) {
+  struct OwnRedrawForm : SkinForm {
+    const MemoryDc& Cache() const { return pictures.backgroundCache; }
+  } form;
+  FormCreateOptions options;
+  options.visible = false;
+  options.x = 50;
+  options.y = 50;
+  options.width = 300;
+  options.height = 200;
+  options.title = "一个长得多的标题 Long Title";
+  options.backgroundColor = 0x604020;
+  options.captionIcon = icon;
+  ASSERT_NE(form.Create(options), nullptr);
+  const RECT longRect = form.CaptionState().textRect;
+
+  form.Text("短");
+  const RECT shortRect = form.CaptionState().textRect;
+  ASSERT_LT(shortRect.right, longRect.right);
+  const MemoryDc& cache = form.Cache();
+  ASSERT_TRUE(cache);
+  GdiFlush();
+  const std::vector<uint32_t> alone(cache.Bits(), cache.Bits() + cache.Width() * cache.Height());
+  const uint32_t background = PixelAt(cache, 250, 100);
+  for (int x = shortRect.right; x < longRect.right; ++x)
+    EXPECT_EQ(PixelAt(cache, x, shortRect.top + 6), background) << x;
+
+  form.Redraw(false, false);
+  GdiFlush();
+  const std::vector<uint32_t> full(form.Cache().Bits(), form.Cache().Bits() + alone.size());
+  EXPECT_EQ(alone, full);
+  DestroyWindow(form.WindowHandle());
+}
+
 TEST_F(FormCaptionTest, CaptionFontTakesWhatIsGivenAndRedrawsOnlyARegisteredForm) {
   CaptionForm unregistered;
   unregistered.SetCaptionFont("", 0x0000FF, 0, std::nullopt, false, std::nullopt, std::nullopt, true);

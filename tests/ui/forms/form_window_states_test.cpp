@@ -180,8 +180,7 @@ TEST_F(FormWindowStatesTest, MinimiseThenRestoreClearsBothStates) {
   EXPECT_FALSE(IsIconic(form->WindowHandle()));
 }
 
-// The form's WM_GETMINMAXINFO handling places a maximised form on the work area; until it
-// is in this build the case stays off.
+// Maximize goes through the system; the form's WM_GETMINMAXINFO answer places it.
 TEST_F(FormWindowStatesTest, MaximisedFormCoversAWorkAreaAwayFromTheScreenCorner) {
   for (const RECT& area : {RECT{0, 40, 1024, 768}, RECT{60, 0, 1024, 768}}) {
     workArea = area;
