@@ -65,8 +65,16 @@ void SkinForm::Redraw(bool present, bool paintComponents) {
     area.right = sizing.windowWidth;
     area.bottom = sizing.windowHeight;
   }
-  pictures.backgroundCache = CreateMemoryDc(area);
   MemoryDc& cache = pictures.backgroundCache;
+  if (cache && cache.Bits() && cache.Width() == RectWidth(area) && cache.Height() == RectHeight(area)) {
+    // The same size: cleared in place, which spares a new picture of the window's size on
+    // every redraw.
+    GdiFlush();
+    std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), 0u);
+    SelectClipRgn(cache.Dc(), nullptr);
+  } else {
+    cache = CreateMemoryDc(area);
+  }
   SetNumberProperty(window, kBackgroundCacheProperty, Handle(cache.Dc()));
   if (!cache) return;
 
