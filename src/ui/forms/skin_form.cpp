@@ -432,18 +432,9 @@ intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
 
 void SkinForm::ApplyWindowRegion() {}
 
-int SkinForm::HitTestComponents(int, int) { return 0; }
-
 void SkinForm::DrawCaptionText(bool) {}
 
 void SkinForm::LayoutCaptionText() {}
-
-int SkinForm::SetFocusedComponent(int component) {
-  input.focused = component;
-  return 1;
-}
-
-void SkinForm::FocusNextComponent() {}
 
 void SkinForm::RouteMouseMove(HWND, LPARAM, WPARAM) {}
 
