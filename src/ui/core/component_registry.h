@@ -36,6 +36,7 @@ struct ComponentRecord {
   bool hiddenByOwnSetting = false;
   bool visible = false;
   bool disabled = false;
+  bool focusable = false;  // takes the keyboard's input when focused, and a place in the Tab order
   RECT rect{};  // in form client coordinates
   int borderWidth = 0;
   int cornerRadius = 0;

@@ -9,7 +9,11 @@ namespace private_message {
 
 inline constexpr UINT kRefreshGlow = 0x17D0A;             // repaint the glow for a new state
 inline constexpr UINT kGetEventHandler = 0x17D19;         // wParam: event number
+// lParam 1 asks whether the mouse passes where the component's picture is empty; any other
+// lParam sets that to (wParam == 1).
+inline constexpr UINT kMousePixelTest = 0x17D1C;
 inline constexpr UINT kApplyShadowStyle = 0x17D23;
+inline constexpr UINT kMouseClickThrough = 0x17D24;       // non-zero: the mouse passes through
 inline constexpr UINT kDrawHook = 0x17D26;
 inline constexpr UINT kGetObjectBlock = 0x17D27;
 inline constexpr UINT kGetObjectAddress = 0x17D28;

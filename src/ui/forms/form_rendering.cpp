@@ -65,8 +65,16 @@ void SkinForm::Redraw(bool present, bool paintComponents) {
     area.right = sizing.windowWidth;
     area.bottom = sizing.windowHeight;
   }
-  pictures.backgroundCache = CreateMemoryDc(area);
   MemoryDc& cache = pictures.backgroundCache;
+  if (cache && cache.Bits() && cache.Width() == RectWidth(area) && cache.Height() == RectHeight(area)) {
+    // The same size: cleared in place, which spares a new picture of the window's size on
+    // every redraw.
+    GdiFlush();
+    std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), 0u);
+    SelectClipRgn(cache.Dc(), nullptr);
+  } else {
+    cache = CreateMemoryDc(area);
+  }
   SetNumberProperty(window, kBackgroundCacheProperty, Handle(cache.Dc()));
   if (!cache) return;
 
@@ -113,18 +121,18 @@ void SkinForm::Redraw(bool present, bool paintComponents) {
       options.crossFadeSource = crossFade.source.Dc();
       options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
     }
-    MemoryDc picture = ComposeWindowImage(window, options);
-    if (picture) {
+    // The stored composite is presented as it is: no picture of the window's size per frame.
+    if (HDC composed = ComposeIntoComposite(window, options)) {
       if (ReadOwnProperty(window, kLayeredFormProperty) == 1)
-        CurrentFormPresenter().PresentLayered(window, picture.Dc());
+        CurrentFormPresenter().PresentLayered(window, composed);
       else
-        CurrentFormPresenter().CopyToWindow(window, picture.Dc(), RectWidth(area), RectHeight(area), true);
+        CurrentFormPresenter().CopyToWindow(window, composed, RectWidth(area), RectHeight(area), true);
     }
   } else if (binding.embedded && !binding.popupReparented && pictures.firstShowPending &&
              ReadOwnProperty(binding.owner, kLayeredFormProperty) != 1) {
     // Until its first show a non-layered host copies this form's stored composite, so it is
     // kept current even when nothing is presented.
-    ComposeWindowImage(window);
+    ComposeIntoComposite(window);
   }
 
   if (ReadOwnProperty(window, kShowAnimationStartedProperty) != 0) pictures.paintPending = false;

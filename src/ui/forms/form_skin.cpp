@@ -193,11 +193,14 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
     FlushCanvas(canvas);
 
     // The shadow and the layers go onto a copy that is blended back with the background
-    // alpha, so they fade with the form.
-    MemoryDc overlay = CreateMemoryDc(BuildRect(0, 0, W, H));
+    // alpha, so they fade with the form. Without either the copy would only blend the cache
+    // onto itself.
+    const bool paintsShadow = shadowOn && !maximized;
+    MemoryDc overlay;
+    if (paintsShadow || !background.layers.empty()) overlay = CreateMemoryDc(BuildRect(0, 0, W, H));
     if (overlay) {
       BitBlt(overlay.Dc(), 0, 0, W, H, cache, 0, 0, SRCCOPY);
-      if (shadowOn && !maximized) {
+      if (paintsShadow) {
         GdipCanvas overlayCanvas;
         if (overlayCanvas.FromHdc(overlay.Dc(), nullptr, 0, binding.window)) {
           shadowStyle.PaintNormal(overlayCanvas);

@@ -66,16 +66,17 @@ bool IntersectRects(const RECT& a, const RECT& b, RECT& out) {
 
 namespace {
 
-void IntersectClipWith(HDC dc, HRGN region) {
-  if (!region) return;
-  ExtSelectClipRgn(dc, region, RGN_AND);
-  DeleteObject(region);
-}
-
-}  // namespace
-
-void ClipToComponentAncestors(HWND window, int component, HDC dc, const RECT& rect, bool clipToRect) {
-  if (clipToRect) IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+// Hands each region a component's clip is narrowed to to visit, then deletes it: the inner
+// area of each ancestor container, then the form's rounded client area inside its skin
+// border. A visit answering false stops the walk.
+template <typename Visit>
+void ForEachAncestorClipRegion(HWND window, int component, Visit visit) {
+  const auto offer = [&visit](HRGN region) {
+    if (!region) return true;
+    const bool more = visit(region);
+    DeleteObject(region);
+    return more;
+  };
   if (RegistryEntry* entry = RegistryEntryOf(window)) {
     const ComponentRecord* record = entry->Component(component);
     // A parent index that loops back would never end: no tree is deeper than its records.
@@ -85,9 +86,9 @@ void ClipToComponentAncestors(HWND window, int component, HDC dc, const RECT& re
       const RECT& r = container->rect;
       const int b = container->borderWidth;
       const int radius = container->cornerRadius;
-      IntersectClipWith(dc, radius > 0 ? CreateRoundRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b, radius,
-                                                            radius)
-                                       : CreateRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b));
+      if (!offer(radius > 0 ? CreateRoundRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b, radius, radius)
+                            : CreateRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b)))
+        return;
       record = container;
     }
   }
@@ -97,6 +98,24 @@ void ClipToComponentAncestors(HWND window, int component, HDC dc, const RECT& re
   if (border <= 0) return;
   int radius = static_cast<int>(ReadOwnProperty(window, kClipRadiusProperty));
   if (radius > 2) radius -= 2;
-  IntersectClipWith(dc, CreateRoundRectRgn(border, border, client.right - border + 1, client.bottom - border + 1,
-                                           radius, radius));
+  offer(CreateRoundRectRgn(border, border, client.right - border + 1, client.bottom - border + 1, radius, radius));
+}
+
+}  // namespace
+
+void ClipToComponentAncestors(HWND window, int component, HDC dc, const RECT& rect, bool clipToRect) {
+  if (clipToRect) IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  ForEachAncestorClipRegion(window, component, [dc](HRGN region) {
+    ExtSelectClipRgn(dc, region, RGN_AND);
+    return true;
+  });
+}
+
+bool IsPointInsideComponentClip(HWND window, int component, POINT point) {
+  bool inside = true;
+  ForEachAncestorClipRegion(window, component, [&inside, point](HRGN region) {
+    inside = PtInRegion(region, point.x, point.y) != FALSE;
+    return inside;
+  });
+  return inside;
 }

@@ -22,3 +22,6 @@ bool IntersectRects(const RECT& a, const RECT& b, RECT& out);
 // Narrows the DC's clip to rect (when asked), to the inner area of each ancestor container
 // of the component, and to the form's rounded client area inside its skin border.
 void ClipToComponentAncestors(HWND window, int component, HDC dc, const RECT& rect, bool clipToRect);
+// Whether a client point lies inside the clip ClipToComponentAncestors narrows to (its
+// rectangle apart), so that the component's picture shows there.
+bool IsPointInsideComponentClip(HWND window, int component, POINT point);

@@ -415,15 +415,6 @@ intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
 
 void SkinForm::ApplyWindowRegion() {}
 
-int SkinForm::HitTestComponents(int, int) { return 0; }
-
-int SkinForm::SetFocusedComponent(int component) {
-  input.focused = component;
-  return 1;
-}
-
-void SkinForm::FocusNextComponent() {}
-
 void SkinForm::RouteMouseMove(HWND, LPARAM, WPARAM) {}
 
 void SkinForm::ForwardMouseMessage(HWND, UINT, WPARAM, LPARAM) {}

@@ -429,8 +429,14 @@ class SkinForm : public UiElement {
 
   // ---- Hit testing, regions: built by later work ----
   virtual void ApplyWindowRegion();
-  // The topmost component under a client point; 0 for the form itself.
+  // The topmost component under a client point; 0 for the form itself. Top-layer
+  // components come first (tested at the cursor), then the z-order list from its top.
   virtual int HitTestComponents(int x, int y);
+  // 1 when the component lets the mouse through at the cursor (it says so, or its picture
+  // is empty there and it asks to be pixel tested), 0 when it catches it.
+  virtual int IsComponentTransparentAtCursor(int component);
+  // The component's rectangle; zero without a registry entry or for an index out of range.
+  RECT GetComponentRect(int component) const;
   virtual void DrawCaptionText(bool inRedraw);
   // Passes a message listed in ForwardedMessages on to the capturing, else the focused,
   // else the hot component; answers 0.
@@ -448,9 +454,20 @@ class SkinForm : public UiElement {
   static bool HasOwnOperation(int ownOperation);
 
   // ---- Focus and mouse routing: built by later work ----
+  // Focuses a focusable component whose parent is enabled; 1 when it is now focused, 0 when
+  // refused. The old one gets WM_KILLFOCUS, the new one WM_SETFOCUS (also when unchanged).
   virtual int SetFocusedComponent(int component);
   int GetFocusedComponent() const { return input.focused; }
+  virtual int IsComponentFocused(int component) const { return component == input.focused ? 1 : 0; }
+  // Tab: the next eligible component by index, wrapping to the first.
   virtual void FocusNextComponent();
+  // The cursor relative to the window's outer top-left corner (not its client area).
+  virtual int GetMouseX() const;
+  virtual int GetMouseY() const;
+  // Holds the mouse for the form's window with window dragging off until EndMouseCapture,
+  // which puts dragging back as it was. A second begin while captured changes nothing.
+  virtual void BeginMouseCapture();
+  virtual void EndMouseCapture();
   virtual void RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam);
   virtual void ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual intptr_t OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -624,6 +641,15 @@ class SkinForm : public UiElement {
 
 // The form object behind a library window of this process; nullptr for any other window.
 SkinForm* FormOfWindow(HWND window);
+
+// ---- Hit testing ----
+
+// Whether the cursor lies inside the component's rectangle and every ancestor container's,
+// edges included; false for an index that names no component of the window.
+bool IsCursorOverComponent(HWND window, int component);
+// Whether the component's picture is empty (alpha 0) under the cursor, or hidden there by
+// an ancestor's or the form's clip. Opaque black is not empty.
+bool TestComponentPixelAtCursor(HWND window, int component);
 
 // ---- Helpers of creation ----
 

@@ -277,7 +277,6 @@ TEST_F(FormRenderingTest, PresentGoesLayeredOrCopiesTheClientArea) {
   for (bool layered : {false, true}) {
     HWND window = CreateForm(layered);
     ASSERT_NE(window, nullptr);
-    if (!ComposeWindowImage(window)) GTEST_SKIP() << "composition yields no picture yet";
     presenter = {};
     form.Redraw(true, false);
     EXPECT_EQ(presenter.layered, layered ? std::vector<HWND>{window} : std::vector<HWND>{});

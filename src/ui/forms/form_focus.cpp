@@ -1,0 +1,110 @@
+// The keyboard focus belongs to the form's window; which windowless component gets the keys
+// is the form's own bookkeeping. Also the form-level mouse capture and the cursor queries.
+
+#include <windows.h>
+
+#include "ui/core/component_registry.h"
+#include "ui/core/input_helpers.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+// A control of this kind takes the Tab key as input, so Tab never moves the focus off it.
+constexpr int kTabTakingKind = 29;
+
+// What was recorded when a form-level capture began: dragging was off, or on.
+constexpr int kDragWasOff = 1;
+constexpr int kDragWasOn = 2;
+
+bool HasDisabledParent(RegistryEntry& entry, const ComponentRecord& record) {
+  const ComponentRecord* parent = record.parentIndex > 0 ? entry.Component(record.parentIndex) : nullptr;
+  return parent && parent->disabled;
+}
+
+bool IsTabStop(const ComponentRecord* record) {
+  return record && !record->released && record->focusable && !record->disabled && record->visible;
+}
+
+POINT CursorPosition() {
+  POINT cursor{0, 0};
+  if (!GetCursorPos(&cursor)) cursor = POINT{0, 0};
+  return cursor;
+}
+
+}  // namespace
+
+int SkinForm::SetFocusedComponent(int component) {
+  HWND window = binding.window;
+  RegistryEntry* entry = RegistryEntryOf(window);
+  const ComponentRecord* record = entry ? entry->Component(component) : nullptr;
+  // Only the direct parent is asked: the component's own disabled and visible flags are the
+  // caller's business, so a press can focus a component that is greyed out.
+  if (!record || !record->focusable || HasDisabledParent(*entry, *record)) return 0;
+
+  // The keys come to the form's window only when it has the keyboard focus; a focus
+  // elsewhere in the same window family moves here, one outside it stays.
+  HWND focus = GetFocus();
+  if (focus != window && focus && GetAncestor(focus, GA_ROOTOWNER) == window) SetFocus(window);
+
+  const int previous = input.focused;
+  // The components' handlers see the new focus already.
+  input.focused = component;
+  if (previous > 0 && previous != component) SendComponentMessage(previous, window, WM_KILLFOCUS, 0, 0);
+  SendComponentMessage(component, window, WM_SETFOCUS, 0, 0);
+  return 1;
+}
+
+void SkinForm::FocusNextComponent() {
+  HWND window = binding.window;
+  RegistryEntry* entry = RegistryEntryOf(window);
+  if (!entry) return;
+  if (const ComponentRecord* focused = entry->Component(input.focused); focused && focused->kind == kTabTakingKind)
+    return;
+
+  // The Tab order is the component index: the order of creation, a new component taking
+  // the lowest free record.
+  int first = 0;
+  for (int index = 1; index <= entry->ComponentCount(); ++index) {
+    const ComponentRecord* record = entry->Component(index);
+    if (!IsTabStop(record)) continue;
+    if (first == 0) first = index;
+    if (index <= input.focused) continue;
+    if (HasDisabledParent(*entry, *record)) continue;
+    SetFocusedComponent(index);
+    return;
+  }
+  // Round to the first; a disabled parent makes SetFocusedComponent refuse it.
+  if (first > 0) SetFocusedComponent(first);
+}
+
+int SkinForm::GetMouseX() const {
+  RECT rect{};
+  GetWindowRect(binding.window, &rect);
+  return CursorPosition().x - rect.left;
+}
+
+int SkinForm::GetMouseY() const {
+  RECT rect{};
+  GetWindowRect(binding.window, &rect);
+  return CursorPosition().y - rect.top;
+}
+
+void SkinForm::BeginMouseCapture() {
+  if (sizing.mouseCaptured) {
+    // A second begin would record dragging as off and so lose it for good; only a capture
+    // the system took away is taken back.
+    if (GetCapture() != binding.window) SetMouseCapture(binding.window);
+    return;
+  }
+  sizing.dragStateBeforeCapture = sizing.draggable ? kDragWasOn : kDragWasOff;
+  sizing.draggable = false;
+  SetMouseCapture(binding.window);
+  sizing.mouseCaptured = true;
+}
+
+void SkinForm::EndMouseCapture() {
+  if (sizing.dragStateBeforeCapture == 0) return;
+  sizing.draggable = sizing.dragStateBeforeCapture == kDragWasOn;
+  ReleaseCapture();
+  sizing.mouseCaptured = false;
+}
