@@ -105,6 +105,12 @@ void RegistryTable::Release(int index) {
   std::swap(*entry, released);
 }
 
+int RegistryTable::IndexOfWindow(HWND window) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i]->window == window && !entries_[i]->free) return static_cast<int>(i + 1);
+  return 0;
+}
+
 HWND RegistryTable::EntryWindow(std::size_t entry) const {
   return entry >= 1 && entry <= entries_.size() ? entries_[entry - 1]->window : nullptr;
 }
@@ -118,6 +124,12 @@ void RegistryTable::RemoveLastEntry() {
 }
 
 int RegistryIndexOf(HWND window) {
+  if (!window) return 0;
+  // The table names its windows itself: a walk of its few entries answers in-process, where
+  // a property read is a round trip to the window manager on every mouse move and paint.
+  if (ComponentRegistry.Exists()) {
+    if (const int index = ComponentRegistry->IndexOfWindow(window)) return index;
+  }
   if (!IsOwnProcessWindow(window)) return 0;
   return static_cast<int>(reinterpret_cast<intptr_t>(GetPropW(window, kRegistryIndexProperty)));
 }

@@ -172,6 +172,8 @@ class RegistryTable final : public LibraryWindowList {
   void Release(int index);
   // The index of the first released entry, 0 when none.
   int FindFree() const;
+  // The index of the entry in use that holds the window, 0 when none does.
+  int IndexOfWindow(HWND window) const;
 
   // Acquires an entry for the form object; its window binds itself to the entry when it is
   // created with the registration's index as its creation parameter.
@@ -203,7 +205,8 @@ extern GlobalObject<RegistryTable> ComponentRegistry;
 // The window property that holds a library window's registry index.
 inline constexpr wchar_t kRegistryIndexProperty[] = L"Fc_lbID";
 
-// A window's registry index ("Fc_lbID"), 0 when it has none or is another process's.
+// A window's registry index: the entry in use that holds it, else its "Fc_lbID"; 0 when it has
+// none or is another process's.
 int RegistryIndexOf(HWND window);
 // A window's entry, nullptr when it is not a registered library window.
 RegistryEntry* RegistryEntryOf(HWND window);
