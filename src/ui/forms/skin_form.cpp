@@ -435,10 +435,6 @@ void SkinForm::OnMouseHover(HWND, UINT, WPARAM, LPARAM) {}
 
 void SkinForm::OnMouseLeave(HWND, UINT, WPARAM, LPARAM) {}
 
-void SkinForm::OnBorderMouseMove(HWND, LPARAM) {}
-
-void SkinForm::OnBorderMouseDown(HWND, LPARAM) {}
-
 void SkinForm::PrepareBackgroundImage(const ByteSet&) {}
 
 void SkinForm::StepBackgroundCrossFade(int) {}

@@ -478,8 +478,24 @@ class SkinForm : public UiElement {
   virtual intptr_t OnRightDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMouseHover(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMouseLeave(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // ---- Border sizing and dragging ----
+  // The sizing cursor over the resize band, unless the button was already held.
   virtual void OnBorderMouseMove(HWND window, LPARAM lParam);
+  // The first move with the left button held after an armed press: hands the press to the
+  // system's sizing loop in the resize band, else to its move loop, or leaves it alone.
   virtual void OnBorderMouseDown(HWND window, LPARAM lParam);
+  // The border zone of a packed client point: -1 while a component is under the mouse, 0
+  // none, 1 left, 2 top, 3 right, 4 bottom, 5 top-left, 6 top-right, 7 bottom-right, 8
+  // bottom-left. The corners are 10-pixel squares, however wide the border.
+  virtual int HitTestBorder(HWND window, LPARAM lParam);
+  // The system's sizing loop for the edge named "右下", "右上", "右边", "左下", "左上", "左边",
+  // "顶边" or "底边"; any other name starts nothing and answers 0.
+  intptr_t StartEdgeResize(const std::string& edge);
+  // Taken up by the next skin drawing; nothing is redrawn now.
+  void SetBorderColor(COLORREF color, int alpha) {
+    border.color = color;
+    border.alpha = alpha;
+  }
 
   // ---- Window states and placement ----
   // Through WM_SYSCOMMAND to the own window, so the window procedure keeps the state flags;
