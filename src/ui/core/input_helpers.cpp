@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/core/component_registry.h"
+#include "ui/core/ui_element.h"
 
 namespace {
 
@@ -127,6 +128,11 @@ POINT GetPointFromParam(int originX, int originY, int offsetX, int offsetY, LPAR
 
 bool IsKeyDown(int virtualKey, bool useKeyState) {
   return (useKeyState ? GetKeyState(virtualKey) : GetAsyncKeyState(virtualKey)) != 0;
+}
+
+int CurrentKeyFlags() {
+  return (GetKeyState(VK_CONTROL) < 0 ? kKeyCtrl : 0) | (GetKeyState(VK_SHIFT) < 0 ? kKeyShift : 0) |
+         (GetKeyState(VK_MENU) < 0 ? kKeyAlt : 0);
 }
 
 HCURSOR CreateCursorFromBytes(const std::vector<uint8_t>& bytes) {

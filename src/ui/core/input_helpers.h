@@ -40,6 +40,8 @@ inline int MouseY(LPARAM packed) { return HighWord(packed); }
 // Whether a key (or mouse button) is down: the asynchronous state, or with the flag the
 // state as of the current message.
 bool IsKeyDown(int virtualKey, bool useKeyState = false);
+// The modifier mask mouse and key events carry (KeyFlags), as of the current message.
+int CurrentKeyFlags();
 
 // A cursor from the bytes of a cursor file (its first image, hot spot from the directory);
 // 0 for anything that is not a well-formed cursor file: a directory entry of 0 x 0, an image

@@ -23,8 +23,11 @@ inline constexpr UINT kGetObjectReference = 0x17D45;
 
 inline constexpr UINT kAddChild = 0x481;
 inline constexpr UINT kGetBounds = 0x482;                 // answers the address of a rectangle
+inline constexpr UINT kClickNotice = 0x484;               // the form's click, before its click event
 inline constexpr UINT kRemoveChild = 0x485;
 inline constexpr UINT kGetLocalBounds = 0x486;            // answers the address of a rectangle
+inline constexpr UINT kFormResized = 0x487;               // WM_SIZE's wParam and lParam
+inline constexpr UINT kFormMoved = 0x489;                 // WM_MOVE's wParam and lParam
 inline constexpr UINT kBackgroundChanged = 0x48E;
 inline constexpr UINT kGetFocusedComponent = 0x4A2;
 inline constexpr UINT kSetFocusedComponent = 0x4A3;

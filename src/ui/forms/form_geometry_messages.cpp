@@ -159,9 +159,7 @@ std::optional<intptr_t> SkinForm::OnEraseBackground(const FormMessage& m) {
 // ---- Position and size ----
 
 std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
-  if (const UserRoutine* moved = GetEventHandler(kEventMoved))
-    CallRoutineWithArgs(*moved, {reinterpret_cast<intptr_t>(m.window), static_cast<int16_t>(LOWORD(m.lParam)),
-                                 static_cast<int16_t>(HIWORD(m.lParam))});
+  OnMove(m.window, m.message, m.wParam, m.lParam);
   HWND owner = binding.owner;
   if (binding.embedded && IsFirstShowDone(owner)) {
     if (IsLayeredPresented(owner)) {
@@ -180,14 +178,7 @@ std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
 std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
   LayoutCaptionText();
   ApplyWindowRegion();
-  const int clientWidth = static_cast<int16_t>(LOWORD(m.lParam));
-  const int clientHeight = static_cast<int16_t>(HIWORD(m.lParam));
-  if (const UserRoutine* resized = GetEventHandler(kEventResized))
-    CallRoutineWithArgs(*resized, {reinterpret_cast<intptr_t>(m.window), clientWidth, clientHeight});
-  // A minimised form has no client area to lay its components out in.
-  if (!sizing.anchoredComponents.empty() && m.wParam != SIZE_MINIMIZED)
-    SendToFormProcedure(m.window, form_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
-                        static_cast<LPARAM>(clientHeight));
+  OnSize(m.window, m.message, m.wParam, m.lParam);
 
   const bool visible = IsVisibleWindow(m.window);
   const bool layeredWindow = IsLayeredPresented(m.window);

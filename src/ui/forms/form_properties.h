@@ -23,6 +23,8 @@ inline constexpr wchar_t kShowAnimationStartedProperty[] = L"Ck_Txyzr";
 inline constexpr wchar_t kEmbeddingParentProperty[] = L"Fc_Fjb";     // the window a form is embedded in
 inline constexpr wchar_t kHostBackgroundProperty[] = L"CK_Bjcj";     // on a foreign host: its background DC
 inline constexpr wchar_t kBoundLeftAloneProperty[] = L"xzj_bdck";    // a bound child the show handler leaves alone
+// Set by a foreign host on the form: pass the form's resize and move notices to its components.
+inline constexpr wchar_t kPassGeometryToComponentsProperty[] = L"Hw_FuID";
 
 // "Fc_hProc" holds a window procedure.
 inline void SetProcedureProperty(HWND window, WNDPROC procedure) {

@@ -21,12 +21,6 @@ namespace {
 
 intptr_t WindowArg(HWND window) { return reinterpret_cast<intptr_t>(window); }
 
-bool IsDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
-int CurrentKeyFlags() {
-  return (IsDown(VK_CONTROL) ? kKeyCtrl : 0) | (IsDown(VK_SHIFT) ? kKeyShift : 0) | (IsDown(VK_MENU) ? kKeyAlt : 0);
-}
-
 }  // namespace
 
 // One line per message, in message order.

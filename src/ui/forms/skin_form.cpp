@@ -415,25 +415,6 @@ intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
 
 void SkinForm::ApplyWindowRegion() {}
 
-void SkinForm::RouteMouseMove(HWND, LPARAM, WPARAM) {}
-
-void SkinForm::ForwardMouseMessage(HWND, UINT, WPARAM, LPARAM) {}
-
-intptr_t SkinForm::OnLeftButtonDown(HWND, UINT, WPARAM, LPARAM) { return 1; }
-
-intptr_t SkinForm::OnLeftButtonUp(HWND, UINT, WPARAM, LPARAM) { return 1; }
-
-intptr_t SkinForm::OnLeftDoubleClick(HWND, UINT, WPARAM, LPARAM) { return 1; }
-
-intptr_t SkinForm::OnRightButtonDown(HWND, UINT, WPARAM, LPARAM) { return 1; }
-
-intptr_t SkinForm::OnRightButtonUp(HWND, UINT, WPARAM, LPARAM) { return 1; }
-
-intptr_t SkinForm::OnRightDoubleClick(HWND, UINT, WPARAM, LPARAM) { return 1; }
-
-void SkinForm::OnMouseHover(HWND, UINT, WPARAM, LPARAM) {}
-
-void SkinForm::OnMouseLeave(HWND, UINT, WPARAM, LPARAM) {}
 
 void SkinForm::PrepareBackgroundImage(const ByteSet&) {}
 

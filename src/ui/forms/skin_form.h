@@ -478,8 +478,20 @@ class SkinForm : public UiElement {
   virtual intptr_t OnRightDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMouseHover(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMouseLeave(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+<<<<<<< HEAD
   // ---- Border sizing and dragging ----
   // The sizing cursor over the resize band, unless the button was already held.
+=======
+  // Focuses the component pressed last, once; the release paths call it.
+  virtual void ApplyPendingFocus();
+  // A copy of the component's routine for the user event (empty when it has none); the
+  // lookup itself sets the component's pressed or released state for events 0 and 1.
+  virtual UserRoutine GetComponentEventHandler(int component, int event);
+  // The resized and moved events, the anchored layout, and the notices to the components
+  // that a foreign host asks for.
+  virtual void OnSize(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void OnMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+>>>>>>> mouse
   virtual void OnBorderMouseMove(HWND window, LPARAM lParam);
   // The first move with the left button held after an armed press: hands the press to the
   // system's sizing loop in the resize band, else to its move loop, or leaves it alone.
@@ -595,6 +607,12 @@ class SkinForm : public UiElement {
   std::optional<intptr_t> PreDispatch(const FormMessage& m);
   intptr_t DefaultProcessing(const FormMessage& m);
   void SendToFocused(const FormMessage& m);
+  // Mouse routing.
+  UserRoutine OwnEventHandler(int event);
+  void SetComponentVisualState(int component, int state);
+  // Double clicks and right buttons: to the hot component, then its event or the form's.
+  intptr_t RaiseHotButtonEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int event);
+  void NotifyComponents(HWND window, UINT notice, WPARAM wParam, LPARAM lParam);
 
   std::optional<intptr_t> OnNullMessage(const FormMessage& m);
   std::optional<intptr_t> OnCreateMessage(const FormMessage& m);
