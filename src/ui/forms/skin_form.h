@@ -478,10 +478,6 @@ class SkinForm : public UiElement {
   virtual intptr_t OnRightDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMouseHover(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMouseLeave(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-<<<<<<< HEAD
-  // ---- Border sizing and dragging ----
-  // The sizing cursor over the resize band, unless the button was already held.
-=======
   // Focuses the component pressed last, once; the release paths call it.
   virtual void ApplyPendingFocus();
   // A copy of the component's routine for the user event (empty when it has none); the
@@ -491,7 +487,8 @@ class SkinForm : public UiElement {
   // that a foreign host asks for.
   virtual void OnSize(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void OnMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
->>>>>>> mouse
+  // ---- Border sizing and dragging ----
+  // The sizing cursor over the resize band, unless the button was already held.
   virtual void OnBorderMouseMove(HWND window, LPARAM lParam);
   // The first move with the left button held after an armed press: hands the press to the
   // system's sizing loop in the resize band, else to its move loop, or leaves it alone.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,7 +41,8 @@ bool CursorAlive(HCURSOR cursor) {
 // A .cur file of one 32 x 32, 32-bit image.
 ByteSet CursorFileBytes() {
   const uint32_t imageSize = sizeof(BITMAPINFOHEADER) + 32 * 32 * 4 + 4 * 32;
-  ByteSet file(6 + 16);
+  ByteSet file(6 + 16 + imageSize, 0x80);
+  std::fill_n(file.begin(), 6 + 16, uint8_t{0});  // the directory; the pixels stay 0x80
   const uint16_t type = 2, count = 1, hot = 3;
   std::memcpy(&file[2], &type, 2);
   std::memcpy(&file[4], &count, 2);
@@ -57,9 +59,7 @@ ByteSet CursorFileBytes() {
   header.biHeight = 64;
   header.biPlanes = 1;
   header.biBitCount = 32;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
-  file.insert(file.end(), bytes, bytes + sizeof header);
-  file.resize(file.size() + imageSize - sizeof header, 0x80);
+  std::memcpy(&file[offset], &header, sizeof header);
   return file;
 }
 
