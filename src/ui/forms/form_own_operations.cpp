@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "ui/core/component_registry.h"
 #include "ui/core/ui_library.h"
@@ -25,14 +26,24 @@ int IntAt(const EventArgs& args, std::size_t index) { return static_cast<int>(ar
 
 // The own operations built so far, by their number in the class's order; the calls are
 // virtual, so a derived form's override is what runs. Operations still to come (1, the
-// caption button click; 2, the show handler; 3, creation from its settings) are missing.
+// caption button click; 3, creation from its settings; the take-overs, backgrounds, layers
+// and animations) are missing.
 constexpr OwnOperationRow kOwnOperations[] = {
+    {2, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnShowWindow(WindowAt(a, 0), a[1] != 0, a[2]), 0; }},
     {4, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.RunMessageLoop(), 0; }},
     {5, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnCreate(WindowAt(a, 0)), 0; }},
     {8, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.HitTestComponents(IntAt(a, 0), IntAt(a, 1)); }},
+    {9, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentTransparentAtCursor(IntAt(a, 0)); }},
     {10, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.Redraw(a[0] != 0, a[1] != 0), 0; }},
     {12, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.LayoutCaptionText(), 0; }},
     {13, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.DrawCaptionText(a[0] != 0), 0; }},
+    {15, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.CopyDCToComposite(reinterpret_cast<HDC>(a[0])), 0;
+     }},
+    {17, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.Refresh(a.Count() > 0 ? std::optional<bool>(a[0] != 0) : std::nullopt), 0;
+     }},
+    {18, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.HitTestBorder(WindowAt(a, 0), a[1]); }},
     {21, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnBorderMouseDown(WindowAt(a, 0), a[1]), 0; }},
     {22, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnBorderMouseMove(WindowAt(a, 0), a[1]), 0; }},
     {23, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnNcDestroy(WindowAt(a, 0)), 0; }},
@@ -48,6 +59,7 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {27, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.OnLeftButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
+    {28, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.ApplyPendingFocus(), 0; }},
     {31, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.OnLeftDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
@@ -60,7 +72,14 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {34, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.OnRightDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
+    {35, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnSize(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+     }},
+    {36, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnMove(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+     }},
     {45, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetBackgroundImageMode(IntAt(a, 0)), 0; }},
+    {48, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetLayeredMode(a[0] != 0), 0; }},
     {50, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.OnMouseHover(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
      }},
@@ -72,19 +91,40 @@ constexpr OwnOperationRow kOwnOperations[] = {
      }},
     {53, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Close(), 0; }},
     {54, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Maximize(), 0; }},
+    {55, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Minimize(); }},
     {56, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Restore(), 0; }},
     {57, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMaximized() ? 1 : 0; }},
     {58, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMinimized() ? 1 : 0; }},
-    {61, [](SkinForm& f, const EventArgs&) -> intptr_t { return reinterpret_cast<intptr_t>(f.GetBackgroundCacheDC()); }},
+    {59, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.ExcludeComponentsFromClip(reinterpret_cast<HDC>(a[0]));
+     }},
+    {60, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.IntersectClipWithComponents(reinterpret_cast<HDC>(a[0]));
+     }},
+    {61, [](SkinForm& f, const EventArgs&) -> intptr_t {
+       return reinterpret_cast<intptr_t>(f.GetBackgroundCacheDC());
+     }},
     {63, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetFocusedComponent(IntAt(a, 0)); }},
     {64, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetFocusedComponent(); }},
+    {65, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentFocused(IntAt(a, 0)); }},
     {66, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.FocusNextComponent(), 0; }},
     {68, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.StepBackgroundCrossFade(IntAt(a, 0)), 0; }},
+    {69, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.RepaintFromCache(WindowAt(a, 0)), 0; }},
+    {70, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnPaint(WindowAt(a, 0), reinterpret_cast<HDC>(a[1])), 0;
+     }},
     {71, [](SkinForm&, const EventArgs& a) -> intptr_t { return SkinForm::FindFreeBoundWindowSlot(WindowAt(a, 0)); }},
+    {72, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsCompositePixelEmpty(IntAt(a, 0), IntAt(a, 1)); }},
     {76, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.ApplyWindowRegion(), 0; }},
     {82, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.RouteMessageToActiveComponent(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
+    {87, [](SkinForm&, const EventArgs&) -> intptr_t { return SkinForm::CountModalForms(); }},
+    {88, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.GetCompositePixelColor(IntAt(a, 0), IntAt(a, 1));
+     }},
+    {89, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetMouseX(); }},
+    {90, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetMouseY(); }},
 };
 
 const OwnOperationRow* FindOwnOperation(int number) {

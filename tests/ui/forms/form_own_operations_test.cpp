@@ -78,9 +78,33 @@ TEST_F(OwnOperationsTest, EachOperationGetsOneThunkBoundToItsFormThatPassesTheAr
   EXPECT_EQ(form.hitTests.size(), 1u) << "the other form's thunk reaches that form only";
 }
 
+// The numbers follow the class's order: a row off by one would call the neighbouring operation.
+TEST_F(OwnOperationsTest, QueryOperationsAnswerFromTheirOwnNumbers) {
+  ASSERT_NE(form.Create(Hidden()), nullptr);
+  form.SetActive(0, 4);
+  struct Row {
+    int number;
+    EventArgs args;
+    intptr_t expected;
+  };
+  const Row rows[] = {
+      {57, {}, 0},        // IsMaximized
+      {64, {}, 4},        // GetFocusedComponent
+      {65, {4}, 1},       // IsComponentFocused
+      {65, {3}, 0},
+      {87, {}, -1},       // CountModalForms: none runs
+      {88, {-1, -1}, -1}, // GetCompositePixelColor outside the picture
+  };
+  for (const Row& row : rows) {
+    const MethodThunk& thunk = form.GetOwnMethodThunk(row.number, static_cast<int>(row.args.Count()));
+    ASSERT_TRUE(thunk) << row.number;
+    EXPECT_EQ(thunk.Call(row.args), row.expected) << row.number;
+  }
+}
+
 TEST_F(OwnOperationsTest, OperationsNotBuiltAndRefusedCountsGiveAnEmptyThunkThatIsKept) {
-  // 1-3: the caption button click, the show handler and creation from settings.
-  for (const int number : {0, 1, 2, 3, 9, 1000, -4}) {
+  // 1 and 3: the caption button click and creation from settings; 6: taking a window over.
+  for (const int number : {0, 1, 3, 6, 1000, -4}) {
     EXPECT_FALSE(form.HasOwnOperation(number)) << number;
     EXPECT_FALSE(form.GetOwnMethodThunk(number, 3)) << number;
   }
