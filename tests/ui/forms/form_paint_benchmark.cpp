@@ -14,10 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "benchmark_library.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
-#include "ui/core/fonts.h"
-#include "ui/core/ui_library.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_composition.h"
 #include "ui/forms/skin_form.h"
@@ -94,15 +93,8 @@ void BareFillAndPresent(HWND window, const MemoryDc& picture) {
 }  // namespace
 
 int main() {
-  if (!StartGdiplus()) {
-    std::printf("GDI+ did not start\n");
-    return 1;
-  }
-  InstallRegistryLookup();
-  ComponentRegistry.Create();
-  DefaultFont.Create();
-  ComponentFontTable.Create();
-  if (LibraryFontName.empty()) LibraryFontName = "微软雅黑";
+  const test::BenchmarkLibrary library;
+  if (!library) return 1;
 
   {
     SkinForm form;
@@ -159,8 +151,5 @@ int main() {
     DestroyWindow(bare);
     DestroyWindow(window);
   }
-  ComponentFontTable.Destroy();
-  DefaultFont.Destroy();
-  ComponentRegistry.Destroy();
   return 0;
 }

@@ -13,10 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "benchmark_library.h"
 #include "ui/core/component_registry.h"
-#include "ui/core/fonts.h"
 #include "ui/core/private_messages.h"
-#include "ui/core/ui_library.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -165,21 +164,11 @@ bool RunScene(std::size_t shapedEvery, const char* label) {
 }  // namespace
 
 int main() {
-  if (!StartGdiplus()) {
-    std::printf("GDI+ did not start\n");
-    return 1;
-  }
-  InstallRegistryLookup();
-  ComponentRegistry.Create();
-  DefaultFont.Create();
-  ComponentFontTable.Create();
-  if (LibraryFontName.empty()) LibraryFontName = "微软雅黑";
+  const test::BenchmarkLibrary library;
+  if (!library) return 1;
 
   const bool plain = RunScene(0, "plain components");
   const bool shaped = RunScene(5, "every 5th pixel tested");
 
-  ComponentFontTable.Destroy();
-  DefaultFont.Destroy();
-  ComponentRegistry.Destroy();
   return plain && shaped ? 0 : 1;
 }
