@@ -9,6 +9,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/text_measure.h"
+#include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -27,8 +28,6 @@ constexpr int kDefaultFontSize = 14;
 constexpr int kIconDrawnMark = 4;
 constexpr uint8_t kTextAlpha = 254;
 
-int RectWidth(const RECT& rect) { return rect.right - rect.left; }
-int RectHeight(const RECT& rect) { return rect.bottom - rect.top; }
 
 bool Contains(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&

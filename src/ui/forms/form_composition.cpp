@@ -16,21 +16,19 @@
 
 namespace {
 
-HDC DcProperty(HWND window, const wchar_t* name) { return reinterpret_cast<HDC>(ReadOwnProperty(window, name)); }
 
-bool PresentedLayered(HWND window) { return ReadOwnProperty(window, kLayeredFormProperty) == 1; }
 
 // An embedded library window whose parent composes it into its own picture.
 bool ComposedByLayeredParent(HWND window) {
   return ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
-         PresentedLayered(reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty)));
+         IsPresentedLayered(reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty)));
 }
 
 // The form object keeps the pictures; the properties only mirror them for other windows,
 // and a stale handle there must never be drawn from.
 HDC CompositeOf(HWND window) {
   if (SkinForm* form = FormOfWindow(window)) return form->Composite().Dc();
-  return DcProperty(window, kCompositeProperty);
+  return ReadDcProperty(window, kCompositeProperty);
 }
 
 void PublishComposite(HWND window, const MemoryDc& composite) {
@@ -106,7 +104,7 @@ Composition Plan(HWND window, const ComposeOptions& options) {
                    {},
                    options.componentIndex > 0 || options.rect.has_value(),
                    ReadOwnProperty(window, kSkinBorderProperty) > 0,
-                   form ? form->IsLayered() : PresentedLayered(window)};
+                   form ? form->IsLayered() : IsPresentedLayered(window)};
   RECT bounds{};
   if (GetWindowRect(window, &bounds)) plan.whole = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
   plan.area = plan.whole;
@@ -205,7 +203,7 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   } else if (options.crossFadeSource) {
     BlendSame(dc, area, options.crossFadeSource, 255);
   }
-  BlendSame(dc, area, plan.form ? plan.form->GetBackgroundCacheDC() : DcProperty(window, kBackgroundCacheProperty),
+  BlendSame(dc, area, plan.form ? plan.form->GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
             options.alpha.value_or(255));
 
   const RECT* partArea = plan.partial ? &area : nullptr;
@@ -283,7 +281,7 @@ void SkinForm::Refresh(std::optional<bool> rebuild) {
   HWND window = binding.window;
   if (!window) return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
-  const bool layered = PresentedLayered(window);
+  const bool layered = IsPresentedLayered(window);
   if (layered) {
     if (!presentOnly) Redraw(false, true);
     if (HDC composed = ComposeIntoComposite(window)) CurrentFormPresenter().PresentLayered(window, composed);
@@ -303,16 +301,16 @@ void SkinForm::Refresh(std::optional<bool> rebuild) {
 }
 
 void SkinForm::RepaintFromCache(HWND window) {
-  if (binding.embedded && PresentedLayered(binding.owner)) {
+  if (binding.embedded && IsPresentedLayered(binding.owner)) {
     HWND host = binding.owner;
-    if (HDC composed = ComposeCrossFaded(host, DcProperty(host, kCrossFadeSourceProperty)))
+    if (HDC composed = ComposeCrossFaded(host, ReadDcProperty(host, kCrossFadeSourceProperty)))
       CurrentFormPresenter().PresentLayered(host, composed);
     return;
   }
   if (!binding.embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
   HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
   if (!composed) return;
-  if (!binding.embedded && PresentedLayered(window)) {
+  if (!binding.embedded && IsPresentedLayered(window)) {
     CurrentFormPresenter().PresentLayered(window, composed);
     return;
   }
@@ -347,7 +345,7 @@ void SkinForm::OnPaint(HWND window, HDC) {
   }
   HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
   if (!composed) return;
-  if (PresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
+  if (IsPresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
   else if (HasDialogFrame(window)) Refresh();
   else CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
 }
@@ -427,7 +425,7 @@ int SkinForm::IsCompositePixelEmpty(int x, int y) {
 int SkinForm::GetCompositePixelColor(int x, int y) {
   if (!ComponentRegistry->Entry(registryIndex)) return -1;
   if (binding.embedded) {
-    if (!PresentedLayered(binding.owner)) return ReadPixel(pictures.composite, x, y);
+    if (!IsPresentedLayered(binding.owner)) return ReadPixel(pictures.composite, x, y);
     SkinForm* host = FormOfWindow(binding.owner);
     if (!host) return ReadPixel(ComposeWindowImage(binding.owner), x, y);
     ComposeIntoComposite(binding.owner);

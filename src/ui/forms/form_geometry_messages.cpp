@@ -17,6 +17,7 @@
 #include "ui/drawing/component_lookup.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr int kUnpaintedGrey = 0x404040;
 // Anchor values at or below this count as never measured.
 constexpr float kUnmeasured = 0.0000001f;
 
-bool IsLayeredPresented(HWND window) { return ReadOwnProperty(window, kLayeredFormProperty) == 1; }
 bool IsFirstShowDone(HWND window) { return ReadOwnProperty(window, kFirstShowDoneProperty) == 1; }
 
 // A layered owner composes its embedded forms into its own picture, so it is the one to repaint.
@@ -36,7 +36,6 @@ void AskOwnerToRepaint(HWND owner, LPARAM paintCode) {
   PostMessageW(owner, WM_PAINT, 0, paintCode);
 }
 
-HDC StoredComposite(HWND window) { return reinterpret_cast<HDC>(ReadOwnProperty(window, kCompositeProperty)); }
 
 bool IsEmbeddedLibraryChild(HWND child) {
   return ReadOwnProperty(child, kEmbeddedFormProperty) == 1 &&
@@ -64,7 +63,7 @@ std::optional<intptr_t> SkinForm::OnShowWindowMessage(const FormMessage& m) {
     FollowOwnerWithShadow(m.window, 1, 1);
 
   if (binding.embedded) {
-    if (IsLayeredPresented(binding.owner)) {
+    if (IsPresentedLayered(binding.owner)) {
       if (IsFirstShowDone(binding.owner)) AskOwnerToRepaint(binding.owner, kRepaintFromCacheCode);
     } else {
       pictures.paintPending = true;
@@ -98,7 +97,7 @@ void SkinForm::OnShowWindow(HWND window, bool show, LPARAM) {
     Redraw(false, false);
   }
   pictures.paintPending = true;
-  if (IsLayeredPresented(window)) PostMessageW(window, WM_PAINT, 0, 0);
+  if (IsPresentedLayered(window)) PostMessageW(window, WM_PAINT, 0, 0);
 }
 
 std::optional<intptr_t> SkinForm::OnQueryOpen(const FormMessage& m) {
@@ -131,7 +130,7 @@ std::optional<intptr_t> SkinForm::OnPaintMessage(const FormMessage& m) {
     // Nothing changed: the stored picture is put back as it is.
     RECT client{};
     GetClientRect(m.window, &client);
-    if (HDC composite = StoredComposite(m.window))
+    if (HDC composite = ReadDcProperty(m.window, kCompositeProperty))
       CurrentFormPresenter().CopyToWindow(m.window, composite, client.right, client.bottom, true);
     EndPaint(m.window, &paint);
   }
@@ -144,8 +143,8 @@ std::optional<intptr_t> SkinForm::OnEraseBackground(const FormMessage& m) {
   if (dc) SetBkMode(dc, TRANSPARENT);
   // Coming back from the taskbar, the system would show the class background until the
   // next paint: the last picture stands in for it.
-  if (dc && !IsLayeredPresented(m.window) && sizing.restoringFromMinimize) {
-    if (HDC composite = StoredComposite(m.window)) {
+  if (dc && !IsPresentedLayered(m.window) && sizing.restoringFromMinimize) {
+    if (HDC composite = ReadDcProperty(m.window, kCompositeProperty)) {
       const int saved = SaveDC(dc);
       GetDcExcludingChildren(m.window, dc);
       BitBlt(dc, 0, 0, sizing.windowWidth, sizing.windowHeight, composite, 0, 0, SRCCOPY);
@@ -162,7 +161,7 @@ std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
   OnMove(m.window, m.message, m.wParam, m.lParam);
   HWND owner = binding.owner;
   if (binding.embedded && IsFirstShowDone(owner)) {
-    if (IsLayeredPresented(owner)) {
+    if (IsPresentedLayered(owner)) {
       AskOwnerToRepaint(owner, 0);
     } else {
       pictures.paintPending = true;
@@ -181,7 +180,7 @@ std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
   OnSize(m.window, m.message, m.wParam, m.lParam);
 
   const bool visible = IsVisibleWindow(m.window);
-  const bool layeredWindow = IsLayeredPresented(m.window);
+  const bool layeredWindow = IsPresentedLayered(m.window);
   if (layeredWindow && visible) {
     pictures.paintPending = true;
     PostMessageW(m.window, WM_PAINT, 0, 0);
@@ -204,7 +203,7 @@ std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
     }
   } else if (binding.embedded && visible) {
     pictures.paintPending = true;
-    if (IsLayeredPresented(binding.owner) && IsFirstShowDone(binding.owner)) AskOwnerToRepaint(binding.owner, 0);
+    if (IsPresentedLayered(binding.owner) && IsFirstShowDone(binding.owner)) AskOwnerToRepaint(binding.owner, 0);
   }
 
   if (pictures.layered && ApplyShadow()) Refresh();

@@ -11,11 +11,11 @@
 #include "ui/core/window_support.h"
 #include "ui/drawing/visual_state.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
 
-intptr_t WindowArg(HWND window) { return reinterpret_cast<intptr_t>(window); }
 
 int CaptureComponentOf(HWND window) {
   const RegistryEntry* entry = RegistryEntryOf(window);
@@ -33,8 +33,6 @@ EventArgs MouseEventArgs(HWND window, intptr_t source, LPARAM lParam) {
   return EventArgs{WindowArg(window), source, MouseX(lParam), MouseY(lParam), CurrentKeyFlags()};
 }
 
-int SignedLow(LPARAM value) { return static_cast<int16_t>(LOWORD(value)); }
-int SignedHigh(LPARAM value) { return static_cast<int16_t>(HIWORD(value)); }
 
 }  // namespace
 
@@ -248,8 +246,8 @@ void SkinForm::NotifyComponents(HWND window, UINT notice, WPARAM wParam, LPARAM 
 
 void SkinForm::OnSize(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
   const UserRoutine resized = OwnEventHandler(kEventResized);
-  const int clientWidth = SignedLow(lParam);
-  const int clientHeight = SignedHigh(lParam);
+  const int clientWidth = MouseX(lParam);
+  const int clientHeight = MouseY(lParam);
   if (!sizing.anchoredComponents.empty() && sizing.anchoredComponents.front() > 0) {
     // A minimised form has no client area to lay its components out in.
     if (wParam != SIZE_MINIMIZED)
@@ -264,5 +262,5 @@ void SkinForm::OnSize(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
 void SkinForm::OnMove(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
   const UserRoutine moved = OwnEventHandler(kEventMoved);
   NotifyComponents(window, private_message::kFormMoved, wParam, lParam);
-  if (moved) CallRoutineWithArgs(moved, {WindowArg(window), SignedLow(lParam), SignedHigh(lParam)});
+  if (moved) CallRoutineWithArgs(moved, {WindowArg(window), MouseX(lParam), MouseY(lParam)});
 }

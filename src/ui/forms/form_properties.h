@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/shell/window_properties.h"
+
 // Window properties a form puts on its window, and the library-private messages the form
 // answers beyond those the core names.
 
@@ -25,6 +27,13 @@ inline constexpr wchar_t kHostBackgroundProperty[] = L"CK_Bjcj";     // on a for
 inline constexpr wchar_t kBoundLeftAloneProperty[] = L"xzj_bdck";    // a bound child the show handler leaves alone
 // Set by a foreign host on the form: pass the form's resize and move notices to its components.
 inline constexpr wchar_t kPassGeometryToComponentsProperty[] = L"Hw_FuID";
+
+// A device context a window property holds (0 on a window of another process).
+inline HDC ReadDcProperty(HWND window, const wchar_t* name) {
+  return reinterpret_cast<HDC>(ReadOwnProperty(window, name));
+}
+// "FC_Jytm": the window is presented with per-pixel alpha.
+inline bool IsPresentedLayered(HWND window) { return ReadOwnProperty(window, kLayeredFormProperty) == 1; }
 
 // "Fc_hProc" holds a window procedure.
 inline void SetProcedureProperty(HWND window, WNDPROC procedure) {

@@ -16,16 +16,14 @@
 #include "ui/forms/form_composition.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
 
 intptr_t Handle(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 
-HDC PropertyDc(HWND window, const wchar_t* name) { return reinterpret_cast<HDC>(ReadOwnProperty(window, name)); }
 
-int RectWidth(const RECT& rect) { return rect.right - rect.left; }
-int RectHeight(const RECT& rect) { return rect.bottom - rect.top; }
 
 // The record of a component index of the entry; nullptr for an index that names none.
 ComponentRecord* ComponentOf(RegistryEntry* entry, intptr_t componentIndex) {
@@ -80,7 +78,7 @@ void SkinForm::Redraw(bool present, bool paintComponents) {
 
   if (binding.embedded && ReadOwnProperty(binding.owner, kForeignHostIndexProperty) > 0) {
     const RECT placed = GetWindowRectRelativeTo(window, binding.owner);
-    if (HDC hostBackground = PropertyDc(binding.owner, kHostBackgroundProperty))
+    if (HDC hostBackground = ReadDcProperty(binding.owner, kHostBackgroundProperty))
       BitBlt(cache.Dc(), 0, 0, RectWidth(placed), RectHeight(placed), hostBackground, placed.left, placed.top, SRCCOPY);
   }
 
@@ -123,13 +121,13 @@ void SkinForm::Redraw(bool present, bool paintComponents) {
     }
     // The stored composite is presented as it is: no picture of the window's size per frame.
     if (HDC composed = ComposeIntoComposite(window, options)) {
-      if (ReadOwnProperty(window, kLayeredFormProperty) == 1)
+      if (IsPresentedLayered(window))
         CurrentFormPresenter().PresentLayered(window, composed);
       else
         CurrentFormPresenter().CopyToWindow(window, composed, RectWidth(area), RectHeight(area), true);
     }
   } else if (binding.embedded && !binding.popupReparented && pictures.firstShowPending &&
-             ReadOwnProperty(binding.owner, kLayeredFormProperty) != 1) {
+             !IsPresentedLayered(binding.owner)) {
     // Until its first show a non-layered host copies this form's stored composite, so it is
     // kept current even when nothing is presented.
     ComposeIntoComposite(window);
@@ -303,10 +301,10 @@ void DrawHostBackgrounds(HWND window, HDC dc) {
     auto blend = [&](HDC source, int alpha) {
       if (source) AlphaBlendPerPixel(dc, x, y, width, height, source, visible.left, visible.top, width, height, alpha);
     };
-    HDC cache = PropertyDc(ancestor, kBackgroundCacheProperty);
+    HDC cache = ReadDcProperty(ancestor, kBackgroundCacheProperty);
     if (ancestor == embeddingParent && ReadOwnProperty(ancestor, kCrossFadeRunningProperty) == 1) {
       const int alpha = static_cast<int>(ReadOwnProperty(ancestor, kCrossFadeAlphaProperty));
-      blend(PropertyDc(ancestor, kCrossFadeSourceProperty), 255);
+      blend(ReadDcProperty(ancestor, kCrossFadeSourceProperty), 255);
       blend(cache, alpha == 0 ? 255 : alpha);
     } else {
       blend(cache, 255);

@@ -2,10 +2,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 // Window, device-context and clipping routines the form's presentation, hit testing and
 // take-over share. They keep no state.
+
+inline int RectWidth(const RECT& rect) { return rect.right - rect.left; }
+inline int RectHeight(const RECT& rect) { return rect.bottom - rect.top; }
+// A window handle as a routine's argument.
+inline intptr_t WindowArg(HWND window) { return reinterpret_cast<intptr_t>(window); }
 
 // The window's rectangle less the top-left of its parent's window rectangle.
 RECT GetWindowRectInParent(HWND window);

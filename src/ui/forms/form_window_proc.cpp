@@ -15,11 +15,11 @@
 #include "ui/core/window_support.h"
 #include "ui/drawing/visual_state.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
 
-intptr_t WindowArg(HWND window) { return reinterpret_cast<intptr_t>(window); }
 
 }  // namespace
 
@@ -196,7 +196,7 @@ std::optional<intptr_t> SkinForm::OnCloseMessage(const FormMessage& m) {
 }
 
 std::optional<intptr_t> SkinForm::OnNcDestroyMessage(const FormMessage& m) {
-  if (binding.embedded && ReadOwnProperty(binding.owner, kLayeredFormProperty) == 1) {
+  if (binding.embedded && IsPresentedLayered(binding.owner)) {
     SendMessageW(binding.owner, private_message::kBackgroundChanged, 0, 0);
     PostMessageW(binding.owner, WM_PAINT, 0, 0);
   }
