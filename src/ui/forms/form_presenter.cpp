@@ -8,6 +8,10 @@ void FormPresenter::PresentLayeredAt(HWND window, HDC picture, POINT position, S
   PresentLayeredWindow(window, picture, alpha, position.x, position.y, size.cx, size.cy);
 }
 
+void FormPresenter::Pause(int milliseconds) {
+  if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
+}
+
 namespace {
 
 class SystemPresenter final : public FormPresenter {

@@ -15,6 +15,8 @@ class FormPresenter {
   // Any other window: the picture's top-left width x height copied onto the window's DC with
   // the visible child windows excluded (its client DC with clientArea, else the whole window's).
   virtual void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) = 0;
+  // The pause between two frames of an animation, which dispatches no messages.
+  virtual void Pause(int milliseconds);
 };
 
 FormPresenter& CurrentFormPresenter();

@@ -404,18 +404,10 @@ void SkinForm::Close() {
     PostMessageW(binding.window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void SkinForm::CloseAndRelease() { Close(); }
+
 intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
   if (!handlers.closing) return 1;
   return CallRoutineWithArgs(handlers.closing, {reinterpret_cast<intptr_t>(window)}) == 1 ? 1 : 0;
 }
 
-// ---------------------------------------------------------------------------------------
-// Operations whose full bodies come with the rendering, hit-testing, sizing and teardown
-// work. Until then each does the least that keeps a form sound.
-
-void SkinForm::ApplyWindowRegion() {}
-
-
-void SkinForm::PrepareBackgroundImage(const ByteSet&) {}
-
-void SkinForm::StepBackgroundCrossFade(int) {}

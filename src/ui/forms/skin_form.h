@@ -114,6 +114,75 @@ struct FormCreateOptions {
   DWORD style = 0;                         // 0: chosen from modal and visible
 };
 
+// What SkinForm::SetBackground changes; what is not given stays as it is.
+struct BackgroundChange {
+  std::optional<COLORREF> color;
+  std::optional<int> alpha;
+  std::optional<ByteSet> imageBytes;  // given empty: the image is removed
+  std::optional<int> imageMode;
+  bool crossFade = false;             // show the change as a cross-fade
+  std::optional<int> interval;        // ms per cross-fade step; 60
+};
+
+// The optional settings of SkinForm::TakeOverWindow; what is not given takes the default noted.
+struct TakeOverOptions {
+  HWND owner = nullptr;                    // stored as given
+  ByteSet backgroundImage;
+  std::optional<int> imageMode;            // 0; 0 whenever the image is empty
+  std::optional<COLORREF> backgroundColor; // kNoColor
+  std::optional<int> backgroundAlpha;      // 255
+  std::optional<bool> draggable;           // true
+  bool resizable = false;
+  bool mouseTransparent = false;
+  bool boundToOwner = false;
+  std::optional<bool> layered;             // true
+  const StatePainter* shadowStyle = nullptr;
+  bool rounded = false;
+  COLORREF borderColor = 0;
+  bool clipToRegion = false;
+  int showAnimation = kShowNone;
+  int closeAnimation = kCloseNone;
+  std::optional<bool> captionShown;        // true
+  ByteSet captionIcon;
+  int captionButtons = 0;                  // CaptionButtonFlags
+  int captionButtonStyle = 0;
+  int borderVariant = 0;
+  int captionHeight = 0;                   // 0: no caption zone (-1)
+  bool acceptFiles = false;
+  int borderAlpha = 0;                     // stays 0 when not given
+  COLORREF innerBorderColor = 0;
+  int innerBorderAlpha = 0;
+  int cornerRadius = 0;
+  std::optional<Gdiplus::RectF> iconRect;
+  std::optional<int> resizeBand;           // 3
+};
+
+// The optional settings of SkinForm::TakeOverChildWindow.
+struct EmbedOptions {
+  HWND parent = nullptr;                   // used only to re-parent a popup window
+  ByteSet backgroundImage;
+  int imageMode = 0;
+  std::optional<COLORREF> backgroundColor; // kNoColor
+  int backgroundAlpha = 0;
+  bool draggable = false;
+  bool resizable = false;
+  const StatePainter* shadowStyle = nullptr;
+  bool rounded = false;
+  COLORREF borderColor = 0;
+  int captionButtons = 0;
+  int captionButtonStyle = 0;
+  int borderVariant = 0;
+  bool clipToRegion = false;
+  int captionHeight = 0;                   // 0: no caption zone (-1)
+  bool acceptFiles = false;
+  int borderAlpha = 0;                     // 0: 255
+  COLORREF innerBorderColor = 0;
+  int innerBorderAlpha = 0;
+  int cornerRadius = 0;
+  std::optional<int> resizeBand;           // 3
+  bool captionShown = false;
+};
+
 // 1 while a popup menu window is shown; the menu sets and clears it, a form's
 // WM_MOUSEACTIVATE reads and clears it.
 extern bool PopupMenuShown;
@@ -310,6 +379,13 @@ class SkinForm : public UiElement {
   // ---- Creation ----
   // The new window; 0 when the object already has a live one or the system refuses.
   HWND Create(const FormCreateOptions& options = {});
+  // Makes an existing top-level window, not one of the library's, into this form: the
+  // window; 0, nothing changed, when it is registered or hosted already or the object still
+  // has a live window.
+  HWND TakeOverWindow(HWND window, const TakeOverOptions& options = {});
+  // Makes an existing window into a form living inside its host (a popup is re-parented
+  // into options.parent first): the window; 0 when refused.
+  HWND TakeOverChildWindow(HWND window, const EmbedOptions& options = {});
   // A message loop of this form's window until WM_QUIT or the window is gone.
   void RunMessageLoop();
   void OnCreate(HWND window);
@@ -328,7 +404,6 @@ class SkinForm : public UiElement {
   int GetBackgroundColor() const { return static_cast<int>(background.color); }
   int GetBackgroundAlpha() const { return background.alpha; }
   int GetBackgroundImageMode() const { return background.imageMode; }
-  void SetBackgroundImageMode(int mode) { background.imageMode = mode; }
   int GetCaptionButtonFlags() const { return captionButtons.flags; }
   int GetCaptionButtonStyle() const { return captionButtons.style; }
   void SetCaptionButtonsInert(bool value) { captionButtons.inert = value; }
@@ -373,8 +448,43 @@ class SkinForm : public UiElement {
   // ---- Closing ----
   // Requests the close: the form's window closes through its own WM_CLOSE handling.
   virtual void Close();
-  // WM_CLOSE: non-zero lets the close go on.
+  // Lets go of the caption button images and file dropping, then requests the close.
+  virtual void CloseAndRelease();
+  // WM_CLOSE: the closing routine decides, then the close animation plays; 1 lets the close
+  // go on, 0 refuses it.
   virtual intptr_t OnClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // ---- Show animation ----
+  // Plays the ShowAnimationKind (fade-in when not given) on the form's window; any other
+  // kind presents the current picture at once.
+  virtual void PlayShowAnimation(std::optional<int> kind = std::nullopt);
+
+  // ---- Background, image layers and the window region ----
+  void SetBackground(const BackgroundChange& change);
+  // The mode (0 when not given); with refresh the form is refreshed.
+  void SetBackgroundImageMode(std::optional<int> mode, bool refresh = false);
+  // Applies from the next time the image is prepared.
+  void SetBackgroundImageOffset(int x, int y);
+  // Starts the cross-fade timer from the background kept in crossFade.source.
+  void StartBackgroundCrossFade(int interval);
+  // The number of layers after adding.
+  int AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> width = std::nullopt,
+                    std::optional<int> height = std::nullopt, std::optional<int> alpha = std::nullopt,
+                    bool redraw = false);
+  // The DC stays the caller's.
+  int AddDCLayer(HDC source, int sourceWidth, int sourceHeight, int x, int y, std::optional<int> width = std::nullopt,
+                 std::optional<int> height = std::nullopt, std::optional<int> alpha = std::nullopt,
+                 bool redraw = false);
+  // 1, or 0 for an index outside 1..layer count (the first when not given).
+  int MoveImageLayer(std::optional<int> index = std::nullopt, std::optional<int> x = std::nullopt,
+                     std::optional<int> y = std::nullopt, std::optional<int> width = std::nullopt,
+                     std::optional<int> height = std::nullopt, std::optional<bool> redraw = std::nullopt);
+  // Stored only: nothing is redrawn and the region is not applied again.
+  void SetClipToRoundRegion(bool flag) { border.clipToRegion = flag; }
+  // Mode 0 (or none) reads; any other mode is stored and the form refreshed. -1 for a
+  // window that is not registered.
+  int BrushFlattenMode(HWND window = nullptr, std::optional<int> mode = std::nullopt,
+                       std::optional<bool> redraw = std::nullopt);
 
   // ---- Rendering: the background cache ----
   // Rebuilds the background cache (host backdrop, skin, icon, caption, the form's draw hook);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+// The show and close animations of a form's window. Each works on the window's composed
+// picture and shows it frame by frame through layered-window updates; frames reach the
+// screen, and the pauses between them pass, through the form presenter (form_presenter.h),
+// so that tests can record them.
+
+// One frame of a zoom, fade, unfold, shrink, roll or fold: where the window stands on the
+// screen, its size, its constant alpha and the pause after it.
+struct AnimationStep {
+  int x = 0, y = 0, width = 0, height = 0;
+  int alpha = 255;
+  int delay = 0;  // ms
+};
+
+// The ten frames of a ShowAnimationKind 1..9 for a window at the screen rectangle; empty
+// for any other kind.
+std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect);
+// The ten frames of a CloseAnimationKind 1..9 and 11 (the first delay is FadeOut's, 80 ms
+// when 0); empty for any other kind.
+std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect, int firstDelay = 0);
+
+// ---- Show animations: layered says whether the window is layered already or is made so
+// for the run only ----
+void ShowZoomIn(HWND window, bool layered);
+void ShowFadeIn(HWND window, bool layered);
+void ShowZoomInRecoil(HWND window, bool layered);
+void ShowUnfoldFromLeft(HWND window, bool layered);
+void ShowUnfoldFromRight(HWND window, bool layered);
+void ShowUnfoldFromBottom(HWND window, bool layered);
+void ShowUnfoldFromTop(HWND window, bool layered);
+void ShowUnfoldFromMiddleRow(HWND window, bool layered);
+void ShowUnfoldFromMiddleColumn(HWND window, bool layered);
+void ShowFlip(HWND window, bool layered);
+void ShowInstant(HWND window);
+
+// ---- Close animations: the window is left at the last frame, its destruction follows ----
+void CloseShrinkToCentre(HWND window);
+void ClosePulse(HWND window);
+void CloseFadeOut(HWND window, bool layered, int firstDelay = 0);
+void CloseCollapseToMiddleRow(HWND window);
+void CloseRollUp(HWND window);
+void CloseRollDown(HWND window);
+void CloseFoldLeft(HWND window);
+void CloseFoldRight(HWND window);
+void CloseCollapseToMiddleColumn(HWND window);
+void CloseFlip(HWND window);
+void CloseSwitchOff(HWND window);
+// The close animation of the kind; any other kind plays nothing.
+void PlayCloseAnimation(int kind, HWND window, bool layered);
+
+// ---- The card turn shared by the Flip animations ----
+struct FlipCorner {
+  double x = 0, y = 0, z = 0;
+};
+// Twenty frames of the source picture turning in a width x height frame: closing from 180
+// degrees down to 0, else from 9 up to 180. The source stays the caller's.
+void FlipTransition(HWND window, int width, int height, HDC source, bool closing);
+// The corner seen from the distance after turning about the vertical axis and tilting
+// (radians); (0, 0) behind the viewer.
+POINT ProjectFlipCorner(const FlipCorner& corner, double turn, double tilt, int distance);
+// The steps of the edge: one point per change of the minor coordinate, both ends included.
+void TraceEdgeSteps(int x1, int y1, int x2, int y2, std::vector<POINT>& points);
+BLENDFUNCTION MakeFlipBlend(int alpha = 255);
