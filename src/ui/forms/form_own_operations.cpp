@@ -23,6 +23,11 @@ struct OwnOperationRow {
 HWND WindowAt(const EventArgs& args, std::size_t index) { return reinterpret_cast<HWND>(args[index]); }
 UINT MessageAt(const EventArgs& args, std::size_t index) { return static_cast<UINT>(args[index]); }
 int IntAt(const EventArgs& args, std::size_t index) { return static_cast<int>(args[index]); }
+// An optional argument is given when the thunk passes that many arguments.
+std::optional<int> GivenIntAt(const EventArgs& args, std::size_t index) {
+  if (index >= args.Count()) return std::nullopt;
+  return IntAt(args, index);
+}
 
 // The own operations built so far, by their number in the class's order; the calls are
 // virtual, so a derived form's override is what runs. Operations still to come (1, the
@@ -78,8 +83,11 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {36, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.OnMove(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
      }},
-    {45, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetBackgroundImageMode(IntAt(a, 0)), 0; }},
+    {45, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.SetBackgroundImageMode(GivenIntAt(a, 0), a[1] != 0), 0;
+     }},
     {48, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetLayeredMode(a[0] != 0), 0; }},
+    {49, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.CloseAndRelease(), 0; }},
     {50, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.OnMouseHover(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
      }},
@@ -108,6 +116,7 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {64, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetFocusedComponent(); }},
     {65, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentFocused(IntAt(a, 0)); }},
     {66, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.FocusNextComponent(), 0; }},
+    {67, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.StartBackgroundCrossFade(IntAt(a, 0)), 0; }},
     {68, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.StepBackgroundCrossFade(IntAt(a, 0)), 0; }},
     {69, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.RepaintFromCache(WindowAt(a, 0)), 0; }},
     {70, [](SkinForm& f, const EventArgs& a) -> intptr_t {
@@ -115,6 +124,15 @@ constexpr OwnOperationRow kOwnOperations[] = {
      }},
     {71, [](SkinForm&, const EventArgs& a) -> intptr_t { return SkinForm::FindFreeBoundWindowSlot(WindowAt(a, 0)); }},
     {72, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsCompositePixelEmpty(IntAt(a, 0), IntAt(a, 1)); }},
+    {74, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.AddDCLayer(reinterpret_cast<HDC>(a[0]), IntAt(a, 1), IntAt(a, 2), IntAt(a, 3), IntAt(a, 4),
+                           GivenIntAt(a, 5), GivenIntAt(a, 6), GivenIntAt(a, 7), a[8] != 0);
+     }},
+    {75, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       const std::optional<int> redraw = GivenIntAt(a, 5);
+       return f.MoveImageLayer(GivenIntAt(a, 0), GivenIntAt(a, 1), GivenIntAt(a, 2), GivenIntAt(a, 3),
+                               GivenIntAt(a, 4), redraw ? std::optional<bool>(*redraw != 0) : std::nullopt);
+     }},
     {76, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.ApplyWindowRegion(), 0; }},
     {82, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.RouteMessageToActiveComponent(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
@@ -125,6 +143,9 @@ constexpr OwnOperationRow kOwnOperations[] = {
      }},
     {89, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetMouseX(); }},
     {90, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetMouseY(); }},
+    {92, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.SetBackgroundImageOffset(IntAt(a, 0), IntAt(a, 1)), 0;
+     }},
 };
 
 const OwnOperationRow* FindOwnOperation(int number) {

@@ -365,15 +365,7 @@ std::optional<intptr_t> SkinForm::OnNcLeftButtonDown(const FormMessage& m) {
 
 std::optional<intptr_t> SkinForm::OnTimerMessage(const FormMessage& m) {
   if (crossFade.timerId != 0 && m.wParam == crossFade.timerId) {
-    StepBackgroundCrossFade(crossFade.alpha);
-    if (crossFade.alpha == 250) {
-      SetNumberProperty(binding.window, kCrossFadeRunningProperty, 0);
-      SetNumberProperty(binding.window, kCrossFadeSourceProperty, 0);
-      SetNumberProperty(binding.window, kCrossFadeAlphaProperty, 0);
-      KillTimer(m.window, crossFade.timerId);
-      crossFade.source.Reset();
-    }
-    crossFade.alpha += 25;
+    AdvanceBackgroundCrossFade();
   } else if (m.wParam == kMouseRestTimerId && input.mouseRestTimerRunning && handlers.mouseRest) {
     input.mouseRestElapsed += kMouseRestInterval;
     POINT at = GetMouseInClient(binding.window);

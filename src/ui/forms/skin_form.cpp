@@ -390,24 +390,3 @@ void SkinForm::EndModalRun() {
   for (HWND window : windows)
     if (IsWindow(window)) EnableWindow(window, TRUE);
 }
-
-// ---------------------------------------------------------------------------------------
-// Closing: the closing routine decides; the close animation comes with later work.
-
-void SkinForm::Close() {
-  if (!binding.window || !IsWindow(binding.window)) return;
-  binding.closeRequested = true;
-  RegistryEntry* entry = formRegistration.Entry();
-  if (entry && entry->modal)
-    PostMessageW(binding.window, WM_NULL, 0, 0);  // the modal loop turns it into the close command
-  else
-    PostMessageW(binding.window, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
-void SkinForm::CloseAndRelease() { Close(); }
-
-intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
-  if (!handlers.closing) return 1;
-  return CallRoutineWithArgs(handlers.closing, {reinterpret_cast<intptr_t>(window)}) == 1 ? 1 : 0;
-}
-

@@ -465,7 +465,8 @@ class SkinForm : public UiElement {
   void SetBackgroundImageMode(std::optional<int> mode, bool refresh = false);
   // Applies from the next time the image is prepared.
   void SetBackgroundImageOffset(int x, int y);
-  // Starts the cross-fade timer from the background kept in crossFade.source.
+  // Starts the cross-fade timer from the background kept in crossFade.source; when no timer
+  // can be had the new background is shown at once.
   void StartBackgroundCrossFade(int interval);
   // The number of layers after adding.
   int AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> width = std::nullopt,
@@ -649,6 +650,10 @@ class SkinForm : public UiElement {
   const Sizing& SizingState() const { return sizing; }
   virtual void PrepareBackgroundImage(const ByteSet& bytes);
   virtual void StepBackgroundCrossFade(int alpha);
+  // One cross-fade tick: the step, and after the last one the fade's end.
+  void AdvanceBackgroundCrossFade();
+  // Clears the three cross-fade properties, stops the timer and lets the old background go.
+  void EndBackgroundCrossFade();
 
   // ---- Geometry and visibility ----
   // WM_SHOWWINDOW's own part: hides or shows embedded children, frees or rebuilds the cache.
@@ -819,6 +824,12 @@ bool HasUser32Export(const char* library, const char* routine);
 // WM_QUIT (posted again for the outer loop) or a GetMessage failure. Input meant for other
 // windows is dropped; a click there brings the form forward.
 void RunModalLoop(HWND form, HWND owner);
+
+// ---- Background cross-fade ----
+
+// Starts a window timer, as SetTimer without a procedure does: the timer id, 0 on failure.
+using WindowTimerRoutine = UINT_PTR (*)(HWND window, UINT_PTR id, UINT interval);
+void SetWindowTimerRoutineForTesting(WindowTimerRoutine routine);  // nullptr: the system's
 
 // ---- Image helpers ----
 

@@ -1,1 +1,448 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../drawing/image_samples.h"
+#include "app/shell/window_properties.h"
+#include "support/pixels.h"
+#include "support/test_windows.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/library_fixture.h"
+#include "ui/core/private_messages.h"
+#include "ui/drawing/memory_dc.h"
+#include "ui/forms/form_composition.h"
+#include "ui/forms/form_presenter.h"
+#include "ui/forms/form_properties.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+constexpr int kWidth = 120, kHeight = 80;
+constexpr COLORREF kRedColor = RGB(255, 0, 0), kGreenColor = RGB(0, 255, 0), kBlueColor = RGB(0, 0, 255);
+constexpr uint32_t kGreen = 0xFF00FF00;
+
+RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
+
+class BackgroundForm : public SkinForm {
+ public:
+  using SkinForm::background;
+  using SkinForm::binding;
+  using SkinForm::crossFade;
+  using SkinForm::pictures;
+};
+
+class RecordingPresenter final : public FormPresenter {
+ public:
+  void PresentLayered(HWND, HDC picture) override { frames.push_back(Read(picture)); }
+  void CopyToWindow(HWND, HDC picture, int, int, bool) override { frames.push_back(Read(picture)); }
+  std::vector<test::PixelBuffer> frames;
+
+ private:
+  static test::PixelBuffer Read(HDC picture) {
+    GdiFlush();
+    return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(picture, OBJ_BITMAP)));
+  }
+};
+
+// Top-down pixel of a picture the form keeps.
+uint32_t PixelOf(const MemoryDc& picture, int x, int y) {
+  GdiFlush();
+  return picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + x];
+}
+
+bool Near(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) >
+        tolerance)
+      return false;
+  return true;
+}
+
+// The new colour at the step's alpha over the old one, both opaque.
+uint32_t Blend(uint32_t from, uint32_t to, int alpha) {
+  uint32_t result = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = static_cast<int>((from >> shift) & 0xFF), b = static_cast<int>((to >> shift) & 0xFF);
+    result |= static_cast<uint32_t>((b * alpha + a * (255 - alpha)) / 255) << shift;
+  }
+  return result;
+}
+
+intptr_t Property(HWND window, const wchar_t* name) { return ReadOwnProperty(window, name); }
+
+UINT_PTR RefusedTimer(HWND, UINT_PTR, UINT) { return 0; }
+
+class FormBackgroundTest : public test::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    SetWorkAreaRoutineForTesting(TestWorkArea);
+    SetFormPresenterForTesting(&presenter);
+  }
+  void TearDown() override {
+    Discard();
+    SetWindowTimerRoutineForTesting(nullptr);
+    SetFormPresenterForTesting(nullptr);
+    SetWorkAreaRoutineForTesting(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  void Discard() {
+    if (!form) return;
+    form->binding.embedded = false;
+    if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    form.reset();
+  }
+
+  HWND Make(bool layered, COLORREF color = kRedColor, FormCreateOptions options = {}) {
+    Discard();
+    form = std::make_unique<BackgroundForm>();
+    options.visible = options.visible.value_or(false);
+    options.layered = layered;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.backgroundColor = color;
+    HWND window = form->Create(options);
+    EXPECT_NE(window, nullptr);
+    // The composite every step renews exists from here on: counts of live pictures leave it out.
+    ComposeIntoComposite(window);
+    presenter.frames.clear();
+    return window;
+  }
+
+  // One cross-fade tick, as the timer would deliver it.
+  void Tick(HWND window) { SendMessageW(window, WM_TIMER, kCrossFadeTimerId, 0); }
+
+  static BackgroundChange FadeTo(COLORREF color) {
+    BackgroundChange change;
+    change.color = color;
+    change.crossFade = true;
+    change.interval = 100000;  // the test delivers the ticks
+    return change;
+  }
+
+  RecordingPresenter presenter;
+  std::unique_ptr<BackgroundForm> form;
+};
+
+// ---- Cross-fade ----
+
+TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
+  HWND window = Make(true);
+  const int livePictures = LiveMemoryDcCount();
+  form->SetBackground(FadeTo(kGreenColor));
+
+  EXPECT_EQ(form->crossFade.timerId, kCrossFadeTimerId);
+  EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
+  EXPECT_EQ(Property(window, kCrossFadeSourceProperty), reinterpret_cast<intptr_t>(form->CrossFadeSourceDc()));
+  EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25);
+  EXPECT_EQ(PixelOf(form->crossFade.source, 60, 40), 0xFFFF0000u) << "the source is the old background";
+  EXPECT_EQ(LiveMemoryDcCount(), livePictures + 1);
+  EXPECT_TRUE(presenter.frames.empty()) << "nothing is shown before the first tick";
+
+  for (int step = 1; step <= 9; ++step) {
+    Tick(window);
+    EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25 * step);
+    EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
+    ASSERT_EQ(presenter.frames.size(), static_cast<size_t>(step));
+    const uint32_t shown = presenter.frames.back().At(60, 40);
+    EXPECT_TRUE(Near(shown, Blend(0xFFFF0000, kGreen, 25 * step), 2)) << step << ": " << std::hex << shown;
+  }
+
+  Tick(window);
+  ASSERT_EQ(presenter.frames.size(), 10u);
+  EXPECT_EQ(presenter.frames.back().At(60, 40), kGreen);
+  EXPECT_EQ(PixelOf(form->Composite(), 60, 40), kGreen);
+  for (const wchar_t* name : {kCrossFadeRunningProperty, kCrossFadeSourceProperty, kCrossFadeAlphaProperty})
+    EXPECT_EQ(Property(window, name), 0);
+  EXPECT_EQ(form->CrossFadeSourceDc(), nullptr);
+  EXPECT_EQ(LiveMemoryDcCount(), livePictures);
+  EXPECT_FALSE(KillTimer(window, kCrossFadeTimerId)) << "the timer is gone";
+
+  Tick(window);
+  EXPECT_EQ(presenter.frames.size(), 10u) << "a late tick finds no fade";
+}
+
+TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) {
+  HWND window = Make(true);
+  const int livePictures = LiveMemoryDcCount();
+  form->SetBackground(FadeTo(kGreenColor));
+  for (int step = 1; step <= 3; ++step) Tick(window);
+  const HDC firstSource = form->CrossFadeSourceDc();
+
+  form->SetBackground(FadeTo(kBlueColor));
+  EXPECT_NE(form->CrossFadeSourceDc(), firstSource);
+  EXPECT_EQ(LiveMemoryDcCount(), livePictures + 1) << "the first source is gone";
+  EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25);
+  EXPECT_EQ(PixelOf(form->crossFade.source, 60, 40), kGreen) << "the cache, not the blend on screen";
+
+  presenter.frames.clear();
+  Tick(window);
+  ASSERT_EQ(presenter.frames.size(), 1u);
+  EXPECT_TRUE(Near(presenter.frames[0].At(60, 40), Blend(kGreen, 0xFF0000FF, 25), 2));
+  for (int step = 2; step <= 10; ++step) Tick(window);
+  EXPECT_EQ(presenter.frames.back().At(60, 40), 0xFF0000FFu);
+  EXPECT_EQ(LiveMemoryDcCount(), livePictures);
+}
+
+TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
+  SetWindowTimerRoutineForTesting(RefusedTimer);
+  HWND window = Make(false);
+  const int livePictures = LiveMemoryDcCount();
+  form->SetBackground(FadeTo(kGreenColor));
+
+  ASSERT_EQ(presenter.frames.size(), 1u);
+  EXPECT_EQ(presenter.frames[0].At(60, 40), kGreen);
+  for (const wchar_t* name : {kCrossFadeRunningProperty, kCrossFadeSourceProperty, kCrossFadeAlphaProperty})
+    EXPECT_EQ(Property(window, name), 0);
+  EXPECT_EQ(form->CrossFadeSourceDc(), nullptr);
+  EXPECT_EQ(LiveMemoryDcCount(), livePictures);
+  Tick(window);
+  EXPECT_EQ(presenter.frames.size(), 1u);
+}
+
+// ---- What SetBackground changes and whom it tells ----
+
+TEST_F(FormBackgroundTest, OnlyWhatIsGivenChanges) {
+  Make(true);
+  const ByteSet image = test::MakeSolidPng(8, 8, 0xFF336699);
+  BackgroundChange first;
+  first.alpha = 200;
+  first.imageBytes = image;
+  first.imageMode = 3;
+  form->SetBackground(first);
+  form->SetBackground(BackgroundChange{});
+  EXPECT_EQ(form->GetBackgroundColor(), static_cast<int>(kRedColor));
+  EXPECT_EQ(form->GetBackgroundAlpha(), 200);
+  EXPECT_EQ(form->GetBackgroundImageBytes(), image);
+  EXPECT_EQ(form->GetBackgroundImageMode(), 3);
+  EXPECT_EQ(presenter.frames.size(), 2u) << "each change is redrawn and presented";
+
+  form->SetBackgroundImageMode(std::nullopt);
+  EXPECT_EQ(form->GetBackgroundImageMode(), 0);
+  EXPECT_EQ(presenter.frames.size(), 2u);
+  form->SetBackgroundImageMode(2, true);
+  EXPECT_EQ(form->GetBackgroundImageMode(), 2);
+  EXPECT_EQ(presenter.frames.size(), 3u);
+}
+
+TEST_F(FormBackgroundTest, EmbeddedChildrenHearOfTheChangeOnlyFromAFormThatIsNotLayered) {
+  for (const bool layered : {false, true}) {
+    HWND window = Make(layered);
+    int told = 0;
+    test::TestWindow child(20, 20, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message == private_message::kBackgroundChanged) ++told;
+      return std::nullopt;
+    });
+    RegistryEntryOf(window)->embeddedWindows.push_back(child.hwnd());
+    form->SetBackground(BackgroundChange{});
+    EXPECT_EQ(told, layered ? 0 : 1) << layered;
+    EXPECT_EQ(presenter.frames.size(), 1u) << layered;
+    RegistryEntryOf(window)->embeddedWindows.clear();
+  }
+}
+
+TEST_F(FormBackgroundTest, AnEmbeddedFormOnlyAsksForItsNextPaint) {
+  for (const bool hostLayered : {false, true}) {
+    FormCreateOptions options;
+    options.visible = true;
+    HWND window = Make(false, kRedColor, options);
+    UpdateWindow(window);
+    presenter.frames.clear();
+    test::TestWindow host;
+    if (hostLayered) SetNumberProperty(host.hwnd(), kLayeredFormProperty, 1);
+    form->binding.embedded = true;
+    form->binding.owner = host.hwnd();
+    form->pictures.paintPending = false;
+    const uint32_t cached = PixelOf(form->pictures.backgroundCache, 60, 40);
+
+    BackgroundChange change;
+    change.color = kGreenColor;
+    form->SetBackground(change);
+    EXPECT_TRUE(form->IsPaintPending());
+    EXPECT_TRUE(presenter.frames.empty()) << hostLayered;
+    EXPECT_EQ(PixelOf(form->pictures.backgroundCache, 60, 40), cached) << "not redrawn by itself";
+    MSG posted{};
+    EXPECT_EQ(PeekMessageW(&posted, window, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_POSTMESSAGE) != FALSE, hostLayered);
+    EXPECT_EQ(GetUpdateRect(window, nullptr, FALSE) != FALSE, !hostLayered);
+    Discard();
+  }
+}
+
+// ---- The prepared image ----
+
+TEST_F(FormBackgroundTest, TheImageIsPreparedAtItsOffsetAndRemovedByEmptyBytes) {
+  Make(true);
+  // Blue channel = column, so every column is told apart.
+  const ByteSet image = test::MakePng(30, 20, [](int x, int) -> uint32_t { return 0xFF000000u | static_cast<uint32_t>(x); });
+  form->SetBackgroundImageOffset(10, 0);
+  BackgroundChange change;
+  change.imageBytes = image;
+  change.imageMode = 0;
+  form->SetBackground(change);
+
+  const MemoryDc& prepared = form->BackgroundState().image;
+  ASSERT_EQ(prepared.Width(), 30);
+  ASSERT_EQ(prepared.Height(), 20);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(PixelOf(prepared, x, 10), 0u) << "uncovered column " << x;
+  EXPECT_EQ(PixelOf(prepared, 10, 10), 0xFF000000u);
+  EXPECT_EQ(PixelOf(prepared, 29, 10), 0xFF000013u) << "the image's column 19: the last ten are cut off";
+  EXPECT_FALSE(form->BackgroundState().sliced);
+
+  change.imageBytes = ByteSet{};
+  form->SetBackground(change);
+  EXPECT_FALSE(form->BackgroundState().image);
+  EXPECT_FALSE(form->BackgroundState().sliced);
+  EXPECT_TRUE(form->GetBackgroundImageBytes().empty());
+}
+
+TEST_F(FormBackgroundTest, AnImageWithGuideMarksIsDrawnSliced) {
+  Make(true);
+  // Magenta guides in the second row and column.
+  const ByteSet guided = test::MakePng(12, 10, [](int x, int y) -> uint32_t {
+    return x == 1 || y == 1 ? 0xFFFF00FF : 0xFF204080;
+  });
+  BackgroundChange change;
+  change.imageBytes = guided;
+  form->SetBackground(change);
+  EXPECT_TRUE(form->BackgroundState().sliced);
+  EXPECT_TRUE(form->BackgroundState().painter.IsConfigured());
+
+  change.imageBytes = test::MakeSolidPng(12, 10, 0xFF204080);
+  form->SetBackground(change);
+  EXPECT_FALSE(form->BackgroundState().sliced);
+  EXPECT_FALSE(form->BackgroundState().painter.IsConfigured());
+}
+
+// ---- Image layers ----
+
+TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
+  Make(true);
+  const ByteSet image = test::MakeSolidPng(6, 6, 0xFF00FF00);
+  EXPECT_EQ(form->AddImageLayer(image, 5, 6), 1);
+  MemoryDc source = CreateMemoryDc(RECT{0, 0, 10, 10});
+  EXPECT_EQ(form->AddDCLayer(source.Dc(), 10, 10, 1, 2, 3, 4, 128), 2);
+  EXPECT_TRUE(presenter.frames.empty()) << "no redraw unless asked";
+
+  const std::vector<ImageLayer>& layers = form->BackgroundState().layers;
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].kind, 0);
+  EXPECT_TRUE(layers[0].painter.IsConfigured());
+  EXPECT_EQ(layers[0].width, kWidth);
+  EXPECT_EQ(layers[0].height, kHeight);
+  EXPECT_EQ(layers[0].alpha, 255);
+  EXPECT_EQ(layers[1].kind, 1);
+  EXPECT_EQ(layers[1].sourceDc, source.Dc());
+  EXPECT_EQ(layers[1].width, 3);
+  EXPECT_EQ(layers[1].alpha, 128);
+
+  EXPECT_EQ(form->MoveImageLayer(std::nullopt, 40), 1);
+  EXPECT_EQ(layers[0].x, 40);
+  EXPECT_EQ(layers[0].y, 6) << "what is not given stays";
+  EXPECT_EQ(presenter.frames.size(), 1u) << "redrawn unless told not to";
+  EXPECT_EQ(form->MoveImageLayer(2, std::nullopt, 9, std::nullopt, 7, false), 1);
+  EXPECT_EQ(layers[1].y, 9);
+  EXPECT_EQ(layers[1].height, 7);
+  EXPECT_EQ(presenter.frames.size(), 1u);
+  for (const int bad : {0, 3, -1}) EXPECT_EQ(form->MoveImageLayer(bad, 1, 1), 0) << bad;
+  EXPECT_EQ(layers[1].x, 1) << "a bad index changes nothing";
+  EXPECT_EQ(presenter.frames.size(), 1u);
+}
+
+// A row off by one would call the neighbouring operation.
+TEST_F(FormBackgroundTest, LayerOffsetAndFadeOperationsAreReachableByTheirNumbers) {
+  HWND window = Make(true);
+  MemoryDc source = CreateMemoryDc(RECT{0, 0, 10, 10});
+  auto call = [&](int number, const EventArgs& args) {
+    const MethodThunk& thunk = form->GetOwnMethodThunk(number, static_cast<int>(args.Count()));
+    EXPECT_TRUE(thunk) << number;
+    return thunk ? thunk.Call(args) : -1;
+  };
+  EXPECT_EQ(call(74, {reinterpret_cast<intptr_t>(source.Dc()), 10, 10, 1, 2, 3, 4, 128, 0}), 1);
+  EXPECT_EQ(call(75, {1, 40}), 1);
+  const ImageLayer& layer = form->BackgroundState().layers.at(0);
+  EXPECT_EQ(layer.x, 40);
+  EXPECT_EQ(layer.y, 2) << "not passed, not given";
+  EXPECT_EQ(layer.height, 4);
+  call(92, {10, 5});
+  EXPECT_EQ(form->BackgroundState().imageX, 10);
+  EXPECT_EQ(form->BackgroundState().imageY, 5);
+  call(45, {3, 0});
+  EXPECT_EQ(form->GetBackgroundImageMode(), 3);
+  call(67, {100000});
+  EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
+  EXPECT_EQ(form->crossFade.timerId, kCrossFadeTimerId);
+}
+
+// ---- Brush flattening ----
+
+TEST_F(FormBackgroundTest, BrushFlattenModeReadsSetsAndRefusesAnUnregisteredWindow) {
+  HWND window = Make(true);
+  EXPECT_EQ(form->BrushFlattenMode(), 0);
+  EXPECT_EQ(form->BrushFlattenMode(nullptr, 2), 2);
+  EXPECT_EQ(RegistryEntryOf(window)->brushFlattenMode, 2);
+  EXPECT_EQ(presenter.frames.size(), 1u) << "the form is refreshed";
+  EXPECT_EQ(form->BrushFlattenMode(window, 0), 2) << "mode 0 only reads";
+  EXPECT_EQ(form->BrushFlattenMode(window, 1, false), 1);
+  EXPECT_EQ(presenter.frames.size(), 1u);
+  test::TestWindow stranger;
+  EXPECT_EQ(form->BrushFlattenMode(stranger.hwnd(), 2), -1);
+  EXPECT_EQ(form->BrushFlattenMode(window), 1);
+}
+
+// ---- Window region ----
+
+TEST_F(FormBackgroundTest, ARegionCutsOnlyAFormThatIsNotLayered) {
+  StatePainter shadow;
+  shadow.SetColorMode(0x80000000, 0, 0, 0, 0, 4, 12);
+  struct Case {
+    const char* name;
+    bool layered, rounded, clip;
+    const StatePainter* shadow;
+    bool region;
+  };
+  const Case cases[] = {
+      {"rounded and clipped", false, true, true, nullptr, true},
+      {"rounded only", false, true, false, nullptr, false},
+      {"clipped only", false, false, true, nullptr, false},
+      {"with a shadow", false, false, false, &shadow, true},
+      {"layered", true, true, true, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    FormCreateOptions options;
+    options.rounded = c.rounded;
+    options.clipToRegion = c.clip;
+    options.cornerRadius = 10;
+    options.shadowStyle = c.shadow;
+    HWND window = Make(c.layered, kRedColor, options);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const int kind = GetWindowRgn(window, region);
+    EXPECT_EQ(kind != ERROR, c.region) << c.name;
+    if (kind != ERROR) {
+      EXPECT_FALSE(PtInRegion(region, 0, 0)) << c.name << ": the corner is cut";
+      EXPECT_TRUE(PtInRegion(region, kWidth / 2, kHeight / 2)) << c.name;
+      EXPECT_TRUE(PtInRegion(region, kWidth - 1, kHeight / 2)) << c.name;
+    }
+    DeleteObject(region);
+  }
+
+  // A region set before stays on a layered form.
+  HWND window = Make(true);
+  SetWindowRgn(window, CreateRectRgn(0, 0, 7, 7), FALSE);
+  form->ApplyWindowRegion();
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(window, region), ERROR);
+  RECT box{};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box.right, 7);
+  EXPECT_EQ(box.bottom, 7);
+  DeleteObject(region);
+}
+
+}  // namespace

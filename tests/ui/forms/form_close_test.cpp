@@ -1,1 +1,159 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "../drawing/image_samples.h"
+#include "support/test_windows.h"
+#include "ui/core/library_fixture.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
+
+class ClosingForm : public SkinForm {
+ public:
+  using SkinForm::binding;
+  using SkinForm::captionButtons;
+  using SkinForm::handlers;
+};
+
+class FormCloseTest : public test::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    SetWorkAreaRoutineForTesting(TestWorkArea);
+  }
+  void TearDown() override {
+    Discard();
+    SetWorkAreaRoutineForTesting(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  void Discard() {
+    if (!form) return;
+    if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    form.reset();
+  }
+
+  // A new form whose closing routine answers what the test sets, counting its calls, and
+  // whose closed routine counts too.
+  HWND Make(FormCreateOptions options = {}) {
+    Discard();
+    form = std::make_unique<ClosingForm>();
+    options.visible = options.visible.value_or(false);
+    HWND window = form->Create(options);
+    EXPECT_NE(window, nullptr);
+    asked = 0;
+    closed = 0;
+    form->SetClosingHandler([this, window](const EventArgs& args) -> intptr_t {
+      EXPECT_EQ(reinterpret_cast<HWND>(args[0]), window);
+      ++asked;
+      return answer;
+    });
+    form->SetClosedHandler([this](const EventArgs&) -> intptr_t { return ++closed; });
+    return window;
+  }
+
+  void ExpectFullyClosed() {
+    EXPECT_EQ(form->WindowHandle(), nullptr);
+    EXPECT_FALSE(form->binding.closeRequested);
+    EXPECT_FALSE(form->handlers.closing);
+  }
+
+  std::unique_ptr<ClosingForm> form;
+  intptr_t answer = 1;
+  int asked = 0;
+  int closed = 0;
+};
+
+TEST_F(FormCloseTest, OnlyAClosingRoutineAnsweringOneLetsWmCloseThrough) {
+  struct Case {
+    std::optional<intptr_t> answer;  // none: no closing routine
+    bool closes;
+  };
+  const Case cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {std::nullopt, true}};
+  for (const Case& c : cases) {
+    HWND window = Make();
+    answer = c.answer.value_or(0);
+    if (!c.answer) form->SetClosingHandler(nullptr);
+    // Sent directly, without any request: the form's own handling decides.
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(!IsWindow(window), c.closes) << c.answer.value_or(99);
+    EXPECT_EQ(asked, c.answer ? 1 : 0);
+    EXPECT_EQ(closed, c.closes ? 1 : 0) << c.answer.value_or(99);
+    if (c.closes) ExpectFullyClosed();
+  }
+}
+
+TEST_F(FormCloseTest, SystemCloseIsSwallowedUntilCloseRunsAndThenReachesTheClosingRoutine) {
+  HWND window = Make();
+  answer = 0;
+  // Alt+F4, the window menu and the taskbar all arrive as this command.
+  EXPECT_EQ(SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0), 1);
+  EXPECT_EQ(asked, 0);
+
+  form->Close();
+  EXPECT_TRUE(form->binding.closeRequested);
+  EXPECT_TRUE(test::PumpUntil([&] { return asked == 1; }, 2000));
+  EXPECT_TRUE(IsWindow(window)) << "refused";
+  EXPECT_EQ(closed, 0);
+
+  SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(asked, 2) << "after a refused close the system's command reaches the routine";
+  EXPECT_TRUE(IsWindow(window));
+
+  answer = 1;
+  SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(closed, 1);
+  ExpectFullyClosed();
+}
+
+TEST_F(FormCloseTest, CloseAndReleaseLetsGoOfDroppingAndTheButtonImagesFirst) {
+  form = std::make_unique<ClosingForm>();
+  form->CloseAndRelease();
+  EXPECT_FALSE(form->binding.closeRequested) << "nothing happens without a window";
+
+  FormCreateOptions options;
+  options.acceptFiles = true;
+  HWND window = Make(options);
+  ASSERT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  ASSERT_EQ(form->captionButtons.images.AddImage(test::MakeSolidPng(4, 4, 0xFF808080)), 1);
+
+  form->CloseAndRelease();
+  EXPECT_TRUE(form->binding.closeRequested);
+  EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  EXPECT_EQ(form->captionButtons.images.GetCount(), 0);
+  EXPECT_TRUE(test::PumpUntil([&] { return !IsWindow(window); }, 2000));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FormCloseTest, AModalFormGetsOneCloseCommandThroughItsOwnLoop) {
+  form = std::make_unique<ClosingForm>();
+  int closeCommands = 0;
+  form->SetMessageHook([&](const EventArgs& args) -> intptr_t {
+    if (args[2] == WM_APP) form->Close();  // inside the modal run
+    if (args[2] == WM_SYSCOMMAND && args[3] == SC_CLOSE) ++closeCommands;
+    return 0;
+  }, 0);
+  form->SetClosingHandler([&](const EventArgs&) -> intptr_t { return ++asked, 0; });
+  FormCreateOptions options;
+  options.visible = false;
+  options.modal = true;
+  options.createHandler = [](const EventArgs& args) -> intptr_t {
+    PostMessageW(reinterpret_cast<HWND>(args[0]), WM_APP, 0, 0);
+    return 0;
+  };
+  HWND window = form->Create(options);
+  ASSERT_NE(window, nullptr);
+  test::PumpMessagesFor(100);
+  EXPECT_EQ(closeCommands, 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(IsWindow(window)) << "refused";
+}
+
+}  // namespace
