@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -56,12 +57,12 @@ uint32_t PixelOf(const MemoryDc& picture, int x, int y) {
   return picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + x];
 }
 
-bool Near(uint32_t actual, uint32_t expected, int tolerance) {
+// The largest difference of any channel, alpha included.
+int ChannelDistance(uint32_t a, uint32_t b) {
+  int distance = 0;
   for (int shift = 0; shift < 32; shift += 8)
-    if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) >
-        tolerance)
-      return false;
-  return true;
+    distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  return distance;
 }
 
 // The new colour at the step's alpha over the old one, both opaque.
@@ -152,7 +153,7 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
     EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
     ASSERT_EQ(presenter.frames.size(), static_cast<size_t>(step));
     const uint32_t shown = presenter.frames.back().At(60, 40);
-    EXPECT_TRUE(Near(shown, Blend(0xFFFF0000, kGreen, 25 * step), 2)) << step << ": " << std::hex << shown;
+    EXPECT_LE(ChannelDistance(shown, Blend(0xFFFF0000, kGreen, 25 * step)), 2) << step << ": " << std::hex << shown;
   }
 
   Tick(window);
@@ -185,7 +186,7 @@ TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) 
   presenter.frames.clear();
   Tick(window);
   ASSERT_EQ(presenter.frames.size(), 1u);
-  EXPECT_TRUE(Near(presenter.frames[0].At(60, 40), Blend(kGreen, 0xFF0000FF, 25), 2));
+  EXPECT_LE(ChannelDistance(presenter.frames[0].At(60, 40), Blend(kGreen, 0xFF0000FF, 25)), 2);
   for (int step = 2; step <= 10; ++step) Tick(window);
   EXPECT_EQ(presenter.frames.back().At(60, 40), 0xFF0000FFu);
   EXPECT_EQ(LiveMemoryDcCount(), livePictures);

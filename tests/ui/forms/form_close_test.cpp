@@ -8,6 +8,8 @@
 #include "../drawing/image_samples.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
+#include "ui/forms/form_animations.h"
+#include "ui/forms/form_presenter.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -21,14 +23,26 @@ class ClosingForm : public SkinForm {
   using SkinForm::handlers;
 };
 
+// Counts the close animation's frames; its pauses pass at once.
+class FrameCounter final : public FormPresenter {
+ public:
+  void PresentLayered(HWND, HDC) override {}
+  void PresentLayeredAt(HWND, HDC, POINT, SIZE, int) override { ++frames; }
+  void CopyToWindow(HWND, HDC, int, int, bool) override {}
+  void Pause(int) override {}
+  int frames = 0;
+};
+
 class FormCloseTest : public test::LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
     SetWorkAreaRoutineForTesting(TestWorkArea);
+    SetFormPresenterForTesting(&presenter);
   }
   void TearDown() override {
     Discard();
+    SetFormPresenterForTesting(nullptr);
     SetWorkAreaRoutineForTesting(nullptr);
     LibraryTest::TearDown();
   }
@@ -49,12 +63,17 @@ class FormCloseTest : public test::LibraryTest {
     EXPECT_NE(window, nullptr);
     asked = 0;
     closed = 0;
+    framesWhenClosed = -1;
+    presenter.frames = 0;
     form->SetClosingHandler([this, window](const EventArgs& args) -> intptr_t {
       EXPECT_EQ(reinterpret_cast<HWND>(args[0]), window);
       ++asked;
       return answer;
     });
-    form->SetClosedHandler([this](const EventArgs&) -> intptr_t { return ++closed; });
+    form->SetClosedHandler([this](const EventArgs&) -> intptr_t {
+      framesWhenClosed = presenter.frames;
+      return ++closed;
+    });
     return window;
   }
 
@@ -64,10 +83,12 @@ class FormCloseTest : public test::LibraryTest {
     EXPECT_FALSE(form->handlers.closing);
   }
 
+  FrameCounter presenter;
   std::unique_ptr<ClosingForm> form;
   intptr_t answer = 1;
   int asked = 0;
   int closed = 0;
+  int framesWhenClosed = -1;
 };
 
 TEST_F(FormCloseTest, OnlyAClosingRoutineAnsweringOneLetsWmCloseThrough) {
@@ -76,8 +97,13 @@ TEST_F(FormCloseTest, OnlyAClosingRoutineAnsweringOneLetsWmCloseThrough) {
     bool closes;
   };
   const Case cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {std::nullopt, true}};
+  FormCreateOptions options;
+  options.closeAnimation = kCloseFadeOut;
   for (const Case& c : cases) {
-    HWND window = Make();
+    HWND window = Make(options);
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    const int animationFrames = static_cast<int>(CloseAnimationSteps(kCloseFadeOut, bounds).size());
     answer = c.answer.value_or(0);
     if (!c.answer) form->SetClosingHandler(nullptr);
     // Sent directly, without any request: the form's own handling decides.
@@ -85,7 +111,12 @@ TEST_F(FormCloseTest, OnlyAClosingRoutineAnsweringOneLetsWmCloseThrough) {
     EXPECT_EQ(!IsWindow(window), c.closes) << c.answer.value_or(99);
     EXPECT_EQ(asked, c.answer ? 1 : 0);
     EXPECT_EQ(closed, c.closes ? 1 : 0) << c.answer.value_or(99);
-    if (c.closes) ExpectFullyClosed();
+    // The animation plays whole before the closed routine runs, and not at all on a refusal.
+    EXPECT_EQ(presenter.frames, c.closes ? animationFrames : 0) << c.answer.value_or(99);
+    if (c.closes) {
+      EXPECT_EQ(framesWhenClosed, animationFrames);
+      ExpectFullyClosed();
+    }
   }
 }
 
