@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "ui/drawing/memory_dc.h"
+
 // The show and close animations of a form's window. Each works on the window's composed
 // picture and shows it frame by frame through layered-window updates; frames reach the
 // screen, and the pauses between them pass, through the form presenter (form_presenter.h),
@@ -15,6 +17,10 @@ struct AnimationStep {
   int x = 0, y = 0, width = 0, height = 0;
   int alpha = 255;
   int delay = 0;  // ms
+  // The switch-off's last frames: the picture gives way to a white haze of this alpha with
+  // a bright line of this width across its middle. 0: an ordinary frame.
+  int lineWidth = 0;
+  int hazeAlpha = 0;
 };
 
 // The ten frames of a ShowAnimationKind 1..9 for a window at the screen rectangle; empty
@@ -23,6 +29,14 @@ std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect);
 // The ten frames of a CloseAnimationKind 1..9 and 11 (the first delay is FadeOut's, 80 ms
 // when 0); empty for any other kind.
 std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect, int firstDelay = 0);
+
+// How a frame takes the source picture: copied stretched, or blended per pixel.
+enum class FrameScaling { kStretch, kBlend };
+// Shows the frames on the window: each scales the whole source into one reused frame and
+// presents its top-left width x height; a frame narrower or lower than 1 is skipped, its
+// pause kept. False, the rest left undone, once the window is gone.
+bool PlayAnimationFrames(HWND window, const MemoryDc& source, const std::vector<AnimationStep>& steps,
+                         FrameScaling scaling);
 
 // ---- Show animations: layered says whether the window is layered already or is made so
 // for the run only ----

@@ -325,8 +325,9 @@ void SkinForm::OnPaint(HWND window, HDC) {
       if (animation.show >= 1 && ReadOwnProperty(window, kShowAnimationStartedProperty) == 0) {
         SetNumberProperty(window, kShowAnimationStartedProperty, 1);
         Redraw(false, true);
-        // The show animation is not played yet: the form appears at once.
-        Refresh(false);
+        PlayShowAnimation(animation.show);
+        // A window destroyed while it was being shown leaves nothing to finish.
+        if (!IsWindow(window)) return;
       } else {
         Redraw(true, true);
       }

@@ -45,6 +45,9 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {15, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.CopyDCToComposite(reinterpret_cast<HDC>(a[0])), 0;
      }},
+    {16, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.PlayShowAnimation(a.Count() > 0 ? std::optional<int>(IntAt(a, 0)) : std::nullopt), 0;
+     }},
     {17, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.Refresh(a.Count() > 0 ? std::optional<bool>(a[0] != 0) : std::nullopt), 0;
      }},

@@ -452,7 +452,7 @@ TEST_F(FormCompositionTest, TheFirstPaintRedrawsPresentingAndEndsTheFirstShow) {
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 0);
 }
 
-TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndStillShowsTheForm) {
+TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndPlaysIt) {
   HWND window = Create(true);
   form().SetShowAnimation(kShowFadeIn);
   form().OnPaint(window, nullptr);
@@ -460,8 +460,12 @@ TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndStil
   EXPECT_FALSE(form().redraws[0].present);
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
   EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
-  ASSERT_EQ(presenter.calls.size(), 1u);
-  EXPECT_EQ(presenter.calls[0].kind, "layered");
+  // The fade's frames, the last one the whole form.
+  ASSERT_EQ(presenter.calls.size(), 10u);
+  for (const RecordingPresenter::Call& call : presenter.calls) EXPECT_EQ(call.kind, "layeredAt");
+  EXPECT_EQ(presenter.calls.back().alpha, 255);
+  EXPECT_EQ(presenter.calls.back().size.cx, kWidth);
+  EXPECT_EQ(presenter.calls.back().pixels.At(3, 3), kBackground);
 }
 
 TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheComposedPicture) {
