@@ -62,6 +62,10 @@ bool SkinForm::CanTakeOver(HWND window) const {
   // Another process's window could not be subclassed, and its properties are not ours to read.
   if (!IsOwnProcessWindow(window)) return false;
   if (ReadOwnProperty(window, kForeignHostIndexProperty) > 0 || RegistryIndexOf(window) > 0) return false;
+  // A library window whose form has gone: its own procedure would hand every message back
+  // to the form's, without end.
+  if (GetWindowLongByKind(window, kProcedureKind) == reinterpret_cast<intptr_t>(&LibraryWindowProcedure))
+    return false;
   return !(binding.window && IsWindowAlive(binding.window));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -261,6 +262,12 @@ TEST_F(TakeOverTest, ASecondTakeOverAndAnObjectWithALiveWindowAreRefusedWithoutC
   SetNumberProperty(hosted, kForeignHostIndexProperty, 2);
   const LONG_PTR hostedStyle = StyleOf(hosted);
   HWND created = other.Create(Hidden());
+  // A library window whose form went: no registry index, but the library's procedure.
+  auto goneForm = std::make_unique<SkinForm>();
+  HWND orphan = Keep(goneForm->Create(Hidden()));
+  goneForm.reset();
+  ASSERT_TRUE(IsWindow(orphan));
+  ASSERT_EQ(RegistryIndexOf(orphan), 0);
   ASSERT_EQ(form.TakeOverWindow(window), window);
 
   const int index = form.RegistryIndex();
@@ -269,7 +276,7 @@ TEST_F(TakeOverTest, ASecondTakeOverAndAnObjectWithALiveWindowAreRefusedWithoutC
   EXPECT_EQ(form.WindowHandle(), window);
   EXPECT_EQ(form.RegistryIndex(), index);
   ProbeForm third;
-  for (HWND refused : {window, hosted, created}) {
+  for (HWND refused : {window, hosted, created, orphan}) {
     EXPECT_EQ(third.TakeOverWindow(refused), nullptr);
     EXPECT_EQ(third.TakeOverChildWindow(refused, InParent(created)), nullptr);
   }
