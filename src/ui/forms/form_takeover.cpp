@@ -129,7 +129,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   // Until its first size message a top-level form that is not layered does not paint.
   if (!pictures.layered && !hasParent) pictures.paintSuppressed = true;
 
-  // Mode 1 anchors the picture at the right: its left edge fades instead of its right.
+  // In mode 1 the picture's left edge fades instead of its right one.
   FeatherPlainBackground(background.imageMode == 0 ? 1 : 0);
   PrepareBackgroundImage(background.imageBytes);
   binding.boundToOwner = options.owner && options.boundToOwner;
@@ -171,7 +171,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
     bound = BindToOwnerWindow(window, {x, y});
   }
 
-  // The form draws its own caption; the system menu stays for the taskbar.
+  // The taskbar's window menu stays; child windows do not clip the form's own drawing.
   SetWindowLongByKind(window, (StyleOf(window) | WS_SYSMENU) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), kStyleKind);
   ResetCaptionFontAndLayers();
   pictures.paintPending = true;
