@@ -110,11 +110,23 @@ HWND GetParentOrAncestor(HWND window, UINT ancestorFlag) {
   return ancestorFlag != 0 ? GetAncestor(window, ancestorFlag) : GetParent(window);
 }
 
+namespace {
+
+// The window-long index of each kind, from kind 1.
+constexpr int kWindowLongIndexes[] = {0, GWL_EXSTYLE, GWLP_HINSTANCE, GWLP_ID, GWL_STYLE, GWLP_WNDPROC,
+                                      GWLP_HWNDPARENT};
+bool IsWindowLongKind(int kind) { return kind >= 1 && kind <= 6; }
+
+}  // namespace
+
 intptr_t GetWindowLongByKind(HWND window, int kind) {
-  static constexpr int kIndexes[] = {0, GWL_EXSTYLE, GWLP_HINSTANCE, GWLP_ID, GWL_STYLE, GWLP_WNDPROC,
-                                     GWLP_HWNDPARENT};
-  if (kind < 1 || kind > 6) return 0;
-  return GetWindowLongPtrW(window, kIndexes[kind]);
+  if (!IsWindowLongKind(kind)) return 0;
+  return GetWindowLongPtrW(window, kWindowLongIndexes[kind]);
+}
+
+intptr_t SetWindowLongByKind(HWND window, intptr_t value, int kind) {
+  if (!IsWindowLongKind(kind)) return 0;
+  return SetWindowLongPtrW(window, kWindowLongIndexes[kind], value);
 }
 
 bool HasTransparentExStyle(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }

@@ -51,6 +51,8 @@ HWND GetParentOrAncestor(HWND window, UINT ancestorFlag = 0);
 // GetWindowLongPtr by kind: 1 ex-style, 2 instance, 3 id, 4 style, 5 window procedure,
 // 6 parent.
 intptr_t GetWindowLongByKind(HWND window, int kind);
+// Its twin: sets the value of that kind and answers the previous one; 0 for any other kind.
+intptr_t SetWindowLongByKind(HWND window, intptr_t value, int kind);
 bool HasTransparentExStyle(HWND window);
 bool HasDialogFrame(HWND window);
 void ClearLayeredStyle(HWND window);

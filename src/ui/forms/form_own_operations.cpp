@@ -31,12 +31,24 @@ std::optional<int> GivenIntAt(const EventArgs& args, std::size_t index) {
 
 // The own operations built so far, by their number in the class's order; the calls are
 // virtual, so a derived form's override is what runs. Operations still to come (1, the
-// caption button click; 3, creation from its settings; the take-overs, backgrounds, layers
-// and animations) are missing.
+// caption button click; 3, creation from its settings; backgrounds, layers and animations)
+// are missing.
 constexpr OwnOperationRow kOwnOperations[] = {
     {2, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnShowWindow(WindowAt(a, 0), a[1] != 0, a[2]), 0; }},
     {4, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.RunMessageLoop(), 0; }},
     {5, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnCreate(WindowAt(a, 0)), 0; }},
+    // The take-overs: the window, then the owner (or the parent a popup moves into); the
+    // settings passed by reference (pictures, style painter) come only through the methods.
+    {6, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       TakeOverOptions options;
+       options.owner = WindowAt(a, 1);
+       return reinterpret_cast<intptr_t>(f.TakeOverWindow(WindowAt(a, 0), options));
+     }},
+    {7, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       EmbedOptions options;
+       options.parent = WindowAt(a, 1);
+       return reinterpret_cast<intptr_t>(f.TakeOverChildWindow(WindowAt(a, 0), options));
+     }},
     {8, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.HitTestComponents(IntAt(a, 0), IntAt(a, 1)); }},
     {9, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentTransparentAtCursor(IntAt(a, 0)); }},
     {10, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.Redraw(a[0] != 0, a[1] != 0), 0; }},

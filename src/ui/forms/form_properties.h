@@ -50,6 +50,7 @@ inline constexpr UINT kGetHotComponent = 0x4A0;
 inline constexpr UINT kSetHotComponent = 0x505;          // no notice to anyone
 inline constexpr UINT kBoundToForeignHost = 0x435;       // to a foreign host: the form bound to it
 inline constexpr UINT kGoneFromForeignHost = 0x436;      // to a foreign host: lParam, a form it hosted, is gone
+inline constexpr UINT kEmbeddedInForeignHost = 0x437;    // to a foreign host: lParam, a window, now lives in it
 inline constexpr UINT kMovedInForeignHost = 0x438;       // to a foreign host: wParam packs the offset
 inline constexpr UINT kSetComponentLeft = 0x17D2B;       // anchored layout, value in wParam
 inline constexpr UINT kSetComponentTop = 0x17D2C;

@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kDefaultWidth = 420;
 constexpr int kDefaultHeight = 300;
-constexpr int kDefaultResizeBand = 3;
-constexpr int kRoundedBorderWidth = 2;
-constexpr int kRoundedClipRadius = 5;
 constexpr DWORD kModalStyleBit = 0x40;
 
 }  // namespace
@@ -148,14 +145,7 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
   StyleName("0");
 
   // Settings first: WM_CREATE and the first paint read them during the window's creation.
-  background.imageBytes = options.backgroundImage;
-  background.sliced = false;
-  background.imageMode = 0;
-  if (!background.imageBytes.empty()) {
-    background.sliced = HasNineGridGuides(background.imageBytes);
-    if (background.sliced) background.painter.SetNineGridMode(background.imageBytes);
-    background.imageMode = options.imageMode.value_or(0);
-  }
+  StoreBackgroundImage(options.backgroundImage, options.imageMode.value_or(0), false);
   background.color = options.backgroundColor.value_or(kNoColor);
   background.alpha = options.backgroundAlpha.value_or(255);
   sizing.draggable = options.draggable.value_or(true);
@@ -174,26 +164,15 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
   captionButtons.style = options.captionButtonStyle;
   if (!pictures.layered) pictures.paintSuppressed = true;
 
-  // A plain picture on a form that is not layered fades into its own colour, which fills
-  // the rest of the window.
-  if (!background.imageBytes.empty() && background.imageMode <= 1 && background.imageMode >= 0 &&
-      !background.sliced && !pictures.layered) {
-    background.color = SampleImageColor(background.imageBytes);
-    background.alpha = 255;
-    background.imageBytes = FeatherImageEdges(background.imageBytes, std::nullopt, background.color);
-  }
+  FeatherPlainBackground();
   PrepareBackgroundImage(background.imageBytes);
   binding.boundToOwner = owner != nullptr && options.boundToOwner;
 
   const StatePainter noStyle;
   const StatePainter& style = options.shadowStyle ? *options.shadowStyle : noStyle;
-  border.width = style.IsConfigured() ? style.GetBorderWidth() : (border.rounded ? kRoundedBorderWidth : 0);
+  border.width = StyleBorderWidth(style);
 
-  formRegistration = RegisterForm(*this);
-  const int index = formRegistration.Index();
-  if (index == 0) return nullptr;
-  registryIndex = index;
-  SetComponentIndex(0);
+  if (TakeRegistryEntry() == 0) return nullptr;
   binding.previousWindowProc = LibraryWindowProcedure;
   SetGeometry({.localX = at.x, .localY = at.y, .width = formWidth, .height = formHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
@@ -213,10 +192,7 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
-  if (options.acceptFiles) {
-    DragAcceptFiles(window, TRUE);
-    AllowFileDropMessages(window);
-  }
+  if (options.acceptFiles) AcceptFileDrops(window);
 
   if (modal.modal && IsWindow(window)) {
     if (RegistryEntry* entry = formRegistration.Entry()) entry->modal = true;
@@ -292,9 +268,7 @@ void SkinForm::OnCreate(HWND window) {
   if (window) binding.window = window;
 
   SetProcedureProperty(window, binding.previousWindowProc);
-  SetNumberProperty(window, kRegistryIndexProperty, registryIndex);
-  SetNumberProperty(window, kCreatedByFormProperty, 1);
-  SetNumberProperty(window, kFormCursorProperty, static_cast<intptr_t>(GetClassLongPtrW(window, GCLP_HCURSOR)));
+  MarkLibraryWindow(window);
   if (pictures.layered) SetNumberProperty(window, kLayeredFormProperty, 1);
 
   if (RegistryEntry* entry = ComponentRegistry->Entry(registryIndex)) {
@@ -302,15 +276,7 @@ void SkinForm::OnCreate(HWND window) {
     entry->form = this;
   }
 
-  if (border.width > 0) {
-    if (border.rounded) {
-      SetNumberProperty(window, kSkinBorderProperty, border.width - 1);
-      if (border.clipToRegion) SetNumberProperty(window, kClipRadiusProperty, kRoundedClipRadius);
-    } else {
-      SetNumberProperty(window, kSkinBorderProperty, border.width);
-      SetNumberProperty(window, kClipRadiusProperty, shadowStyle.GetCornerRadius());
-    }
-  }
+  SetBorderProperties(window, shadowStyle, kRoundedClipRadius);
   ApplyWindowRegion();
   // A layered form draws its shadow itself; any other gets a separate shadow window.
   if (!pictures.layered && shadowStyle.IsConfigured()) CreateFormShadow(window, shadowStyle, false);
@@ -322,39 +288,114 @@ void SkinForm::OnCreate(HWND window) {
   if (binding.owner && binding.boundToOwner) {
     RECT ownerRect{};
     GetWindowRect(binding.owner, &ownerRect);
-    if (ReadOwnProperty(binding.owner, kCreatedByFormProperty) == 1 && RegistryIndexOf(binding.owner) > 0) {
-      RegistryEntry* ownerEntry = RegistryEntryOf(binding.owner);
-      int slot = FindFreeBoundWindowSlot(binding.owner);
-      if (slot == 0) {
-        ownerEntry->boundWindows.push_back({});
-        slot = static_cast<int>(ownerEntry->boundWindows.size());
-      }
-      ownerEntry->boundWindows[static_cast<std::size_t>(slot - 1)] =
-          BoundWindow{window, false, static_cast<int>(rect.left), static_cast<int>(rect.top)};
-      binding.ownerBindingIndex = slot;
+    if (BindToOwnerWindow(window, {rect.left, rect.top}) == OwnerBindingKind::kLibraryOwner) {
       MoveWindow(window, ownerRect.left + rect.left, ownerRect.top + rect.top, formWidth, formHeight, FALSE);
       // The element records where the form stands now, not its offset.
       GetWindowRect(window, &rect);
-    } else if (ReadOwnProperty(binding.owner, kForeignHostIndexProperty) > 0) {
-      SendMessageW(binding.owner, form_message::kBoundToForeignHost,
-                   static_cast<WPARAM>((static_cast<uint32_t>(rect.top) << 16) | (rect.left & 0xFFFF)),
-                   reinterpret_cast<LPARAM>(window));
-    } else {
-      binding.boundToOwner = false;
     }
   }
   SetGeometry({.formX = static_cast<int>(rect.left), .formY = static_cast<int>(rect.top)});
 
-  SetCaptionFont(LibraryFontName, 0xFFFFFF, 13, 0, true, 0x808080);
-  background.layers.clear();
-  ownMethodThunks.clear();
-  if (pictures.layered && border.rounded && border.clipToRegion)
-    SetNumberProperty(window, kClipRadiusProperty, border.cornerRadius);
+  ResetCaptionFontAndLayers();
+  SetLayeredClipRadius(window);
 
   LayoutCaptionText();
   pictures.paintPending = true;
   if (!pictures.layered) pictures.paintSuppressed = false;
   Redraw(false, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up that creation and the take-overs share
+
+void SkinForm::StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage) {
+  background.imageBytes = bytes;
+  background.sliced = !bytes.empty() && HasNineGridGuides(bytes);
+  if (background.sliced) background.painter.SetNineGridMode(background.imageBytes);
+  background.imageMode = bytes.empty() && !keepModeWithoutImage ? 0 : mode;
+}
+
+void SkinForm::FeatherPlainBackground(std::optional<int> leftBand) {
+  if (background.imageBytes.empty() || background.imageMode < 0 || background.imageMode > 1 || background.sliced ||
+      pictures.layered)
+    return;
+  background.color = SampleImageColor(background.imageBytes);
+  background.alpha = 255;
+  background.imageBytes = FeatherImageEdges(background.imageBytes, std::nullopt, background.color, leftBand);
+}
+
+int SkinForm::StyleBorderWidth(const StatePainter& style) const {
+  if (style.IsConfigured()) return style.GetBorderWidth();
+  return border.rounded ? kRoundedBorderWidth : 0;
+}
+
+void SkinForm::SetBorderProperties(HWND window, const StatePainter& style, int roundedClipRadius) const {
+  if (border.width <= 0) return;
+  if (border.rounded) {
+    SetNumberProperty(window, kSkinBorderProperty, border.width - 1);
+    if (border.clipToRegion) SetNumberProperty(window, kClipRadiusProperty, roundedClipRadius);
+  } else {
+    SetNumberProperty(window, kSkinBorderProperty, border.width);
+    SetNumberProperty(window, kClipRadiusProperty, style.GetCornerRadius());
+  }
+}
+
+void SkinForm::SetLayeredClipRadius(HWND window) const {
+  if (pictures.layered && border.rounded && border.clipToRegion)
+    SetNumberProperty(window, kClipRadiusProperty, border.cornerRadius);
+}
+
+int SkinForm::TakeRegistryEntry() {
+  formRegistration = RegisterForm(*this);
+  const int index = formRegistration.Index();
+  if (index == 0) return 0;
+  registryIndex = index;
+  SetComponentIndex(0);
+  return index;
+}
+
+void SkinForm::MarkLibraryWindow(HWND window) const {
+  SetNumberProperty(window, kRegistryIndexProperty, registryIndex);
+  SetNumberProperty(window, kCreatedByFormProperty, 1);
+  SetNumberProperty(window, kFormCursorProperty, static_cast<intptr_t>(GetClassLongPtrW(window, GCLP_HCURSOR)));
+}
+
+void SkinForm::ResetCaptionFontAndLayers() {
+  SetCaptionFont(LibraryFontName, 0xFFFFFF, 13, 0, true, 0x808080);
+  background.layers.clear();
+  ownMethodThunks.clear();
+}
+
+SkinForm::OwnerBindingKind SkinForm::BindToOwnerWindow(HWND window, POINT offset) {
+  HWND owner = binding.owner;
+  // Properties of another process's window are not trusted: ReadOwnProperty answers 0 there.
+  RegistryEntry* ownerEntry =
+      ReadOwnProperty(owner, kCreatedByFormProperty) == 1 && RegistryIndexOf(owner) > 0 ? RegistryEntryOf(owner)
+                                                                                          : nullptr;
+  if (ownerEntry) {
+    int slot = FindFreeBoundWindowSlot(owner);
+    if (slot == 0) {
+      ownerEntry->boundWindows.push_back({});
+      slot = static_cast<int>(ownerEntry->boundWindows.size());
+    }
+    ownerEntry->boundWindows[static_cast<std::size_t>(slot - 1)] =
+        BoundWindow{window, false, static_cast<int>(offset.x), static_cast<int>(offset.y)};
+    binding.ownerBindingIndex = slot;
+    return OwnerBindingKind::kLibraryOwner;
+  }
+  if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) {
+    SendMessageW(owner, form_message::kBoundToForeignHost,
+                 static_cast<WPARAM>((static_cast<uint32_t>(offset.y) << 16) | (offset.x & 0xFFFF)),
+                 reinterpret_cast<LPARAM>(window));
+    return OwnerBindingKind::kForeignHost;
+  }
+  binding.boundToOwner = false;
+  return OwnerBindingKind::kNone;
+}
+
+void SkinForm::AcceptFileDrops(HWND window) {
+  DragAcceptFiles(window, TRUE);
+  AllowFileDropMessages(window);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -25,6 +25,10 @@
 
 // A colour value that stands for "no colour".
 inline constexpr COLORREF kNoColor = 0xFFFFFFFF;
+// Defaults of the form's border.
+inline constexpr int kDefaultResizeBand = 3;
+inline constexpr int kRoundedBorderWidth = 2;
+inline constexpr int kRoundedClipRadius = 5;
 
 // Played on the first paint.
 enum ShowAnimationKind : int {
@@ -674,6 +678,40 @@ class SkinForm : public UiElement {
  private:
   // The object's fields back to those of a new object, but for what a later window keeps.
   void ReturnToInitialState();
+
+  // ---- Set-up that creation and the take-overs share ----
+  // The image bytes, whether they carry nine-grid guides (the painter then draws them), and
+  // the mode; without bytes the mode is 0 unless it is kept.
+  void StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage);
+  // A plain picture on a form that is not layered fades into its own sampled colour, which
+  // fills the rest of the window; leftBand as FeatherImageEdges takes it.
+  void FeatherPlainBackground(std::optional<int> leftBand = std::nullopt);
+  // The shadow style's border width, else that of a rounded border, else 0.
+  int StyleBorderWidth(const StatePainter& style) const;
+  // "CK_bkdkd" and "Ck_tmyjd" from the border width; a rounded form that clips to its
+  // region gets the radius given.
+  void SetBorderProperties(HWND window, const StatePainter& style, int roundedClipRadius) const;
+  // A layered, rounded, clipped form clips at its own corner radius.
+  void SetLayeredClipRadius(HWND window) const;
+  // A registry entry for this form, as component 0; its index, 0 when there is no registry.
+  int TakeRegistryEntry();
+  // "Fc_lbID", "CK_Fcck" and the class cursor: the window is now the library's.
+  void MarkLibraryWindow(HWND window) const;
+  // The caption's default font; no image layers, no cached thunks.
+  void ResetCaptionFontAndLayers();
+  enum class OwnerBindingKind { kNone, kLibraryOwner, kForeignHost };
+  // Binds the window to binding.owner at the offset: a slot of a library owner's list, or
+  // the notice to a foreign host; any other owner leaves the form unbound. Nothing moves.
+  OwnerBindingKind BindToOwnerWindow(HWND window, POINT offset);
+  static void AcceptFileDrops(HWND window);
+
+  // ---- Take-overs ----
+  // Neither registered nor hosted, a live window of this process, and this object has none.
+  bool CanTakeOver(HWND window) const;
+  // A class left from an earlier Create goes; a taken-over window has none.
+  void ForgetWindowClass();
+  // From here on every message passes the form's procedure; the rest reach the window's own.
+  void SubclassTakenOverWindow(HWND window);
   // Routines a teardown took away, kept until the next teardown: the routine whose call
   // destroyed the window may still be running.
   std::vector<UserRoutine> retiredRoutines;
@@ -830,6 +868,14 @@ void RunModalLoop(HWND form, HWND owner);
 // Starts a window timer, as SetTimer without a procedure does: the timer id, 0 on failure.
 using WindowTimerRoutine = UINT_PTR (*)(HWND window, UINT_PTR id, UINT interval);
 void SetWindowTimerRoutineForTesting(WindowTimerRoutine routine);  // nullptr: the system's
+
+// ---- Helpers of the take-overs ----
+
+// A framed or boxed top-level style becomes a plain clipped one with a minimise box
+// (0x06020000); any other style stays.
+void StripFrameStyle(HWND window);
+// Makes the window a child of the parent; a popup loses WS_POPUP and WS_CLIPCHILDREN first.
+void AttachAsChildWindow(HWND window, HWND parent);
 
 // ---- Image helpers ----
 

@@ -145,6 +145,14 @@ TEST_F(WindowSupportTest, WindowLongsByKind) {
   EXPECT_EQ(GetWindowLongByKind(child, 6), reinterpret_cast<intptr_t>(parent.hwnd()));
   EXPECT_EQ(GetWindowLongByKind(child, 0), 0);
   EXPECT_EQ(GetWindowLongByKind(child, 7), 0);
+
+  // The twin sets what the getter reads and answers the value before.
+  EXPECT_EQ(SetWindowLongByKind(child, 43, 3), 42);
+  EXPECT_EQ(GetWindowLongByKind(child, 3), 43);
+  for (const int refused : {0, 7}) {
+    EXPECT_EQ(SetWindowLongByKind(child, 1, refused), 0) << refused;
+    EXPECT_EQ(GetWindowLongByKind(child, 3), 43) << refused;
+  }
 }
 
 TEST_F(WindowSupportTest, ARegistryIndexOnAnotherProcesssWindowIsNotTrusted) {

@@ -103,8 +103,8 @@ TEST_F(OwnOperationsTest, QueryOperationsAnswerFromTheirOwnNumbers) {
 }
 
 TEST_F(OwnOperationsTest, OperationsNotBuiltAndRefusedCountsGiveAnEmptyThunkThatIsKept) {
-  // 1 and 3: the caption button click and creation from settings; 6: taking a window over.
-  for (const int number : {0, 1, 3, 6, 1000, -4}) {
+  // 1 and 3: the caption button click and creation from settings; 80: the caption button bar.
+  for (const int number : {0, 1, 3, 80, 1000, -4}) {
     EXPECT_FALSE(form.HasOwnOperation(number)) << number;
     EXPECT_FALSE(form.GetOwnMethodThunk(number, 3)) << number;
   }
