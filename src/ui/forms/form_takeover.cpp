@@ -180,7 +180,8 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
 
   SubclassTakenOverWindow(window);
   // The caption button bar is built here once it exists.
-  if (pictures.layered) Redraw();
+  // A window that turns layered while shown disappears until its picture is presented.
+  if (pictures.layered) Redraw(IsWindowVisible(window) != FALSE);
   // Its former position, in its parent or on the screen, becomes its offset from the owner.
   if (bound != OwnerBindingKind::kNone)
     MoveWindow(window, ownerRect.left + x, ownerRect.top + y, width, height, FALSE);

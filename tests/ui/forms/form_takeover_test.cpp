@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -172,6 +174,25 @@ TEST_F(TakeOverTest, LayeredTakeOverStripsFramesAndEveryTakeOverAddsTheSystemMen
     EXPECT_EQ(taker.IsLayered(), c.layered);
     DestroyWindow(window);
   }
+}
+
+TEST_F(TakeOverTest, AShownWindowTakenOverAsLayeredIsPresentedAtOnceAHiddenOneWaitsForItsShow) {
+  // Counts the layered presents per window.
+  struct CountingPresenter final : FormPresenter {
+    void PresentLayered(HWND window, HDC) override { ++presents[window]; }
+    void CopyToWindow(HWND, HDC, int, int, bool) override {}
+    std::map<HWND, int> presents;
+  } presenter;
+  SetFormPresenterForTesting(&presenter);
+  HWND shown = Keep(MakeWindow(WS_POPUP | WS_VISIBLE));
+  HWND hidden = Keep(MakeWindow(WS_POPUP));
+  TakeOverOptions options;
+  options.backgroundColor = 0x336699;
+  ASSERT_EQ(form.TakeOverWindow(shown, options), shown);
+  ASSERT_EQ(other.TakeOverWindow(hidden, options), hidden);
+  SetFormPresenterForTesting(nullptr);
+  EXPECT_EQ(presenter.presents[shown], 1);
+  EXPECT_EQ(presenter.presents[hidden], 0);
 }
 
 TEST_F(TakeOverTest, TakenOverWindowKeepsPlaceSizeAndTextAndTakesTheDefaults) {
