@@ -87,15 +87,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   ForgetWindowClass();
   binding.closeRequested = false;
 
-  sizing.resizeBand = options.resizeBand.value_or(kDefaultResizeBand);
-  caption.zoneHeight = options.captionHeight == 0 ? -1 : options.captionHeight;
-  border.innerColor = options.innerBorderColor;
-  border.innerAlpha = options.innerBorderAlpha;
-  captionButtons.flags = options.captionButtons;
-  caption.iconRect = options.iconRect.value_or(Gdiplus::RectF{});
-  border.cornerRadius = options.cornerRadius;
-  // Unlike a created form's, a border alpha of 0 stays: the outer line is drawn transparent.
-  border.alpha = options.borderAlpha;
+  StoreFormSettings(options);
   modal.closePosted = false;
   binding.embedded = false;
   binding.popupReparented = false;
@@ -107,25 +99,11 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   sizing.windowWidth = width;
   sizing.windowHeight = height;
   pictures.firstShowPending = true;
-  caption.shown = options.captionShown.value_or(true);
   StyleName("0");
 
-  StoreBackgroundImage(options.backgroundImage, options.imageMode.value_or(0), false);
-  background.color = options.backgroundColor.value_or(kNoColor);
-  background.alpha = options.backgroundAlpha.value_or(255);
-  sizing.draggable = options.draggable.value_or(true);
-  sizing.resizable = options.resizable;
-  border.color = options.borderColor;
-  pictures.layered = options.layered.value_or(true);
   if (pictures.layered) StripFrameStyle(window);
 
   binding.owner = options.owner;
-  animation.close = options.closeAnimation;
-  animation.show = options.showAnimation;
-  border.rounded = options.rounded;
-  border.variant = options.borderVariant;
-  caption.iconBytes = options.captionIcon;
-  captionButtons.style = options.captionButtonStyle;
   // Until its first size message a top-level form that is not layered does not paint.
   if (!pictures.layered && !hasParent) pictures.paintSuppressed = true;
 
@@ -145,7 +123,6 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   } else {
     border.width = 0;
   }
-  border.clipToRegion = options.clipToRegion;
 
   // The region and the switches below act on the form's window.
   binding.window = window;

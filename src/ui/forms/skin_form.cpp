@@ -124,14 +124,8 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
   binding.owner = owner;
   binding.closeRequested = false;
   binding.embedded = false;
-  caption.zoneHeight = options.captionHeight == 0 ? -1 : options.captionHeight;
-  border.innerColor = options.innerBorderColor;
-  border.innerAlpha = options.innerBorderAlpha;
-  border.cornerRadius = options.cornerRadius;
+  StoreFormSettings(options);
   border.alpha = options.borderAlpha == 0 ? 255 : options.borderAlpha;
-  captionButtons.flags = options.captionButtons;
-  sizing.resizeBand = options.resizeBand.value_or(kDefaultResizeBand);
-  caption.iconRect = options.iconRect;
   modal.closePosted = false;
 
   const int formWidth = options.width.value_or(kDefaultWidth);
@@ -139,29 +133,14 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
   const POINT at = PlaceNewForm(options.x, options.y, formWidth, formHeight, owner);
   sizing.windowWidth = formWidth;
   sizing.windowHeight = formHeight;
-  caption.shown = options.captionShown.value_or(true);
   pictures.firstShowPending = true;
   // Only elements of this style name get a separate shadow window.
   StyleName("0");
 
   // Settings first: WM_CREATE and the first paint read them during the window's creation.
-  StoreBackgroundImage(options.backgroundImage, options.imageMode.value_or(0), false);
-  background.color = options.backgroundColor.value_or(kNoColor);
-  background.alpha = options.backgroundAlpha.value_or(255);
-  sizing.draggable = options.draggable.value_or(true);
-  sizing.resizable = options.resizable;
-  border.color = options.borderColor;
-  pictures.layered = options.layered.value_or(true);
   modal.modal = options.modal;
   handlers.create = options.createHandler;
-  animation.close = options.closeAnimation;
-  animation.show = options.showAnimation;
-  border.rounded = options.rounded;
-  border.clipToRegion = options.clipToRegion;
-  border.variant = options.borderVariant;
-  caption.iconBytes = options.captionIcon;
   modal.ended = false;
-  captionButtons.style = options.captionButtonStyle;
   if (!pictures.layered) pictures.paintSuppressed = true;
 
   FeatherPlainBackground();
@@ -307,6 +286,32 @@ void SkinForm::OnCreate(HWND window) {
 
 // ---------------------------------------------------------------------------------------
 // Set-up that creation and the take-overs share
+
+void SkinForm::StoreFormSettings(const FormSettings& settings) {
+  caption.zoneHeight = settings.captionHeight == 0 ? -1 : settings.captionHeight;
+  caption.shown = settings.captionShown.value_or(true);
+  caption.iconBytes = settings.captionIcon;
+  caption.iconRect = settings.iconRect;
+  captionButtons.flags = settings.captionButtons;
+  captionButtons.style = settings.captionButtonStyle;
+  border.innerColor = settings.innerBorderColor;
+  border.innerAlpha = settings.innerBorderAlpha;
+  border.cornerRadius = settings.cornerRadius;
+  border.alpha = settings.borderAlpha;
+  border.color = settings.borderColor;
+  border.rounded = settings.rounded;
+  border.clipToRegion = settings.clipToRegion;
+  border.variant = settings.borderVariant;
+  StoreBackgroundImage(settings.backgroundImage, settings.imageMode.value_or(0), false);
+  background.color = settings.backgroundColor.value_or(kNoColor);
+  background.alpha = settings.backgroundAlpha.value_or(255);
+  sizing.resizeBand = settings.resizeBand.value_or(kDefaultResizeBand);
+  sizing.draggable = settings.draggable.value_or(true);
+  sizing.resizable = settings.resizable;
+  pictures.layered = settings.layered.value_or(true);
+  animation.show = settings.showAnimation;
+  animation.close = settings.closeAnimation;
+}
 
 void SkinForm::StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage) {
   background.imageBytes = bytes;

@@ -72,24 +72,19 @@ struct CachedMethodThunk {
   MethodThunk thunk;  // empty when it could not be made; kept so that it is not tried again
 };
 
-// The optional settings of SkinForm::Create; what is not given takes the default noted.
-struct FormCreateOptions {
-  HWND owner = nullptr;                    // a value that is no window counts as none
-  std::optional<int> x, y;                 // not given: centred (on the owner, else the work area)
-  std::optional<int> width, height;        // 420 x 300
-  std::optional<bool> visible;             // true
-  std::string title;
+// The settings a form takes whether it creates its window or takes an existing one over;
+// what is not given takes the default noted.
+struct FormSettings {
+  HWND owner = nullptr;
   ByteSet backgroundImage;
-  std::optional<int> imageMode;            // 0
+  std::optional<int> imageMode;            // 0; 0 whenever the image is empty
   std::optional<COLORREF> backgroundColor; // kNoColor
   std::optional<int> backgroundAlpha;      // 255
   std::optional<bool> draggable;           // true
   bool resizable = false;
   bool mouseTransparent = false;
-  bool boundToOwner = false;               // only with an owner; x and y are then offsets
+  bool boundToOwner = false;               // only with an owner
   std::optional<bool> layered;             // true
-  bool modal = false;
-  UserRoutine createHandler;               // [window], after WM_CREATE has been handled
   const StatePainter* shadowStyle = nullptr;
   bool rounded = false;
   COLORREF borderColor = 0;
@@ -98,22 +93,33 @@ struct FormCreateOptions {
   int closeAnimation = kCloseNone;
   std::optional<bool> captionShown;        // true
   ByteSet captionIcon;
-  bool topmost = false;
-  std::optional<bool> inTaskbar;           // true: app window; false: tool window
   int captionButtons = 0;                  // CaptionButtonFlags
   int captionButtonStyle = 0;
   int borderVariant = 0;
   int captionHeight = 0;                   // 0: no caption zone (-1)
   bool acceptFiles = false;
-  int borderAlpha = 0;                     // 0: 255
+  int borderAlpha = 0;                     // Create turns 0 into 255; a take-over keeps it
   COLORREF innerBorderColor = 0;
   int innerBorderAlpha = 0;
   int cornerRadius = 0;
+  Gdiplus::RectF iconRect{};
+  std::optional<int> resizeBand;           // 3
+};
+
+// What SkinForm::Create takes besides: the window's place, look and class. An owner that is
+// no window counts as none; bound to it, x and y are offsets from it.
+struct FormCreateOptions : FormSettings {
+  std::optional<int> x, y;                 // not given: centred (on the owner, else the work area)
+  std::optional<int> width, height;        // 420 x 300
+  std::optional<bool> visible;             // true
+  std::string title;
+  bool modal = false;
+  UserRoutine createHandler;               // [window], after WM_CREATE has been handled
+  bool topmost = false;
+  std::optional<bool> inTaskbar;           // true: app window; false: tool window
   std::string iconResourceName;            // empty: the program's own icon
   int iconSize = 0;                        // 0: 32
   int iconImageType = IMAGE_ICON;
-  Gdiplus::RectF iconRect{};
-  std::optional<int> resizeBand;           // 3
   std::string className;                   // empty: "toviWindow_" + registry index
   DWORD style = 0;                         // 0: chosen from modal and visible
 };
@@ -128,38 +134,8 @@ struct BackgroundChange {
   std::optional<int> interval;        // ms per cross-fade step; 60
 };
 
-// The optional settings of SkinForm::TakeOverWindow; what is not given takes the default noted.
-struct TakeOverOptions {
-  HWND owner = nullptr;                    // stored as given
-  ByteSet backgroundImage;
-  std::optional<int> imageMode;            // 0; 0 whenever the image is empty
-  std::optional<COLORREF> backgroundColor; // kNoColor
-  std::optional<int> backgroundAlpha;      // 255
-  std::optional<bool> draggable;           // true
-  bool resizable = false;
-  bool mouseTransparent = false;
-  bool boundToOwner = false;
-  std::optional<bool> layered;             // true
-  const StatePainter* shadowStyle = nullptr;
-  bool rounded = false;
-  COLORREF borderColor = 0;
-  bool clipToRegion = false;
-  int showAnimation = kShowNone;
-  int closeAnimation = kCloseNone;
-  std::optional<bool> captionShown;        // true
-  ByteSet captionIcon;
-  int captionButtons = 0;                  // CaptionButtonFlags
-  int captionButtonStyle = 0;
-  int borderVariant = 0;
-  int captionHeight = 0;                   // 0: no caption zone (-1)
-  bool acceptFiles = false;
-  int borderAlpha = 0;                     // stays 0 when not given
-  COLORREF innerBorderColor = 0;
-  int innerBorderAlpha = 0;
-  int cornerRadius = 0;
-  std::optional<Gdiplus::RectF> iconRect;
-  std::optional<int> resizeBand;           // 3
-};
+// SkinForm::TakeOverWindow takes the shared settings alone; the owner is stored as given.
+using TakeOverOptions = FormSettings;
 
 // The optional settings of SkinForm::TakeOverChildWindow.
 struct EmbedOptions {
@@ -680,6 +656,8 @@ class SkinForm : public UiElement {
   void ReturnToInitialState();
 
   // ---- Set-up that creation and the take-overs share ----
+  // The settings both take the same way: caption, border, background, sizing and animations.
+  void StoreFormSettings(const FormSettings& settings);
   // The image bytes, whether they carry nine-grid guides (the painter then draws them), and
   // the mode; without bytes the mode is 0 unless it is kept.
   void StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage);
