@@ -1,7 +1,8 @@
 // What a control's repaint costs against the form's: one 120 x 40 control on a 900 x 600
 // layered form drawn and presented (its area composed and brought to the screen), against a
 // full Redraw of the form with every control and its presentation, measured side by side in
-// one run and printed as a ratio.
+// one run and printed as a ratio. The system's update of the layered window, which a
+// control's present ends with, is measured alone as well: its share of the control's time.
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "../forms/benchmark_library.h"
 #include "app/shell/window_properties.h"
 #include "ui/controls/ui_control.h"
+#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -81,14 +83,18 @@ int main() {
       form.Redraw(true, true);
       changing.Redraw();
     }
-    double controlTime = 0, formTime = 0;
-    for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits both alike
+    const RECT area = changing.GetBounds();
+    double controlTime = 0, formTime = 0, systemTime = 0;
+    for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits all alike
       controlTime += Time([&] { changing.Redraw(); });
       formTime += Time([&] { form.Redraw(true, true); });
+      systemTime += Time([&] { CurrentFormPresenter().PresentLayeredArea(window, form.Composite().Dc(), area); });
     }
     const double ms = 1000.0 / kPasses;
     std::printf("control repaint and present %.3f ms, form redraw and present %.3f ms, ratio %.3f (goal <= 0.1)\n",
                 controlTime * ms, formTime * ms, controlTime / formTime);
+    std::printf("of which the system's layered update %.3f ms (%.0f%%)\n", systemTime * ms,
+                100.0 * systemTime / controlTime);
     std::printf("(%d passes, a 120x40 control on a %dx%d layered form)\n", kPasses, kWidth, kHeight);
     controls.clear();
     DestroyWindow(window);
