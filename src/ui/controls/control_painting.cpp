@@ -143,6 +143,11 @@ void UiControl::DrawContent(GdipCanvas& canvas) {
   GdipDeleteBrush(brush);
 }
 
+bool UiControl::HasPendingUpdate() const {
+  RECT pending{};
+  return hostWindow && GetUpdateRect(hostWindow, &pending, FALSE) && !IsRectEmpty(&pending);
+}
+
 void UiControl::Present() {
   const HWND window = hostWindow;
   const ComponentRecord* record = Record();

@@ -13,6 +13,7 @@
 #include "ui/core/input_helpers.h"
 #include "ui/core/window_support.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/skin_form.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ constexpr int kStandardCheckBoxKind = 4;
 
 // A text a sender hands over with the message; only the in-process path delivers these.
 std::string TextAt(WPARAM address) { return address ? std::string(reinterpret_cast<const char*>(address)) : std::string(); }
+
+// The form's own cursor stays over all of its components.
+bool FormHasOwnCursor(HWND window) {
+  const SkinForm* form = FormOfWindow(window);
+  return form && form->FormCursor();
+}
 
 int AsInt(WPARAM value) { return static_cast<int>(static_cast<intptr_t>(value)); }
 
@@ -107,6 +114,12 @@ void UiControl::OnFontChanged() {
 intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   namespace cm = control_message;
   namespace pm = private_message;
+  if (ComponentMessageMonitor) {
+    const UserRoutine monitor = ComponentMessageMonitor;
+    CallRoutineWithArgs(monitor, EventArgs{reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                                           static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam),
+                                           componentIndex});
+  }
   if (registryIndex <= 0) registryIndex = RegistryIndexOf(hostWindow);
   switch (message) {
     case WM_DESTROY:
@@ -127,7 +140,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wheelToParent && parentIndex > 0) SendComponentMessage(parentIndex, hostWindow, message, wParam, lParam);
       return 1;
     case WM_MOUSEHOVER:
-      if (cursor && SendToFormProcedure(hostWindow, form_message::kHasOwnCursor) == 0) {
+      if (cursor && !FormHasOwnCursor(hostWindow)) {
         cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
         SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
       }

@@ -30,10 +30,33 @@ LPARAM PackSize(int width, int height) {
 
 }  // namespace
 
+UserRoutine ComponentHook;
+UserRoutine ComponentMessageMonitor;
+
 UiControl::~UiControl() {
-  // An object that goes while still registered leaves nothing of itself in the form.
-  if (ComponentRecord* record = Record()) record->surface.Reset();
+  // An object that goes while still registered leaves nothing of itself in the form, nor
+  // in its parent's children, which a later control may take the index of.
+  if (ComponentRecord* record = Record()) {
+    record->surface.Reset();
+    LeaveFormInput();
+    if (UiElement* parent = ComponentElement(hostWindow, parentIndex)) parent->RemoveChild(componentIndex);
+  }
   DestroyOwnCursor();
+}
+
+void UiControl::NotifyComponentHook(int event) const {
+  if (!ComponentHook) return;
+  const ComponentRecord* record = Record();
+  const UserRoutine hook = ComponentHook;
+  CallRoutineWithArgs(hook, EventArgs{reinterpret_cast<intptr_t>(hostWindow), parentIndex, componentIndex,
+                                      record ? record->kind : 0, event});
+}
+
+void UiControl::LeaveFormInput() const {
+  if (SendToFormProcedure(hostWindow, private_message::kGetFocusedComponent) == componentIndex)
+    SendToFormProcedure(hostWindow, private_message::kSetFocusedComponent, 0);
+  if (SendToFormProcedure(hostWindow, form_message::kGetHotComponent) == componentIndex)
+    SendToFormProcedure(hostWindow, form_message::kSetHotComponent, 0);
 }
 
 ComponentRecord* UiControl::Record() const { return componentRegistration.Record(); }
@@ -85,6 +108,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
     record->visible = false;
     SetVisibleFlag(false);
   }
+  NotifyComponentHook(0);
   savedHostProcedure = ReadOwnProperty(host, kFormProcedureProperty);
   if (parent > 0) SendComponentMessage(parent, host, private_message::kAddChild, static_cast<WPARAM>(componentIndex), 0);
   Redraw();
@@ -103,10 +127,13 @@ void UiControl::ReleaseComponent() {
   // A component directly on the form leaves the screen now; a child goes with its parent's
   // next picture.
   if (parentIndex < 1) Visible(0);
+  NotifyComponentHook(1);
   if (parentIndex > 0) SendComponentMessage(parentIndex, host, private_message::kRemoveChild, static_cast<WPARAM>(index), 0);
   const std::vector<int> children = childIndexes;
   for (int child : children) SendComponentMessage(child, host, WM_DESTROY, 0, 0);
   if (ComponentRecord* record = Record()) record->surface.Reset();
+  // The index may name another control soon: the form must not take it for this one.
+  LeaveFormInput();
   // Leaves the painting order, the top layer, the parent's children and the capture; the
   // record stays free for the next control of the form.
   componentRegistration.Release();
@@ -345,9 +372,10 @@ void UiControl::ExcludeChildrenFromClip(GdipCanvas& canvas) const {
   for (int child : childIndexes) {
     const ComponentRecord* record = entry->Component(child);
     if (!record || record->released || !record->visible) continue;
+    // The surface is drawn in the control's own coordinates.
     const RECT& r = record->rect;
-    Gdiplus::DllExports::GdipSetClipRectI(canvas.GetGraphics(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                          Gdiplus::CombineModeExclude);
+    Gdiplus::DllExports::GdipSetClipRectI(canvas.GetGraphics(), r.left - formX, r.top - formY, r.right - r.left,
+                                          r.bottom - r.top, Gdiplus::CombineModeExclude);
   }
 }
 
@@ -357,7 +385,8 @@ void UiControl::ExcludeChildrenFromDc(HDC dc) const {
   for (int child : childIndexes) {
     const ComponentRecord* record = entry->Component(child);
     if (!record || record->released || !record->visible) continue;
-    ExcludeClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
+    ExcludeClipRect(dc, record->rect.left - formX, record->rect.top - formY, record->rect.right - formX,
+                    record->rect.bottom - formY);
   }
 }
 

@@ -131,7 +131,8 @@ class UiControl : public UiElement {
   // whether the form accepted.
   bool SetFocus(bool activate);
 
-  // ---- Clipping of the child components (host coordinates) ----
+  // ---- Clipping of the visible child components out of a paint in the control's own
+  // coordinates ----
   void ExcludeChildrenFromClip(GdipCanvas& canvas) const;
   void ExcludeChildrenFromDc(HDC dc) const;
 
@@ -157,6 +158,8 @@ class UiControl : public UiElement {
   // picture, scaled to the size asked for, in the format asked for (PNG by default).
   ByteSet Snapshot(const std::string& format = {}, std::optional<int> width = std::nullopt,
                    std::optional<int> height = std::nullopt, bool throughPaint = false);
+  // Whether a WM_PAINT of the form is pending.
+  bool HasPendingUpdate() const;
   // True while a paint is asked to produce the capture instead of drawing.
   bool CaptureRequested() const { return captureRequested; }
 
@@ -191,6 +194,9 @@ class UiControl : public UiElement {
 
  private:
   void ReleaseComponent();
+  void NotifyComponentHook(int event) const;
+  // The form forgets the control as its focused and hot component.
+  void LeaveFormInput() const;
   void ResetControlState();
   void DestroyOwnCursor();
   void ReplaceCursor(HCURSOR replacement, bool owned);
@@ -222,6 +228,13 @@ class UiControl : public UiElement {
   bool captureRequested = false;
   ByteSet captured;
 };
+
+// Told of every creation (event 0) and release (event 1) of a control, with [host window,
+// parent index, component index, kind, event]; the object is GetComponentObject's answer.
+extern UserRoutine ComponentHook;
+// Sees every message a control's default handling gets, with [window, message, wParam,
+// lParam, component index]; its answer is not used.
+extern UserRoutine ComponentMessageMonitor;
 
 // The record's kind of a component; -1 when the window is not a registered library window,
 // the index names no record, or the record is released.

@@ -154,6 +154,24 @@ TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
   EXPECT_EQ(presenter.calls.size(), 1u) << "only presents";
 }
 
+TEST_F(ControlTest, VisibleChildrenAreClippedOutOfAPaintInTheControlsOwnCoordinates) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.x = 20, .y = 20, .width = 100, .height = 60});
+  auto shown = MakeControl({.parent = parent->index(), .x = 10, .y = 10, .width = 20, .height = 20});
+  auto hidden = MakeControl({.parent = parent->index(), .x = 50, .y = 10, .width = 20, .height = 20, .visible = false});
+  MemoryDc picture = parent->CreateSurfaceDc();
+  ASSERT_TRUE(picture);
+  parent->ExcludeChildrenFromDc(picture.Dc());
+  const RECT whole{0, 0, 100, 60};
+  FillRect(picture.Dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  GdiFlush();
+  const test::PixelBuffer pixels = test::ReadDibPixels(picture.Bitmap());
+  EXPECT_EQ(pixels.RgbAt(15, 15), 0u) << "the visible child's place";
+  EXPECT_EQ(pixels.RgbAt(55, 15), 0xFFFFFFu) << "a hidden child covers nothing";
+  EXPECT_EQ(pixels.RgbAt(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixels.RgbAt(35, 35), 0xFFFFFFu);
+}
+
 TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
   ASSERT_TRUE(CreateForm());
   auto parent = MakeControl({.width = 200, .height = 100});

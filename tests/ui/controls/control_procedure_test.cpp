@@ -208,6 +208,17 @@ TEST_F(ControlTest, AnOwnCursorShowsOverTheControlAndGoesWithIt) {
   ICONINFO info{};
   EXPECT_FALSE(GetIconInfo(own, &info)) << "destroyed with the control";
 
+  // Over a form that has a cursor of its own, the form's cursor stays.
+  ASSERT_TRUE(form->SetFormCursor(3));
+  const auto formCursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR));
+  auto over = MakeControl({});
+  std::vector<EventArgs> entered;
+  over->SetMouseEnterHandler(Answering(0, &entered));
+  ASSERT_TRUE(over->SetCursorFromBytes(TinyCursorFile()));
+  SendComponentMessage(over->index(), window, WM_MOUSEHOVER, 0, 0);
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), formCursor);
+  EXPECT_EQ(entered.size(), 1u) << "the enter event is raised all the same";
+
   auto stock = MakeControl({});
   stock->SetCursor(12);
   HCURSOR shared = stock->GetCursor();

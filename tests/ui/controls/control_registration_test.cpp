@@ -148,6 +148,53 @@ TEST_F(ControlTest, ClosingAParentReleasesItsChildrenRecordsAndSurfaces) {
   EXPECT_EQ(destroyed.size(), 3u);
 }
 
+TEST_F(ControlTest, TheProcessWideHooksHearOfControlsAndTheirMessages) {
+  ASSERT_TRUE(CreateForm());
+  std::vector<std::vector<intptr_t>> heard, monitored;
+  ComponentHook = [&heard](const EventArgs& args) -> intptr_t {
+    heard.push_back({args[1], args[2], args[3], args[4]});
+    return 0;
+  };
+  ComponentMessageMonitor = [&monitored](const EventArgs& args) -> intptr_t {
+    monitored.push_back({args[1], args[4]});
+    return 0;
+  };
+  auto parent = MakeControl({.kind = kKindLabel});
+  auto child = MakeControl({.parent = parent->index(), .kind = kKindTextBox});
+  monitored.clear();
+  SendComponentMessage(child->index(), window, WM_APP, 0, 0);
+  EXPECT_EQ(monitored, (std::vector<std::vector<intptr_t>>{{WM_APP, 2}}));
+  parent->CloseComponent();
+  ComponentHook = nullptr;
+  ComponentMessageMonitor = nullptr;
+  // [parent, index, kind, event]: created 0, released 1; a parent is released before its children.
+  const std::vector<std::vector<intptr_t>> expected{
+      {0, 1, kKindLabel, 0}, {1, 2, kKindTextBox, 0}, {0, 1, kKindLabel, 1}, {1, 2, kKindTextBox, 1}};
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(ControlTest, AReleasedControlLeavesTheFormsFocusAndCapture) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({});
+  auto child = MakeControl({.parent = parent->index(), .focusable = true});
+  ASSERT_TRUE(child->SetFocus(false));
+  CaptureMouseForComponent(window, child->index());
+  EXPECT_EQ(entry()->captureComponent, child->index());
+  CaptureMouseForComponent(window, 0);
+  EXPECT_EQ(entry()->captureComponent, 0);
+  CaptureMouseForComponent(window, child->index());
+
+  child->CloseComponent();
+  EXPECT_EQ(form->GetFocusedComponentIndex(), 0);
+  EXPECT_EQ(entry()->captureComponent, 0);
+  auto next = MakeControl({.focusable = true});
+  EXPECT_EQ(next->index(), 2);
+  EXPECT_FALSE(next->IsFocused()) << "the index's new holder is not taken for the old one";
+  std::vector<int> children;
+  parent->GetChildren(children);
+  EXPECT_TRUE(children.empty());
+}
+
 TEST_F(ControlTest, ControlsAreReachedOnlyThroughALiveComponentIndex) {
   ASSERT_TRUE(CreateForm());
   auto control = MakeControl({});
