@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -100,6 +103,69 @@ TEST_F(ControlTest, TheProcedureRunsHooksAndFilterAroundTheClassAndDefaultHandli
   };
   for (const Query& q : queries)
     EXPECT_EQ(SendComponentMessage(control->index(), window, q.message, 0, 0), q.expected) << std::hex << q.message;
+}
+
+TEST_F(ControlTest, TextsAndValuesSetByMessageAreReadThroughTypedOperations) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.kind = kKindLabel});
+  namespace cm = control_message;
+  struct TextCase {
+    UINT message;
+    const char* text;
+    std::function<std::string()> read;
+  };
+  const TextCase texts[] = {
+      {cm::kSetCaption, "倒计时", [&] { return control->Text(); }},
+      {cm::kSetStyleName, "dark", [&] { return control->StyleName(); }},
+      {cm::kSetTagText1, "one", [&] { return control->TagText(1); }},
+      {cm::kSetTagText2, "two", [&] { return control->TagText(2); }},
+      {cm::kSetTagText3, "three", [&] { return control->TagText(3); }},
+      {cm::kSetKindText, "99", [&] { return control->KindText(); }},
+  };
+  for (const TextCase& c : texts) {
+    EXPECT_EQ(SendComponentMessage(control->index(), window, c.message, reinterpret_cast<WPARAM>(c.text), 0), 1);
+    EXPECT_EQ(c.read(), c.text) << std::hex << c.message;
+  }
+  SendComponentMessage(control->index(), window, cm::kSetKindText, reinterpret_cast<WPARAM>("5"), 1);
+  EXPECT_EQ(control->KindText(), "99") << "lParam 1 only reads";
+
+  struct ValueCase {
+    UINT set;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT query;
+    LPARAM queryLParam;
+    intptr_t expected;
+  };
+  const ValueCase values[] = {
+      {cm::kSetTagValue, 42, 0, cm::kGetTagValue, 0, 42},
+      {cm::kSetBackAlpha, 90, 0, cm::kGetBackAlpha, 0, 90},
+      {cm::kSetBackColor, RGB(9, 8, 7), 0, cm::kQueryBackColor, 0, RGB(9, 8, 7)},
+      {private_message::kMousePixelTest, 1, 0, private_message::kMousePixelTest, 1, 1},
+      {cm::kCheckState, 1, 1, cm::kCheckState, 0, 1},
+      {cm::kSetLeft, 33, 0, cm::kGetLeft, 0, 33},
+      {cm::kSetTop, 44, 0, cm::kGetTop, 0, 44},
+      {cm::kResize, 70, 25, cm::kGetHeight, 0, 25},
+  };
+  for (const ValueCase& c : values) {
+    SendComponentMessage(control->index(), window, c.set, c.wParam, c.lParam);
+    EXPECT_EQ(SendComponentMessage(control->index(), window, c.query, 0, c.queryLParam), c.expected)
+        << std::hex << c.set;
+  }
+  EXPECT_TRUE(control->IsChecked());
+  EXPECT_EQ(control->Width(), 70);
+}
+
+TEST_F(ControlTest, TheWheelGoesToTheParentOnlyWhenAsked) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.width = 200, .height = 100});
+  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  auto wheels = [&] { return std::count(parent->messages.begin(), parent->messages.end(), WM_MOUSEWHEEL); };
+  SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
+  EXPECT_EQ(wheels(), 0);
+  SendComponentMessage(child->index(), window, control_message::kWheelToParent, 1, 0);
+  SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
+  EXPECT_EQ(wheels(), 1);
 }
 
 TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
