@@ -148,6 +148,23 @@ TEST_F(ControlTest, ClosingAParentReleasesItsChildrenRecordsAndSurfaces) {
   EXPECT_EQ(destroyed.size(), 3u);
 }
 
+TEST_F(ControlTest, DestroyingTheFormReleasesItsControls) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.width = 100, .height = 50});
+  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  int destroyed = 0;
+  child->SetClosedHandler([&destroyed](const EventArgs&) -> intptr_t { return ++destroyed; });
+  ASSERT_TRUE(parent->IsCreated() && child->IsCreated());
+  DestroyWindow(window);
+  EXPECT_FALSE(parent->IsCreated());
+  EXPECT_FALSE(child->IsCreated());
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(parent->SurfaceDc(), nullptr);
+  // The objects outlive the form and can go without it.
+  parent.reset();
+  child.reset();
+}
+
 TEST_F(ControlTest, TheProcessWideHooksHearOfControlsAndTheirMessages) {
   ASSERT_TRUE(CreateForm());
   std::vector<std::vector<intptr_t>> heard, monitored;
