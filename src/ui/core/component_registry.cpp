@@ -86,6 +86,40 @@ ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& 
   return ComponentRegistration(std::move(handle), index);
 }
 
+ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiElement& element, int parentIndex,
+                                                         int kind, const RECT& rect) {
+  RegistryEntryHandle handle = HandleOf(registryIndex);
+  RegistryEntry* entry = handle.Find();
+  if (!entry) return {};
+  int index = 0;
+  for (int at = 1; at <= entry->ComponentCount() && index == 0; ++at)
+    if (entry->Component(at)->released) index = at;
+  if (index == 0) {
+    entry->components.push_back(std::make_unique<ComponentRecord>());
+    index = entry->ComponentCount();
+  } else {
+    // Nothing of the previous holder (font, glow, draw hook, surface) reaches the new one;
+    // the record keeps its address for anyone still looking it up.
+    *entry->Component(index) = ComponentRecord{};
+  }
+  ComponentRecord* record = entry->Component(index);
+  record->kind = kind;
+  record->parentIndex = parentIndex;
+  record->ownIndex = index;
+  record->visible = true;
+  record->rect = rect;
+  record->element = &element;
+  if (ComponentRecord* parent = entry->Component(parentIndex)) {
+    const int anchor = parent->children.empty() ? parentIndex : parent->children.back();
+    auto at = std::find(entry->zOrder.begin(), entry->zOrder.end(), anchor);
+    if (at != entry->zOrder.end()) entry->zOrder.insert(at + 1, index);
+    parent->children.push_back(index);
+  } else {
+    entry->zOrder.push_back(index);
+  }
+  return ComponentRegistration(std::move(handle), index);
+}
+
 void RegistryTable::Release(int index) {
   RegistryEntry* entry = Entry(index);
   if (!entry) return;
@@ -155,6 +189,13 @@ ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIn
   const int index = RegistryIndexOf(window);
   if (index == 0 || !ComponentRegistry.Exists()) return {};
   return ComponentRegistry->AddComponent(index, element, parentIndex, kind, rect);
+}
+
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, int kind,
+                                          const RECT& rect) {
+  const int index = RegistryIndexOf(window);
+  if (index == 0 || !ComponentRegistry.Exists()) return {};
+  return ComponentRegistry->AddControlComponent(index, element, parentIndex, kind, rect);
 }
 
 RegistryEntry* RegistryEntryHandle::Find() const {

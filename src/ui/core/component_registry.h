@@ -183,6 +183,12 @@ class RegistryTable final : public LibraryWindowList {
   // Empty when the index names no entry in use.
   ComponentRegistration AddComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
                                      const RECT& rect);
+  // Adds a record as a control registers: the lowest released record is taken again, started
+  // clean, before one is appended. A child goes into the painting order right after its
+  // parent's last child (the parent itself when it has none), and stays out of it when that
+  // anchor is not listed. Empty when the index names no entry in use.
+  ComponentRegistration AddControlComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+                                            const RECT& rect);
   // The handle a registration of the entry keeps; an empty one when the index names no entry in use.
   RegistryEntryHandle HandleOf(int index);
 
@@ -221,6 +227,8 @@ int FindFreeRegistryEntry();
 FormRegistration RegisterForm(UiElement& form);
 ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex = 0, int kind = 0,
                                    const RECT& rect = {});
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, int kind,
+                                          const RECT& rect);
 
 // Calls one component's window procedure directly; -1 when the component cannot be reached.
 intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

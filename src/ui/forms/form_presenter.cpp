@@ -8,6 +8,27 @@ void FormPresenter::PresentLayeredAt(HWND window, HDC picture, POINT position, S
   PresentLayeredWindow(window, picture, alpha, position.x, position.y, size.cx, size.cy);
 }
 
+void FormPresenter::PresentLayeredArea(HWND window, HDC picture, const RECT& area) {
+  RECT bounds{};
+  if (!GetWindowRect(window, &bounds)) return;
+  POINT source{0, 0};
+  SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  UPDATELAYEREDWINDOWINFO info{sizeof(UPDATELAYEREDWINDOWINFO), nullptr, nullptr, &size, picture, &source, 0,
+                               &blend, ULW_ALPHA, &area};
+  // A dirty rectangle the system refuses (one reaching outside) falls back to the whole picture.
+  if (!UpdateLayeredWindowIndirect(window, &info)) PresentLayeredWindow(window, picture, 255);
+}
+
+void FormPresenter::CopyAreaToWindow(HWND window, HDC picture, const RECT& area) {
+  HDC dc = GetDcExcludingChildren(window);
+  if (!dc) return;
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, picture, area.left, area.top,
+         SRCCOPY);
+  ReleaseDC(window, dc);
+}
+
 void FormPresenter::Pause(int milliseconds) {
   if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }

@@ -15,6 +15,12 @@ class FormPresenter {
   // Any other window: the picture's top-left width x height copied onto the window's DC with
   // the visible child windows excluded (its client DC with clientArea, else the whole window's).
   virtual void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) = 0;
+  // A layered window that shows a picture already: only the area (window coordinates) of the
+  // picture is brought to the screen. Without an override it goes to the system.
+  virtual void PresentLayeredArea(HWND window, HDC picture, const RECT& area);
+  // Any other window: the area of the picture copied to the same place of the window's client
+  // DC, the visible child windows excluded. Without an override it goes to the system.
+  virtual void CopyAreaToWindow(HWND window, HDC picture, const RECT& area);
   // The pause between two frames of an animation, which dispatches no messages.
   virtual void Pause(int milliseconds);
 };

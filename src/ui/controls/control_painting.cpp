@@ -1,0 +1,238 @@
+// A control's surface, its paint and the presenting of its area: the form's picture is
+// composed again for that area only and only that area reaches the screen.
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/shell/window_properties.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/window_support.h"
+#include "ui/drawing/argb_color.h"
+#include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/forms/form_composition.h"
+#include "ui/forms/form_presenter.h"
+#include "ui/forms/form_properties.h"
+#include "ui/forms/form_rendering.h"
+
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// Windows with a present under way: a present asked for from inside one (composing can
+// make a control repaint) is dropped, not queued.
+std::vector<HWND> presentingWindows;
+
+class PresentScope {
+ public:
+  explicit PresentScope(HWND window) : window_(window) {
+    entered_ = std::find(presentingWindows.begin(), presentingWindows.end(), window) == presentingWindows.end();
+    if (entered_) presentingWindows.push_back(window);
+  }
+  ~PresentScope() {
+    if (entered_) presentingWindows.erase(std::find(presentingWindows.begin(), presentingWindows.end(), window_));
+  }
+  PresentScope(const PresentScope&) = delete;
+  PresentScope& operator=(const PresentScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  HWND window_;
+  bool entered_ = false;
+};
+
+ComposeOptions CrossFadeOf(HWND window) {
+  ComposeOptions options;
+  if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
+    options.crossFadeSource = ReadDcProperty(window, kCrossFadeSourceProperty);
+    options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
+  }
+  return options;
+}
+
+// The component's rectangle widened on the right and below by its glow frame, inside the window.
+RECT DrawnArea(HWND window, const ComponentRecord& record) {
+  const int grow = record.glow.size > 0 ? 2 * record.glow.size : 0;
+  RECT area{record.rect.left, record.rect.top, record.rect.right + grow, record.rect.bottom + grow};
+  RECT bounds{};
+  if (GetWindowRect(window, &bounds)) {
+    const RECT whole{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    IntersectRect(&area, &area, &whole);
+  }
+  return area;
+}
+
+ByteSet EncodeDib(const MemoryDc& picture, const std::string& format) {
+  if (!picture.Bits()) return {};
+  GdiFlush();
+  // Rows are bottom-up: GDI+ reads the top one last in memory, stepping backwards.
+  const INT stride = -4 * picture.Width();
+  auto* top = reinterpret_cast<BYTE*>(picture.Bits() + static_cast<size_t>(picture.Height() - 1) * picture.Width());
+  Gdiplus::GpBitmap* made = nullptr;
+  if (GdipCreateBitmapFromScan0(picture.Width(), picture.Height(), stride, PixelFormat32bppPARGB, top, &made) !=
+      Gdiplus::Ok)
+    return {};
+  const OwnedGdipBitmap bitmap(made);
+  return EncodeImage(bitmap.get(), format.empty() ? kPngFormatText : std::string_view(format));
+}
+
+}  // namespace
+
+MemoryDc UiControl::CreateSurfaceDc() const { return CreateMemoryDc(RECT{0, 0, width, height}); }
+
+HDC UiControl::SurfaceDc() const {
+  const ComponentRecord* record = Record();
+  return record ? record->surface.Dc() : nullptr;
+}
+
+HDC UiControl::BeginPaint(int presentWhenHidden) {
+  ComponentRecord* record = Record();
+  if (!record || !RegistryEntryOf(hostWindow)) return nullptr;
+  record->surface = CreateSurfaceDc();
+  if (ComponentVisible() != 0) return record->surface.Dc();
+  // Hidden: its old picture leaves the screen with one present of its area.
+  if (presentWhenHidden != 0) Present();
+  if ((record = Record())) record->surface.Reset();
+  return nullptr;
+}
+
+void UiControl::Paint(int reason, intptr_t, intptr_t) {
+  if (reason != kPaintRender && reason != kPaintRedraw) return;
+  if (captureRequested) {
+    // The capture is drawn apart: the surface keeps the picture the form shows.
+    captureRequested = false;
+    if (!Record() || ComponentVisible() == 0) return;
+    const OwnedGdipBitmap bitmap = NewArgbBitmap(width, height);
+    if (!bitmap) return;
+    GdipCanvas canvas;
+    if (canvas.FromImage(bitmap.get())) {
+      DrawContent(canvas);
+      canvas.Release();
+    }
+    captured = EncodeImage(bitmap.get(), kPngFormatText);
+    return;
+  }
+  HDC surface = BeginPaint(reason);
+  if (!surface) return;
+  GdipCanvas canvas;
+  canvas.FromHdc(surface, nullptr, componentIndex, hostWindow);
+  DrawContent(canvas);
+  const ComponentRecord* record = Record();
+  if (record && record->glow.size > 0) {
+    // The glow frame replaces the surface, and with it the DC this canvas draws on.
+    canvas.Release();
+    DrawComponentAndHook(hostWindow, GetDrawHook(), GetDrawHookEnabled() ? 1 : 0, componentIndex, nullptr, surface);
+  } else {
+    DrawComponentAndHook(hostWindow, GetDrawHook(), GetDrawHookEnabled() ? 1 : 0, componentIndex,
+                         canvas.GetGraphics(), surface);
+    canvas.Release();
+  }
+  if (reason == kPaintRedraw) Present();
+}
+
+void UiControl::DrawContent(GdipCanvas& canvas) {
+  if (backColor == kNoBackColor || backAlpha < 1) return;
+  Gdiplus::GpSolidFill* brush = nullptr;
+  if (GdipCreateSolidFill(ColorToArgb(static_cast<COLORREF>(backColor), static_cast<uint8_t>(std::min(backAlpha, 255))), &brush) != Gdiplus::Ok) return;
+  GdipFillRectangleI(canvas.GetGraphics(), brush, 0, 0, width, height);
+  GdipDeleteBrush(brush);
+}
+
+bool UiControl::HasPendingUpdate() const {
+  RECT pending{};
+  return hostWindow && GetUpdateRect(hostWindow, &pending, FALSE) && !IsRectEmpty(&pending);
+}
+
+void UiControl::Present() {
+  const HWND window = hostWindow;
+  const ComponentRecord* record = Record();
+  if (!window || !record) return;
+  const PresentScope scope(window);
+  if (!scope.Entered()) return;
+  if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
+
+  if (IsPresentedLayered(window)) {
+    ComposeOptions options = CrossFadeOf(window);
+    options.componentIndex = componentIndex;
+    const RECT area = DrawnArea(window, *record);
+    if (HDC composed = ComposeIntoComposite(window, options))
+      CurrentFormPresenter().PresentLayeredArea(window, composed, area);
+    return;
+  }
+  const HWND parent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
+  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1 && IsPresentedLayered(parent)) {
+    // An embedded window shows through its layered parent's picture.
+    RECT area = GetBounds();
+    const RECT offset = GetWindowRectRelativeTo(window, parent);
+    OffsetRect(&area, offset.left, offset.top);
+    ComposeOptions options = CrossFadeOf(parent);
+    options.rect = area;
+    if (HDC composed = ComposeIntoComposite(parent, options))
+      CurrentFormPresenter().PresentLayeredArea(parent, composed, area);
+    return;
+  }
+  BlitComponentToWindow(window, componentIndex);
+}
+
+void BlitComponentToWindow(HWND window, int componentIndex) {
+  RegistryEntry* entry = RegistryEntryOf(window);
+  const ComponentRecord* record = entry ? entry->Component(componentIndex) : nullptr;
+  if (!record) return;
+  const RECT area = DrawnArea(window, *record);
+  ComposeOptions options = CrossFadeOf(window);
+  options.componentIndex = componentIndex;
+  if (HDC composed = ComposeIntoComposite(window, options))
+    CurrentFormPresenter().CopyAreaToWindow(window, composed, area);
+}
+
+bool UiControl::PutSurface(MemoryDc* picture, int mode) {
+  ComponentRecord* record = Record();
+  if (!record || !RegistryEntryOf(hostWindow)) return false;
+  if (picture && *picture && mode >= 0 && mode <= 2) {
+    if (!record->surface) record->surface = CreateSurfaceDc();
+    HDC surface = record->surface.Dc();
+    HDC given = picture->Dc();
+    if (mode == 0) {
+      BitBlt(surface, 0, 0, width, height, given, 0, 0, SRCCOPY);
+    } else if (mode == 1) {
+      AlphaBlendPerPixel(surface, 0, 0, width, height, given, 0, 0, width, height, 255);
+    } else {
+      AlphaBlendPerPixel(given, 0, 0, width, height, surface, 0, 0, width, height, 255);
+      BitBlt(surface, 0, 0, width, height, given, 0, 0, SRCCOPY);
+    }
+    picture->Reset();
+  }
+  Present();
+  return true;
+}
+
+ByteSet UiControl::Snapshot(const std::string& format, std::optional<int> targetWidth,
+                            std::optional<int> targetHeight, bool throughPaint) {
+  if (!IsCreated()) return {};
+  if (throughPaint) {
+    // A hidden control does not paint: it answers nothing and leaves no request behind.
+    if (ComponentVisible() == 0) return {};
+    captureRequested = true;
+    captured.clear();
+    Redraw();
+    captureRequested = false;
+    ByteSet bytes = std::move(captured);
+    captured.clear();
+    return bytes;
+  }
+  const int w = targetWidth.value_or(width), h = targetHeight.value_or(height);
+  if (w < 1 || h < 1) return {};
+  ComposeOptions options;
+  options.componentIndex = componentIndex;
+  const MemoryDc composed = ComposeWindowImage(hostWindow, options);
+  const MemoryDc scaled = CreateMemoryDc(RECT{0, 0, w, h});
+  if (!composed || !scaled) return {};
+  SetStretchBltMode(scaled.Dc(), COLORONCOLOR);
+  StretchBlt(scaled.Dc(), 0, 0, w, h, composed.Dc(), formX, formY, width, height, SRCCOPY);
+  return EncodeDib(scaled, format);
+}

@@ -1,0 +1,237 @@
+// A control's window procedure and the default handling every control class ends with.
+// Messages that would answer an address (a rectangle, a text, an object, a child list) are
+// not answered here: the typed operations of the control give those in-process.
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/shell/window_properties.h"
+#include "ui/controls/control_messages.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/input_helpers.h"
+#include "ui/core/window_support.h"
+#include "ui/forms/form_properties.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+constexpr WPARAM kMoveNotice = 3;
+constexpr int kStandardCheckBoxKind = 4;
+
+// A text a sender hands over with the message; only the in-process path delivers these.
+std::string TextAt(WPARAM address) { return address ? std::string(reinterpret_cast<const char*>(address)) : std::string(); }
+
+// The form's own cursor stays over all of its components.
+bool FormHasOwnCursor(HWND window) {
+  const SkinForm* form = FormOfWindow(window);
+  return form && form->FormCursor();
+}
+
+int AsInt(WPARAM value) { return static_cast<int>(static_cast<intptr_t>(value)); }
+
+}  // namespace
+
+intptr_t UiControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  RunMessageHook(GetMessageHook(), GetMessageHookPhase(), 0, window, componentIndex, message, wParam, lParam);
+  if (FilterMessage(window, message, wParam, lParam) == 1) return 0;
+  if (const std::optional<intptr_t> answer = HandleMessage(window, message, wParam, lParam)) return *answer;
+  RunMessageHook(GetMessageHook(), GetMessageHookPhase(), 1, window, componentIndex, message, wParam, lParam);
+  return DefaultProc(window, message, wParam, lParam);
+}
+
+std::optional<intptr_t> UiControl::HandleMessage(HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
+
+std::optional<intptr_t> UiControl::RaiseEvent(int event, std::initializer_list<intptr_t> values) {
+  const UserRoutine* routine = GetEventHandler(event);
+  if (!routine || !*routine) return std::nullopt;
+  EventArgs args{reinterpret_cast<intptr_t>(hostWindow), componentIndex};
+  for (intptr_t value : values) args.Add(value);
+  // A copy: the routine may replace itself, or the control may go, while it runs.
+  const UserRoutine call = *routine;
+  return CallRoutineWithArgs(call, args);
+}
+
+intptr_t UiControl::OnKeyMessage(int event, WPARAM key) {
+  return RaiseEvent(event, {static_cast<intptr_t>(key), CurrentKeyFlags()}).value_or(1);
+}
+
+void UiControl::OnSetFocusMessage(HWND window) {
+  HWND focus = GetFocus();
+  // A native child window of the host had the keys: the form's unhandled messages go to the
+  // default procedure while the component has them.
+  if (savedHostProcedure != reinterpret_cast<intptr_t>(&DefaultWindowProc) && focus != window && focus &&
+      GetParent(focus) == window)
+    SetProcedureProperty(hostWindow, &DefaultWindowProc);
+  ::SetFocus(hostWindow);
+  SetForegroundWindow(hostWindow);
+  RaiseEvent(kEventFocusGained);
+}
+
+void UiControl::OnKillFocusMessage() {
+  if (savedHostProcedure != 0)
+    SetPropW(hostWindow, kFormProcedureProperty, reinterpret_cast<HANDLE>(savedHostProcedure));
+  RaiseEvent(kEventFocusLost);
+  if (ComponentRecord* record = Record(); record && record->kind == kStandardCheckBoxKind) Paint(kPaintRedraw);
+}
+
+void UiControl::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
+  const bool before = visible;
+  const bool redraw = LowWord(lParam) == 1;
+  const bool fromAncestor = (static_cast<uint32_t>(lParam) >> 16) == 1;
+  ComponentVisible(wParam == 1 ? 1 : 0, redraw ? 1 : 0, fromAncestor ? 1 : 0);
+  if (before != visible)
+    SendComponentMessage(componentIndex, hostWindow, control_message::kVisibilityChanged, wParam, lParam);
+}
+
+void UiControl::OnMoveMessage(WPARAM wParam, LPARAM lParam) {
+  if (wParam == kMoveNotice) return;
+  const bool repaintForm = wParam == 2;
+  const bool render = wParam != 0 && wParam != 4;
+  if (lParam == 0) {
+    ApplyBounds(std::nullopt, std::nullopt, std::nullopt, std::nullopt, repaintForm, render);
+    return;
+  }
+  const RECT placed = *reinterpret_cast<const RECT*>(lParam);
+  ApplyBounds(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, repaintForm, render);
+}
+
+void UiControl::OnFontChanged() {
+  const ComponentRecord* record = Record();
+  if (!record) return;
+  const FontRecord& given = record->font;
+  if (!given.name.empty()) font.name = given.name;
+  if (given.size > 0) font.size = given.size;
+  font.colour = given.colour;
+  font.style = given.style;
+  font.glowOn = given.glowOn;
+  font.glowColour = given.glowColour;
+  font.glowRadius = given.glowRadius;
+  SendComponentMessage(componentIndex, hostWindow, control_message::kFontNotice, 0, 0);
+}
+
+intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  namespace cm = control_message;
+  namespace pm = private_message;
+  if (ComponentMessageMonitor) {
+    const UserRoutine monitor = ComponentMessageMonitor;
+    CallRoutineWithArgs(monitor, EventArgs{reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                                           static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam),
+                                           componentIndex});
+  }
+  if (registryIndex <= 0) registryIndex = RegistryIndexOf(hostWindow);
+  switch (message) {
+    case WM_DESTROY:
+      RaiseEvent(kEventDestroyed);
+      ReleaseComponent();
+      return 1;
+    case WM_MOVE: OnMoveMessage(wParam, lParam); return 1;
+    case WM_SIZE:
+    case WM_PAINT: Paint(kPaintRender); return 1;
+    case WM_SETFOCUS: OnSetFocusMessage(window); return 1;
+    case WM_KILLFOCUS: OnKillFocusMessage(); return 1;
+    case WM_SHOWWINDOW: OnShowWindowMessage(wParam, lParam); return 1;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: return OnKeyMessage(kEventKeyDown, wParam);
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return OnKeyMessage(kEventKeyUp, wParam);
+    case WM_MOUSEWHEEL:
+      if (wheelToParent && parentIndex > 0) SendComponentMessage(parentIndex, hostWindow, message, wParam, lParam);
+      return 1;
+    case WM_MOUSEHOVER:
+      if (cursor && !FormHasOwnCursor(hostWindow)) {
+        cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
+        SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+      }
+      RaiseEvent(kEventMouseEnter);
+      return 1;
+    case WM_MOUSELEAVE: {
+      // The form's own cursor, else the class cursor this control replaced.
+      HCURSOR restore = reinterpret_cast<HCURSOR>(ReadOwnProperty(hostWindow, kFormCursorProperty));
+      if (!restore) restore = cursorBeforeHover;
+      if (restore) SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(restore));
+      cursorBeforeHover = nullptr;
+      RaiseEvent(kEventMouseLeave);
+      return 1;
+    }
+    case cm::kSetBackground: SetBackground(static_cast<int32_t>(wParam), AsInt(lParam)); return 1;
+    case cm::kGetBackColor:
+    case cm::kQueryBackColor: return backColor;
+    case cm::kGetBackAlpha:
+    case cm::kQueryBackAlpha: return backAlpha;
+    case pm::kAddChild: AddChild(AsInt(wParam)); return 1;
+    case cm::kIsVisible: return visible ? 1 : 0;
+    case pm::kRemoveChild: RemoveChild(AsInt(wParam)); return 1;
+    case cm::kPresent:
+    case cm::kPresentSurface: Present(); return 1;
+    case cm::kGetWidth: return width;
+    case cm::kGetHeight: return height;
+    case cm::kDestroy: SendComponentMessage(componentIndex, hostWindow, WM_DESTROY, 0, 0); return 1;
+    case cm::kResize: SetBounds(std::nullopt, std::nullopt, AsInt(wParam), static_cast<int>(lParam)); return 1;
+    case cm::kMoveTo: SetBounds(AsInt(wParam), static_cast<int>(lParam), std::nullopt, std::nullopt, true); return 1;
+    case cm::kIsCreated: return HasHostWindow() ? 1 : 0;
+    case cm::kSetCaption: Text(TextAt(wParam)); return 1;
+    case cm::kSetBackColor: BackColor(static_cast<int32_t>(wParam)); return 1;
+    case cm::kSetStockCursor: SetCursor(AsInt(wParam)); return 1;
+    case cm::kSetVisible: Visible(wParam != 0 ? 1 : 0); return 1;
+    case cm::kSetStyleName: StyleName(TextAt(wParam)); return 1;
+    case cm::kSetTagValue: tagValue = static_cast<intptr_t>(wParam); return 1;
+    case cm::kGetTagValue: return tagValue;
+    case cm::kGetCursor: return reinterpret_cast<intptr_t>(cursor);
+    case cm::kSetTagText1: tagTexts[0] = TextAt(wParam); return 1;
+    case cm::kSetTagText2: tagTexts[1] = TextAt(wParam); return 1;
+    case cm::kSetTagText3: tagTexts[2] = TextAt(wParam); return 1;
+    case cm::kSetBackAlpha: BackAlpha(AsInt(wParam)); return 1;
+    case cm::kSetKindText:
+      if (lParam == 0) kindText = TextAt(wParam);
+      return 1;
+    case cm::kSetTopAndHeight: SetBounds(std::nullopt, AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
+    case cm::kSetLeftAndWidth: SetBounds(AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
+    case cm::kSetHeight: SetBounds(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam)); return 1;
+    case cm::kSetWidth: SetBounds(std::nullopt, std::nullopt, AsInt(wParam)); return 1;
+    case cm::kRedraw: Redraw(); return 1;
+    case cm::kSetLeft:
+      Left(AsInt(wParam));
+      if (lParam == 1) Redraw();
+      return 1;
+    case cm::kSetTop: Top(AsInt(wParam)); return 1;
+    case cm::kGetVisible: return Visible() == 1 ? 1 : 0;
+    case cm::kGetLeft: return localX;
+    case cm::kGetTop: return localY;
+    case cm::kSetCursorFile: SetCursorFromFile(TextAt(wParam)); return 1;
+    case pm::kGetEventHandler:
+      // The routine itself is not handed out as a number; a child asks its parent through
+      // GetEventHandler directly. The answer says whether there is one.
+      return GetEventHandler(AsInt(wParam)) ? 1 : 0;
+    case cm::kShowAsAsked:
+      if (visible != (wParam == 1)) ComponentVisible(wParam == 1 ? 1 : 0, lParam == 1 ? 1 : 0, 0);
+      return 1;
+    case cm::kWheelToParent: wheelToParent = wParam != 0; return 1;
+    case pm::kMousePixelTest:
+      if (lParam == 1) return pixelHitTest ? 1 : 0;
+      pixelHitTest = wParam == 1;
+      return 1;
+    case cm::kSetFocus: SetFocus(wParam == 1); return 1;
+    case pm::kMouseClickThrough: return clickThrough ? 1 : 0;
+    case pm::kDrawHook:
+      // Reading only: a hook routine is set through SetDrawHook, never by a message.
+      if (wParam != 0) return 1;
+      return lParam == 1 ? (GetDrawHookEnabled() ? 1 : 0) : (GetDrawHook() ? 1 : 0);
+    case cm::kRepositionLeft: Reposition(AsInt(wParam), std::nullopt, std::nullopt, std::nullopt, lParam != 0); return 1;
+    case cm::kRepositionTop: Reposition(std::nullopt, AsInt(wParam), std::nullopt, std::nullopt, lParam != 0); return 1;
+    case cm::kRepositionWidth: Reposition(std::nullopt, std::nullopt, AsInt(wParam), std::nullopt, lParam != 0); return 1;
+    case cm::kRepositionHeight: Reposition(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam), lParam != 0); return 1;
+    case cm::kParentMoved:
+      Reposition(std::nullopt, std::nullopt, std::nullopt, std::nullopt, wParam != 0, lParam != 0);
+      return 1;
+    case pm::kFontChanged: OnFontChanged(); return 1;
+    case cm::kCheckState:
+      if (wParam == 0) return IsChecked() ? 1 : 0;
+      SetChecked(lParam != 0);
+      Redraw();
+      return 1;
+    case cm::kApplyCursor: SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor)); return 1;
+    default: return 1;
+  }
+}

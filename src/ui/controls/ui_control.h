@@ -1,0 +1,251 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/event_args.h"
+#include "ui/core/font_record.h"
+#include "ui/core/ui_element.h"
+#include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/image_encoding.h"
+#include "ui/drawing/memory_dc.h"
+#include "ui/drawing/state_painter.h"
+
+// The code each control class creates its controls with; the record keeps it.
+enum ControlKind : int {
+  kKindLabel = 1,
+  kKindCheckBox = 4,
+  kKindProgressBar = 5,
+  kKindShape = 7,
+  kKindPictureBox = 8,
+  kKindTextBox = 11,
+  kKindAnimatedPicture = 12,
+  kKindSlider = 13,
+  kKindScrollBar = 14,
+  kKindStyledButton = 16,
+  kKindImageButton = 17,
+  kKindPlainButton = 18,
+  kKindButtonBar = 19,
+  kKindLinkLabel = 24,
+  kKindSpinButton = 31,
+  kKindColorPicker = 32,
+  kKindIconCheckBox = 43,
+  kKindImageCheckBox = 44,
+  kKindSwitch = 45,
+};
+
+// What the paint operation is asked to do: draw into the surface only, or draw and present.
+enum PaintReason : int { kPaintRender = 0, kPaintRedraw = 9 };
+
+// No background colour.
+inline constexpr int32_t kNoBackColor = -1;
+
+// The settings of UiControl::Create; what is not given takes the default noted.
+struct ControlCreateOptions {
+  int parent = 0;  // a component of the same form; out of range or released: none
+  int x = 0, y = 0;  // relative to the parent, else to the form's client area
+  std::optional<int> width{};   // 100
+  std::optional<int> height{};  // 60
+  std::string caption{};
+  int32_t backColor = kNoBackColor;
+  int backAlpha = 0;
+  bool focusable = false;
+  bool visible = true;
+  bool disabled = false;
+  const StatePainter* style = nullptr;  // a configured one turns the frame style on
+  int kind = 0;
+  int borderWidth = 0;
+  int cornerRadius = 0;
+};
+
+// The base of every windowless control: it lives on a form, is addressed by the form's
+// window and its component index, draws into a surface of its own that the form composes,
+// and presents only its own area.
+class UiControl : public UiElement {
+ public:
+  UiControl() = default;
+  ~UiControl() override;
+
+  // ---- Creation and release ----
+  // Registers the control on the form: its component index, the one it has when it is
+  // registered already, 0 when the window is not a registered library window.
+  int Create(HWND host, const ControlCreateOptions& options = {});
+  // Sends the control WM_DESTROY: the destroyed event, then the release of its children,
+  // surface, cursor and record.
+  void CloseComponent();
+  bool IsCreated() const { return componentIndex > 0 && HasHostWindow(); }
+
+  // ---- Messages ----
+  // The procedure every message to the component goes through: the message hook (before),
+  // the filter, the class's own handling, the message hook (after), the default handling.
+  intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The default handling: 1 for every message it has no other answer for.
+  intptr_t DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // ---- Geometry, visibility, state (the redraw argument defaults to 1) ----
+  int Left(std::optional<int> value = std::nullopt) override { return Left(value, 1); }
+  int Left(std::optional<int> value, int redraw);
+  int Top(std::optional<int> value = std::nullopt) override { return Top(value, 1); }
+  int Top(std::optional<int> value, int redraw);
+  int Width(std::optional<int> value = std::nullopt) override { return Width(value, 1); }
+  int Width(std::optional<int> value, int redraw);
+  int Height(std::optional<int> value = std::nullopt) override { return Height(value, 1); }
+  int Height(std::optional<int> value, int redraw);
+  int Disabled(std::optional<int> value = std::nullopt) override;
+  // Setting answers what was applied: 0 while a hidden ancestor keeps the control hidden.
+  int Visible(std::optional<int> value = std::nullopt) override { return Visible(value, 1); }
+  int Visible(std::optional<int> value, int redraw);
+  // The second argument is the redraw flag.
+  std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt) override;
+
+  // Moves and sizes the control and its children without drawing; renders when the size
+  // changed. Ends with WM_MOVE (wParam 3), the notice a class that follows its place handles.
+  void SetBounds(std::optional<int> x, std::optional<int> y, std::optional<int> width = std::nullopt,
+                 std::optional<int> height = std::nullopt, bool repaintForm = false, bool render = false);
+  // Moves and sizes the control, re-places its children, renders and repaints as asked
+  // (repainting the form implies rendering).
+  void ApplyBounds(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
+                   std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
+                   bool repaintForm = true, bool render = true);
+  // Moves and sizes without rendering; the children follow when asked.
+  void Reposition(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
+                  std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
+                  bool repaintForm = false, bool children = true);
+  void Redraw() { Paint(kPaintRedraw); }
+  void Render() { Paint(kPaintRender); }
+
+  // ---- Background ----
+  int32_t BackColor(std::optional<int32_t> color = std::nullopt, int redraw = 1);
+  int BackAlpha(std::optional<int> alpha = std::nullopt, int redraw = 1);
+  void SetBackground(int32_t color, int alpha) { backColor = color, backAlpha = alpha; }
+  int GetBackAlpha() const { return backAlpha; }
+
+  // ---- Focus ----
+  bool IsFocused() const;
+  bool IsHot() const;
+  // Asks the form to focus the control (and, with activate, to bring its window forward);
+  // whether the form accepted.
+  bool SetFocus(bool activate);
+
+  // ---- Clipping of the visible child components out of a paint in the control's own
+  // coordinates ----
+  void ExcludeChildrenFromClip(GdipCanvas& canvas) const;
+  void ExcludeChildrenFromDc(HDC dc) const;
+
+  // ---- Surface, painting and presenting ----
+  // The paint operation: reasons 0 and 9 draw DrawContent into a fresh surface; 9 presents.
+  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  // A fresh, empty surface for a paint; 0 when the control is hidden (a redraw then presents
+  // once, so that its old picture leaves the screen) or not registered.
+  HDC BeginPaint(int presentWhenHidden);
+  // Brings the control's area of the form's picture to the screen. Dropped before the form's
+  // first show and inside another present of the same window.
+  void Present();
+  // A picture of the control's size, all transparent; the caller owns it.
+  MemoryDc CreateSurfaceDc() const;
+  // The current surface, 0 when none.
+  HDC SurfaceDc() const;
+  // Merges the caller's picture into the surface and presents: mode 0 copies it, 1 blends it
+  // over the surface, 2 blends the surface over it; the picture is released by those modes
+  // and left alone by any other. A null picture only presents. False when not registered.
+  bool PutSurface(MemoryDc* picture, int mode);
+  // An encoded image of the control. Through its paint: the control's own drawing as PNG,
+  // empty when the control is hidden and so does not paint. Otherwise: its area of the form's
+  // picture, scaled to the size asked for, in the format asked for (PNG by default).
+  ByteSet Snapshot(const std::string& format = {}, std::optional<int> width = std::nullopt,
+                   std::optional<int> height = std::nullopt, bool throughPaint = false);
+  // Whether a WM_PAINT of the form is pending.
+  bool HasPendingUpdate() const;
+  // True while a paint is asked to produce the capture instead of drawing.
+  bool CaptureRequested() const { return captureRequested; }
+
+  // ---- Cursor: a stock one is shared, one from a file or bytes is the control's own ----
+  void SetCursor(int stockKind);
+  bool SetCursorFromFile(const std::string& path);
+  bool SetCursorFromBytes(const std::vector<uint8_t>& bytes);
+  HCURSOR GetCursor() const { return cursor; }
+
+  // ---- Other state ----
+  void SetClosedHandler(UserRoutine routine) override { eventRoutines[kEventDestroyed] = std::move(routine); }
+  const std::string& KindText() const { return kindText; }
+  // Tag texts 1 to 3, kept for the application.
+  std::string TagText(int which, std::optional<std::string> text = std::nullopt);
+  intptr_t TagValue(std::optional<intptr_t> value = std::nullopt);
+  bool WheelToParent() const { return wheelToParent; }
+  bool PixelHitTest() const { return pixelHitTest; }
+  bool ClickThrough() const { return clickThrough; }
+  void SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough);
+  const FontRecord& OwnFont() const { return font; }
+
+ protected:
+  // The class's own handling of a message; a value ends the message there (the after-hook
+  // and the default handling do not run).
+  virtual std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // What the paint operation draws, in local coordinates (0, 0, width, height). The base
+  // fills its background colour when it has one with an alpha of 1 or more.
+  virtual void DrawContent(GdipCanvas& canvas);
+  // Raises a user event with [host window, component index, values...]; the routine's result,
+  // nothing when no routine is found.
+  std::optional<intptr_t> RaiseEvent(int event, std::initializer_list<intptr_t> values = {});
+
+ private:
+  void ReleaseComponent();
+  void NotifyComponentHook(int event) const;
+  // The form forgets the control as its focused and hot component.
+  void LeaveFormInput() const;
+  void ResetControlState();
+  void DestroyOwnCursor();
+  void ReplaceCursor(HCURSOR replacement, bool owned);
+  ComponentRecord* Record() const;
+  // Asks the form (no parent) or the parent component to show the control's new place.
+  void RepaintContainer();
+  // The parent's rectangle in host coordinates; the origin without a parent.
+  POINT ParentOrigin() const;
+  void OnSetFocusMessage(HWND window);
+  void OnKillFocusMessage();
+  void OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
+  void OnMoveMessage(WPARAM wParam, LPARAM lParam);
+  void OnFontChanged();
+  intptr_t OnKeyMessage(int event, WPARAM key);
+
+  int32_t backColor = kNoBackColor;
+  int backAlpha = 0;
+  FontRecord font;
+  intptr_t savedHostProcedure = 0;
+  HCURSOR cursor = nullptr;
+  bool cursorOwned = false;
+  HCURSOR cursorBeforeHover = nullptr;
+  std::string kindText;
+  std::string tagTexts[3];
+  intptr_t tagValue = 0;
+  bool wheelToParent = false;
+  bool pixelHitTest = false;
+  bool clickThrough = false;
+  bool captureRequested = false;
+  ByteSet captured;
+};
+
+// Told of every creation (event 0) and release (event 1) of a control, with [host window,
+// parent index, component index, kind, event]; the object is GetComponentObject's answer.
+extern UserRoutine ComponentHook;
+// Sees every message a control's default handling gets, with [window, message, wParam,
+// lParam, component index]; its answer is not used.
+extern UserRoutine ComponentMessageMonitor;
+
+// The record's kind of a component; -1 when the window is not a registered library window,
+// the index names no record, or the record is released.
+int GetComponentKind(HWND window, int componentIndex);
+// The control object of a component, nullptr unless the index names a live control.
+UiControl* GetComponentObject(HWND window, int componentIndex);
+// Records the component that gets the form's mouse input while a button is held (0: none).
+// A cursor is shown with it: -1 stands for the horizontal-resize cursor.
+void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor = 0);
+// Composes one component's area of a window that is not layered and copies it to the window.
+void BlitComponentToWindow(HWND window, int componentIndex);
+// A window procedure that only calls DefWindowProc: what the form ends with while a component
+// holds the focus that came from a native child window.
+LRESULT CALLBACK DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,48 @@
+#include "control_fixture.h"
+
+#include "app/shell/window_properties.h"
+#include "ui/forms/form_properties.h"
+
+namespace test {
+
+void ControlTest::SetUp() {
+  LibraryTest::SetUp();
+  SetFormPresenterForTesting(&presenter);
+}
+
+void ControlTest::TearDown() {
+  if (window && IsWindow(window)) DestroyWindow(window);
+  form.reset();
+  SetFormPresenterForTesting(nullptr);
+  LibraryTest::TearDown();
+}
+
+HWND ControlTest::CreateForm(bool layered, int width, int height) {
+  if (window && IsWindow(window)) DestroyWindow(window);
+  form = std::make_unique<SkinForm>();
+  FormCreateOptions options;
+  options.visible = false;
+  options.layered = layered;
+  options.x = 40;
+  options.y = 30;
+  options.width = width;
+  options.height = height;
+  options.backgroundColor = RGB(20, 30, 60);
+  window = form->Create(options);
+  MarkShown(true);
+  presenter.calls.clear();
+  return window;
+}
+
+void ControlTest::MarkShown(bool shown) { SetNumberProperty(window, kFirstShowDoneProperty, shown ? 1 : 0); }
+
+std::unique_ptr<TestControl> ControlTest::MakeControl(ControlCreateOptions options, COLORREF color, int alpha) {
+  auto control = std::make_unique<TestControl>();
+  if (options.kind == 0) options.kind = kKindShape;
+  options.backColor = static_cast<int32_t>(color);
+  options.backAlpha = alpha;
+  control->Create(window, options);
+  return control;
+}
+
+}  // namespace test

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/pixels.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/library_fixture.h"
+#include "ui/forms/form_presenter.h"
+#include "ui/forms/skin_form.h"
+
+namespace test {
+
+// Records what reaches the screen instead of showing it; a present may run a routine, as a
+// repaint triggered from inside composing would.
+class RecordingPresenter final : public FormPresenter {
+ public:
+  struct Call {
+    std::string kind;  // "layered", "layeredArea", "copy", "copyArea"
+    HWND window;
+    RECT area{};
+  };
+  void PresentLayered(HWND window, HDC) override { Record({"layered", window}); }
+  void PresentLayeredArea(HWND window, HDC, const RECT& area) override { Record({"layeredArea", window, area}); }
+  void CopyToWindow(HWND window, HDC, int width, int height, bool) override {
+    Record({"copy", window, RECT{0, 0, width, height}});
+  }
+  void CopyAreaToWindow(HWND window, HDC, const RECT& area) override { Record({"copyArea", window, area}); }
+
+  std::vector<Call> calls;
+  std::function<void()> duringPresent;
+
+ private:
+  void Record(Call call) {
+    calls.push_back(call);
+    if (duringPresent) duringPresent();
+  }
+};
+
+// A control that fills itself with its background colour and notes what it was sent.
+class TestControl : public UiControl {
+ public:
+  std::vector<UINT> messages;
+  int paints = 0;
+  std::function<void()> duringDraw;
+
+  ComponentRecord* record() { return componentRegistration.Record(); }
+  int index() const { return GetComponentIndex(); }
+
+ protected:
+  std::optional<intptr_t> HandleMessage(HWND, UINT message, WPARAM, LPARAM) override {
+    messages.push_back(message);
+    return std::nullopt;
+  }
+  void DrawContent(GdipCanvas& canvas) override {
+    ++paints;
+    UiControl::DrawContent(canvas);
+    if (duringDraw) duringDraw();
+  }
+};
+
+// A real form (layered unless asked otherwise, hidden) whose presents are recorded; it counts
+// as shown, so that its controls present.
+class ControlTest : public LibraryTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new form replaces the last one.
+  HWND CreateForm(bool layered = true, int width = 300, int height = 200);
+  void MarkShown(bool shown);
+  // A control of the form: colour (COLORREF) at alpha, created with the options given.
+  std::unique_ptr<TestControl> MakeControl(ControlCreateOptions options, COLORREF color = RGB(200, 40, 40),
+                                           int alpha = 255);
+  RegistryEntry* entry() const { return RegistryEntryOf(window); }
+
+  std::unique_ptr<SkinForm> form;
+  HWND window = nullptr;
+  RecordingPresenter presenter;
+};
+
+}  // namespace test

@@ -1,0 +1,192 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control_fixture.h"
+#include "support/pixels.h"
+#include "ui/controls/control_messages.h"
+#include "ui/core/component_registry.h"
+#include "ui/drawing/memory_dc.h"
+#include "ui/forms/form_composition.h"
+
+namespace {
+
+using test::ControlTest;
+using test::TestControl;
+
+int CountCalls(const test::RecordingPresenter& presenter, const std::string& kind) {
+  int count = 0;
+  for (const auto& call : presenter.calls) count += call.kind == kind ? 1 : 0;
+  return count;
+}
+
+TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  presenter.calls.clear();
+  control->Redraw();
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(presenter.calls[0].kind, "layeredArea");
+  const RECT area{20, 30, 140, 70};
+  EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &area));
+  GdiFlush();
+  const test::PixelBuffer composite = test::ReadDibPixels(form->Composite().Bitmap());
+  EXPECT_EQ(composite.At(25, 35), 0xFFFF0000u);
+
+  presenter.calls.clear();
+  control->Render();
+  EXPECT_TRUE(presenter.calls.empty()) << "a render draws into the surface only";
+}
+
+TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 10, .y = 10, .width = 50, .height = 20});
+  control->Visible(0, 0);
+  const int live = LiveMemoryDcCount();
+  presenter.calls.clear();
+  control->paints = 0;
+  control->Render();
+  EXPECT_TRUE(presenter.calls.empty());
+  control->Redraw();
+  EXPECT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(control->paints, 0);
+  EXPECT_EQ(control->SurfaceDc(), nullptr);
+  EXPECT_EQ(LiveMemoryDcCount(), live);
+}
+
+TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent) {
+  ASSERT_TRUE(CreateForm());
+  auto a = MakeControl({.x = 10, .y = 10, .width = 50, .height = 20});
+  auto b = MakeControl({.x = 80, .y = 10, .width = 50, .height = 20});
+  MarkShown(false);
+  presenter.calls.clear();
+  a->Redraw();
+  EXPECT_TRUE(presenter.calls.empty());
+  EXPECT_EQ(a->paints, 2) << "it still draws";
+
+  MarkShown(true);
+  presenter.duringPresent = [&] { b->Redraw(); };
+  a->Redraw();
+  presenter.duringPresent = nullptr;
+  EXPECT_EQ(presenter.calls.size(), 1u) << "the nested present is dropped";
+  a->Redraw();
+  EXPECT_EQ(presenter.calls.size(), 2u) << "and the window presents again afterwards";
+}
+
+TEST_F(ControlTest, AGlowWidensThePresentedAreaOfAPlainWindow) {
+  ASSERT_TRUE(CreateForm(false));
+  auto control = MakeControl({.x = 20, .y = 10, .width = 40, .height = 20});
+  control->record()->glow.size = 3;
+  presenter.calls.clear();
+  control->Present();
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(presenter.calls[0].kind, "copyArea");
+  const RECT widened{20, 10, 66, 36};
+  EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &widened));
+}
+
+TEST_F(ControlTest, SnapshotsThroughPaintAndOfTheComposedArea) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 10, .y = 10, .width = 100, .height = 40}, RGB(0, 0, 255));
+  const int paintsBefore = control->paints;
+  const ByteSet painted = control->Snapshot({}, std::nullopt, std::nullopt, true);
+  const test::PixelBuffer own = test::DecodeImage(painted);
+  ASSERT_EQ(own.width, 100);
+  ASSERT_EQ(own.height, 40);
+  EXPECT_EQ(own.At(50, 20), 0xFF0000FFu);
+  EXPECT_EQ(control->paints, paintsBefore + 1);
+  EXPECT_FALSE(control->CaptureRequested());
+  EXPECT_NE(control->SurfaceDc(), nullptr) << "the surface keeps what the form shows";
+
+  const test::PixelBuffer scaled = test::DecodeImage(control->Snapshot({}, 50, 20));
+  ASSERT_EQ(scaled.width, 50);
+  ASSERT_EQ(scaled.height, 20);
+  EXPECT_EQ(scaled.At(25, 10), 0xFF0000FFu);
+
+  control->Visible(0);
+  EXPECT_TRUE(control->Snapshot({}, std::nullopt, std::nullopt, true).empty());
+  EXPECT_FALSE(control->CaptureRequested()) << "no request is left behind";
+  control->Visible(1);
+  EXPECT_NE(control->SurfaceDc(), nullptr) << "the next paint draws as usual";
+}
+
+TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 0, .y = 0, .width = 4, .height = 4}, RGB(255, 0, 0));
+  auto pictureOf = [](uint32_t argb) {
+    MemoryDc picture = CreateMemoryDc(RECT{0, 0, 4, 4});
+    GdiFlush();
+    for (int i = 0; i < 16; ++i) picture.Bits()[i] = argb;
+    return picture;
+  };
+  auto surfacePixel = [&] {
+    GdiFlush();
+    return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(control->SurfaceDc(), OBJ_BITMAP))).At(1, 1);
+  };
+  struct Case {
+    int mode;
+    uint32_t given;
+    uint32_t expected;
+    bool released;
+  };
+  const Case cases[] = {
+      {0, 0x80008000u, 0x80008000u, true},   // copied as it is
+      {1, 0xFF0000FFu, 0xFF0000FFu, true},   // an opaque picture over the surface
+      {2, 0xFF00FF00u, 0xFFFF0000u, true},   // the opaque surface over the picture
+      {5, 0xFF00FF00u, 0xFFFF0000u, false},  // neither used nor released
+  };
+  for (const Case& c : cases) {
+    control->Render();
+    MemoryDc given = pictureOf(c.given);
+    presenter.calls.clear();
+    EXPECT_TRUE(control->PutSurface(&given, c.mode));
+    EXPECT_EQ(surfacePixel(), c.expected) << c.mode;
+    EXPECT_EQ(!given, c.released) << c.mode;
+    EXPECT_EQ(presenter.calls.size(), 1u) << c.mode;
+  }
+  presenter.calls.clear();
+  EXPECT_TRUE(control->PutSurface(nullptr, 0));
+  EXPECT_EQ(presenter.calls.size(), 1u) << "only presents";
+}
+
+TEST_F(ControlTest, VisibleChildrenAreClippedOutOfAPaintInTheControlsOwnCoordinates) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.x = 20, .y = 20, .width = 100, .height = 60});
+  auto shown = MakeControl({.parent = parent->index(), .x = 10, .y = 10, .width = 20, .height = 20});
+  auto hidden = MakeControl({.parent = parent->index(), .x = 50, .y = 10, .width = 20, .height = 20, .visible = false});
+  MemoryDc picture = parent->CreateSurfaceDc();
+  ASSERT_TRUE(picture);
+  parent->ExcludeChildrenFromDc(picture.Dc());
+  const RECT whole{0, 0, 100, 60};
+  FillRect(picture.Dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  GdiFlush();
+  const test::PixelBuffer pixels = test::ReadDibPixels(picture.Bitmap());
+  EXPECT_EQ(pixels.RgbAt(15, 15), 0u) << "the visible child's place";
+  EXPECT_EQ(pixels.RgbAt(55, 15), 0xFFFFFFu) << "a hidden child covers nothing";
+  EXPECT_EQ(pixels.RgbAt(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixels.RgbAt(35, 35), 0xFFFFFFu);
+}
+
+TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.width = 200, .height = 100});
+  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  parent->messages.clear();
+  child->Width(30);
+  EXPECT_EQ(child->record()->rect.right, 30);
+  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), control_message::kPresent), 1);
+
+  presenter.calls.clear();
+  parent->Height(120);
+  EXPECT_EQ(parent->record()->rect.bottom, 120);
+  EXPECT_EQ(CountCalls(presenter, "layered"), 1) << "the form shows its whole picture";
+  child->Height(25, 0);
+  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), control_message::kPresent), 1);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <optional>
+#include <vector>
+
+#include "control_fixture.h"
+#include "ui/controls/control_messages.h"
+#include "ui/core/component_registry.h"
+#include "ui/forms/form_properties.h"
+
+namespace {
+
+using test::ControlTest;
+using test::TestControl;
+
+UserRoutine Answering(std::optional<intptr_t> answer, std::vector<EventArgs>* calls) {
+  if (!answer) return nullptr;
+  return [answer, calls](const EventArgs& args) -> intptr_t {
+    if (calls) calls->push_back(args);
+    return *answer;
+  };
+}
+
+TEST_F(ControlTest, AKeyRoutineAnswersForTheKeyMessage) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({});
+  struct Case {
+    UINT message;
+    std::optional<intptr_t> routineAnswer;
+    intptr_t expected;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, 0, 0}, {WM_KEYDOWN, 7, 7}, {WM_KEYDOWN, std::nullopt, 1}, {WM_SYSKEYDOWN, 0, 0},
+      {WM_KEYUP, 0, 0},   {WM_KEYUP, std::nullopt, 1}, {WM_SYSKEYUP, 5, 5},
+  };
+  for (const Case& c : cases) {
+    std::vector<EventArgs> calls;
+    const bool down = c.message == WM_KEYDOWN || c.message == WM_SYSKEYDOWN;
+    (down ? control->SetKeyDownHandler(Answering(c.routineAnswer, &calls))
+          : control->SetKeyUpHandler(Answering(c.routineAnswer, &calls)));
+    EXPECT_EQ(SendComponentMessage(control->index(), window, c.message, 'A', 0), c.expected) << c.message;
+    if (c.routineAnswer) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0][0], reinterpret_cast<intptr_t>(window));
+      EXPECT_EQ(calls[0][1], control->index());
+      EXPECT_EQ(calls[0][2], 'A');
+    }
+    control->SetKeyDownHandler(nullptr);
+    control->SetKeyUpHandler(nullptr);
+  }
+}
+
+TEST_F(ControlTest, EventsClimbToTheNearestAncestorExceptTheDestroyedOne) {
+  ASSERT_TRUE(CreateForm());
+  auto grandparent = MakeControl({.width = 200, .height = 150});
+  auto parent = MakeControl({.parent = grandparent->index(), .width = 100, .height = 100});
+  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  std::vector<EventArgs> focusCalls, destroyCalls;
+  grandparent->SetFocusHandler(Answering(0, &focusCalls));
+  parent->SetClosedHandler(Answering(0, &destroyCalls));
+
+  EXPECT_EQ(SendComponentMessage(child->index(), window, WM_SETFOCUS, 0, 0), 1);
+  ASSERT_EQ(focusCalls.size(), 1u);
+  EXPECT_EQ(focusCalls[0][0], reinterpret_cast<intptr_t>(window));
+  EXPECT_EQ(focusCalls[0][1], child->index()) << "the raising control's own index";
+  EXPECT_EQ(child->record()->visualState, kVisualHot);
+
+  child->CloseComponent();
+  EXPECT_TRUE(destroyCalls.empty());
+  EXPECT_EQ(child->GetComponentIndex(), 0);
+}
+
+TEST_F(ControlTest, TheProcedureRunsHooksAndFilterAroundTheClassAndDefaultHandling) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.width = 80, .height = 30});
+  std::vector<intptr_t> seen;
+  control->SetMessageHook(
+      [&seen](const EventArgs& args) -> intptr_t {
+        seen.push_back(args[2]);
+        return 0;
+      },
+      0);
+  EXPECT_EQ(SendComponentMessage(control->index(), window, WM_APP + 5, 0, 0), 1) << "unknown messages answer 1";
+  EXPECT_EQ(seen, std::vector<intptr_t>{WM_APP + 5});
+  EXPECT_EQ(control->messages.back(), static_cast<UINT>(WM_APP + 5));
+
+  struct Query {
+    UINT message;
+    intptr_t expected;
+  };
+  control->SetBackground(RGB(1, 2, 3), 77);
+  const Query queries[] = {
+      {control_message::kGetWidth, 80},        {control_message::kGetHeight, 30},
+      {control_message::kGetBackColor, RGB(1, 2, 3)}, {control_message::kQueryBackAlpha, 77},
+      {control_message::kIsVisible, 1},        {control_message::kIsCreated, 1},
+      {private_message::kGetBounds, 1},        {private_message::kGetObjectBlock, 1},
+  };
+  for (const Query& q : queries)
+    EXPECT_EQ(SendComponentMessage(control->index(), window, q.message, 0, 0), q.expected) << std::hex << q.message;
+}
+
+TEST_F(ControlTest, TextsAndValuesSetByMessageAreReadThroughTypedOperations) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.kind = kKindLabel});
+  namespace cm = control_message;
+  struct TextCase {
+    UINT message;
+    const char* text;
+    std::function<std::string()> read;
+  };
+  const TextCase texts[] = {
+      {cm::kSetCaption, "倒计时", [&] { return control->Text(); }},
+      {cm::kSetStyleName, "dark", [&] { return control->StyleName(); }},
+      {cm::kSetTagText1, "one", [&] { return control->TagText(1); }},
+      {cm::kSetTagText2, "two", [&] { return control->TagText(2); }},
+      {cm::kSetTagText3, "three", [&] { return control->TagText(3); }},
+      {cm::kSetKindText, "99", [&] { return control->KindText(); }},
+  };
+  for (const TextCase& c : texts) {
+    EXPECT_EQ(SendComponentMessage(control->index(), window, c.message, reinterpret_cast<WPARAM>(c.text), 0), 1);
+    EXPECT_EQ(c.read(), c.text) << std::hex << c.message;
+  }
+  SendComponentMessage(control->index(), window, cm::kSetKindText, reinterpret_cast<WPARAM>("5"), 1);
+  EXPECT_EQ(control->KindText(), "99") << "lParam 1 only reads";
+
+  struct ValueCase {
+    UINT set;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT query;
+    LPARAM queryLParam;
+    intptr_t expected;
+  };
+  const ValueCase values[] = {
+      {cm::kSetTagValue, 42, 0, cm::kGetTagValue, 0, 42},
+      {cm::kSetBackAlpha, 90, 0, cm::kGetBackAlpha, 0, 90},
+      {cm::kSetBackColor, RGB(9, 8, 7), 0, cm::kQueryBackColor, 0, RGB(9, 8, 7)},
+      {private_message::kMousePixelTest, 1, 0, private_message::kMousePixelTest, 1, 1},
+      {cm::kCheckState, 1, 1, cm::kCheckState, 0, 1},
+      {cm::kSetLeft, 33, 0, cm::kGetLeft, 0, 33},
+      {cm::kSetTop, 44, 0, cm::kGetTop, 0, 44},
+      {cm::kResize, 70, 25, cm::kGetHeight, 0, 25},
+  };
+  for (const ValueCase& c : values) {
+    SendComponentMessage(control->index(), window, c.set, c.wParam, c.lParam);
+    EXPECT_EQ(SendComponentMessage(control->index(), window, c.query, 0, c.queryLParam), c.expected)
+        << std::hex << c.set;
+  }
+  EXPECT_TRUE(control->IsChecked());
+  EXPECT_EQ(control->Width(), 70);
+}
+
+TEST_F(ControlTest, TheWheelGoesToTheParentOnlyWhenAsked) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.width = 200, .height = 100});
+  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  auto wheels = [&] { return std::count(parent->messages.begin(), parent->messages.end(), WM_MOUSEWHEEL); };
+  SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
+  EXPECT_EQ(wheels(), 0);
+  SendComponentMessage(child->index(), window, control_message::kWheelToParent, 1, 0);
+  SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
+  EXPECT_EQ(wheels(), 1);
+}
+
+TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 10, .y = 10, .width = 40, .height = 20});
+  struct Case {
+    WPARAM mode;
+    bool renders;
+    bool repaintsForm;
+  };
+  const Case cases[] = {{0, false, false}, {4, false, false}, {1, true, false}, {2, true, true}, {3, false, false}};
+  int x = 10;
+  for (const Case& c : cases) {
+    control->paints = 0;
+    form->MutableComposite().Reset();
+    presenter.calls.clear();
+    RECT placed{x + 5, 12, x + 45, 32};
+    SendComponentMessage(control->index(), window, WM_MOVE, c.mode, reinterpret_cast<LPARAM>(&placed));
+    if (c.mode != 3) x += 5;
+    EXPECT_EQ(control->paints > 0, c.renders) << c.mode;
+    EXPECT_EQ(!presenter.calls.empty(), c.repaintsForm) << c.mode;
+    EXPECT_EQ(control->Left(), x) << c.mode;
+    const RECT expected{x, 12, x + 40, 32};
+    EXPECT_TRUE(EqualRect(&control->record()->rect, &expected)) << c.mode;
+  }
+}
+
+TEST_F(ControlTest, SettersKeepTheRecordInStepAndMoveTheChildren) {
+  ASSERT_TRUE(CreateForm());
+  auto parent = MakeControl({.x = 10, .y = 10, .width = 100, .height = 100});
+  auto child = MakeControl({.parent = parent->index(), .x = 5, .y = 5, .width = 20, .height = 20});
+  child->messages.clear();
+  child->paints = 0;
+  EXPECT_EQ(child->Width(20), 20);
+  EXPECT_TRUE(child->messages.empty()) << "an unchanged width sends nothing";
+
+  parent->SetBounds(30, std::nullopt);
+  const RECT childPlaced{35, 15, 55, 35};
+  EXPECT_TRUE(EqualRect(&child->record()->rect, &childPlaced));
+  EXPECT_EQ(child->GetHostX(), 35);
+
+  parent->messages.clear();
+  parent->SetBounds(std::nullopt, std::nullopt, 120);
+  EXPECT_EQ(parent->record()->rect.right, 150);
+  ASSERT_GE(parent->messages.size(), 2u);
+  EXPECT_EQ(parent->messages.front(), static_cast<UINT>(WM_SIZE));
+  EXPECT_EQ(parent->messages.back(), static_cast<UINT>(WM_MOVE)) << "the notice comes last";
+
+  EXPECT_EQ(parent->Disabled(1), 1);
+  EXPECT_EQ(parent->record()->visualState, kVisualDisabled);
+  EXPECT_TRUE(parent->record()->disabled);
+  parent->record()->visualState = kVisualHot;
+  EXPECT_EQ(parent->Disabled(0), 0);
+  EXPECT_EQ(parent->record()->visualState, kVisualNormal);
+}
+
+TEST_F(ControlTest, FocusGoesThroughTheForm) {
+  ASSERT_TRUE(CreateForm());
+  auto plain = MakeControl({});
+  auto focusable = MakeControl({.focusable = true});
+  EXPECT_FALSE(plain->SetFocus(false));
+  EXPECT_TRUE(focusable->SetFocus(false));
+  EXPECT_TRUE(focusable->IsFocused());
+  EXPECT_FALSE(plain->IsFocused());
+  EXPECT_EQ(form->GetFocusedComponentIndex(), focusable->index());
+  focusable->Visible(0);
+  EXPECT_EQ(form->GetFocusedComponentIndex(), 0) << "a hidden control gives the focus up";
+}
+
+// A cursor file of one 1 x 1 image, as a cursor file holds it.
+std::vector<uint8_t> TinyCursorFile() {
+  std::vector<uint8_t> bytes(6 + 16 + 40 + 8 + 4 + 4, 0);
+  auto put16 = [&bytes](size_t at, uint16_t v) { bytes[at] = v & 0xFF, bytes[at + 1] = static_cast<uint8_t>(v >> 8); };
+  auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF), put16(at + 2, static_cast<uint16_t>(v >> 16)); };
+  put16(2, 2);  // cursor
+  put16(4, 1);
+  bytes[6] = 1, bytes[7] = 1;
+  put32(6 + 8, 40 + 8 + 4 + 4);
+  put32(6 + 12, 22);
+  put32(22, 40);
+  put32(26, 1);
+  put32(30, 2);  // colour and mask rows
+  put16(34, 1);
+  put16(36, 1);
+  return bytes;
+}
+
+TEST_F(ControlTest, AnOwnCursorShowsOverTheControlAndGoesWithIt) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({});
+  const auto classCursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR));
+  ASSERT_TRUE(control->SetCursorFromBytes(TinyCursorFile()));
+  HCURSOR own = control->GetCursor();
+  ASSERT_NE(own, nullptr);
+
+  SendComponentMessage(control->index(), window, WM_MOUSEHOVER, 0, 0);
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), own);
+  SendComponentMessage(control->index(), window, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), classCursor);
+
+  SendComponentMessage(control->index(), window, WM_MOUSEHOVER, 0, 0);
+  control->CloseComponent();
+  EXPECT_EQ(control->GetCursor(), nullptr);
+  EXPECT_NE(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), own)
+      << "the class never names the destroyed cursor";
+  ICONINFO info{};
+  EXPECT_FALSE(GetIconInfo(own, &info)) << "destroyed with the control";
+
+  // Over a form that has a cursor of its own, the form's cursor stays.
+  ASSERT_TRUE(form->SetFormCursor(3));
+  const auto formCursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR));
+  auto over = MakeControl({});
+  std::vector<EventArgs> entered;
+  over->SetMouseEnterHandler(Answering(0, &entered));
+  ASSERT_TRUE(over->SetCursorFromBytes(TinyCursorFile()));
+  SendComponentMessage(over->index(), window, WM_MOUSEHOVER, 0, 0);
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), formCursor);
+  EXPECT_EQ(entered.size(), 1u) << "the enter event is raised all the same";
+
+  auto stock = MakeControl({});
+  stock->SetCursor(12);
+  HCURSOR shared = stock->GetCursor();
+  stock->CloseComponent();
+  EXPECT_TRUE(GetIconInfo(shared, &info)) << "a stock cursor is shared and stays";
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+}
+
+}  // namespace
