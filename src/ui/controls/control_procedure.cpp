@@ -23,12 +23,6 @@ constexpr int kStandardCheckBoxKind = 4;
 // A text a sender hands over with the message; only the in-process path delivers these.
 std::string TextAt(WPARAM address) { return address ? std::string(reinterpret_cast<const char*>(address)) : std::string(); }
 
-// The form's own cursor stays over all of its components.
-bool FormHasOwnCursor(HWND window) {
-  const SkinForm* form = FormOfWindow(window);
-  return form && form->FormCursor();
-}
-
 int AsInt(WPARAM value) { return static_cast<int>(static_cast<intptr_t>(value)); }
 
 }  // namespace
@@ -140,7 +134,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wheelToParent && parentIndex > 0) SendComponentMessage(parentIndex, hostWindow, message, wParam, lParam);
       return 1;
     case WM_MOUSEHOVER:
-      if (cursor && !FormHasOwnCursor(hostWindow)) {
+      if (cursor && !FormHasOwnCursor()) {
         cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
         SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
       }

@@ -144,6 +144,7 @@ void UiControl::ResetControlState() {
   backColor = kNoBackColor;
   backAlpha = 0;
   font = FontRecord{};
+  methodThunks.clear();
   savedHostProcedure = 0;
   cursorBeforeHover = nullptr;
   kindText.clear();
@@ -154,37 +155,6 @@ void UiControl::ResetControlState() {
   captured.clear();
   ResetState();
   registryIndex = 0;
-}
-
-void UiControl::DestroyOwnCursor() { ReplaceCursor(nullptr, false); }
-
-void UiControl::ReplaceCursor(HCURSOR replacement, bool owned) {
-  if (cursor && cursorOwned && cursor != replacement) {
-    // The class cursor must not go on naming a destroyed cursor.
-    if (hostWindow && IsWindow(hostWindow) &&
-        reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR)) == cursor)
-      SetClassLongPtrW(hostWindow, GCLP_HCURSOR,
-                       reinterpret_cast<LONG_PTR>(cursorBeforeHover ? cursorBeforeHover : LoadStockCursor(0)));
-    DestroyCursor(cursor);
-  }
-  cursor = replacement;
-  cursorOwned = owned && replacement;
-}
-
-void UiControl::SetCursor(int stockKind) { ReplaceCursor(LoadStockCursor(stockKind), false); }
-
-bool UiControl::SetCursorFromFile(const std::string& path) {
-  HCURSOR made = LoadCursorFromFileW(ToWide(path).c_str());
-  if (!made) return false;
-  ReplaceCursor(made, true);
-  return true;
-}
-
-bool UiControl::SetCursorFromBytes(const std::vector<uint8_t>& bytes) {
-  HCURSOR made = CreateCursorFromBytes(bytes);
-  if (!made) return false;
-  ReplaceCursor(made, true);
-  return true;
 }
 
 // ---- Geometry ----
@@ -388,23 +358,6 @@ void UiControl::ExcludeChildrenFromDc(HDC dc) const {
     ExcludeClipRect(dc, record->rect.left - formX, record->rect.top - formY, record->rect.right - formX,
                     record->rect.bottom - formY);
   }
-}
-
-std::string UiControl::TagText(int which, std::optional<std::string> text) {
-  if (which < 1 || which > 3) return {};
-  std::string& slot = tagTexts[which - 1];
-  if (text) slot = *text;
-  return slot;
-}
-
-intptr_t UiControl::TagValue(std::optional<intptr_t> value) {
-  if (value) tagValue = *value;
-  return tagValue;
-}
-
-void UiControl::SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough) {
-  if (pixelTest) pixelHitTest = *pixelTest;
-  if (passThrough) clickThrough = *passThrough;
 }
 
 // ---- Free routines ----

@@ -3,17 +3,20 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/shell/event_args.h"
 #include "ui/core/font_record.h"
+#include "ui/core/method_thunk.h"
 #include "ui/core/ui_element.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
+#include "ui/forms/skin_form.h"
 
 // The code each control class creates its controls with; the record keeps it.
 enum ControlKind : int {
@@ -61,6 +64,23 @@ struct ControlCreateOptions {
   int borderWidth = 0;
   int cornerRadius = 0;
 };
+
+// The font values a setter is given; what is not given is left to the setter's rule.
+struct FontSettings {
+  std::optional<std::string> name{};
+  std::optional<COLORREF> colour{};
+  std::optional<int> size{};
+  std::optional<int> style{};  // GDI+ FontStyle bits
+  std::optional<bool> glowOn{};
+  std::optional<COLORREF> glowColour{};
+  std::optional<int> glowRadius{};
+
+  bool AnyGiven() const { return name || colour || size || style || glowOn || glowColour || glowRadius; }
+};
+
+// The font completed from the default font: its family and size when it has none (the
+// library's font and 12 when the default has none either); the other values are its own.
+FontRecord MakeDefaultFontRecord(const FontRecord& font);
 
 // The base of every windowless control: it lives on a form, is addressed by the form's
 // window and its component index, draws into a surface of its own that the form composes,
@@ -121,7 +141,8 @@ class UiControl : public UiElement {
   // ---- Background ----
   int32_t BackColor(std::optional<int32_t> color = std::nullopt, int redraw = 1);
   int BackAlpha(std::optional<int> alpha = std::nullopt, int redraw = 1);
-  void SetBackground(int32_t color, int alpha) { backColor = color, backAlpha = alpha; }
+  // Stores what is given without a repaint; answers the alpha.
+  int SetBackground(std::optional<int32_t> color, std::optional<int> alpha);
   int GetBackAlpha() const { return backAlpha; }
 
   // ---- Focus ----
@@ -163,11 +184,41 @@ class UiControl : public UiElement {
   // True while a paint is asked to produce the capture instead of drawing.
   bool CaptureRequested() const { return captureRequested; }
 
-  // ---- Cursor: a stock one is shared, one from a file or bytes is the control's own ----
-  void SetCursor(int stockKind);
+  // ---- Fonts and properties ----
+  // Sets the control's own font and puts it into its record. A family not given is the
+  // library's font; a size below 1 is the default font's; the rest stays when not given.
+  // The class hears of it (kFontNotice) when anything was given.
+  void SetFont(const FontSettings& settings = {});
+  // The same in the library's font family whatever is named, with a glow radius of 2 when
+  // none is given.
+  void SetFontAttributes(const FontSettings& settings = {});
+  // The font the control draws with: its record's font, else the font table's entry for its
+  // window and kind, its own fields, the form's font, the default font, in that order; the
+  // control's own fields win over the record's font once both are set. Always complete.
+  FontRecord GetFont();
+
+  // A stock cursor is shared; one made from a file or bytes, or handed over, is the
+  // control's own and is destroyed when it is replaced. Over the form's hot control the new
+  // cursor shows at once. False, with the old cursor kept, when none can be made.
+  bool SetCursor(int stockKind);
   bool SetCursorFromFile(const std::string& path);
+  // One byte names a stock cursor; more are the bytes of a cursor file.
   bool SetCursorFromBytes(const std::vector<uint8_t>& bytes);
+  // The control takes the cursor over.
+  bool SetCursorHandle(HCURSOR handle);
+  void ClearCursor() { ReplaceCursor(nullptr, false); }
   HCURSOR GetCursor() const { return cursor; }
+
+  // A routine address that calls the control class's own operation of that number with the
+  // given number of arguments; the same one on every call for a number. Empty when no slot
+  // is left.
+  const MethodThunk& GetMethodProc(int ownOperation, int argumentCount);
+  // Takes the style as the control's background and border painter (its shadow style); the
+  // old one is reset first unless kept. Redraws, or only renders.
+  void SetStatePainter(const StatePainter& painter, bool repaint, bool keepShadowStyle = false);
+  // Form client coordinates to the control's own.
+  int ToLocalX(int x) const { return x - formX; }
+  int ToLocalY(int y) const { return y - formY; }
 
   // ---- Other state ----
   void SetClosedHandler(UserRoutine routine) override { eventRoutines[kEventDestroyed] = std::move(routine); }
@@ -178,7 +229,10 @@ class UiControl : public UiElement {
   bool WheelToParent() const { return wheelToParent; }
   bool PixelHitTest() const { return pixelHitTest; }
   bool ClickThrough() const { return clickThrough; }
-  void SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough);
+  // A control with a background colour takes the mouse unless it lets clicks through: then
+  // nothing is stored and the answer is 0. Otherwise stores what is given and answers the
+  // pixel test.
+  int SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough);
   const FontRecord& OwnFont() const { return font; }
 
  protected:
@@ -200,6 +254,11 @@ class UiControl : public UiElement {
   void ResetControlState();
   void DestroyOwnCursor();
   void ReplaceCursor(HCURSOR replacement, bool owned);
+  // Shows the cursor at once while the control is the form's hot one.
+  void ShowCursorIfHot();
+  // The form's own cursor stays over all of its components.
+  bool FormHasOwnCursor() const;
+  void StoreFont(const FontSettings& settings, std::string name, int glowRadius);
   ComponentRecord* Record() const;
   // Asks the form (no parent) or the parent component to show the control's new place.
   void RepaintContainer();
@@ -214,7 +273,8 @@ class UiControl : public UiElement {
 
   int32_t backColor = kNoBackColor;
   int backAlpha = 0;
-  FontRecord font;
+  FontRecord font;  // the control's own font fields
+  std::deque<CachedMethodThunk> methodThunks;  // a deque: handed-out thunks stay in place
   intptr_t savedHostProcedure = 0;
   HCURSOR cursor = nullptr;
   bool cursorOwned = false;

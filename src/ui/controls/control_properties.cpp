@@ -1,0 +1,200 @@
+// A control's font and where it comes from, its cursor, its mouse transparency, its background
+// and border style, the values kept for the application and the routine addresses of its own
+// operations.
+
+#include <windows.h>
+
+#include <utility>
+
+#include "app/shell/text.h"
+#include "ui/controls/control_messages.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/fonts.h"
+#include "ui/core/input_helpers.h"
+#include "ui/core/window_support.h"
+#include "ui/drawing/glow_text.h"
+#include "ui/forms/skin_form.h"
+
+namespace {
+
+// What a font without a size of its own, and a default font without one, are drawn at.
+constexpr int kFallbackFontSize = 12;
+constexpr int kAttributesGlowRadius = 2;
+
+// A family and a size, at the least.
+FontRecord Completed(FontRecord font) {
+  if (font.name.empty()) font.name = LibraryFontName;
+  if (font.size < 1) font.size = kFallbackFontSize;
+  return font;
+}
+
+FontRecord DefaultFontRecord() { return DefaultFont.Exists() ? *DefaultFont : FontRecord{}; }
+
+}  // namespace
+
+FontRecord MakeDefaultFontRecord(const FontRecord& font) {
+  const FontRecord fallback = DefaultFontRecord();
+  FontRecord made = font;
+  if (made.name.empty()) made.name = fallback.name.empty() ? LibraryFontName : fallback.name;
+  if (made.size <= 0) made.size = fallback.size > 0 ? fallback.size : kFallbackFontSize;
+  return made;
+}
+
+// ---- Fonts ----
+
+void UiControl::SetFont(const FontSettings& settings) {
+  StoreFont(settings, settings.name.value_or(LibraryFontName), settings.glowRadius.value_or(font.glowRadius));
+}
+
+void UiControl::SetFontAttributes(const FontSettings& settings) {
+  StoreFont(settings, LibraryFontName, settings.glowRadius.value_or(kAttributesGlowRadius));
+}
+
+void UiControl::StoreFont(const FontSettings& settings, std::string name, int glowRadius) {
+  font.name = std::move(name);
+  if (settings.colour) font.colour = *settings.colour;
+  if (settings.size) font.size = *settings.size;
+  if (settings.style) font.style = *settings.style;
+  if (settings.glowOn) font.glowOn = *settings.glowOn;
+  if (settings.glowColour) font.glowColour = *settings.glowColour;
+  font.glowRadius = glowRadius;
+  if (font.size < 1) font.size = MakeDefaultFontRecord(FontRecord{}).size;
+  registryIndex = RegistryIndexOf(hostWindow);
+  if (ComponentRecord* record = Record())
+    record->font = MakeFontRecord(font.name, font.colour, font.glowColour, font.size, font.style, font.glowOn,
+                                  font.glowRadius);
+  if (settings.AnyGiven()) SendComponentMessage(componentIndex, hostWindow, control_message::kFontNotice, 0, 0);
+}
+
+FontRecord UiControl::GetFont() {
+  registryIndex = RegistryIndexOf(hostWindow);
+  RegistryEntry* entry = RegistryEntryOf(hostWindow);
+  ComponentRecord* record = Record();
+  if (!entry || !record) return Completed(MakeDefaultFontRecord(font));
+  const bool ownFontSet = !font.name.empty() && font.size != 0;
+
+  if (record->font.IsEmpty()) {
+    if (const std::optional<FontRecord> listed = LookUpComponentFont(hostWindow, record->kind)) {
+      // The table's entry becomes the control's own: later changes of the table leave it.
+      record->font = Completed(*listed);
+      const FontRecord chosen = record->font;
+      SendComponentMessage(componentIndex, hostWindow, private_message::kFontChanged, 0, 0);
+      return chosen;
+    }
+    if (ownFontSet) return font;
+    if (entry->font.IsEmpty()) return Completed(DefaultFontRecord());
+    entry->font = Completed(entry->font);
+    return entry->font;
+  }
+  if (ownFontSet) return Completed(font);
+  record->font = Completed(record->font);
+  return record->font;
+}
+
+// ---- Background, style and mouse transparency ----
+
+int UiControl::SetBackground(std::optional<int32_t> color, std::optional<int> alpha) {
+  if (color) backColor = *color;
+  if (alpha) backAlpha = *alpha;
+  return backAlpha;
+}
+
+void UiControl::SetStatePainter(const StatePainter& painter, bool repaint, bool keepShadowStyle) {
+  if (!keepShadowStyle) ResetShadowStyle();
+  SetGeometry({.shadowOn = painter.IsConfigured(), .shadowStyle = &painter});
+  Paint(repaint ? kPaintRedraw : kPaintRender);
+}
+
+int UiControl::SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough) {
+  // A filled control is solid to the mouse unless it lets clicks through.
+  if (backColor != kNoBackColor && !passThrough.value_or(false)) return 0;
+  if (pixelTest) pixelHitTest = *pixelTest;
+  if (passThrough) clickThrough = *passThrough;
+  return pixelHitTest ? 1 : 0;
+}
+
+// ---- Cursor ----
+
+bool UiControl::FormHasOwnCursor() const {
+  const SkinForm* form = FormOfWindow(hostWindow);
+  return form && form->FormCursor();
+}
+
+void UiControl::DestroyOwnCursor() { ReplaceCursor(nullptr, false); }
+
+void UiControl::ReplaceCursor(HCURSOR replacement, bool owned) {
+  if (cursor && cursorOwned && cursor != replacement) {
+    // The class cursor must not go on naming a destroyed cursor.
+    if (hostWindow && IsWindow(hostWindow) &&
+        reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR)) == cursor)
+      SetClassLongPtrW(hostWindow, GCLP_HCURSOR,
+                       reinterpret_cast<LONG_PTR>(cursorBeforeHover ? cursorBeforeHover : LoadStockCursor(0)));
+    DestroyCursor(cursor);
+  }
+  cursor = replacement;
+  cursorOwned = owned && replacement;
+  ShowCursorIfHot();
+}
+
+void UiControl::ShowCursorIfHot() {
+  if (!cursor || !IsHot() || FormHasOwnCursor()) return;
+  // What the pointer leaving the control puts back, as a hover would have kept it.
+  if (!cursorBeforeHover) cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
+  SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+  ::SetCursor(cursor);
+}
+
+bool UiControl::SetCursor(int stockKind) {
+  HCURSOR shared = LoadStockCursor(stockKind);
+  if (!shared) return false;
+  ReplaceCursor(shared, false);
+  return true;
+}
+
+bool UiControl::SetCursorFromFile(const std::string& path) {
+  if (path.empty()) return false;
+  HCURSOR made = LoadCursorFromFileW(ToWide(path).c_str());
+  if (!made) return false;
+  ReplaceCursor(made, true);
+  return true;
+}
+
+bool UiControl::SetCursorFromBytes(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() == 1) return SetCursor(bytes[0]);
+  HCURSOR made = CreateCursorFromBytes(bytes);
+  if (!made) return false;
+  ReplaceCursor(made, true);
+  return true;
+}
+
+bool UiControl::SetCursorHandle(HCURSOR handle) {
+  if (!handle) return false;
+  if (handle == cursor) return true;
+  ReplaceCursor(handle, true);
+  return true;
+}
+
+// ---- Values kept for the application ----
+
+std::string UiControl::TagText(int which, std::optional<std::string> text) {
+  if (which < 1 || which > 3) return {};
+  std::string& slot = tagTexts[which - 1];
+  if (text) slot = *text;
+  return slot;
+}
+
+intptr_t UiControl::TagValue(std::optional<intptr_t> value) {
+  if (value) tagValue = *value;
+  return tagValue;
+}
+
+// ---- Routine addresses of the class's own operations ----
+
+const MethodThunk& UiControl::GetMethodProc(int ownOperation, int argumentCount) {
+  for (const CachedMethodThunk& cached : methodThunks)
+    if (cached.ownOperation == ownOperation) return cached.thunk;
+  methodThunks.push_back(
+      {ownOperation, MethodThunk::Build(this, ElementOperation::OwnOperation, argumentCount, ownOperation)});
+  return methodThunks.back().thunk;
+}
