@@ -364,7 +364,7 @@ TEST_F(ButtonFaceTest, CaptionAlignmentsColoursAndHoverUnderline) {
   EXPECT_NE(Paint(noCaption).pixels, grey.pixels) << "and is drawn";
 
   // A hot plain caption is underlined with the hover effect and regular without it, whatever
-  // style it was given (Wine's GDI+ draws no underline, so the font is read from the hook).
+  // style it was given: the font each caption is drawn with, as the draw hook sees it.
   const auto paintPlain = [&](bool hot, bool hoverEffect, int style) {
     ButtonFace face = MakeFace(kFacePlain);
     face.caption = "abc";
@@ -479,7 +479,7 @@ TEST_F(ButtonFaceTest, ScreenshotOfTheFaceMatrix) {
       face.x = state * kCellW + 5, face.y = row * kCellH + 4, face.width = 100, face.height = 36;
       face.kind = kinds[row];
       face.caption = "开始";
-      face.faceImage = &icon;
+      face.faceImage = face.disabledFaceImage = &icon;
       face.normalImage = &stateImages[0], face.hoverImage = &stateImages[1];
       face.pressedImage = &stateImages[2], face.disabledImage = &stateImages[3];
       face.captionOnImage = true;
