@@ -287,6 +287,31 @@ TEST_F(ButtonFaceTest, ImageKindClampsItsImageAtTheTopLeft) {
   }
 }
 
+// With a state painter the painter draws the backgrounds: the image kind then shows no state
+// image, and a hot styled face only the painter's hover state.
+TEST_F(ButtonFaceTest, APainterPaintsTheStatesInsteadOfTheImages) {
+  StatePainter painter;
+  ASSERT_TRUE(painter.SetColorMode(0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF808080, 0, 3));
+  const auto isGreen = [](uint32_t p) { const Rgb c = RgbOf(p); return c.g > 200 && c.r < 60 && c.b < 60; };
+  const auto isBlue = [](uint32_t p) { const Rgb c = RgbOf(p); return c.b > 200 && c.r < 60 && c.g < 60; };
+  const auto isRed = [](uint32_t p) { const Rgb c = RgbOf(p); return c.r > 200 && c.g < 60 && c.b < 60; };
+  for (const int kind : {kFaceImage, kFaceStyled})
+    for (const bool hot : {false, true}) {
+      SCOPED_TRACE(std::to_string(kind) + (hot ? " hot" : ""));
+      ButtonFace face = MakeFace(kind);
+      GiveImages(face);
+      face.painter = &painter;
+      face.hot = hot;
+      const test::PixelBuffer picture = Paint(face);
+      EXPECT_FALSE(BoundsOf(picture, isRed).right) << "no state image";
+      EXPECT_EQ(BoundsOf(picture, isBlue).right != 0, hot);
+      EXPECT_EQ(BoundsOf(picture, isGreen).right != 0, !hot);
+      const Gdiplus::Rect target = painter.GetTargetRect();
+      EXPECT_EQ(target.X, kX);
+      EXPECT_EQ(target.Width, kW);
+    }
+}
+
 // The face image of the other kinds: centred and one pixel bigger without a caption, left of
 // the caption or above it with one. The image keeps the text colour's caption company even
 // while disabled; a caption alone turns grey.
