@@ -1,0 +1,58 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+// The owner of one system tooltip window holding rectangular tools on one form window. The
+// controls have no windows of their own, so each describes its hot area as a rectangle in
+// the form's client area; the tooltip window watches the pointer and shows the tips itself.
+//
+// The tip window is owned by the form window and goes with it. Move-only: exactly one object
+// destroys it. Texts are program text (code page 936). Until Create, and after the window
+// went, every operation changes nothing and answers 0.
+class ToolTip {
+ public:
+  ToolTip() = default;
+  ~ToolTip() { DestroyTipWindow(); }
+  ToolTip(ToolTip&& other) noexcept;
+  ToolTip& operator=(ToolTip&& other) noexcept;
+  ToolTip(const ToolTip&) = delete;
+  ToolTip& operator=(const ToolTip&) = delete;
+
+  // A new tip window for the owner, replacing the one held (its tools go with it), that shows
+  // whether or not the owner is active and wraps at 600 pixels; with balloon in the balloon
+  // shape. The window, null when it could not be made.
+  HWND Create(HWND owner, bool balloon = false);
+  void DestroyTipWindow();
+  // The tip window, null when there is none (never made, destroyed, or gone with its owner).
+  HWND GetWindow() const;
+  HWND Owner() const { return owner_; }
+
+  // A tool with its text over the rectangle (owner client coordinates); whether it was added.
+  bool AddTool(int toolId, const std::string& text, const RECT& rect);
+  // A tool over the owner's whole client area as it is now; that area, nothing when the tool
+  // was not added.
+  std::optional<RECT> AddToolOverClientArea(int toolId, const std::string& text);
+  // A tool whose text the owner is asked for each time it shows (TTN_GETDISPINFOA).
+  bool AddCallbackTool(int toolId, const RECT& rect);
+  void DeleteTool(int toolId);
+  int GetToolCount() const;
+  // An all-zero rectangle makes the tool unreachable until it gets a real one.
+  void SetToolRect(int toolId, const RECT& rect);
+  void SetToolText(int toolId, const std::string& text);
+
+  // Colours are COLORREF values; the message's answer.
+  LRESULT SetBackColor(COLORREF color);
+  LRESULT SetTextColor(COLORREF color);
+  // Tips wrap at this width and honour their line breaks; the previous width.
+  int SetMaxWidth(int width);
+
+ private:
+  LRESULT SendToolMessage(UINT message, int toolId, const RECT* rect, const char* text) const;
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+  HWND tip_ = nullptr;
+  HWND owner_ = nullptr;
+};
