@@ -161,8 +161,8 @@ class UiControl : public UiElement {
   void ExcludeChildrenFromDc(HDC dc) const;
 
   // ---- Timers and fades ----
-  // Both are window-less system timers whose one procedure finds the control by timer id;
-  // a control's procedures are reached through its record, so it keeps no thunks for them.
+  // Both are window-less system timers; their one procedure finds the control by timer id
+  // (the control keeps no thunks: everything else reaches it through its record).
   // Fades of one control share one timer; each tick draws one frame of every fade (alpha
   // +25, above 200 the opaque copy) and presents once. A disabled control fades nothing.
   // Takes the picture; false when it does not fade (the picture is then released).
@@ -275,15 +275,6 @@ class UiControl : public UiElement {
   void DestroyOwnCursor();
   void ReplaceCursor(HCURSOR replacement, bool owned);
   ComponentRecord* Record() const;
-  // Fades: the timer stops, every picture is released.
-  void DropFades();
-  void StopFadeTimer();
-  // Every timer of the control stops and leaves the process's table.
-  void StopAllTimers();
-
-  std::vector<FadeItem> fades;
-  UINT_PTR fadeTimer = 0;
-  int zOrderRequest = 0;
   // Asks the form (no parent) or the parent component to show the control's new place.
   void RepaintContainer();
   // The parent's rectangle in host coordinates; the origin without a parent.
@@ -294,6 +285,18 @@ class UiControl : public UiElement {
   void OnMoveMessage(WPARAM wParam, LPARAM lParam);
   void OnFontChanged();
   intptr_t OnKeyMessage(int event, WPARAM key);
+
+  // ---- Timers and fades ----
+  // The fade timer stops and every picture is released.
+  void DropFades();
+  void StopFadeTimer();
+  // Every timer of the control stops and leaves the process's table.
+  void StopAllTimers();
+  std::vector<FadeItem> fades;
+  UINT_PTR fadeTimer = 0;
+
+  // ---- Z-order ----
+  int zOrderRequest = 0;
 
   int32_t backColor = kNoBackColor;
   int backAlpha = 0;
