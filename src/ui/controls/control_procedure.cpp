@@ -159,6 +159,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case pm::kRemoveChild: RemoveChild(AsInt(wParam)); return 1;
     case cm::kPresent:
     case cm::kPresentSurface: Present(); return 1;
+    case cm::kFinishFades: FinishFades(); return 1;
     case cm::kGetWidth: return width;
     case cm::kGetHeight: return height;
     case cm::kDestroy: SendComponentMessage(componentIndex, hostWindow, WM_DESTROY, 0, 0); return 1;

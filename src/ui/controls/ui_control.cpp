@@ -41,6 +41,8 @@ UiControl::~UiControl() {
     LeaveFormInput();
     if (UiElement* parent = ComponentElement(hostWindow, parentIndex)) parent->RemoveChild(componentIndex);
   }
+  // No tick may reach the object after it has gone.
+  StopAllTimers();
   DestroyOwnCursor();
 }
 
@@ -131,6 +133,7 @@ void UiControl::ReleaseComponent() {
   if (parentIndex > 0) SendComponentMessage(parentIndex, host, private_message::kRemoveChild, static_cast<WPARAM>(index), 0);
   const std::vector<int> children = childIndexes;
   for (int child : children) SendComponentMessage(child, host, WM_DESTROY, 0, 0);
+  DropFades();
   if (ComponentRecord* record = Record()) record->surface.Reset();
   // The index may name another control soon: the form must not take it for this one.
   LeaveFormInput();

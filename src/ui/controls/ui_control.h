@@ -82,6 +82,30 @@ struct FontSettings {
 // library's font and 12 when the default has none either); the other values are its own.
 FontRecord MakeDefaultFontRecord(const FontRecord& font);
 
+// One fade of a control: a new picture blended onto an area of the surface with a rising
+// constant alpha until it stands opaque.
+struct FadeItem {
+  int id = 1;  // the caller's number for the area; a new fade of the same id ends the running one
+  bool finished = false;
+  MemoryDc picture;  // owned until the final frame
+  int alpha = 25;    // of the next frame
+  int cornerRadius = 0;  // above 0: every frame is clipped to the control's rounded rectangle
+  int x = 0, y = 0;      // on the surface; the picture is read from its own (0, 0)
+  int width = 0, height = 0;
+  SIZE parentSize{};  // of the host's parent window when the fade started; 0 without one
+};
+
+// The settings of UiControl::StartFade; what is not given takes the default noted.
+struct FadeOptions {
+  int cornerRadius = 0;
+  int startAlpha = 25;
+  int id = 1;
+  int x = 0, y = 0;
+  std::optional<int> width{};   // the control's width
+  std::optional<int> height{};  // the control's height
+  int interval = 45;            // ms per frame
+};
+
 // The base of every windowless control: it lives on a form, is addressed by the form's
 // window and its component index, draws into a surface of its own that the form composes,
 // and presents only its own area.
@@ -156,6 +180,56 @@ class UiControl : public UiElement {
   // coordinates ----
   void ExcludeChildrenFromClip(GdipCanvas& canvas) const;
   void ExcludeChildrenFromDc(HDC dc) const;
+
+  // ---- Timers and fades ----
+  // Both are window-less system timers; their one procedure finds the control by timer id
+  // (the control keeps no thunks: everything else reaches it through its record).
+  // Fades of one control share one timer; each tick draws one frame of every fade (alpha
+  // +25, above 200 the opaque copy) and presents once. A disabled control fades nothing.
+  // Takes the picture; false when it does not fade (the picture is then released).
+  bool StartFade(MemoryDc picture, const FadeOptions& options = {});
+  // Draws the next frame of fade n (1-based); false when it is finished or could not blend.
+  bool DrawFadeFrame(int n);
+  // One tick of every fade.
+  void OnFadeTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
+  // Brings the running fade of the id to its final frame; the caller presents.
+  void FinishFade(int id);
+  // Brings every fade to its final frame, stops the fade timer and forgets the fades.
+  void FinishFades();
+  // 1-based; 0 when none.
+  int FindFinishedFade() const;
+  // The running fade of the id, 1-based; 0 when none.
+  int FindFade(int id) const;
+  const std::vector<FadeItem>& Fades() const { return fades; }
+  UINT_PTR FadeTimerId() const { return fadeTimer; }
+  // A timer whose ticks reach OnTimer; its id, 0 when the control is not registered or the
+  // system refuses.
+  UINT_PTR StartTimer(int interval);
+  // Stops a timer of this control only; KillTimer's answer, 0 for any other id.
+  int StopTimer(UINT_PTR id);
+
+  // ---- Z-order ----
+  // The form composes its components in z-order, first (lowest) to last, then its top layer
+  // first to last, and hit-tests the other way round; nothing here repaints. A component
+  // moves together with its descendants, which keep their order. A level is the form's
+  // top-level components or one parent's children, in the order the form composes them; a
+  // level change moves this one component and keeps every other place, earlier moves too.
+  //   value >= 1: in front of the component at that position of the z-order list (a
+  //               position past the end, or one in the control's own subtree: no change);
+  //   -1 / -2:    first / last of the top level; -4 / -3: first / last among the siblings
+  //               (a child takes -1 and -2 as -4 and -3, a top-level control the other way);
+  //   -5 / -6:    one place up / down in its level, none past its end.
+  // After a level change the parent's children list follows the new order. 1 when it ran,
+  // 0 when refused (0, below -6, not registered, not in its level).
+  int SetZOrder(int value);
+  // The last value SetZOrder did not refuse at once.
+  int ZOrderRequest() const { return zOrderRequest; }
+  // Without apply: 1 when the control is in its form's top layer. With apply, on puts it at
+  // the front of the top layer (under those put there before) unless it is there already,
+  // and answers 1; off takes it out and answers 0. 0 when not registered.
+  int TopLayer(bool on, bool apply);
+  // The host's registry index, looked up again only when the one kept no longer names it.
+  int GetRegistryIndex();
 
   // ---- Surface, painting and presenting ----
   // The paint operation: reasons 0 and 9 draw DrawContent into a fresh surface; 9 presents.
@@ -271,6 +345,18 @@ class UiControl : public UiElement {
   void OnFontChanged();
   intptr_t OnKeyMessage(int event, WPARAM key);
 
+  // ---- Timers and fades ----
+  // The fade timer stops and every picture is released.
+  void DropFades();
+  void StopFadeTimer();
+  // Every timer of the control stops and leaves the process's table.
+  void StopAllTimers();
+  std::vector<FadeItem> fades;
+  UINT_PTR fadeTimer = 0;
+
+  // ---- Z-order ----
+  int zOrderRequest = 0;
+
   int32_t backColor = kNoBackColor;
   int backAlpha = 0;
   FontRecord font;  // the control's own font fields
@@ -306,6 +392,15 @@ UiControl* GetComponentObject(HWND window, int componentIndex);
 void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor = 0);
 // Composes one component's area of a window that is not layered and copies it to the window.
 void BlitComponentToWindow(HWND window, int componentIndex);
+// The form's top-level components that are in use, in the order the form composes them
+// (any not in its z-order list last, by index); empty for a window that is not a registered
+// library window.
+std::vector<int> GetTopLevelComponents(HWND window);
+// The component at a 1-based position of the window's z-order list; 0 when there is none.
+int GetZOrderEntry(HWND window, int position);
+// The procedure of every control timer and fade timer: finds the control by the timer id and
+// hands it the tick; a tick of a timer that has gone stops it.
+void CALLBACK ControlTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 // A window procedure that only calls DefWindowProc: what the form ends with while a component
 // holds the focus that came from a native child window.
 LRESULT CALLBACK DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

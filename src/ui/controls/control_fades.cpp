@@ -1,0 +1,223 @@
+// A control's timers and fades. The system gives a window-less timer its id; one procedure
+// finds the control by that id in the process's table and calls it.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+
+#include "app/shell/exception_boundary.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/component_registry.h"
+#include "ui/drawing/dc_canvas.h"
+
+namespace {
+
+constexpr int kAlphaStep = 25;
+constexpr int kLastBlendAlpha = 200;
+constexpr int kOpaque = 255;
+
+struct TimerOwner {
+  UiControl* control = nullptr;
+  bool fade = false;
+};
+
+// User-interface thread only, like every control.
+std::map<UINT_PTR, TimerOwner>& ControlTimers() {
+  static std::map<UINT_PTR, TimerOwner> timers;
+  return timers;
+}
+
+UINT_PTR StartSystemTimer(UiControl* control, bool fade, int interval) {
+  // No id of our own is asked for: with a null window an id that matches a running timer
+  // would take that timer over.
+  const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(std::max(interval, 0)), &ControlTimerProc);
+  if (id != 0) ControlTimers()[id] = TimerOwner{control, fade};
+  return id;
+}
+
+int StopSystemTimer(UINT_PTR id) {
+  ControlTimers().erase(id);
+  return KillTimer(nullptr, id) ? 1 : 0;
+}
+
+// The size of the window the host sits in (for an owned pop-up, its owner); 0 without one.
+SIZE ParentWindowSize(HWND host) {
+  HWND parent = host ? GetParent(host) : nullptr;
+  RECT rect{};
+  if (parent) GetWindowRect(parent, &rect);
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
+void CALLBACK ControlTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time) {
+  RunGuarded("ControlTimerProc", [&] {
+    const auto found = ControlTimers().find(timerId);
+    if (found == ControlTimers().end()) {
+      KillTimer(nullptr, timerId);  // a tick that was already queued when its timer went
+      return;
+    }
+    const TimerOwner owner = found->second;
+    if (owner.fade) owner.control->OnFadeTimer(window, message, timerId, time);
+    else owner.control->OnTimer(window, message, timerId, time);
+  });
+}
+
+UINT_PTR UiControl::StartTimer(int interval) {
+  if (!IsCreated() || !RegistryEntryOf(hostWindow)) return 0;
+  return StartSystemTimer(this, false, interval);
+}
+
+int UiControl::StopTimer(UINT_PTR id) {
+  const auto found = ControlTimers().find(id);
+  if (found == ControlTimers().end() || found->second.control != this || found->second.fade) return 0;
+  return StopSystemTimer(id);
+}
+
+void UiControl::StopFadeTimer() {
+  if (fadeTimer != 0) StopSystemTimer(fadeTimer);
+  fadeTimer = 0;
+}
+
+void UiControl::StopAllTimers() {
+  std::map<UINT_PTR, TimerOwner>& timers = ControlTimers();
+  for (auto at = timers.begin(); at != timers.end();) {
+    if (at->second.control == this) {
+      KillTimer(nullptr, at->first);
+      at = timers.erase(at);
+    } else {
+      ++at;
+    }
+  }
+  fadeTimer = 0;
+}
+
+void UiControl::DropFades() {
+  StopFadeTimer();
+  fades.clear();
+}
+
+int UiControl::FindFinishedFade() const {
+  for (size_t n = 0; n < fades.size(); ++n)
+    if (fades[n].finished) return static_cast<int>(n + 1);
+  return 0;
+}
+
+int UiControl::FindFade(int id) const {
+  for (size_t n = 0; n < fades.size(); ++n)
+    if (fades[n].id == id && !fades[n].finished) return static_cast<int>(n + 1);
+  return 0;
+}
+
+bool UiControl::StartFade(MemoryDc picture, const FadeOptions& options) {
+  // A fade that does not start releases its picture with the argument.
+  if (!picture || disabled || !IsCreated() || !RegistryEntryOf(hostWindow)) return false;
+  const SIZE parentSize = ParentWindowSize(hostWindow);
+  FinishFade(options.id);
+  int n = FindFinishedFade();
+  if (n == 0) {
+    fades.emplace_back();
+    n = static_cast<int>(fades.size());
+  }
+  fades[n - 1] = FadeItem{.id = options.id,
+                          .finished = false,
+                          .picture = std::move(picture),
+                          .alpha = options.startAlpha,
+                          .cornerRadius = options.cornerRadius,
+                          .x = options.x,
+                          .y = options.y,
+                          .width = options.width.value_or(width),
+                          .height = options.height.value_or(height),
+                          .parentSize = parentSize};
+  DrawFadeFrame(n);
+  Present();
+  if (fadeTimer == 0) {
+    fadeTimer = StartSystemTimer(this, true, options.interval);
+    // Without a timer the fade would stand still half-way.
+    if (fadeTimer == 0) FinishFades();
+  }
+  return true;
+}
+
+bool UiControl::DrawFadeFrame(int n) {
+  if (n < 1 || n > static_cast<int>(fades.size()) || fades[n - 1].finished) return false;
+  if (disabled) {
+    DropFades();
+    Present();
+    return false;
+  }
+  FadeItem& fade = fades[n - 1];
+  HDC surface = SurfaceDc();
+  const bool clipped = fade.cornerRadius > 0 && surface;
+  if (clipped) {
+    HRGN round = CreateRoundRectRgn(0, 0, width + 1, height + 1, fade.cornerRadius, fade.cornerRadius);
+    SelectClipRgn(surface, round);
+    DeleteObject(round);
+  }
+  if (fade.alpha > kLastBlendAlpha) fade.alpha = kOpaque;
+  bool drawn = false;
+  if (fade.alpha == kOpaque) {
+    fade.finished = true;
+    drawn = BitBlt(surface, fade.x, fade.y, fade.width, fade.height, fade.picture.Dc(), 0, 0, SRCCOPY) != FALSE;
+    fade.picture.Reset();
+  } else {
+    drawn = AlphaBlendConstant(surface, fade.x, fade.y, fade.width, fade.height, fade.picture.Dc(), 0, 0,
+                               fade.width, fade.height, fade.alpha);
+  }
+  if (clipped) SelectClipRgn(surface, nullptr);
+  if (!drawn) {
+    // A blend that fails ends its fade with the plain copy.
+    fade.alpha = kOpaque;
+    fade.finished = true;
+    if (fade.picture)
+      BitBlt(surface, fade.x, fade.y, fade.width, fade.height, fade.picture.Dc(), 0, 0, SRCCOPY);
+    fade.picture.Reset();
+    return false;
+  }
+  fade.alpha += kAlphaStep;
+  if (fade.finished) return true;
+  const SIZE parentSize = ParentWindowSize(hostWindow);
+  if (parentSize.cx != fade.parentSize.cx || parentSize.cy != fade.parentSize.cy) {
+    // The control may have been laid out again under its fades: they end, it draws afresh,
+    // once (final frames look no further, so finishing does not nest).
+    FinishFades();
+    Redraw();
+  }
+  return true;
+}
+
+void UiControl::OnFadeTimer(HWND, UINT, UINT_PTR, DWORD) {
+  const size_t count = fades.size();
+  size_t finished = 0;
+  for (size_t n = 1; n <= count; ++n) {
+    DrawFadeFrame(static_cast<int>(n));
+    // A frame may have ended every fade.
+    if (fades.size() < n) {
+      finished = fades.size();
+      break;
+    }
+    if (fades[n - 1].finished) ++finished;
+  }
+  if (finished == fades.size()) DropFades();
+  Present();
+}
+
+void UiControl::FinishFade(int id) {
+  const int n = FindFade(id);
+  if (n == 0) return;
+  fades[n - 1].alpha = kOpaque;
+  DrawFadeFrame(n);
+}
+
+void UiControl::FinishFades() {
+  const bool running = fadeTimer != 0;
+  StopFadeTimer();
+  // A frame may end every fade itself (a disabled control): the list is read again each time.
+  for (size_t n = 1; n <= fades.size(); ++n) {
+    fades[n - 1].alpha = kOpaque;
+    DrawFadeFrame(static_cast<int>(n));
+  }
+  fades.clear();
+  if (running) Present();
+}
