@@ -13,6 +13,7 @@
 
 #include "app/shell/builtin_resources.h"
 #include "app/shell/window_properties.h"
+#include "recording_presenter.h"
 #include "resource_ids.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
@@ -37,55 +38,8 @@ uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
 
 bool HasLayeredStyle(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
-// Records what reaches the screen and the pauses between frames, without sleeping. A test
-// can act at the n-th pause (from 1), as a window procedure running meanwhile could.
-class RecordingPresenter final : public FormPresenter {
- public:
-  enum class Kind { kWhole, kFrame, kCopy, kPause };
-  struct Call {
-    Kind kind;
-    POINT position{};
-    SIZE size{};
-    int alpha = 0;
-    int pause = 0;
-    test::PixelBuffer pixels;  // the whole picture handed over, top-down
-  };
-
-  void PresentLayered(HWND, HDC picture) override {
-    calls.push_back({Kind::kWhole, {}, {}, 255, 0, Read(picture)});
-  }
-  void PresentLayeredAt(HWND, HDC picture, POINT position, SIZE size, int alpha) override {
-    calls.push_back({Kind::kFrame, position, size, alpha, 0, Read(picture)});
-  }
-  void CopyToWindow(HWND, HDC, int, int, bool) override { calls.push_back({Kind::kCopy, {}, {}, 0, 0, {}}); }
-  void Pause(int milliseconds) override {
-    calls.push_back({Kind::kPause, {}, {}, 0, milliseconds, {}});
-    if (onPause) onPause(Pauses().size());
-  }
-
-  std::vector<Call> Of(Kind kind) const {
-    std::vector<Call> found;
-    for (const Call& call : calls)
-      if (call.kind == kind) found.push_back(call);
-    return found;
-  }
-  std::vector<Call> Frames() const { return Of(Kind::kFrame); }
-  std::vector<int> Pauses() const {
-    std::vector<int> pauses;
-    for (const Call& call : calls)
-      if (call.kind == Kind::kPause) pauses.push_back(call.pause);
-    return pauses;
-  }
-
-  std::vector<Call> calls;
-  std::function<void(size_t)> onPause;
-
- private:
-  static test::PixelBuffer Read(HDC picture) {
-    GdiFlush();
-    return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(picture, OBJ_BITMAP)));
-  }
-};
+using Call = test::RecordingPresenter::Call;
+using Kind = test::RecordingPresenter::Kind;
 
 std::vector<int> Multiples(int factor) {
   std::vector<int> values;
@@ -121,12 +75,11 @@ class FormAnimationsTest : public test::LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    SetFormPresenterForTesting(&presenter);
+    presenter.keepPixels = true;
   }
   void TearDown() override {
-    presenter.onPause = nullptr;
+    presenter.onCall = nullptr;
     if (HWND window = form.WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
-    SetFormPresenterForTesting(nullptr);
     LibraryTest::TearDown();
   }
 
@@ -147,7 +100,7 @@ class FormAnimationsTest : public test::LibraryTest {
     if (window && !visible) {
       form.Redraw(false, true);
       ComposeIntoComposite(window);
-      presenter.calls.clear();
+      presenter.Clear();
     }
     return window;
   }
@@ -159,8 +112,12 @@ class FormAnimationsTest : public test::LibraryTest {
     return picture.Bits() ? picture.Bits()[static_cast<size_t>(picture.Height() / 2) * picture.Width() + 10] : 0;
   }
 
+  // The animation's frames: the pictures presented at a place, size and alpha.
+  std::vector<Call> Frames() const { return presenter.Of(Kind::kLayeredAt); }
+
   SkinForm form;
-  RecordingPresenter presenter;
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
 };
 
 // ---- Frame tables ----
@@ -412,11 +369,11 @@ TEST_F(FormAnimationsTest, TheFlipTurnsTheFaceInTwentyFrames) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.closing ? "closing" : "opening");
-    presenter.calls.clear();
+    presenter.Clear();
     FlipTransition(window, 400, 300, source.Dc(), row.closing);
-    const std::vector<RecordingPresenter::Call> frames = presenter.Frames();
+    const std::vector<Call> frames = Frames();
     ASSERT_EQ(frames.size(), 20u);
-    for (const RecordingPresenter::Call& frame : frames) {
+    for (const Call& frame : frames) {
       EXPECT_EQ(frame.position.x, 100);
       EXPECT_EQ(frame.position.y, 100);
       EXPECT_EQ(frame.size.cx, 400);
@@ -454,7 +411,7 @@ TEST_F(FormAnimationsTest, FlipShowEndsOnTheWholePictureOrTheOrdinaryPaint) {
     HWND window = CreateForm(row.layered);
     if (!row.formWindow) RemovePropW(window, kCreatedByFormProperty);
     ShowFlip(window, row.layered);
-    const std::vector<RecordingPresenter::Call> frames = presenter.Frames();
+    const std::vector<Call> frames = Frames();
     ASSERT_EQ(frames.size(), row.frames);
     EXPECT_EQ(HasLayeredStyle(window), row.layeredAfter);
     if (row.frames == 21) {
@@ -481,7 +438,7 @@ TEST_F(FormAnimationsTest, ShowFramesScaleTheFormsPictureAndPresentItThroughTheS
   ShowZoomIn(window, true);
 
   const std::vector<AnimationStep> steps = ShowAnimationSteps(kShowZoomIn, kPlace);
-  const std::vector<RecordingPresenter::Call> frames = presenter.Frames();
+  const std::vector<Call> frames = Frames();
   ASSERT_EQ(frames.size(), steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i + 1);
@@ -513,7 +470,7 @@ TEST_F(FormAnimationsTest, CloseAnimationsPresentEveryFrameThatHasASizeAndPauseA
       if (step.width >= 1 && step.height >= 1) shown.push_back(step);
       delays.push_back(step.delay);
     }
-    const std::vector<RecordingPresenter::Call> frames = presenter.Frames();
+    const std::vector<Call> frames = Frames();
     ASSERT_EQ(frames.size(), shown.size());
     EXPECT_EQ(presenter.Pauses(), delays);
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -532,7 +489,7 @@ TEST_F(FormAnimationsTest, CloseAnimationsPresentEveryFrameThatHasASizeAndPauseA
   // Fading out a layered form leaves its style alone.
   HWND window = CreateForm(false);
   CloseFadeOut(window, true);
-  EXPECT_EQ(presenter.Frames().size(), 10u);
+  EXPECT_EQ(Frames().size(), 10u);
   EXPECT_FALSE(HasLayeredStyle(window));
 }
 
@@ -542,7 +499,7 @@ TEST_F(FormAnimationsTest, TheSwitchOffEndsOnAHazeWithABrightLine) {
   HWND window = CreateForm(true);
   CloseSwitchOff(window);
   SwitchOffLineImage.clear();
-  const std::vector<RecordingPresenter::Call> frames = presenter.Frames();
+  const std::vector<Call> frames = Frames();
   ASSERT_EQ(frames.size(), 9u);
 
   // Step 8: 420 x 40, the line 420 wide across its middle (rows 20 to 26, opaque at 22-23).
@@ -579,10 +536,10 @@ TEST_F(FormAnimationsTest, PlayShowAnimationFadesInByDefaultAndPresentsAtOnceFor
     SCOPED_TRACE(row.kind.value_or(-1));
     CreateForm(true);
     form.PlayShowAnimation(row.kind);
-    const std::vector<RecordingPresenter::Call> frames = presenter.Frames();
+    const std::vector<Call> frames = Frames();
     ASSERT_EQ(frames.size(), row.frames);
     EXPECT_EQ(presenter.Pauses(), row.pauses);
-    EXPECT_EQ(presenter.Of(RecordingPresenter::Kind::kWhole).size(), row.wholePresents);
+    EXPECT_EQ(presenter.Of(Kind::kLayered).size(), row.wholePresents);
     if (row.frames == 0) continue;
     // The fade and the instant show stay at the window's rectangle; every show ends there.
     if (!row.kind || row.kind == kShowInstant) {
@@ -598,30 +555,32 @@ TEST_F(FormAnimationsTest, PlayShowAnimationFadesInByDefaultAndPresentsAtOnceFor
   // The own operation: without an argument it fades in, with 0 it presents at once.
   CreateForm(true);
   form.CallOwnOperation(16, {});
-  EXPECT_EQ(presenter.Frames().size(), 10u);
-  presenter.calls.clear();
+  EXPECT_EQ(Frames().size(), 10u);
+  presenter.Clear();
   form.CallOwnOperation(16, {0});
-  EXPECT_TRUE(presenter.Frames().empty());
-  EXPECT_EQ(presenter.Of(RecordingPresenter::Kind::kWhole).size(), 1u);
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_EQ(presenter.Of(Kind::kLayered).size(), 1u);
 }
 
 TEST_F(FormAnimationsTest, ANonLayeredFormFadingInIsLayeredOnlyDuringItsAnimation) {
   std::vector<bool> layeredAtPauses;
-  presenter.onPause = [&](size_t) { layeredAtPauses.push_back(HasLayeredStyle(form.WindowHandle())); };
+  presenter.onCall = [&](const Call& call) {
+    if (call.kind == Kind::kPause) layeredAtPauses.push_back(HasLayeredStyle(form.WindowHandle()));
+  };
   HWND window = CreateForm(false, kShowFadeIn, true);
   ASSERT_TRUE(window);
   auto copiesAfterTheFrames = [&] {
     size_t copies = 0;
-    for (const RecordingPresenter::Call& call : presenter.calls) {
-      if (call.kind == RecordingPresenter::Kind::kFrame) copies = 0;
-      if (call.kind == RecordingPresenter::Kind::kCopy) ++copies;
+    for (const Call& call : presenter.calls) {
+      if (call.kind == Kind::kLayeredAt) copies = 0;
+      if (call.kind == Kind::kCopy) ++copies;
     }
     return copies;
   };
   ASSERT_TRUE(test::PumpUntil(
       [&] { return ReadOwnProperty(window, kFirstShowDoneProperty) == 1 && copiesAfterTheFrames() > 0; }, 5000));
 
-  EXPECT_EQ(presenter.Frames().size(), 10u);
+  EXPECT_EQ(Frames().size(), 10u);
   EXPECT_EQ(layeredAtPauses, std::vector<bool>(10, true));
   EXPECT_FALSE(HasLayeredStyle(window));
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
@@ -630,7 +589,7 @@ TEST_F(FormAnimationsTest, ANonLayeredFormFadingInIsLayeredOnlyDuringItsAnimatio
   const size_t copies = copiesAfterTheFrames();
   InvalidateRect(window, nullptr, FALSE);
   ASSERT_TRUE(test::PumpUntil([&] { return copiesAfterTheFrames() > copies; }, 5000));
-  EXPECT_EQ(presenter.Frames().size(), 10u);
+  EXPECT_EQ(Frames().size(), 10u);
 }
 
 TEST_F(FormAnimationsTest, AFormDestroyedDuringItsAnimationLeavesNothingBehind) {
@@ -652,19 +611,19 @@ TEST_F(FormAnimationsTest, AFormDestroyedDuringItsAnimationLeavesNothingBehind) 
     HWND window = CreateForm(row.layered, row.showAnimation);
     ASSERT_TRUE(window);
     int beforeDestroy = 0, afterDestroy = 0;
-    presenter.onPause = [&](size_t pauses) {
-      if (pauses != 3) return;
+    presenter.onCall = [&](const Call& call) {
+      if (call.kind != Kind::kPause || presenter.Count(Kind::kPause) != 3) return;
       beforeDestroy = LiveMemoryDcCount();
       DestroyWindow(window);
       afterDestroy = LiveMemoryDcCount();
     };
     const int start = LiveMemoryDcCount();
     row.play(form, window);
-    presenter.onPause = nullptr;
+    presenter.onCall = nullptr;
 
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(form.WindowHandle(), nullptr);
-    EXPECT_EQ(presenter.Frames().size(), 3u) << "nothing presented after the window went";
+    EXPECT_EQ(Frames().size(), 3u) << "nothing presented after the window went";
     EXPECT_EQ(presenter.Pauses().size(), 3u);
     // What the animation held went with it; only what the teardown freed is missing.
     EXPECT_EQ(LiveMemoryDcCount(), start - (beforeDestroy - afterDestroy));
@@ -692,7 +651,7 @@ class WatchingPresenter final : public FormPresenter {
 
 TEST_F(FormAnimationsTest, AToastAfterItsShowAnimation) {
   WatchingPresenter system;
-  SetFormPresenterForTesting(&system);
+  test::ScopedFormPresenter presentingSystem{system};
   FormCreateOptions options;
   options.x = 300;
   options.y = 200;

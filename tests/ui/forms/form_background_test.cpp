@@ -11,6 +11,7 @@
 
 #include "../drawing/image_samples.h"
 #include "app/shell/window_properties.h"
+#include "recording_presenter.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
@@ -18,7 +19,6 @@
 #include "ui/core/private_messages.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_composition.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -36,19 +36,6 @@ class BackgroundForm : public SkinForm {
   using SkinForm::binding;
   using SkinForm::crossFade;
   using SkinForm::pictures;
-};
-
-class RecordingPresenter final : public FormPresenter {
- public:
-  void PresentLayered(HWND, HDC picture) override { frames.push_back(Read(picture)); }
-  void CopyToWindow(HWND, HDC picture, int, int, bool) override { frames.push_back(Read(picture)); }
-  std::vector<test::PixelBuffer> frames;
-
- private:
-  static test::PixelBuffer Read(HDC picture) {
-    GdiFlush();
-    return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(picture, OBJ_BITMAP)));
-  }
 };
 
 // Top-down pixel of a picture the form keeps.
@@ -77,6 +64,8 @@ uint32_t Blend(uint32_t from, uint32_t to, int alpha) {
 
 intptr_t Property(HWND window, const wchar_t* name) { return ReadOwnProperty(window, name); }
 
+using Kind = test::RecordingPresenter::Kind;
+
 UINT_PTR RefusedTimer(HWND, UINT_PTR, UINT) { return 0; }
 
 class FormBackgroundTest : public test::LibraryTest {
@@ -84,12 +73,11 @@ class FormBackgroundTest : public test::LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     SetWorkAreaRoutineForTesting(TestWorkArea);
-    SetFormPresenterForTesting(&presenter);
+    presenter.keepPixels = true;
   }
   void TearDown() override {
     Discard();
     SetWindowTimerRoutineForTesting(nullptr);
-    SetFormPresenterForTesting(nullptr);
     SetWorkAreaRoutineForTesting(nullptr);
     LibraryTest::TearDown();
   }
@@ -113,7 +101,7 @@ class FormBackgroundTest : public test::LibraryTest {
     EXPECT_NE(window, nullptr);
     // The composite every step renews exists from here on: counts of live pictures leave it out.
     ComposeIntoComposite(window);
-    presenter.frames.clear();
+    presenter.Clear();
     return window;
   }
 
@@ -128,8 +116,17 @@ class FormBackgroundTest : public test::LibraryTest {
     return change;
   }
 
-  RecordingPresenter presenter;
+  // The whole pictures presented, each what the form showed then.
+  std::vector<test::PixelBuffer> Frames() const {
+    std::vector<test::PixelBuffer> frames;
+    for (const test::RecordingPresenter::Call& call : presenter.Of({Kind::kLayered, Kind::kCopy}))
+      frames.push_back(call.pixels);
+    return frames;
+  }
+
   std::unique_ptr<BackgroundForm> form;
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
 };
 
 // ---- Cross-fade ----
@@ -145,20 +142,20 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
   EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25);
   EXPECT_EQ(PixelOf(form->crossFade.source, 60, 40), 0xFFFF0000u) << "the source is the old background";
   EXPECT_EQ(LiveMemoryDcCount(), livePictures + 1);
-  EXPECT_TRUE(presenter.frames.empty()) << "nothing is shown before the first tick";
+  EXPECT_TRUE(Frames().empty()) << "nothing is shown before the first tick";
 
   for (int step = 1; step <= 9; ++step) {
     Tick(window);
     EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25 * step);
     EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
-    ASSERT_EQ(presenter.frames.size(), static_cast<size_t>(step));
-    const uint32_t shown = presenter.frames.back().At(60, 40);
+    ASSERT_EQ(Frames().size(), static_cast<size_t>(step));
+    const uint32_t shown = Frames().back().At(60, 40);
     EXPECT_LE(ChannelDistance(shown, Blend(0xFFFF0000, kGreen, 25 * step)), 2) << step << ": " << std::hex << shown;
   }
 
   Tick(window);
-  ASSERT_EQ(presenter.frames.size(), 10u);
-  EXPECT_EQ(presenter.frames.back().At(60, 40), kGreen);
+  ASSERT_EQ(Frames().size(), 10u);
+  EXPECT_EQ(Frames().back().At(60, 40), kGreen);
   EXPECT_EQ(PixelOf(form->Composite(), 60, 40), kGreen);
   for (const wchar_t* name : {kCrossFadeRunningProperty, kCrossFadeSourceProperty, kCrossFadeAlphaProperty})
     EXPECT_EQ(Property(window, name), 0);
@@ -167,7 +164,7 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
   EXPECT_FALSE(KillTimer(window, kCrossFadeTimerId)) << "the timer is gone";
 
   Tick(window);
-  EXPECT_EQ(presenter.frames.size(), 10u) << "a late tick finds no fade";
+  EXPECT_EQ(Frames().size(), 10u) << "a late tick finds no fade";
 }
 
 TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) {
@@ -183,12 +180,12 @@ TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) 
   EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25);
   EXPECT_EQ(PixelOf(form->crossFade.source, 60, 40), kGreen) << "the cache, not the blend on screen";
 
-  presenter.frames.clear();
+  presenter.Clear();
   Tick(window);
-  ASSERT_EQ(presenter.frames.size(), 1u);
-  EXPECT_LE(ChannelDistance(presenter.frames[0].At(60, 40), Blend(kGreen, 0xFF0000FF, 25)), 2);
+  ASSERT_EQ(Frames().size(), 1u);
+  EXPECT_LE(ChannelDistance(Frames()[0].At(60, 40), Blend(kGreen, 0xFF0000FF, 25)), 2);
   for (int step = 2; step <= 10; ++step) Tick(window);
-  EXPECT_EQ(presenter.frames.back().At(60, 40), 0xFF0000FFu);
+  EXPECT_EQ(Frames().back().At(60, 40), 0xFF0000FFu);
   EXPECT_EQ(LiveMemoryDcCount(), livePictures);
 }
 
@@ -198,14 +195,14 @@ TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
 
-  ASSERT_EQ(presenter.frames.size(), 1u);
-  EXPECT_EQ(presenter.frames[0].At(60, 40), kGreen);
+  ASSERT_EQ(Frames().size(), 1u);
+  EXPECT_EQ(Frames()[0].At(60, 40), kGreen);
   for (const wchar_t* name : {kCrossFadeRunningProperty, kCrossFadeSourceProperty, kCrossFadeAlphaProperty})
     EXPECT_EQ(Property(window, name), 0);
   EXPECT_EQ(form->CrossFadeSourceDc(), nullptr);
   EXPECT_EQ(LiveMemoryDcCount(), livePictures);
   Tick(window);
-  EXPECT_EQ(presenter.frames.size(), 1u);
+  EXPECT_EQ(Frames().size(), 1u);
 }
 
 // ---- What SetBackground changes and whom it tells ----
@@ -223,14 +220,14 @@ TEST_F(FormBackgroundTest, OnlyWhatIsGivenChanges) {
   EXPECT_EQ(form->GetBackgroundAlpha(), 200);
   EXPECT_EQ(form->GetBackgroundImageBytes(), image);
   EXPECT_EQ(form->GetBackgroundImageMode(), 3);
-  EXPECT_EQ(presenter.frames.size(), 2u) << "each change is redrawn and presented";
+  EXPECT_EQ(Frames().size(), 2u) << "each change is redrawn and presented";
 
   form->SetBackgroundImageMode(std::nullopt);
   EXPECT_EQ(form->GetBackgroundImageMode(), 0);
-  EXPECT_EQ(presenter.frames.size(), 2u);
+  EXPECT_EQ(Frames().size(), 2u);
   form->SetBackgroundImageMode(2, true);
   EXPECT_EQ(form->GetBackgroundImageMode(), 2);
-  EXPECT_EQ(presenter.frames.size(), 3u);
+  EXPECT_EQ(Frames().size(), 3u);
 }
 
 TEST_F(FormBackgroundTest, EmbeddedChildrenHearOfTheChangeOnlyFromAFormThatIsNotLayered) {
@@ -244,7 +241,7 @@ TEST_F(FormBackgroundTest, EmbeddedChildrenHearOfTheChangeOnlyFromAFormThatIsNot
     RegistryEntryOf(window)->embeddedWindows.push_back(child.hwnd());
     form->SetBackground(BackgroundChange{});
     EXPECT_EQ(told, layered ? 0 : 1) << layered;
-    EXPECT_EQ(presenter.frames.size(), 1u) << layered;
+    EXPECT_EQ(Frames().size(), 1u) << layered;
     RegistryEntryOf(window)->embeddedWindows.clear();
   }
 }
@@ -255,7 +252,7 @@ TEST_F(FormBackgroundTest, AnEmbeddedFormOnlyAsksForItsNextPaint) {
     options.visible = true;
     HWND window = Make(false, kRedColor, options);
     UpdateWindow(window);
-    presenter.frames.clear();
+    presenter.Clear();
     test::TestWindow host;
     if (hostLayered) SetNumberProperty(host.hwnd(), kLayeredFormProperty, 1);
     form->binding.embedded = true;
@@ -267,7 +264,7 @@ TEST_F(FormBackgroundTest, AnEmbeddedFormOnlyAsksForItsNextPaint) {
     change.color = kGreenColor;
     form->SetBackground(change);
     EXPECT_TRUE(form->IsPaintPending());
-    EXPECT_TRUE(presenter.frames.empty()) << hostLayered;
+    EXPECT_TRUE(Frames().empty()) << hostLayered;
     EXPECT_EQ(PixelOf(form->pictures.backgroundCache, 60, 40), cached) << "not redrawn by itself";
     MSG posted{};
     EXPECT_EQ(PeekMessageW(&posted, window, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_POSTMESSAGE) != FALSE, hostLayered);
@@ -329,7 +326,7 @@ TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
   EXPECT_EQ(form->AddImageLayer(image, 5, 6), 1);
   MemoryDc source = CreateMemoryDc(RECT{0, 0, 10, 10});
   EXPECT_EQ(form->AddDCLayer(source.Dc(), 10, 10, 1, 2, 3, 4, 128), 2);
-  EXPECT_TRUE(presenter.frames.empty()) << "no redraw unless asked";
+  EXPECT_TRUE(Frames().empty()) << "no redraw unless asked";
 
   const std::vector<ImageLayer>& layers = form->BackgroundState().layers;
   ASSERT_EQ(layers.size(), 2u);
@@ -346,14 +343,14 @@ TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
   EXPECT_EQ(form->MoveImageLayer(std::nullopt, 40), 1);
   EXPECT_EQ(layers[0].x, 40);
   EXPECT_EQ(layers[0].y, 6) << "what is not given stays";
-  EXPECT_EQ(presenter.frames.size(), 1u) << "redrawn unless told not to";
+  EXPECT_EQ(Frames().size(), 1u) << "redrawn unless told not to";
   EXPECT_EQ(form->MoveImageLayer(2, std::nullopt, 9, std::nullopt, 7, false), 1);
   EXPECT_EQ(layers[1].y, 9);
   EXPECT_EQ(layers[1].height, 7);
-  EXPECT_EQ(presenter.frames.size(), 1u);
+  EXPECT_EQ(Frames().size(), 1u);
   for (const int bad : {0, 3, -1}) EXPECT_EQ(form->MoveImageLayer(bad, 1, 1), 0) << bad;
   EXPECT_EQ(layers[1].x, 1) << "a bad index changes nothing";
-  EXPECT_EQ(presenter.frames.size(), 1u);
+  EXPECT_EQ(Frames().size(), 1u);
 }
 
 // A row off by one would call the neighbouring operation.
@@ -388,10 +385,10 @@ TEST_F(FormBackgroundTest, BrushFlattenModeReadsSetsAndRefusesAnUnregisteredWind
   EXPECT_EQ(form->BrushFlattenMode(), 0);
   EXPECT_EQ(form->BrushFlattenMode(nullptr, 2), 2);
   EXPECT_EQ(RegistryEntryOf(window)->brushFlattenMode, 2);
-  EXPECT_EQ(presenter.frames.size(), 1u) << "the form is refreshed";
+  EXPECT_EQ(Frames().size(), 1u) << "the form is refreshed";
   EXPECT_EQ(form->BrushFlattenMode(window, 0), 2) << "mode 0 only reads";
   EXPECT_EQ(form->BrushFlattenMode(window, 1, false), 1);
-  EXPECT_EQ(presenter.frames.size(), 1u);
+  EXPECT_EQ(Frames().size(), 1u);
   test::TestWindow stranger;
   EXPECT_EQ(form->BrushFlattenMode(stranger.hwnd(), 2), -1);
   EXPECT_EQ(form->BrushFlattenMode(window), 1);

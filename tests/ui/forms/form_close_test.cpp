@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "../drawing/image_samples.h"
+#include "recording_presenter.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/forms/form_animations.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -23,26 +23,16 @@ class ClosingForm : public SkinForm {
   using SkinForm::handlers;
 };
 
-// Counts the close animation's frames; its pauses pass at once.
-class FrameCounter final : public FormPresenter {
- public:
-  void PresentLayered(HWND, HDC) override {}
-  void PresentLayeredAt(HWND, HDC, POINT, SIZE, int) override { ++frames; }
-  void CopyToWindow(HWND, HDC, int, int, bool) override {}
-  void Pause(int) override {}
-  int frames = 0;
-};
+using Kind = test::RecordingPresenter::Kind;
 
 class FormCloseTest : public test::LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
     SetWorkAreaRoutineForTesting(TestWorkArea);
-    SetFormPresenterForTesting(&presenter);
   }
   void TearDown() override {
     Discard();
-    SetFormPresenterForTesting(nullptr);
     SetWorkAreaRoutineForTesting(nullptr);
     LibraryTest::TearDown();
   }
@@ -64,14 +54,14 @@ class FormCloseTest : public test::LibraryTest {
     asked = 0;
     closed = 0;
     framesWhenClosed = -1;
-    presenter.frames = 0;
+    presenter.Clear();
     form->SetClosingHandler([this, window](const EventArgs& args) -> intptr_t {
       EXPECT_EQ(reinterpret_cast<HWND>(args[0]), window);
       ++asked;
       return answer;
     });
     form->SetClosedHandler([this](const EventArgs&) -> intptr_t {
-      framesWhenClosed = presenter.frames;
+      framesWhenClosed = Frames();
       return ++closed;
     });
     return window;
@@ -83,7 +73,11 @@ class FormCloseTest : public test::LibraryTest {
     EXPECT_FALSE(form->handlers.closing);
   }
 
-  FrameCounter presenter;
+  // The close animation's frames so far.
+  int Frames() const { return static_cast<int>(presenter.Count(Kind::kLayeredAt)); }
+
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
   std::unique_ptr<ClosingForm> form;
   intptr_t answer = 1;
   int asked = 0;
@@ -112,7 +106,7 @@ TEST_F(FormCloseTest, OnlyAClosingRoutineAnsweringOneLetsWmCloseThrough) {
     EXPECT_EQ(asked, c.answer ? 1 : 0);
     EXPECT_EQ(closed, c.closes ? 1 : 0) << c.answer.value_or(99);
     // The animation plays whole before the closed routine runs, and not at all on a refusal.
-    EXPECT_EQ(presenter.frames, c.closes ? animationFrames : 0) << c.answer.value_or(99);
+    EXPECT_EQ(Frames(), c.closes ? animationFrames : 0) << c.answer.value_or(99);
     if (c.closes) {
       EXPECT_EQ(framesWhenClosed, animationFrames);
       ExpectFullyClosed();

@@ -4,16 +4,15 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "recording_presenter.h"
 #include "support/pixels.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/window_support.h"
 #include "ui/forms/form_composition.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -68,43 +67,17 @@ class ComposedForm : public SkinForm {
   uint32_t backgroundColor = kBackground;
 };
 
-class RecordingPresenter final : public FormPresenter {
- public:
-  struct Call {
-    std::string kind;
-    HWND window;
-    test::PixelBuffer pixels;
-    POINT position{};
-    SIZE size{};
-    int alpha = 0;
-    int width = 0, height = 0;
-    bool clientArea = false;
-  };
-  void PresentLayered(HWND window, HDC picture) override { calls.push_back({"layered", window, Read(picture)}); }
-  void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
-    calls.push_back({"layeredAt", window, Read(picture), position, size, alpha});
-  }
-  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
-    calls.push_back({"copy", window, Read(picture), {}, {}, 0, width, height, clientArea});
-  }
-  std::vector<Call> calls;
-
- private:
-  static test::PixelBuffer Read(HDC picture) {
-    GdiFlush();
-    return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(picture, OBJ_BITMAP)));
-  }
-};
+using Call = test::RecordingPresenter::Call;
+using Kind = test::RecordingPresenter::Kind;
 
 class FormCompositionTest : public test::LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    SetFormPresenterForTesting(&presenter);
+    presenter.keepPixels = true;
   }
   void TearDown() override {
     Discard();
-    SetFormPresenterForTesting(nullptr);
     LibraryTest::TearDown();
   }
 
@@ -119,7 +92,7 @@ class FormCompositionTest : public test::LibraryTest {
   HWND Create(bool layered = true, int width = kWidth, int height = kHeight) {
     Discard();
     formObject = std::make_unique<ComposedForm>();
-    presenter.calls.clear();
+    presenter.Clear();
     FormCreateOptions options;
     options.visible = false;
     options.layered = layered;
@@ -154,8 +127,9 @@ class FormCompositionTest : public test::LibraryTest {
 
   ComposedForm& form() { return *formObject; }
   std::unique_ptr<ComposedForm> formObject;
-  RecordingPresenter presenter;
   std::vector<std::unique_ptr<Patch>> components;
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
 };
 
 // ---- ComposeWindowImage ----
@@ -349,13 +323,13 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
   form().SetPaintPending(false);
   ValidateRect(window, nullptr);
   form().redraws.clear();
-  presenter.calls.clear();
+  presenter.Clear();
 
   form().Refresh(false);
 
   EXPECT_TRUE(form().IsPaintPending());
   EXPECT_TRUE(form().redraws.empty());
-  EXPECT_TRUE(presenter.calls.empty());
+  EXPECT_TRUE(presenter.Presents().empty());
   RECT update{};
   EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
   EXPECT_EQ(update.right - update.left, kWidth);
@@ -372,11 +346,12 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfALayeredFormPresentsWithoutRebui
 
   EXPECT_TRUE(form().redraws.empty());
   EXPECT_EQ(form().GetBackgroundCacheDC(), cache);
-  ASSERT_EQ(presenter.calls.size(), 1u);
-  EXPECT_EQ(presenter.calls[0].kind, "layered");
-  EXPECT_EQ(presenter.calls[0].window, window);
-  EXPECT_EQ(presenter.calls[0].pixels.At(5, 5), kRed);
-  EXPECT_EQ(presenter.calls[0].pixels.At(50, 50), kBackground);
+  const std::vector<Call> presented = presenter.Presents();
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].kind, Kind::kLayered);
+  EXPECT_EQ(presented[0].window, window);
+  EXPECT_EQ(presented[0].pixels.At(5, 5), kRed);
+  EXPECT_EQ(presented[0].pixels.At(50, 50), kBackground);
   // Without a show animation the refresh ends the first show.
   EXPECT_FALSE(form().IsFirstShowPending());
   EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
@@ -388,11 +363,11 @@ TEST_F(FormCompositionTest, RefreshWithRebuildRedrawsWithTheFlagsOfItsKind) {
   ASSERT_EQ(form().redraws.size(), 1u);
   EXPECT_FALSE(form().redraws[0].present);
   EXPECT_TRUE(form().redraws[0].paintComponents);
-  EXPECT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(presenter.Presents().size(), 1u);
 
   form().SetLayeredMode(false);
   form().redraws.clear();
-  presenter.calls.clear();
+  presenter.Clear();
   form().Refresh(true);
   ASSERT_EQ(form().redraws.size(), 1u);
   EXPECT_TRUE(form().redraws[0].present);
@@ -405,14 +380,14 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
     const char* name;
     bool layered;
     bool dialogFrame;
-    const char* presented;
+    std::optional<Kind> presented;
     size_t redraws;
   };
   const Case cases[] = {
-      {"layered", true, false, "layered", 0},
-      {"layered with a dialog frame", true, true, "layered", 0},
-      {"plain", false, false, "copy", 0},
-      {"plain with a dialog frame", false, true, "", 1},
+      {"layered", true, false, Kind::kLayered, 0},
+      {"layered with a dialog frame", true, true, Kind::kLayered, 0},
+      {"plain", false, false, Kind::kCopy, 0},
+      {"plain with a dialog frame", false, true, std::nullopt, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,17 +396,18 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
     form().SetFirstShowPending(false);
     if (c.dialogFrame) SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_DLGFRAME);
     form().redraws.clear();
-    presenter.calls.clear();
+    presenter.Clear();
 
     form().OnPaint(window, nullptr);
 
     EXPECT_EQ(form().redraws.size(), c.redraws);
-    ASSERT_EQ(presenter.calls.size(), std::string(c.presented).empty() ? 0u : 1u);
-    if (!presenter.calls.empty()) {
-      const RecordingPresenter::Call& call = presenter.calls[0];
-      EXPECT_EQ(call.kind, c.presented);
+    const std::vector<Call> presented = presenter.Presents();
+    ASSERT_EQ(presented.size(), c.presented ? 1u : 0u);
+    if (!presented.empty()) {
+      const Call& call = presented[0];
+      EXPECT_EQ(call.kind, *c.presented);
       EXPECT_EQ(call.pixels.At(3, 3), kBackground);
-      if (call.kind == "copy") {
+      if (call.kind == Kind::kCopy) {
         EXPECT_EQ(call.width, form().WindowWidth());
         EXPECT_EQ(call.height, form().WindowHeight());
         EXPECT_FALSE(call.clientArea);
@@ -461,11 +437,12 @@ TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndPlay
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
   EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
   // The fade's frames, the last one the whole form.
-  ASSERT_EQ(presenter.calls.size(), 10u);
-  for (const RecordingPresenter::Call& call : presenter.calls) EXPECT_EQ(call.kind, "layeredAt");
-  EXPECT_EQ(presenter.calls.back().alpha, 255);
-  EXPECT_EQ(presenter.calls.back().size.cx, kWidth);
-  EXPECT_EQ(presenter.calls.back().pixels.At(3, 3), kBackground);
+  const std::vector<Call> presented = presenter.Presents();
+  ASSERT_EQ(presented.size(), 10u);
+  for (const Call& call : presented) EXPECT_EQ(call.kind, Kind::kLayeredAt);
+  EXPECT_EQ(presented.back().alpha, 255);
+  EXPECT_EQ(presented.back().size.cx, kWidth);
+  EXPECT_EQ(presented.back().pixels.At(3, 3), kBackground);
 }
 
 TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheComposedPicture) {
@@ -474,18 +451,19 @@ TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheC
     HWND window = Create(layered);
     form().Redraw(false, false);
     AddPatch({0, 0, 10, 10}, kRed);
-    presenter.calls.clear();
+    presenter.Clear();
 
     form().RepaintFromCache(window);
-    EXPECT_TRUE(presenter.calls.empty());
+    EXPECT_TRUE(presenter.Presents().empty());
 
     SetNumberProperty(window, kFirstShowDoneProperty, 1);
     form().redraws.clear();
     form().RepaintFromCache(window);
     EXPECT_TRUE(form().redraws.empty());
-    ASSERT_EQ(presenter.calls.size(), 1u);
-    EXPECT_EQ(presenter.calls[0].kind, layered ? "layered" : "copy");
-    EXPECT_EQ(presenter.calls[0].pixels.At(5, 5), kRed);
+    const std::vector<Call> presented = presenter.Presents();
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].kind, layered ? Kind::kLayered : Kind::kCopy);
+    EXPECT_EQ(presented[0].pixels.At(5, 5), kRed);
   }
 }
 
@@ -501,30 +479,31 @@ TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLa
   EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
   EXPECT_EQ(form().redraws.size(), 1u);  // refreshed
 
-  presenter.calls.clear();
+  presenter.Clear();
   EXPECT_TRUE(form().SetLayered(nullptr, true, false));
   EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
   EXPECT_FALSE(form().IsLayered());
   EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 0);
   form().Refresh(false);
-  EXPECT_TRUE(presenter.calls.empty());  // still painted on WM_PAINT
+  EXPECT_TRUE(presenter.Presents().empty());  // still painted on WM_PAINT
 
   form().SetLayeredMode(true);
   EXPECT_TRUE(form().IsLayered());
   EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 1);
-  EXPECT_FALSE(presenter.calls.empty());
+  EXPECT_FALSE(presenter.Presents().empty());
 }
 
 TEST_F(FormCompositionTest, UpdateLayeredFromCachePresentsTheCacheOnlyWithTheStyleFlag) {
   HWND window = Create(true);
   form().Redraw(false, false);
   form().UpdateLayeredFromCache(RECT{});
-  EXPECT_TRUE(presenter.calls.empty());
+  EXPECT_TRUE(presenter.Presents().empty());
 
   form().SetLayered(nullptr, true, true);
-  ASSERT_EQ(presenter.calls.size(), 1u);
-  const RecordingPresenter::Call& call = presenter.calls[0];
-  EXPECT_EQ(call.kind, "layeredAt");
+  const std::vector<Call> presented = presenter.Presents();
+  ASSERT_EQ(presented.size(), 1u);
+  const Call& call = presented[0];
+  EXPECT_EQ(call.kind, Kind::kLayeredAt);
   EXPECT_EQ(call.window, window);
   EXPECT_EQ(call.position.x, 50);
   EXPECT_EQ(call.position.y, 40);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "recording_presenter.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -36,22 +36,6 @@ class CountingForm : public SkinForm {
   int refreshes = 0;
   int paints = 0;
   int cacheRepaints = 0;
-};
-
-class RecordingPresenter final : public FormPresenter {
- public:
-  struct Copy {
-    HWND window;
-    HDC picture;
-    int width, height;
-    bool clientArea;
-  };
-  void PresentLayered(HWND window, HDC picture) override { layered.push_back({window, picture, 0, 0, false}); }
-  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
-    copies.push_back({window, picture, width, height, clientArea});
-  }
-  std::vector<Copy> layered;
-  std::vector<Copy> copies;
 };
 
 // A windowless component that records the anchored layout's orders and follows them.
@@ -87,11 +71,9 @@ class FormGeometryTest : public test::LibraryTest {
     LibraryTest::SetUp();
     workArea = RECT{0, 0, 1024, 728};
     SetWorkAreaRoutineForTesting(TestWorkArea);
-    SetFormPresenterForTesting(&presenter);
   }
   void TearDown() override {
     if (HWND window = form.WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
-    SetFormPresenterForTesting(nullptr);
     SetWorkAreaRoutineForTesting(nullptr);
     LibraryTest::TearDown();
   }
@@ -114,7 +96,8 @@ class FormGeometryTest : public test::LibraryTest {
   }
 
   CountingForm form;
-  RecordingPresenter presenter;
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
 };
 
 RECT WindowRect(HWND window) {
@@ -237,7 +220,7 @@ TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedAndCode) {
 
   for (const Case& c : cases) {
     form.ResetCounts();
-    presenter.copies.clear();
+    presenter.Clear();
     form.PictureState().paintPending = c.pending;
     form.PictureState().paintSuppressed = c.suppressed;
 
@@ -246,13 +229,14 @@ TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedAndCode) {
     const std::string label = std::to_string(c.pending) + std::to_string(c.suppressed) + std::to_string(c.code);
     EXPECT_EQ(form.cacheRepaints, c.cacheRepaints) << label;
     EXPECT_EQ(form.paints, c.paints) << label;
-    ASSERT_EQ(static_cast<int>(presenter.copies.size()), c.copies) << label;
+    const std::vector<test::RecordingPresenter::Call> copies = presenter.Of(test::RecordingPresenter::Kind::kCopy);
+    ASSERT_EQ(static_cast<int>(copies.size()), c.copies) << label;
     EXPECT_FALSE(form.IsPaintPending()) << label;
     if (c.copies == 1) {
-      EXPECT_EQ(presenter.copies[0].picture, composite);
-      EXPECT_EQ(presenter.copies[0].width, client.right);
-      EXPECT_EQ(presenter.copies[0].height, client.bottom);
-      EXPECT_TRUE(presenter.copies[0].clientArea);
+      EXPECT_EQ(copies[0].picture, composite);
+      EXPECT_EQ(copies[0].width, client.right);
+      EXPECT_EQ(copies[0].height, client.bottom);
+      EXPECT_TRUE(copies[0].clientArea);
     }
   }
 }

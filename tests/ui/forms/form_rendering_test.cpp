@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "recording_presenter.h"
 #include "support/pixels.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/forms/form_composition.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_rendering.h"
 #include "ui/forms/skin_form.h"
@@ -91,29 +91,12 @@ class SolidComponent : public UiElement {
   Gdiplus::GpGraphics* graphicsGiven = nullptr;
 };
 
-class RecordingPresenter final : public FormPresenter {
- public:
-  void PresentLayered(HWND window, HDC) override { layered.push_back(window); }
-  void CopyToWindow(HWND window, HDC, int width, int height, bool clientArea) override {
-    copied.push_back(window);
-    copiedSize = SIZE{width, height};
-    copiedClientArea = clientArea;
-  }
-  std::vector<HWND> layered;
-  std::vector<HWND> copied;
-  SIZE copiedSize{};
-  bool copiedClientArea = false;
-};
+using Kind = test::RecordingPresenter::Kind;
 
 class FormRenderingTest : public test::LibraryTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    SetFormPresenterForTesting(&presenter);
-  }
   void TearDown() override {
     if (HWND window = form.WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
-    SetFormPresenterForTesting(nullptr);
     LibraryTest::TearDown();
   }
 
@@ -130,7 +113,8 @@ class FormRenderingTest : public test::LibraryTest {
   ComponentRecord* Record(int index) { return RegistryEntryOf(form.WindowHandle())->Component(index); }
 
   TestableForm form;
-  RecordingPresenter presenter;
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
 };
 
 HDC PropertyDc(HWND window, const wchar_t* name) { return reinterpret_cast<HDC>(ReadOwnProperty(window, name)); }
@@ -143,7 +127,7 @@ TEST_F(FormRenderingTest, RedrawWithoutPresentBuildsTheCacheAndLeavesTheComposit
   form.MutableComposite() = CreateMemoryDc(RECT{0, 0, 240, 160});
   HDC composite = form.Composite().Dc();
   SetNumberProperty(window, kCompositeProperty, reinterpret_cast<intptr_t>(composite));
-  presenter = {};
+  presenter.Clear();
 
   form.Redraw(false, false);
 
@@ -151,8 +135,7 @@ TEST_F(FormRenderingTest, RedrawWithoutPresentBuildsTheCacheAndLeavesTheComposit
   GetClientRect(window, &client);
   ASSERT_NE(form.GetBackgroundCacheDC(), nullptr);
   EXPECT_EQ(PropertyDc(window, kBackgroundCacheProperty), form.GetBackgroundCacheDC());
-  EXPECT_TRUE(presenter.layered.empty());
-  EXPECT_TRUE(presenter.copied.empty());
+  EXPECT_TRUE(presenter.Presents().empty());
   EXPECT_EQ(form.Composite().Dc(), composite);
   EXPECT_EQ(PropertyDc(window, kCompositeProperty), composite);
   BITMAP bitmap{};
@@ -277,14 +260,15 @@ TEST_F(FormRenderingTest, PresentGoesLayeredOrCopiesTheClientArea) {
   for (bool layered : {false, true}) {
     HWND window = CreateForm(layered);
     ASSERT_NE(window, nullptr);
-    presenter = {};
+    presenter.Clear();
     form.Redraw(true, false);
-    EXPECT_EQ(presenter.layered, layered ? std::vector<HWND>{window} : std::vector<HWND>{});
-    EXPECT_EQ(presenter.copied, layered ? std::vector<HWND>{} : std::vector<HWND>{window});
-    if (!layered) {
-      EXPECT_EQ(presenter.copiedSize.cx, 240);
-      EXPECT_EQ(presenter.copiedSize.cy, 160);
-      EXPECT_TRUE(presenter.copiedClientArea);
+    EXPECT_EQ(presenter.WindowsOf(Kind::kLayered), layered ? std::vector<HWND>{window} : std::vector<HWND>{});
+    EXPECT_EQ(presenter.WindowsOf(Kind::kCopy), layered ? std::vector<HWND>{} : std::vector<HWND>{window});
+    const std::vector<test::RecordingPresenter::Call> copies = presenter.Of(Kind::kCopy);
+    if (!layered && !copies.empty()) {
+      EXPECT_EQ(copies.back().width, 240);
+      EXPECT_EQ(copies.back().height, 160);
+      EXPECT_TRUE(copies.back().clientArea);
     }
     DestroyWindow(window);
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,12 +9,12 @@
 #include "../drawing/image_samples.h"
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
+#include "recording_presenter.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/memory_stream.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -177,22 +176,19 @@ TEST_F(TakeOverTest, LayeredTakeOverStripsFramesAndEveryTakeOverAddsTheSystemMen
 }
 
 TEST_F(TakeOverTest, AShownWindowTakenOverAsLayeredIsPresentedAtOnceAHiddenOneWaitsForItsShow) {
-  // Counts the layered presents per window.
-  struct CountingPresenter final : FormPresenter {
-    void PresentLayered(HWND window, HDC) override { ++presents[window]; }
-    void CopyToWindow(HWND, HDC, int, int, bool) override {}
-    std::map<HWND, int> presents;
-  } presenter;
-  SetFormPresenterForTesting(&presenter);
+  test::RecordingPresenter presenter;
   HWND shown = Keep(MakeWindow(WS_POPUP | WS_VISIBLE));
   HWND hidden = Keep(MakeWindow(WS_POPUP));
-  TakeOverOptions options;
-  options.backgroundColor = 0x336699;
-  ASSERT_EQ(form.TakeOverWindow(shown, options), shown);
-  ASSERT_EQ(other.TakeOverWindow(hidden, options), hidden);
-  SetFormPresenterForTesting(nullptr);
-  EXPECT_EQ(presenter.presents[shown], 1);
-  EXPECT_EQ(presenter.presents[hidden], 0);
+  {
+    test::ScopedFormPresenter presenting{presenter};
+    TakeOverOptions options;
+    options.backgroundColor = 0x336699;
+    ASSERT_EQ(form.TakeOverWindow(shown, options), shown);
+    ASSERT_EQ(other.TakeOverWindow(hidden, options), hidden);
+  }
+  const auto layered = test::RecordingPresenter::Kind::kLayered;
+  EXPECT_EQ(presenter.Count(layered, shown), 1u);
+  EXPECT_EQ(presenter.Count(layered, hidden), 0u);
 }
 
 TEST_F(TakeOverTest, TakenOverWindowKeepsPlaceSizeAndTextAndTakesTheDefaults) {
