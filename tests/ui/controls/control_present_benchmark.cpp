@@ -52,15 +52,7 @@ int main() {
   if (!library) return 1;
   {
     SkinForm form;
-    FormCreateOptions options;
-    options.x = 20;
-    options.y = 20;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.layered = true;
-    options.backgroundColor = 0x403020;
-    options.backgroundAlpha = 200;
-    HWND window = form.Create(options);
+    HWND window = form.Create(test::BenchmarkFormOptions(kWidth, kHeight));
     if (!window) {
       std::printf("no window\n");
       return 1;

@@ -5,6 +5,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/ui_library.h"
+#include "ui/forms/skin_form.h"
 
 namespace test {
 
@@ -38,5 +39,18 @@ class BenchmarkLibrary {
  private:
   bool started_ = false;
 };
+
+// The layered, translucent form every benchmark measures on, at (20, 20).
+inline FormCreateOptions BenchmarkFormOptions(int width, int height) {
+  FormCreateOptions options;
+  options.x = 20;
+  options.y = 20;
+  options.width = width;
+  options.height = height;
+  options.layered = true;
+  options.backgroundColor = 0x403020;
+  options.backgroundAlpha = 200;
+  return options;
+}
 
 }  // namespace test

@@ -98,15 +98,7 @@ int main() {
 
   {
     SkinForm form;
-    FormCreateOptions options;
-    options.x = 20;
-    options.y = 20;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.layered = true;
-    options.backgroundColor = 0x403020;
-    options.backgroundAlpha = 200;
-    HWND window = form.Create(options);
+    HWND window = form.Create(test::BenchmarkFormOptions(kWidth, kHeight));
     HWND bare = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40,
                                 kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window || !bare) {
