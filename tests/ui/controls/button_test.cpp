@@ -1,0 +1,299 @@
+#include "ui/controls/button.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "control_fixture.h"
+#include "support/pixels.h"
+#include "ui/core/component_registry.h"
+#include "ui/drawing/image_samples.h"
+#include "ui/forms/form_composition.h"
+
+namespace {
+
+using test::ControlTest;
+using test::PixelBuffer;
+
+const ByteSet kRedImage = test::MakeSolidPng(20, 12, 0xFFFF0000);
+const ByteSet kGreenImage = test::MakeSolidPng(20, 12, 0xFF00FF00);
+const ByteSet kBlueImage = test::MakeSolidPng(20, 12, 0xFF0000FF);
+const ByteSet kGreyImage = test::MakeSolidPng(20, 12, 0xFF808080);
+const ByteSet kFaceImage = test::MakeSolidPng(12, 12, 0xFFE08020);
+
+// The three kinds of button, each in a rectangle of its own on a form.
+enum class Kind { kPlain, kStyled, kImage };
+
+const char* NameOf(Kind kind) {
+  switch (kind) {
+    case Kind::kPlain: return "plain";
+    case Kind::kStyled: return "styled";
+    case Kind::kImage: return "image";
+  }
+  return "";
+}
+
+class ButtonTest : public ControlTest {
+ protected:
+  std::unique_ptr<Button> Make(Kind kind, int x, int y, const std::string& caption = "开始") {
+    auto button = std::make_unique<Button>();
+    switch (kind) {
+      case Kind::kPlain:
+        button->CreatePlain(window, {.x = x, .y = y, .width = 80, .height = 30, .caption = caption,
+                                     .faceImage = kFaceImage, .faceColor = RGB(40, 90, 200), .plainFrame = true});
+        break;
+      case Kind::kStyled:
+        button->CreateStyled(window, {.x = x, .y = y, .width = 80, .height = 30, .caption = caption,
+                                      .tip = "提示"});
+        break;
+      case Kind::kImage:
+        button->CreateImage(window, {.x = x, .y = y, .width = 80, .height = 30, .normalImage = kRedImage,
+                                     .hoverImage = kGreenImage, .pressedImage = kBlueImage,
+                                     .disabledImage = kGreyImage, .caption = caption});
+        break;
+    }
+    return button;
+  }
+
+  PixelBuffer Surface(const Button& button) {
+    GdiFlush();
+    return test::ReadDibPixels(entry()->Component(button.GetComponentIndex())->surface.Bitmap());
+  }
+
+  // Runs the fade timer's ticks by hand until the fades end.
+  static void RunFades(Button& button) {
+    for (int tick = 0; tick < 20 && button.FadeTimerId() != 0; ++tick)
+      button.OnFadeTimer(nullptr, WM_TIMER, button.FadeTimerId(), 0);
+    EXPECT_EQ(button.FadeTimerId(), 0u);
+  }
+
+  intptr_t Mouse(UINT message, int x, int y, WPARAM keys = 0) {
+    return SendMessageW(window, message, keys, MAKELPARAM(x, y));
+  }
+};
+
+TEST_F(ButtonTest, CreationRefusesForeignWindowsHappensOnceAndTakesItsDefaults) {
+  ASSERT_TRUE(CreateForm());
+  Button stray;
+  EXPECT_EQ(stray.CreatePlain(GetDesktopWindow(), {}), 0);
+  EXPECT_FALSE(stray.IsCreated());
+
+  // A plain frame brings the hover effect with it.
+  struct PlainCase {
+    bool plainFrame, hoverEffect, expectedHover;
+  };
+  for (const PlainCase c : {PlainCase{true, false, true}, PlainCase{false, false, false}, PlainCase{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.plainFrame << " hover " << c.hoverEffect);
+    Button button;
+    const int index = button.CreatePlain(window, {.faceColor = RGB(1, 2, 3), .hoverEffect = c.hoverEffect,
+                                                  .plainFrame = c.plainFrame});
+    ASSERT_GE(index, 1);
+    EXPECT_EQ(button.HoverEffect(), c.expectedHover);
+    EXPECT_EQ(button.PlainFrame(), c.plainFrame);
+    EXPECT_EQ(button.Mode(), kFacePlain);
+    EXPECT_EQ(button.Width(), 60);
+    EXPECT_EQ(button.Height(), 25);
+    EXPECT_EQ(button.BackColor(), RGB(1, 2, 3));
+    EXPECT_EQ(GetComponentKind(window, index), kKindPlainButton);
+    EXPECT_EQ(button.CreateStyled(window, {.width = 99}), index) << "created once";
+    EXPECT_EQ(button.Mode(), kFacePlain);
+    EXPECT_EQ(button.Width(), 60);
+  }
+
+  // A style left blank is the default style; a corner radius fills in only a missing one.
+  ButtonStyle own = MakeDefaultButtonStyle();
+  own.normal.fillColor = 0x123456;
+  own.cornerRadius = 0;
+  ButtonStyle ownRounded = own;
+  ownRounded.cornerRadius = 9;
+  struct StyledCase {
+    std::optional<ButtonStyle> style;
+    int cornerRadius;
+    int32_t expectedFill, expectedRadius;
+  };
+  const StyledCase styled[] = {
+      {std::nullopt, 0, 0xECECEC, 3},
+      {std::nullopt, 6, 0xECECEC, 6},
+      {ButtonStyle{}, 7, 0xECECEC, 7},
+      {own, 5, 0x123456, 5},
+      {ownRounded, 5, 0x123456, 9},
+  };
+  for (const StyledCase& c : styled) {
+    SCOPED_TRACE(c.cornerRadius);
+    Button button;
+    ASSERT_GE(button.CreateStyled(window, {.style = c.style, .cornerRadius = c.cornerRadius}), 1);
+    EXPECT_EQ(button.Mode(), kFaceStyled);
+    EXPECT_EQ(button.Style().normal.fillColor, c.expectedFill);
+    EXPECT_EQ(button.Style().cornerRadius, c.expectedRadius);
+  }
+
+  // An image button takes the normal image's size and image for what is not given.
+  Button sized;
+  ASSERT_GE(sized.CreateImage(window, {.normalImage = kRedImage, .pressedImage = kBlueImage, .caption = "x"}), 1);
+  EXPECT_EQ(sized.Width(), 20);
+  EXPECT_EQ(sized.Height(), 12);
+  EXPECT_EQ(sized.GetStateImages().hover, kRedImage);
+  EXPECT_EQ(sized.GetStateImages().pressed, kBlueImage);
+  EXPECT_EQ(sized.GetStateImages().disabled, kRedImage);
+  EXPECT_TRUE(sized.CaptionOnImage());
+  EXPECT_EQ(sized.BackColor(), kNoBackColor);
+  Button empty;
+  ASSERT_GE(empty.CreateImage(window, {}), 1);
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_EQ(empty.Height(), 0);
+  EXPECT_FALSE(empty.CaptionOnImage());
+}
+
+TEST_F(ButtonTest, StateImagesChangeOnlyInImageMode) {
+  ASSERT_TRUE(CreateForm());
+  for (const Kind kind : {Kind::kPlain, Kind::kStyled}) {
+    auto button = Make(kind, 10, 10);
+    EXPECT_FALSE(button->SetStateImages({.normal = kGreenImage}));
+    EXPECT_TRUE(button->GetStateImages().normal.empty()) << NameOf(kind);
+  }
+  auto image = Make(Kind::kImage, 10, 10);
+  ASSERT_TRUE(image->SetStateImages(kGreenImage, std::nullopt, std::nullopt, std::nullopt));
+  EXPECT_EQ(image->GetStateImages().normal, kGreenImage);
+  EXPECT_EQ(image->GetStateImages().hover, kGreenImage) << "kept";
+  RunFades(*image);
+  EXPECT_EQ(Surface(*image).At(5, 5), 0xFF00FF00u) << "the new normal image shows";
+}
+
+TEST_F(ButtonTest, SpaceReleasedOnTheFocusedButtonClicksWithoutChangingTheFace) {
+  ASSERT_TRUE(CreateForm());
+  auto button = Make(Kind::kStyled, 20, 20);
+  std::vector<std::vector<intptr_t>> clicks;
+  button->SetClickHandler([&](const EventArgs& args) -> intptr_t {
+    clicks.push_back(args.Items());
+    return 1;
+  });
+  ASSERT_TRUE(button->SetFocus(false));
+  const PixelBuffer before = Surface(*button);
+
+  SendMessageW(window, WM_KEYUP, 'A', 0);
+  EXPECT_TRUE(clicks.empty()) << "another key clicks nothing";
+  SendMessageW(window, WM_KEYUP, VK_SPACE, 0);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], (std::vector<intptr_t>{reinterpret_cast<intptr_t>(window), button->GetComponentIndex()}));
+  EXPECT_EQ(button->FadeTimerId(), 0u);
+  EXPECT_EQ(Surface(*button).pixels, before.pixels);
+}
+
+// Through the form's own mouse handling: enter fades in the hot look, leave fades back to the
+// normal look (the very picture a full repaint gives, so no stray white on a plain face),
+// a press shows the pressed look at once, and the release fades back to the hot look and
+// clicks. A disabled button neither fades nor shows a pressed look.
+TEST_F(ButtonTest, FaceFollowsEnterLeavePressAndRelease) {
+  for (const Kind kind : {Kind::kPlain, Kind::kStyled, Kind::kImage}) {
+    SCOPED_TRACE(NameOf(kind));
+    ASSERT_TRUE(CreateForm());
+    auto button = Make(kind, 40, 40);
+    int clicks = 0;
+    button->SetClickHandler([&](const EventArgs&) -> intptr_t { return ++clicks; });
+    button->Redraw();
+    const PixelBuffer normal = Surface(*button);
+    button->Paint(Button::kPaintHot);
+    const PixelBuffer hot = Surface(*button);
+    button->Paint(Button::kPaintPressed);
+    const PixelBuffer pressed = Surface(*button);
+    button->Redraw();
+    EXPECT_NE(hot.pixels, normal.pixels);
+    EXPECT_NE(pressed.pixels, normal.pixels);
+    EXPECT_NE(pressed.pixels, hot.pixels);
+
+    Mouse(WM_MOUSEMOVE, 60, 50);
+    ASSERT_NE(button->FadeTimerId(), 0u) << "entering starts a fade";
+    const PixelBuffer firstFrame = Surface(*button);
+    EXPECT_NE(firstFrame.pixels, normal.pixels);
+    EXPECT_NE(firstFrame.pixels, hot.pixels);
+    RunFades(*button);
+    EXPECT_EQ(Surface(*button).pixels, hot.pixels);
+
+    Mouse(WM_MOUSEMOVE, 5, 5);
+    RunFades(*button);
+    EXPECT_EQ(Surface(*button).pixels, normal.pixels) << "left";
+
+    Mouse(WM_MOUSEMOVE, 60, 50);
+    Mouse(WM_LBUTTONDOWN, 60, 50, MK_LBUTTON);
+    EXPECT_EQ(button->FadeTimerId(), 0u) << "the press ends the running fade";
+    EXPECT_EQ(Surface(*button).pixels, pressed.pixels);
+    Mouse(WM_LBUTTONUP, 60, 50);
+    EXPECT_EQ(clicks, 1);
+    RunFades(*button);
+    EXPECT_EQ(Surface(*button).pixels, hot.pixels) << "released";
+
+    // A full repaint under the pointer shows the normal look.
+    button->Redraw();
+    EXPECT_EQ(Surface(*button).pixels, normal.pixels);
+
+    Mouse(WM_MOUSEMOVE, 5, 5);
+    RunFades(*button);
+    button->Disabled(1);
+    const PixelBuffer disabled = Surface(*button);
+    Mouse(WM_MOUSEMOVE, 60, 50);
+    EXPECT_EQ(button->FadeTimerId(), 0u) << "a disabled button does not fade";
+    EXPECT_FALSE(button->RenderFace(true));
+    EXPECT_EQ(Surface(*button).pixels, disabled.pixels);
+  }
+}
+
+TEST_F(ButtonTest, TipFollowsTheButtonAndGoesWithTheReset) {
+  ASSERT_TRUE(CreateForm());
+  auto styled = Make(Kind::kStyled, 30, 20);
+  ASSERT_NE(styled->Tip().GetWindow(), nullptr);
+  EXPECT_EQ(styled->Tip().GetToolCount(), 1);
+  auto plain = Make(Kind::kPlain, 150, 20);
+  EXPECT_EQ(plain->Tip().GetWindow(), nullptr);
+  plain->SetTip("");
+  EXPECT_EQ(plain->Tip().GetWindow(), nullptr) << "an empty tip makes no window";
+  plain->SetTip("第二");
+  ASSERT_NE(plain->Tip().GetWindow(), nullptr);
+  EXPECT_EQ(plain->GetTip(), "第二");
+
+  static_assert(!std::is_copy_constructible_v<Button>, "a copy would share the tip window");
+
+  plain->SetColors(RGB(9, 9, 9));
+  EXPECT_EQ(plain->GetSecondColor(), RGB(9, 9, 9));
+  plain->ResetButton();
+  EXPECT_EQ(plain->Tip().GetWindow(), nullptr);
+  EXPECT_EQ(plain->GetTip(), "");
+  EXPECT_EQ(plain->GetColor(), 0u);
+  EXPECT_FALSE(plain->PlainFrame());
+  EXPECT_TRUE(plain->FaceImage().empty());
+}
+
+TEST_F(ButtonTest, ScreenshotOfEachKindInEachState) {
+  constexpr int kCellW = 100, kCellH = 46;
+  ASSERT_TRUE(CreateForm(true, 4 * kCellW + 20, 3 * kCellH + 20));
+  std::vector<std::unique_ptr<Button>> buttons;
+  int row = 0;
+  for (const Kind kind : {Kind::kPlain, Kind::kStyled, Kind::kImage}) {
+    for (int state = 0; state < 4; ++state) {
+      auto button = Make(kind, 10 + state * kCellW + 10, 10 + row * kCellH + 8, NameOf(kind));
+      if (state == 1) button->Paint(Button::kPaintHot);
+      if (state == 2) button->Paint(Button::kPaintPressed);
+      if (state == 3) button->Disabled(1);
+      buttons.push_back(std::move(button));
+    }
+    ++row;
+  }
+  const MemoryDc composed = ComposeWindowImage(window);
+  ASSERT_TRUE(composed);
+  GdiFlush();
+  const PixelBuffer picture = test::ReadDibPixels(composed.Bitmap());
+  test::SaveScreenshot(picture, "buttons");
+  // The image row shows its four state images.
+  const int imageRowY = 10 + 2 * kCellH + 8 + 3;
+  const uint32_t expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
+  for (int state = 0; state < 4; ++state)
+    EXPECT_EQ(picture.RgbAt(10 + state * kCellW + 13, imageRowY), expected[state]) << state;
+}
+
+}  // namespace
