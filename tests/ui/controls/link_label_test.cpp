@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -320,6 +321,28 @@ TEST_F(LinkLabelTest, ThePlainFrameAndBackgroundPixels) {
     }
     link.CloseComponent();
   }
+}
+
+TEST_F(LinkLabelTest, ThePlainFrameInsetsTheCaption) {
+  // The caption's ink box: its right edge is measured, away from the frame's left lines.
+  auto inkBox = [&](bool frame) {
+    auto link = MakeLink({.caption = "HH", .frame = frame, .frameColor = RGB(255, 0, 0)});
+    link->Redraw();
+    const PixelBuffer surface = Surface(*link);
+    RECT box{surface.width, surface.height, -1, -1};
+    for (int y = 0; y < surface.height; ++y)
+      for (int x = 0; x < surface.width; ++x)
+        if ((surface.At(x, y) >> 24) >= 200 && Near(Unpremultiplied(surface.At(x, y)), kFontColor)) {
+          box.left = std::min<LONG>(box.left, x), box.right = std::max<LONG>(box.right, x);
+          box.top = std::min<LONG>(box.top, y), box.bottom = std::max<LONG>(box.bottom, y);
+        }
+    link->CloseComponent();
+    return box;
+  };
+  const RECT plain = inkBox(false), framed = inkBox(true);
+  ASSERT_GT(plain.right, 10);
+  EXPECT_EQ(framed.right, plain.right + 2);
+  EXPECT_EQ(framed.bottom - framed.top, plain.bottom - plain.top) << "centred in the same height";
 }
 
 }  // namespace
