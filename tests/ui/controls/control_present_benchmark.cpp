@@ -22,21 +22,6 @@ namespace {
 constexpr int kWidth = 900, kHeight = 600;
 constexpr int kPasses = 60;
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double Time(Work&& work) {
-  LARGE_INTEGER from, to;
-  QueryPerformanceCounter(&from);
-  work();
-  QueryPerformanceCounter(&to);
-  return Seconds(from, to);
-}
-
 void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -78,9 +63,9 @@ int main() {
     const RECT area = changing.GetBounds();
     double controlTime = 0, formTime = 0, systemTime = 0;
     for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits all alike
-      controlTime += Time([&] { changing.Redraw(); });
-      formTime += Time([&] { form.Redraw(true, true); });
-      systemTime += Time([&] { CurrentFormPresenter().PresentLayeredArea(window, form.Composite().Dc(), area); });
+      controlTime += test::Time([&] { changing.Redraw(); });
+      formTime += test::Time([&] { form.Redraw(true, true); });
+      systemTime += test::Time([&] { CurrentFormPresenter().PresentLayeredArea(window, form.Composite().Dc(), area); });
     }
     const double ms = 1000.0 / kPasses;
     std::printf("control repaint and present %.3f ms, form redraw and present %.3f ms, ratio %.3f (goal <= 0.1)\n",

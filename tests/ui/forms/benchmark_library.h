@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdio>
 
 #include "ui/core/component_registry.h"
@@ -39,6 +41,23 @@ class BenchmarkLibrary {
  private:
   bool started_ = false;
 };
+
+// Seconds between two performance-counter readings.
+inline double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// How long the work takes, in seconds.
+template <typename Work>
+double Time(Work&& work) {
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  work();
+  QueryPerformanceCounter(&to);
+  return Seconds(from, to);
+}
 
 // The layered, translucent form every benchmark measures on, at (20, 20).
 inline FormCreateOptions BenchmarkFormOptions(int width, int height) {

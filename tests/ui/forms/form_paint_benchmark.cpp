@@ -29,21 +29,6 @@ constexpr int kWidth = 900, kHeight = 600;
 constexpr int kPasses = 60;
 constexpr RECT kDisplayRect{350, 260, 550, 340};  // the 200 x 80 control that changes
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double Time(Work&& work) {
-  LARGE_INTEGER from, to;
-  QueryPerformanceCounter(&from);
-  work();
-  QueryPerformanceCounter(&to);
-  return Seconds(from, to);
-}
-
 class Control : public UiElement {
  public:
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -117,17 +102,17 @@ int main() {
     displayOnly.componentIndex = controls.display;
     double formTime = 0, bareTime = 0, fullTime = 0, partialTime = 0, fullCopyTime = 0, partialCopyTime = 0;
     for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits both alike
-      formTime += Time([&] { form.Redraw(true, true); });
-      bareTime += Time([&] { BareFillAndPresent(bare, barePicture); });
+      formTime += test::Time([&] { form.Redraw(true, true); });
+      bareTime += test::Time([&] { BareFillAndPresent(bare, barePicture); });
     }
     // In runs of ten, as a control that animates presents again and again; the runs take
     // turns, so drift hits all alike.
     constexpr int kRun = 10;
     for (int i = 0; i < kPasses; i += kRun) {
-      fullTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeIntoComposite(window); });
-      partialTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeIntoComposite(window, displayOnly); });
-      fullCopyTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeWindowImage(window); });
-      partialCopyTime += Time([&] { for (int k = 0; k < kRun; ++k) ComposeWindowImage(window, displayOnly); });
+      fullTime += test::Time([&] { for (int k = 0; k < kRun; ++k) ComposeIntoComposite(window); });
+      partialTime += test::Time([&] { for (int k = 0; k < kRun; ++k) ComposeIntoComposite(window, displayOnly); });
+      fullCopyTime += test::Time([&] { for (int k = 0; k < kRun; ++k) ComposeWindowImage(window); });
+      partialCopyTime += test::Time([&] { for (int k = 0; k < kRun; ++k) ComposeWindowImage(window, displayOnly); });
     }
     const double ms = 1000.0 / kPasses;
     std::printf("redraw and present %.3f ms, bare fill and present %.3f ms, ratio %.3f (goal <= 1.5)\n",

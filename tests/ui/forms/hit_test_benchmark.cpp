@@ -77,19 +77,13 @@ int BareWalk(const std::vector<RECT>& rects, POINT point) {
   return 0;
 }
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 template <typename Call>
 double MillisecondsFor(int count, Call call) {
   LARGE_INTEGER t0, t1;
   QueryPerformanceCounter(&t0);
   for (int i = 0; i < count; ++i) call();
   QueryPerformanceCounter(&t1);
-  return Seconds(t0, t1) * 1000;
+  return test::Seconds(t0, t1) * 1000;
 }
 
 volatile int sink = 0;
@@ -138,8 +132,8 @@ bool RunScene(std::size_t shapedEvery, const char* label) {
     QueryPerformanceCounter(&t1);
     for (const POINT& p : points) sink = sink + BareWalk(bareRects, p);
     QueryPerformanceCounter(&t2);
-    formTime += Seconds(t0, t1);
-    bareTime += Seconds(t1, t2);
+    formTime += test::Seconds(t0, t1);
+    bareTime += test::Seconds(t1, t2);
   }
   std::printf("%s: %d hit tests %.3f ms, %d bare PtInRect walks %.3f ms, ratio %.0f (%dx%d form, %d components, "
               "%d of %d points over one, %d rounds)\n",
