@@ -1,1 +1,284 @@
-// Built in the next step.
+#include "ui/value_controls/spin_button.h"
+
+#include <cmath>
+#include <utility>
+
+#include "ui/controls/control_messages.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/input_helpers.h"
+#include "ui/core/ui_library.h"
+#include "ui/drawing/argb_color.h"
+#include "ui/drawing/centred_image.h"
+#include "ui/drawing/float_truncation.h"
+#include "ui/drawing/gdip_owners.h"
+
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+constexpr uint8_t kUnderlayAlpha = 180;
+constexpr uint8_t kOutlineAlpha = 80;
+
+int Nearest(double value) { return TruncateToInt(std::floor(value + 0.5)); }
+
+struct GradientAlphas {
+  uint8_t start, end;
+};
+
+// Darker towards the far end at rest, lighter while hovered, reversed while pressed.
+GradientAlphas AlphasFor(bool pressedHere, bool hoveredHere) {
+  if (pressedHere) return {180, 100};
+  if (hoveredHere) return {50, 100};
+  return {100, 180};
+}
+
+// Which arrow a part shows and where: the filled style centres it in its part, the
+// arrows-only style sets it next to the gap.
+struct ArrowChoice {
+  bool dropArrow;  // else the small triangle
+  Gdiplus::RotateFlipType turn;
+  bool centredDraw;
+};
+
+ArrowChoice ChooseArrow(bool stacked, bool second, bool filled) {
+  using enum Gdiplus::RotateFlipType;
+  if (stacked) {
+    if (filled) return {false, second ? RotateNoneFlipNone : Rotate180FlipNone, false};
+    return {true, second ? Rotate90FlipNone : Rotate270FlipNone, true};
+  }
+  if (filled) return {false, second ? Rotate270FlipNone : Rotate90FlipNone, false};
+  return {false, second ? RotateNoneFlipNone : Rotate180FlipNone, true};
+}
+
+POINT ArrowOrigin(bool stacked, bool second, bool filled, const RECT& r, int iw, int ih) {
+  const double L = r.left, T = r.top, R = r.right, B = r.bottom;
+  if (stacked) {
+    if (!second) {
+      const int x = Nearest((R - iw) / 2) - 1;
+      return filled ? POINT{x, Nearest((B - ih) / 2) - 1} : POINT{x, TruncateToInt(B - ih - 1)};
+    }
+    const int x = Nearest((R - L - iw) / 2) - 1;
+    return filled ? POINT{x, TruncateToInt(T + Nearest((B - T - ih) / 2))} : POINT{x, TruncateToInt(T + 1)};
+  }
+  const int y = Nearest((B - ih) / 2);
+  if (!second) return filled ? POINT{Nearest((R - iw) / 2), y} : POINT{TruncateToInt(R - iw - 1), y};
+  return filled ? POINT{TruncateToInt(L + Nearest((R - L - iw) / 2)), y} : POINT{TruncateToInt(L + 1), y};
+}
+
+}  // namespace
+
+Gdiplus::GpImage* TurnedImage::Get(const ByteSet& bytes, Gdiplus::RotateFlipType turn) {
+  if (loaded_ && bytes == bytes_ && turn == turn_) return image_.GetImage();
+  bytes_ = bytes;
+  turn_ = turn;
+  loaded_ = true;
+  if (bytes.empty() || image_.LoadFromBytes(bytes) != Gdiplus::Ok || !image_.GetImage()) {
+    image_.Dispose();
+    return nullptr;
+  }
+  if (turn != Gdiplus::RotateNoneFlipNone && GdipImageRotateFlip(image_.GetImage(), turn) != Gdiplus::Ok)
+    image_.Dispose();
+  return image_.GetImage();
+}
+
+SpinButton::~SpinButton() { StopRepeat(); }
+
+int SpinButton::Create(HWND host, const SpinButtonCreateOptions& options) {
+  if (componentIndex >= 1) return componentIndex;
+  // Stored also when the host refuses.
+  stacked = options.stacked;
+  accentColor = options.accentColor;
+  gap = 2;
+  if (RegistryIndexOf(host) < 1) return 0;
+  // The parts are in place before the creation's first paint.
+  LayoutFor(options.width, options.height);
+  const int index = UiControl::Create(host, {.parent = options.parent,
+                                             .x = options.x,
+                                             .y = options.y,
+                                             .width = options.width,
+                                             .height = options.height,
+                                             .caption = "",
+                                             .backColor = kNoBackColor,
+                                             .backAlpha = 0,
+                                             .focusable = true,
+                                             .visible = options.visible,
+                                             .disabled = false,
+                                             .style = nullptr,
+                                             .kind = kKindSpinButton});
+  if (index >= 1) Layout();
+  return index;
+}
+
+int SpinButton::Style(std::optional<int> value) {
+  if (value) {
+    style = *value;
+    Redraw();
+  }
+  return style;
+}
+
+int SpinButton::Gap(std::optional<int> value) {
+  if (value) gap = *value;
+  return gap;
+}
+
+void SpinButton::Layout() { LayoutFor(width, height); }
+
+void SpinButton::LayoutFor(int w, int h) {
+  const double half = gap / 2.0;
+  if (stacked) {
+    const double middle = h / 2.0 - 1;
+    int secondTop = TruncateToInt(middle + half);
+    int firstBottom = TruncateToInt(middle - half);
+    if (partSize != 0) {
+      secondTop = h - partSize;
+      firstBottom = partSize;
+    }
+    firstPart = RECT{0, 0, w, firstBottom};
+    secondPart = RECT{0, secondTop, w, h};
+  } else {
+    const double middle = w / 2.0 - 1;
+    firstPart = RECT{0, 0, TruncateToInt(middle - half), h};
+    secondPart = RECT{TruncateToInt(middle + half), 0, w, h};
+  }
+}
+
+int SpinButton::HitTest(int x, int y) const {
+  const int localX = x - formX, localY = y - formY;
+  const auto inside = [&](const RECT& r) {
+    return localX >= r.left && localX <= r.right && localY >= r.top && localY <= r.bottom;
+  };
+  if (inside(firstPart)) return 1;
+  if (inside(secondPart)) return 2;
+  return 0;
+}
+
+void SpinButton::Reset() {
+  StopRepeat();
+  stacked = false;
+  stepRoutine = nullptr;
+  hover = false;
+  pressed = false;
+  hotPart = 0;
+  accentColor = 0;
+}
+
+void SpinButton::StopRepeat() {
+  if (repeatTimer != 0) StopTimer(repeatTimer);
+  repeatTimer = 0;
+}
+
+void SpinButton::EndInteraction() {
+  StopRepeat();
+  hover = false;
+  pressed = false;
+  hotPart = 0;
+}
+
+void SpinButton::Step() {
+  if (!stepRoutine || hotPart <= 0) return;
+  // A copy: the routine may replace itself, or the control may go, while it runs.
+  const UserRoutine call = stepRoutine;
+  CallRoutineWithArgs(call, {reinterpret_cast<intptr_t>(hostWindow), componentIndex, hotPart == 1 ? -1 : 1});
+}
+
+void SpinButton::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
+  if (timerId != 0 && timerId == repeatTimer) Step();
+}
+
+int SpinButton::Disabled(std::optional<int> value) {
+  if (value && *value != 0) EndInteraction();
+  return UiControl::Disabled(value);
+}
+
+std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY: Reset(); break;
+    case WM_SIZE: Layout(); break;
+    case WM_MOUSEMOVE:
+      if (const int part = HitTest(MouseX(lParam), MouseY(lParam)); part != hotPart) {
+        hotPart = part;
+        Redraw();
+      }
+      break;
+    case WM_MOUSEHOVER:
+      hover = true;
+      Redraw();
+      break;
+    case WM_MOUSELEAVE:
+      EndInteraction();
+      Redraw();
+      break;
+    case WM_LBUTTONDOWN:
+      // The part under the press counts even when no move came before it.
+      hotPart = HitTest(MouseX(lParam), MouseY(lParam));
+      pressed = true;
+      Redraw();
+      // A press that came without a release in between leaves no second repeat running.
+      StopRepeat();
+      repeatTimer = StartTimer(kSpinRepeatInterval);
+      Step();
+      break;
+    case WM_LBUTTONUP:
+      pressed = false;
+      Redraw();
+      StopRepeat();
+      break;
+    case control_message::kVisibilityChanged:
+      if (wParam == 0) EndInteraction();
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+void SpinButton::DrawContent(GdipCanvas& canvas) {
+  if (!canvas.GetGraphics()) return;
+  // The draw hook gets no value names from this control.
+  SetDrawHookInfo(0, 0, 0, 0, "");
+  DrawPart(canvas, 1);
+  DrawPart(canvas, 2);
+}
+
+void SpinButton::DrawPart(GdipCanvas& canvas, int part) {
+  const bool second = part == 2;
+  const RECT& r = second ? secondPart : firstPart;
+  const bool filled = style == kSpinFilled;
+  const bool hotHere = hotPart == part;
+  const float left = static_cast<float>(r.left), top = static_cast<float>(r.top);
+  const float partWidth = static_cast<float>(r.right - r.left), partHeight = static_cast<float>(r.bottom - r.top);
+  if (filled) {
+    if (const OwnedGdipBrush underlay = NewSolidBrush(ColorToArgb(RGB(255, 255, 255), kUnderlayAlpha)))
+      canvas.FillRectangle(underlay.get(), left, top, partWidth, partHeight);
+    const GradientAlphas alphas = AlphasFor(pressed && hotHere, hover && hotHere);
+    const Gdiplus::PointF from(left, top);
+    const Gdiplus::PointF to = stacked ? Gdiplus::PointF(left, static_cast<float>(r.bottom))
+                                       : Gdiplus::PointF(static_cast<float>(r.right), top);
+    Gdiplus::GpLineGradient* gradient = nullptr;
+    // A part of no length has no gradient: GDI+ refuses it and the underlay stays alone.
+    if (GdipCreateLineBrush(&from, &to, ColorToArgb(accentColor, alphas.start), ColorToArgb(accentColor, alphas.end),
+                            Gdiplus::WrapModeTile, &gradient) == Gdiplus::Ok) {
+      const OwnedGdipBrush owned(gradient);
+      canvas.FillRectangle(gradient, left, top, partWidth, partHeight);
+    }
+    Gdiplus::GpPen* pen = nullptr;
+    if (GdipCreatePen1(ColorToArgb(RGB(0, 0, 0), kOutlineAlpha), 1, Gdiplus::UnitPixel, &pen) == Gdiplus::Ok) {
+      const OwnedGdipPen owned(pen);
+      canvas.DrawRectangle(pen, left, top, partWidth - 1, partHeight - 1);
+    }
+  }
+
+  const ArrowChoice choice = ChooseArrow(stacked, second, filled);
+  Gdiplus::GpImage* arrow = arrows[second ? 1 : 0].Get(choice.dropArrow ? ArrowRightImage : ArrowDownImage, choice.turn);
+  if (!arrow) return;
+  UINT iw = 0, ih = 0;
+  GdipGetImageWidth(arrow, &iw);
+  GdipGetImageHeight(arrow, &ih);
+  const POINT at = ArrowOrigin(stacked, second, filled, r, static_cast<int>(iw), static_cast<int>(ih));
+  const float x = static_cast<float>(at.x), y = static_cast<float>(at.y);
+  const float w = static_cast<float>(iw), h = static_cast<float>(ih);
+  if (choice.centredDraw)
+    DrawImageCentred(canvas, arrow, x, y, w, h, hover && hotHere);
+  else
+    canvas.DrawImageSized(arrow, x, y, w, h);
+}
