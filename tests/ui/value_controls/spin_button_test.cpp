@@ -16,6 +16,7 @@
 #include "support/pixels.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/ui_library.h"
+#include "ui/drawing/memory_stream.h"
 #include "ui/forms/form_composition.h"
 
 // Field by field: the system's comparison may take any two empty rectangles as equal.
@@ -415,6 +416,16 @@ TEST_F(SpinButtonTest, ArrowsOnlyHighlightTheHoveredPartsArrowInRed) {
   EXPECT_GT(reddest(1), 60);
   EXPECT_LE(reddest(2), 2);
   EXPECT_EQ(Alpha(Surface(*spin).At(0, 0)), 0) << "no background";
+}
+
+TEST_F(SpinButtonTest, ArrowsAreDecodedOnceNotAtEveryPaint) {
+  auto spin = MakeStacked();
+  const uint32_t decoded = ImageDecodeCount();
+  for (int n = 0; n < 5; ++n) spin->Redraw();
+  Mouse(WM_MOUSEMOVE, 20, 15);
+  EXPECT_EQ(ImageDecodeCount(), decoded);
+  spin->Style(kSpinArrowsOnly);
+  EXPECT_EQ(ImageDecodeCount(), decoded + 2) << "a new look decodes its two arrows";
 }
 
 TEST_F(SpinButtonTest, ScreenshotOfBothStylesInBothArrangements) {
