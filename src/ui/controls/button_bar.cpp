@@ -18,7 +18,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-constexpr COLORREF kDisabledTextColor = 0x808080;
 constexpr UINT kPointerEntered = WM_MOUSEHOVER;
 constexpr UINT kPointerLeft = WM_MOUSELEAVE;
 // What a draw hook sees while one face is painted: the button's position.
@@ -40,7 +39,7 @@ int ButtonBar::Create(HWND host, const ImageStrip& images, const ButtonBarOption
                                              .style = nullptr,
                                              .kind = kKindButtonBar});
   if (index < 1) {
-    // Nothing to show the strip on: the object stays as it was before.
+    // Nothing to show the strip on: it is not kept.
     strip.Clear();
     return 0;
   }
@@ -265,7 +264,6 @@ void ButtonBar::PaintFace(GdipCanvas& canvas, int position, int x, int y, bool h
   face.pressed = down;
   face.disabled = item.disabled;
   face.textColor = font.colour;
-  face.disabledTextColor = kDisabledTextColor;
   face.captionOnImage = true;
   face.fontName = font.name;
   face.fontSize = font.size;

@@ -278,6 +278,22 @@ TEST_F(ButtonBarTest, FacesFollowThePointer) {
   EXPECT_EQ(Faces(*bar), (std::vector<uint32_t>{kNormal, kNormal, kDisabled}));
 }
 
+// The form's pending repaint will show the face anyway: it is put in place at once.
+TEST_F(ButtonBarTest, NoFadeWhileTheFormHasARepaintPending) {
+  ASSERT_TRUE(CreateForm());
+  auto bar = MakeBar();
+  // Only a shown window keeps an update region.
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  InvalidateRect(window, nullptr, FALSE);
+  ASSERT_TRUE(bar->HasPendingUpdate());
+  presenter.calls.clear();
+  Mouse(WM_MOUSEMOVE, Centre(*bar, 2));
+  EXPECT_EQ(bar->FadeTimerId(), 0u);
+  EXPECT_EQ(Face(*bar, 2), kHover);
+  EXPECT_FALSE(presenter.calls.empty()) << "presented";
+}
+
 // A click is a press and a release over the same enabled button; letting go anywhere else
 // calls nothing, while the faces still follow the pointer.
 TEST_F(ButtonBarTest, ClickNeedsTheReleaseOverThePressedButton) {
