@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,34 @@ TEST_F(FormCaptionBarTest, InstalledMakerGivesABarThatBuildsOnAForm) {
   bar->Close();
   EXPECT_FALSE(bar->Exists());
   EXPECT_EQ(bar->GetButtonTip(1), "");
+}
+
+// Style 1 gives no disabled frames: a disabled button keeps its normal frame.
+TEST_F(FormCaptionBarTest, ButtonWithoutADisabledFrameShowsItsNormalFrame) {
+  ASSERT_TRUE(CreateForm(true, 400, 200));
+  InstallFormCaptionButtons();
+  std::unique_ptr<CaptionButtonBar> bar = MakeCaptionButtonBar();
+  ASSERT_NE(bar, nullptr);
+  ImageStrip strip;
+  ASSERT_EQ(strip.LoadStrip(LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1)), 18);
+  ASSERT_GE(bar->Create(window, 400 - 151 + 2, -3, 151, 21, strip), 1);
+  const CaptionButtonFrames styleOne[] = {
+      {16, 17, 18, std::nullopt}, {13, 14, 15, std::nullopt}, {10, 11, 12, std::nullopt},
+      {4, 5, 6, std::nullopt},    {1, 2, 3, std::nullopt},
+  };
+  for (const CaptionButtonFrames& frames : styleOne) bar->AddButton(frames, "x");
+  ButtonBar& buttons = dynamic_cast<FormCaptionBar&>(*bar).Bar();
+  EXPECT_EQ(buttons.GetButtonRect(5).right, 151);
+  EXPECT_EQ(buttons.GetButton(5)->disabledImage, 1);
+
+  auto surface = [&] {
+    GdiFlush();
+    return test::ReadDibPixels(entry()->Component(bar->ComponentIndex())->surface.Bitmap()).pixels;
+  };
+  const auto normal = surface();
+  ASSERT_TRUE(buttons.SetButtonDisabled(5));
+  EXPECT_EQ(surface(), normal);
+  EXPECT_EQ(buttons.HitTest(400 - 151 + 2 + 140, 5), 0);
 }
 
 }  // namespace
