@@ -4,6 +4,7 @@
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
+#include "ui/controls/form_caption_bar.h"
 #include "ui/core/ui_library.h"
 
 void ProgramEntry() {
@@ -11,6 +12,7 @@ void ProgramEntry() {
   CreateAllGlobals();
   RegisterShutdownRoutine(DestroyAllGlobals);
   StartUiLibrary();
+  InstallFormCaptionButtons();
   StartupRoutine();
   ExitProgram(0);
 }
