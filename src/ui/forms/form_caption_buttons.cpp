@@ -104,6 +104,7 @@ void SkinForm::BuildCaptionButtons(int flags) {
 }
 
 int SkinForm::OnCaptionButtonClick(HWND, int, int button) {
+  // The routines get the form's own window, whichever window the bar reports.
   HWND window = binding.window;
   if (RegistryIndexOf(window) <= 0) return 0;
   const std::string tip = captionButtons.bar ? captionButtons.bar->GetButtonTip(button) : std::string();
