@@ -12,6 +12,8 @@
 #include "resource_ids.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
+#include "ui/core/private_messages.h"
+#include "ui/core/window_support.h"
 #include "ui/core/ui_library.h"
 #include "ui/forms/caption_button_bar.h"
 #include "ui/forms/skin_form.h"
@@ -322,6 +324,25 @@ TEST_F(CaptionButtonsTest, ResizingAndTheLayeredSwitchPutTheBarBackInTheCorner) 
     EXPECT_EQ(bar.Place().x, 500 - bar.width);
     EXPECT_EQ(bar.Place().y, c.y);
   }
+}
+
+TEST_F(CaptionButtonsTest, ANewShadowBorderPutsTheBarAgainstIt) {
+  form = std::make_unique<ButtonForm>();
+  StatePainter shadow;
+  shadow.SetColorMode(0xFF000000, 0, 0, 0, 0, 6);
+  FormCreateOptions options;
+  options.visible = false;
+  options.shadowStyle = &shadow;
+  options.captionButtons = 31;
+  HWND window = form->Create(options);
+  ASSERT_NE(window, nullptr);
+  Bar().MoveTo(0, 0);
+  // As a change of the form's geometry asks for it.
+  SendToFormProcedure(window, private_message::kApplyShadowStyle);
+  const int border = form->BorderWidth();
+  ASSERT_EQ(border, 5) << "a layered form's border is the shadow's, less one";
+  EXPECT_EQ(Bar().Place().x, form->Width() - 154 - border + 2);
+  EXPECT_EQ(Bar().Place().y, border - 2);
 }
 
 TEST_F(CaptionButtonsTest, MaximiseAndRestoreSwapTheButtonsFramesAndTip) {
