@@ -372,6 +372,7 @@ void SkinForm::SetLayeredMode(bool layered) {
   pictures.layered = layered;
   LayoutCaptionText();
   ApplyWindowRegion();
+  PlaceCaptionButtonBar(Width());
   Refresh();
 }
 

@@ -177,6 +177,7 @@ std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
 std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
   LayoutCaptionText();
   ApplyWindowRegion();
+  PlaceCaptionButtonBar(static_cast<int16_t>(LOWORD(m.lParam)));
   OnSize(m.window, m.message, m.wParam, m.lParam);
 
   const bool visible = IsVisibleWindow(m.window);
@@ -320,6 +321,7 @@ std::optional<intptr_t> SkinForm::OnApplyShadowStyle(const FormMessage& m) {
   }
   if (!pictures.layered) ApplyShadow(nullptr, 1);
   LayoutCaptionText();
+  PlaceCaptionButtonBar(Width());
   return std::nullopt;
 }
 

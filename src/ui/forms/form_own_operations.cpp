@@ -30,10 +30,13 @@ std::optional<int> GivenIntAt(const EventArgs& args, std::size_t index) {
 }
 
 // The own operations built so far, by their number in the class's order; the calls are
-// virtual, so a derived form's override is what runs. Missing are those still to come (1,
-// the caption button click; 3, creation from its settings) and those whose arguments are
-// no 32-bit values (routines, texts, image bytes, records).
+// virtual, so a derived form's override is what runs. Missing are those still to come (3,
+// creation from its settings) and those whose arguments are no 32-bit values (routines,
+// texts, image bytes, records).
 constexpr OwnOperationRow kOwnOperations[] = {
+    {1, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+       return f.OnCaptionButtonClick(WindowAt(a, 0), IntAt(a, 1), IntAt(a, 2));
+     }},
     {2, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnShowWindow(WindowAt(a, 0), a[1] != 0, a[2]), 0; }},
     {4, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.RunMessageLoop(), 0; }},
     {5, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnCreate(WindowAt(a, 0)), 0; }},

@@ -156,7 +156,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   SetLayeredClipRadius(window);
 
   SubclassTakenOverWindow(window);
-  // The caption button bar is built here once it exists.
+  BuildCaptionButtons(options.captionButtons);
   // A window that turns layered while shown disappears until its picture is presented.
   if (pictures.layered) Redraw(IsWindowVisible(window) != FALSE);
   // Its former position, in its parent or on the screen, becomes its offset from the owner.
@@ -250,7 +250,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   }
 
   SubclassTakenOverWindow(window);
-  // The caption button bar is built here once it exists.
+  BuildCaptionButtons(options.captionButtons);
   if (options.acceptFiles) AcceptFileDrops(window);
   return window;
 }

@@ -146,6 +146,7 @@ void SkinForm::ReturnToInitialState() {
   CaptionButtons freshButtons;
   freshButtons.flags = captionButtons.flags;
   freshButtons.maximizeIndex = captionButtons.maximizeIndex;
+  freshButtons.bar = std::move(captionButtons.bar);
   captionButtons = std::move(freshButtons);
 
   Border freshBorder;

@@ -325,9 +325,12 @@ std::optional<intptr_t> SkinForm::OnSysCommand(const FormMessage& m) {
     case SC_MAXIMIZE:
       sizing.minimized = false;
       sizing.maximized = true;
+      ShowMaximizeButtonAsRestore(true);
       FollowOwnerWithShadow(m.window, 0, 1);
       return std::nullopt;
     case SC_RESTORE:
+      // Back from a minimised window the button never changed.
+      if (!sizing.minimized) ShowMaximizeButtonAsRestore(false);
       sizing.minimized = false;
       sizing.maximized = sizing.restoreMaximized;
       FollowOwnerWithShadow(m.window, 1, 1);

@@ -84,7 +84,12 @@ std::unique_ptr<SkinForm> SkinForm::Copy() const {
   copy->caption.iconBytes = caption.iconBytes;
   copy->caption.iconRect = caption.iconRect;
   copy->caption.iconDrawnMark = caption.iconDrawnMark;
-  copy->captionButtons = captionButtons;
+  // The bar is a component of the window, which the copy does not hold.
+  copy->captionButtons.flags = captionButtons.flags;
+  copy->captionButtons.style = captionButtons.style;
+  copy->captionButtons.inert = captionButtons.inert;
+  copy->captionButtons.maximizeIndex = captionButtons.maximizeIndex;
+  copy->captionButtons.images = captionButtons.images;
   copy->border = border;
   copy->background.color = background.color;
   copy->background.alpha = background.alpha;
@@ -159,6 +164,7 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
 
   if (!CreateWindowFor(options, at.x, at.y, formWidth, formHeight)) return nullptr;
   HWND window = binding.window;
+  BuildCaptionButtons(options.captionButtons);
 
   HICON small = nullptr, big = nullptr;
   if (!options.iconResourceName.empty()) {
@@ -409,15 +415,6 @@ void SkinForm::AcceptFileDrops(HWND window) {
 int SkinForm::Draggable(std::optional<int> value) {
   if (value) sizing.draggable = *value != 0;
   return sizing.draggable ? 1 : 0;
-}
-
-void SkinForm::SetCaptionButtonHandlers(UserRoutine minimize, UserRoutine maximize, UserRoutine close,
-                                        UserRoutine skin, UserRoutine menu) {
-  handlers.minimizeButton = std::move(minimize);
-  handlers.maximizeButton = std::move(maximize);
-  handlers.closeButton = std::move(close);
-  handlers.skinButton = std::move(skin);
-  handlers.menuButton = std::move(menu);
 }
 
 int SkinForm::FindFreeBoundWindowSlot(HWND owner) {

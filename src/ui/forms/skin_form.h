@@ -22,6 +22,7 @@
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/state_painter.h"
+#include "ui/forms/caption_button_bar.h"
 
 // A colour value that stands for "no colour".
 inline constexpr COLORREF kNoColor = 0xFFFFFFFF;
@@ -222,8 +223,10 @@ class SkinForm : public UiElement {
     int flags = 0;  // CaptionButtonFlags
     int style = 0;  // look: 0 or 1
     bool inert = false;
-    int maximizeIndex = 0;
-    ImageStrip images;
+    int maximizeIndex = 0;  // 1-based position of the maximise/restore button in the bar
+    ImageStrip images;      // holds the caption picture's frames only while a bar is built
+    // Made on the first build and kept across windows; none while no maker is installed.
+    std::unique_ptr<CaptionButtonBar> bar;
   };
   // ---- Border and corners ----
   struct Border {
@@ -405,8 +408,9 @@ class SkinForm : public UiElement {
   void SetPositionChangingHandler(UserRoutine routine) { handlers.positionChanging = std::move(routine); }
   void SetSizedHandler(UserRoutine routine) { SetSizeHandler(std::move(routine)); }
   void SetMovedHandler(UserRoutine routine) { SetMoveHandler(std::move(routine)); }
-  void SetCaptionButtonHandlers(UserRoutine minimize, UserRoutine maximize, UserRoutine close, UserRoutine skin,
-                                UserRoutine menu);
+  // All five are stored: one not passed becomes none.
+  void SetCaptionButtonHandlers(UserRoutine menu, UserRoutine skin, UserRoutine minimize, UserRoutine maximize,
+                                UserRoutine close);
   void SetFileDropHandler(FileDropRoutine routine) { handlers.fileDrop = std::move(routine); }
   // Every 10 ms while the mouse rests on the form with no button or key down.
   void SetMouseRestRoutine(UserRoutine routine) { handlers.mouseRest = std::move(routine); }
@@ -424,6 +428,23 @@ class SkinForm : public UiElement {
   virtual int LayoutCaptionText();
   // The title, measured in the caption font (out height when asked for).
   int MeasureCaptionText(int* height = nullptr) const;
+
+  // ---- Caption buttons ----
+  // Closes the bar there is, then builds one for the CaptionButtonFlags in the current style
+  // at the top-right corner and sets the minimum size it needs. No flags: no bar, the limits
+  // stay. The flags recorded at creation are not changed.
+  void BuildCaptionButtons(int flags);
+  // The bar's click routine (own operation 1): the application's routine for the button,
+  // and the form's own action when there is none or it answers 0. Close, minimise, maximise
+  // and restore do nothing while the buttons are inert. 0 when the form is not registered.
+  int OnCaptionButtonClick(HWND window, int component, int button);
+  // The style and the bar as given, then the form refreshed.
+  void SetCaptionButtons(std::optional<int> flags = std::nullopt, std::optional<int> style = std::nullopt);
+  // The bar built anew with the flags (and style); nothing is redrawn.
+  void ResetCaptionButtons(int flags, std::optional<int> style = std::nullopt);
+  // The bar's rectangle in client coordinates; zero without a registry entry or a bar.
+  RECT GetCaptionButtonBarRect() const;
+  bool HasCaptionButtonBar() const;
 
   // ---- Closing ----
   // Requests the close: the form's window closes through its own WM_CLOSE handling.
@@ -701,6 +722,10 @@ class SkinForm : public UiElement {
 
   // Enables the windows a modal run disabled, once.
   void EndModalRun();
+  // Puts the caption button bar back in the top-right corner of a form this wide.
+  void PlaceCaptionButtonBar(int formWidth);
+  // The maximise button's frames and tip for a maximised window, or back.
+  void ShowMaximizeButtonAsRestore(bool restore);
 
   Binding binding;
   Caption caption;

@@ -88,6 +88,7 @@ TEST_F(OwnOperationsTest, QueryOperationsAnswerFromTheirOwnNumbers) {
     intptr_t expected;
   };
   const Row rows[] = {
+      {1, {0, 0, 1}, 1},  // OnCaptionButtonClick on a registered form without buttons
       {57, {}, 0},        // IsMaximized
       {64, {}, 4},        // GetFocusedComponent
       {65, {4}, 1},       // IsComponentFocused
@@ -103,8 +104,8 @@ TEST_F(OwnOperationsTest, QueryOperationsAnswerFromTheirOwnNumbers) {
 }
 
 TEST_F(OwnOperationsTest, OperationsNotBuiltAndRefusedCountsGiveAnEmptyThunkThatIsKept) {
-  // 1 and 3: the caption button click and creation from settings; 80: the caption button bar.
-  for (const int number : {0, 1, 3, 80, 1000, -4}) {
+  // 3: creation from settings; 80: the caption button bar.
+  for (const int number : {0, 3, 80, 1000, -4}) {
     EXPECT_FALSE(form.HasOwnOperation(number)) << number;
     EXPECT_FALSE(form.GetOwnMethodThunk(number, 3)) << number;
   }
