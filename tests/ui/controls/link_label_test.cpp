@@ -14,6 +14,7 @@
 #include "ui/controls/link_label.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/argb_color.h"
+#include "ui/forms/form_composition.h"
 
 namespace {
 
@@ -343,6 +344,53 @@ TEST_F(LinkLabelTest, ThePlainFrameInsetsTheCaption) {
   ASSERT_GT(plain.right, 10);
   EXPECT_EQ(framed.right, plain.right + 2);
   EXPECT_EQ(framed.bottom - framed.top, plain.bottom - plain.top) << "centred in the same height";
+}
+
+}  // namespace
+
+namespace {
+
+// Three links as a person sees them: normal, hot under the pointer, and visited.
+TEST_F(LinkLabelTest, Screenshot) {
+  ASSERT_TRUE(CreateForm(true, 220, 130));
+  form->SetBackground({.color = RGB(245, 247, 250), .alpha = 255});
+  const char* const captions[] = {"打开官方网站", "查看更新说明", "已访问的链接"};
+  std::vector<std::unique_ptr<LinkLabel>> links;
+  for (int n = 0; n < 3; ++n) {
+    auto link = std::make_unique<LinkLabel>();
+    link->Create(window, {.x = 20, .y = 15 + 35 * n, .caption = captions[n], .target = kTarget});
+    link->SetFont({.colour = RGB(40, 40, 40), .size = 14});
+    links.push_back(std::move(link));
+  }
+  links[2]->Open();
+  Mouse(WM_MOUSEMOVE, 40, 15 + 35 + 12);
+  ASSERT_TRUE(links[1]->IsLinkHot());
+
+  const MemoryDc composed = ComposeWindowImage(window);
+  ASSERT_TRUE(composed);
+  GdiFlush();
+  const PixelBuffer picture = test::ReadDibPixels(composed.Bitmap());
+  test::SaveScreenshot(picture, "link_labels");
+
+  // Each caption's darkest ink is its colour: grey, the hot blue, the visited red.
+  auto ink = [&](int n) {
+    uint32_t darkest = 0xFFFFFF;
+    int darkestSum = 3 * 255;
+    for (int y = 15 + 35 * n; y < 40 + 35 * n; ++y)
+      for (int x = 20; x < 170; ++x) {
+        const uint32_t pixel = picture.At(x, y);
+        const int sum = static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+        if (sum < darkestSum) darkestSum = sum, darkest = pixel & 0xFFFFFF;
+      }
+    return darkest;
+  };
+  const uint32_t normal = ink(0), hot = ink(1), visited = ink(2);
+  EXPECT_TRUE(Near(RGB(normal >> 16 & 0xFF, normal >> 8 & 0xFF, normal & 0xFF),
+                   RGB(normal & 0xFF, normal & 0xFF, normal & 0xFF), 12))
+      << std::hex << normal << ": the font's grey";
+  EXPECT_GT(hot & 0xFF, (hot >> 16 & 0xFF) + 60) << std::hex << hot << ": blue";
+  EXPECT_GT(visited >> 16 & 0xFF, (visited & 0xFF) + 60) << std::hex << visited << ": red";
+  EXPECT_EQ(opened.size(), 1u);
 }
 
 }  // namespace
