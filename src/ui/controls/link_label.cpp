@@ -187,9 +187,12 @@ void LinkLabel::DrawContent(GdipCanvas& canvas) {
 
   const Gdiplus::RectF inside = Inside(borderWidth, width, height);
   const OwnedGdipPath background = BackgroundPath(inside, cornerRadius, style.IsConfigured() && cornerRadius > 0);
-  // No colour means none here: -1 fills white at the alpha given.
+  // -1 is no colour: no background at any alpha.
   const OwnedGdipBrush fill =
-      NewSolidBrush(ColorToArgb(static_cast<COLORREF>(BackColor()), static_cast<uint8_t>(std::clamp(GetBackAlpha(), 0, 255))));
+      BackColor() == kNoBackColor
+          ? OwnedGdipBrush()
+          : NewSolidBrush(ColorToArgb(static_cast<COLORREF>(BackColor()),
+                                      static_cast<uint8_t>(std::clamp(GetBackAlpha(), 0, 255))));
   if (background && fill) GdipFillPath(graphics, fill.get(), background.get());
 
   if (textRenderingHint == 0) textRenderingHint = Gdiplus::TextRenderingHintAntiAliasGridFit;
