@@ -34,6 +34,15 @@ HWND ControlTest::CreateForm(bool layered, int width, int height) {
   return window;
 }
 
+void ControlTest::MoveFormAwayFromPointer() {
+  POINT cursor{};
+  RECT placed{};
+  GetCursorPos(&cursor);
+  GetWindowRect(window, &placed);
+  if (PtInRect(&placed, cursor))
+    SetWindowPos(window, nullptr, cursor.x + 40, cursor.y + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ControlTest::MarkShown(bool shown) { SetNumberProperty(window, kFirstShowDoneProperty, shown ? 1 : 0); }
 
 std::unique_ptr<TestControl> ControlTest::MakeControl(ControlCreateOptions options, COLORREF color, int alpha) {

@@ -75,6 +75,9 @@ class ControlTest : public LibraryTest {
   // A new form replaces the last one.
   HWND CreateForm(bool layered = true, int width = 300, int height = 200);
   void MarkShown(bool shown);
+  // The form hit-tests its top layer at the pointer rather than at a message's point: a form
+  // driven by messages is kept away from the pointer, so that the real pointer hits nothing.
+  void MoveFormAwayFromPointer();
   // A control of the form: colour (COLORREF) at alpha, created with the options given.
   std::unique_ptr<TestControl> MakeControl(ControlCreateOptions options, COLORREF color = RGB(200, 40, 40),
                                            int alpha = 255);

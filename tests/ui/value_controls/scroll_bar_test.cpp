@@ -41,16 +41,10 @@ class ScrollBarTest : public ControlTest {
     ScrollArrowImage = LoadBuiltinResource(IDR_SCROLL_ARROW_IMAGE);
   }
 
-  // A form the pointer is not over: the form hit-tests its top layer, where bars live, at
-  // the pointer rather than at the message's point.
+  // A form the pointer is not over: scroll bars live in the top layer.
   HWND CreateBarForm(int width = 300, int height = 200) {
     HWND made = CreateForm(true, width, height);
-    POINT cursor{};
-    RECT placed{};
-    GetCursorPos(&cursor);
-    GetWindowRect(made, &placed);
-    if (PtInRect(&placed, cursor))
-      SetWindowPos(made, nullptr, cursor.x + 40, cursor.y + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveFormAwayFromPointer();
     return made;
   }
 

@@ -24,10 +24,7 @@ TEST_F(ValueControlsTest, Screenshot) {
   ArrowRightImage = LoadBuiltinResource(IDR_ARROW_RIGHT_IMAGE);
   ScrollArrowImage = LoadBuiltinResource(IDR_SCROLL_ARROW_IMAGE);
   ASSERT_TRUE(CreateForm(true, 260, 160));
-  // The form hit-tests its top layer, where scroll bars live, at the pointer: keep it away.
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  SetWindowPos(window, nullptr, cursor.x + 40, cursor.y + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MoveFormAwayFromPointer();  // scroll bars live in the top layer
 
   ScrollBar rounded, square;
   rounded.Create(window, {.x = 20, .y = 20, .height = 120, .position = 30, .baseColor = RGB(0, 120, 215)});
