@@ -27,12 +27,12 @@ constexpr const char* kDrawHookValueNames = "按钮索引";
 
 int ButtonBar::Create(HWND host, const ImageStrip& images, const ButtonBarOptions& options) {
   if (HasHostWindow()) return componentIndex;
-  if (&images != &strip) strip = images;
+  if (&images != &state.strip) state.strip = images;
   const int index = UiControl::Create(host, {.parent = options.parent,
                                              .x = options.x,
                                              .y = options.y,
-                                             .width = options.width.value_or(strip.GetTotalWidth()),
-                                             .height = options.height.value_or(strip.GetHeight()),
+                                             .width = options.width.value_or(state.strip.GetTotalWidth()),
+                                             .height = options.height.value_or(state.strip.GetHeight()),
                                              .focusable = true,
                                              .visible = true,
                                              .disabled = false,
@@ -40,16 +40,16 @@ int ButtonBar::Create(HWND host, const ImageStrip& images, const ButtonBarOption
                                              .kind = kKindButtonBar});
   if (index < 1) {
     // Nothing to show the strip on: it is not kept.
-    strip.Clear();
+    state.strip.Clear();
     return 0;
   }
   SetFont({.colour = 0, .size = 12, .glowColour = 0xFFFFFF});
-  spacing = options.spacing;
-  checkable = options.checkable;
-  vertical = options.vertical;
-  parentSize = ParentWindowSize();
-  tip.Create(host, false);
-  tip.AddTool(index, "", RECT{});
+  state.spacing = options.spacing;
+  state.checkable = options.checkable;
+  state.vertical = options.vertical;
+  state.parentSize = ParentWindowSize();
+  state.tip.Create(host, false);
+  state.tip.AddTool(index, "", RECT{});
   return index;
 }
 
@@ -63,9 +63,9 @@ int ButtonBar::AddButton(const ButtonBarButton& given) {
     position = std::min(*given.position, count + 1);
   }
   ButtonBarItem item;
-  item.checked = checkable != 0 ? given.checked : 0;
-  item.width = given.width.value_or(strip.GetImageWidth(given.normalImage));
-  item.height = given.height.value_or(strip.GetImageHeight(given.normalImage));
+  item.checked = state.checkable != 0 ? given.checked : 0;
+  item.width = given.width.value_or(state.strip.GetImageWidth(given.normalImage));
+  item.height = given.height.value_or(state.strip.GetImageHeight(given.normalImage));
   item.name = given.name;
   item.tip = given.tip;
   item.normalImage = given.normalImage;
@@ -73,25 +73,25 @@ int ButtonBar::AddButton(const ButtonBarButton& given) {
   item.pressedImage = given.pressedImage.value_or(given.normalImage);
   item.disabledImage = given.disabledImage.value_or(given.normalImage);
   item.userValue = given.userValue;
-  buttons.insert(buttons.begin() + (position - 1), std::move(item));
-  facePainters.insert(facePainters.begin() + (position - 1), StatePainter{});
+  state.buttons.insert(state.buttons.begin() + (position - 1), std::move(item));
+  state.facePainters.insert(state.facePainters.begin() + (position - 1), StatePainter{});
   PrepareFace(position);
   // The positions behind it moved: a press before this no longer names the button under it.
-  pressedButton = 0;
+  state.pressedButton = 0;
   Relayout(true);
   return position;
 }
 
 bool ButtonBar::SetButtonDisabled(int position, bool disabledValue) {
   if (!InRange(position)) return false;
-  buttons[position - 1].disabled = disabledValue;
+  state.buttons[position - 1].disabled = disabledValue;
   Paint(kPaintRedraw);
   return true;
 }
 
 bool ButtonBar::ModifyButton(int position, const ButtonBarChanges& changes, bool redraw) {
   if (!InRange(position)) return false;
-  ButtonBarItem& item = buttons[position - 1];
+  ButtonBarItem& item = state.buttons[position - 1];
   if (changes.normalImage) item.normalImage = *changes.normalImage;
   if (changes.hoverImage) item.hoverImage = *changes.hoverImage;
   if (changes.pressedImage) item.pressedImage = *changes.pressedImage;
@@ -100,22 +100,22 @@ bool ButtonBar::ModifyButton(int position, const ButtonBarChanges& changes, bool
   if (changes.tip) item.tip = *changes.tip;
   if (changes.normalImage || changes.hoverImage || changes.pressedImage || changes.disabledImage)
     PrepareFace(position);
-  tip.SetToolText(componentIndex, item.tip);
+  state.tip.SetToolText(componentIndex, item.tip);
   Relayout(redraw);
   return true;
 }
 
 bool ButtonBar::DeleteButton(int position) {
   if (!InRange(position)) return false;
-  buttons.erase(buttons.begin() + (position - 1));
-  facePainters.erase(facePainters.begin() + (position - 1));
-  pressedButton = 0;
+  state.buttons.erase(state.buttons.begin() + (position - 1));
+  state.facePainters.erase(state.facePainters.begin() + (position - 1));
+  state.pressedButton = 0;
   Relayout(true);
   return true;
 }
 
 void ButtonBar::SetImages(const ImageStrip& images) {
-  if (&images != &strip) strip = images;
+  if (&images != &state.strip) state.strip = images;
   PrepareFaces();
   Relayout(true);
 }
@@ -127,11 +127,11 @@ void ButtonBar::Relayout(bool redraw) {
 }
 
 void ButtonBar::PrepareFace(int position) {
-  const ButtonBarItem& item = buttons[position - 1];
-  StatePainter& painter = facePainters[position - 1];
+  const ButtonBarItem& item = state.buttons[position - 1];
+  StatePainter& painter = state.facePainters[position - 1];
   // An image the strip does not have leaves the painter unconfigured: the face is empty.
-  if (!painter.SetNineGridMode(strip.GetImage(item.normalImage), strip.GetImage(item.hoverImage),
-                               strip.GetImage(item.pressedImage), strip.GetImage(item.disabledImage)))
+  if (!painter.SetNineGridMode(state.strip.GetImage(item.normalImage), state.strip.GetImage(item.hoverImage),
+                               state.strip.GetImage(item.pressedImage), state.strip.GetImage(item.disabledImage)))
     painter.Reset();
 }
 
@@ -140,65 +140,52 @@ void ButtonBar::PrepareFaces() {
 }
 
 void ButtonBar::LayoutButtons() {
-  rectangles.clear();
-  rectangles.reserve(buttons.size());
-  for (const ButtonBarItem& item : buttons) {
+  state.rectangles.clear();
+  state.rectangles.reserve(state.buttons.size());
+  for (const ButtonBarItem& item : state.buttons) {
     RECT rect{};
-    if (vertical) {
+    if (state.vertical) {
       rect.left = (width - item.width) / 2;  // truncated toward zero, also when negative
       rect.right = rect.left + item.width;
-      rect.top = rectangles.empty() ? 0 : rectangles.back().bottom + spacing;
+      rect.top = state.rectangles.empty() ? 0 : state.rectangles.back().bottom + state.spacing;
       rect.bottom = rect.top + item.height;
     } else {
       rect.top = (height - item.height) / 2;
       rect.bottom = rect.top + item.height;
-      rect.left = rectangles.empty() ? 0 : rectangles.back().right + spacing;
+      rect.left = state.rectangles.empty() ? 0 : state.rectangles.back().right + state.spacing;
       rect.right = rect.left + item.width;
     }
-    rectangles.push_back(rect);
+    state.rectangles.push_back(rect);
   }
 }
 
 int ButtonBar::HitTest(int x, int y) const {
   const int localX = x - formX, localY = y - formY;
-  for (size_t n = 0; n < rectangles.size() && n < buttons.size(); ++n) {
-    const RECT& rect = rectangles[n];
+  for (size_t n = 0; n < state.rectangles.size() && n < state.buttons.size(); ++n) {
+    const RECT& rect = state.rectangles[n];
     if (localX >= rect.left && localX <= rect.right && localY >= rect.top && localY <= rect.bottom &&
-        !buttons[n].disabled)
+        !state.buttons[n].disabled)
       return static_cast<int>(n + 1);
   }
   return 0;
 }
 
 void ButtonBar::ResetBar() {
-  tip.DestroyTipWindow();
   FinishFades();
-  strip.Clear();
-  facePainters.clear();
-  buttons.clear();
-  rectangles.clear();
-  hotButton = 0;
-  previousHot = 0;
-  pressedButton = 0;
-  toolButton = 0;
-  clickRoutine = nullptr;
-  spacing = 0;
-  checkable = 0;
-  vertical = false;
-  parentSize = SIZE{};
+  state = {};
 }
 
 // ---- Checking ----
 
 bool ButtonBar::SetButtonChecked(int position, int value, bool exclusive) {
-  if (checkable == 0 || !InRange(position)) return false;
-  const int old = buttons[position - 1].checked;
-  buttons[position - 1].checked = value;
+  if (state.checkable == 0 || !InRange(position)) return false;
+  const int old = state.buttons[position - 1].checked;
+  state.buttons[position - 1].checked = value;
   if (exclusive) {
     const int others = (value & 1) ^ 1;
     for (int other = 1; other <= GetButtonCount(); ++other) {
       if (other == position) continue;
-      buttons[other - 1].checked = others;
+      state.buttons[other - 1].checked = others;
       DrawButton(other, false, false, false, others != 0);
     }
   }
@@ -207,17 +194,17 @@ bool ButtonBar::SetButtonChecked(int position, int value, bool exclusive) {
 }
 
 int ButtonBar::IsButtonChecked(int position) const {
-  if (checkable == 0 || !InRange(position)) return 0;
-  return buttons[position - 1].checked;
+  if (state.checkable == 0 || !InRange(position)) return 0;
+  return state.buttons[position - 1].checked;
 }
 
 bool ButtonBar::UncheckButtons(std::optional<int> position) {
-  if (checkable == 0) return false;
+  if (state.checkable == 0) return false;
   if (position && !InRange(*position)) return false;
   const int first = position.value_or(1), last = position.value_or(GetButtonCount());
   for (int n = first; n <= last; ++n) {
-    if (buttons[n - 1].checked == 0) continue;
-    buttons[n - 1].checked = 0;
+    if (state.buttons[n - 1].checked == 0) continue;
+    state.buttons[n - 1].checked = 0;
     DrawButton(n, true, false, false, false);
   }
   return true;
@@ -225,31 +212,35 @@ bool ButtonBar::UncheckButtons(std::optional<int> position) {
 
 // ---- Per-button values ----
 
-std::string ButtonBar::GetButtonTip(int position) const { return InRange(position) ? buttons[position - 1].tip : ""; }
+std::string ButtonBar::GetButtonTip(int position) const {
+  return InRange(position) ? state.buttons[position - 1].tip : "";
+}
 
 bool ButtonBar::SetButtonValue(int position, int32_t value) {
   if (!InRange(position)) return false;
-  buttons[position - 1].userValue = value;
+  state.buttons[position - 1].userValue = value;
   return true;
 }
 
-int32_t ButtonBar::GetButtonValue(int position) const { return InRange(position) ? buttons[position - 1].userValue : 0; }
+int32_t ButtonBar::GetButtonValue(int position) const {
+  return InRange(position) ? state.buttons[position - 1].userValue : 0;
+}
 
 RECT ButtonBar::GetButtonRect(int position) const {
-  if (!InRange(position) || static_cast<size_t>(position) > rectangles.size()) return RECT{};
-  return rectangles[position - 1];
+  if (!InRange(position) || static_cast<size_t>(position) > state.rectangles.size()) return RECT{};
+  return state.rectangles[position - 1];
 }
 
 const ButtonBarItem* ButtonBar::GetButton(int position) const {
-  return InRange(position) ? &buttons[position - 1] : nullptr;
+  return InRange(position) ? &state.buttons[position - 1] : nullptr;
 }
 
 // ---- Painting ----
 
 void ButtonBar::PaintFace(GdipCanvas& canvas, int position, int x, int y, bool hot, bool down) {
-  const ButtonBarItem& item = buttons[position - 1];
-  const RECT& rect = rectangles[position - 1];
-  StatePainter& painter = facePainters[position - 1];
+  const ButtonBarItem& item = state.buttons[position - 1];
+  const RECT& rect = state.rectangles[position - 1];
+  StatePainter& painter = state.facePainters[position - 1];
   const FontRecord font = GetFont();
   if (Gdiplus::GpGraphics* graphics = canvas.GetGraphics())
     GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
@@ -275,13 +266,13 @@ void ButtonBar::PaintFace(GdipCanvas& canvas, int position, int x, int y, bool h
 }
 
 void ButtonBar::DrawButton(int position, bool present, bool fade, bool hot, bool down) {
-  if (!InRange(position) || static_cast<size_t>(position) > rectangles.size() || !IsCreated()) return;
+  if (!InRange(position) || static_cast<size_t>(position) > state.rectangles.size() || !IsCreated()) return;
   if (!SurfaceDc()) return;  // never painted, or hidden: nothing to bring a face to
-  const RECT rect = rectangles[position - 1];
+  const RECT rect = state.rectangles[position - 1];
   const int w = RectWidth(rect), h = RectHeight(rect);
   MemoryDc face = CreateBitmapDC(w, h);
   if (!face || !face.Bits()) return;
-  if (checkable != 0) down = buttons[position - 1].checked != 0;
+  if (state.checkable != 0) down = state.buttons[position - 1].checked != 0;
 
   SetDrawHookInfo(position, 0, 0, 0, kDrawHookValueNames);
   GdipCanvas canvas;
@@ -314,10 +305,10 @@ void ButtonBar::Paint(int reason, intptr_t, intptr_t) {
 }
 
 void ButtonBar::DrawContent(GdipCanvas& canvas) {
-  for (int position = 1; position <= GetButtonCount() && static_cast<size_t>(position) <= rectangles.size();
+  for (int position = 1; position <= GetButtonCount() && static_cast<size_t>(position) <= state.rectangles.size();
        ++position) {
-    const RECT& rect = rectangles[position - 1];
-    const bool down = checkable != 0 && buttons[position - 1].checked != 0;
+    const RECT& rect = state.rectangles[position - 1];
+    const bool down = state.checkable != 0 && state.buttons[position - 1].checked != 0;
     PaintFace(canvas, position, rect.left, rect.top, false, down);
   }
 }
@@ -332,70 +323,70 @@ SIZE ButtonBar::ParentWindowSize() const {
 }
 
 void ButtonBar::PointToolAt(int position) {
-  RECT rect = rectangles[position - 1];
+  RECT rect = state.rectangles[position - 1];
   OffsetRect(&rect, formX, formY);
-  tip.SetToolRect(componentIndex, rect);
-  toolButton = position;
+  state.tip.SetToolRect(componentIndex, rect);
+  state.toolButton = position;
 }
 
 void ButtonBar::RestoreButton(int position, bool fade) {
-  DrawButton(position, true, fade, false, buttons[position - 1].checked != 0);
+  DrawButton(position, true, fade, false, state.buttons[position - 1].checked != 0);
 }
 
 void ButtonBar::OnMouseMove(int x, int y) {
-  hotButton = HitTest(x, y);
-  if (hotButton == previousHot) return;
-  if (InRange(previousHot)) RestoreButton(previousHot, buttons[previousHot - 1].checked == 0);
-  if (InRange(hotButton)) {
-    tip.SetToolText(componentIndex, buttons[hotButton - 1].tip);
-    DrawButton(hotButton, true, true, true, false);
-    PointToolAt(hotButton);
+  state.hotButton = HitTest(x, y);
+  if (state.hotButton == state.previousHot) return;
+  if (InRange(state.previousHot)) RestoreButton(state.previousHot, state.buttons[state.previousHot - 1].checked == 0);
+  if (InRange(state.hotButton)) {
+    state.tip.SetToolText(componentIndex, state.buttons[state.hotButton - 1].tip);
+    DrawButton(state.hotButton, true, true, true, false);
+    PointToolAt(state.hotButton);
   }
-  previousHot = hotButton;
+  state.previousHot = state.hotButton;
 }
 
 void ButtonBar::OnPointerLeft() {
-  if (InRange(previousHot)) {
+  if (InRange(state.previousHot)) {
     const SIZE now = ParentWindowSize();
-    RestoreButton(previousHot, now.cx == parentSize.cx && now.cy == parentSize.cy);
+    RestoreButton(state.previousHot, now.cx == state.parentSize.cx && now.cy == state.parentSize.cy);
   }
-  hotButton = 0;
-  previousHot = 0;
-  pressedButton = 0;
+  state.hotButton = 0;
+  state.previousHot = 0;
+  state.pressedButton = 0;
 }
 
 void ButtonBar::OnPress(int x, int y) {
-  pressedButton = HitTest(x, y);
-  if (!InRange(pressedButton)) return;
-  const bool fading = FindFade(pressedButton) != 0;
-  FinishFade(pressedButton);
-  if (checkable == 1) {
-    SetButtonChecked(pressedButton, 1, true);
+  state.pressedButton = HitTest(x, y);
+  if (!InRange(state.pressedButton)) return;
+  const bool fading = FindFade(state.pressedButton) != 0;
+  FinishFade(state.pressedButton);
+  if (state.checkable == 1) {
+    SetButtonChecked(state.pressedButton, 1, true);
     if (fading) Present();  // the finished fade's last frame, when checking changed nothing
   } else {
-    DrawButton(pressedButton, true, false, false, true);
+    DrawButton(state.pressedButton, true, false, false, true);
   }
 }
 
 void ButtonBar::OnRelease(int x, int y) {
-  const int pressed = pressedButton;
+  const int pressed = state.pressedButton;
   const int over = HitTest(x, y);
   if (InRange(over)) {
     const bool fading = FindFade(over) != 0;
     FinishFade(over);
-    if (checkable == 1) {
+    if (state.checkable == 1) {
       SetButtonChecked(over, 1, true);
       if (fading) Present();
     } else {
       DrawButton(over, true, false, true, false);
     }
   }
-  pressedButton = 0;
+  state.pressedButton = 0;
   // A click needs the release over the very button that was pressed; sliding off to another
   // button, a gap or a disabled button and letting go there is a cancel.
-  if (over == 0 || over != pressed || !clickRoutine) return;
+  if (over == 0 || over != pressed || !state.clickRoutine) return;
   // Copies: the routine may close the form, and with it this bar.
-  const UserRoutine routine = clickRoutine;
+  const UserRoutine routine = state.clickRoutine;
   const EventArgs args{reinterpret_cast<intptr_t>(hostWindow), componentIndex, over};
   CallRoutineWithArgs(routine, args);
 }
@@ -403,7 +394,7 @@ void ButtonBar::OnRelease(int x, int y) {
 intptr_t ButtonBar::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const intptr_t answer = UiControl::WindowProc(window, message, wParam, lParam);
   // A tip left behind at the old place would show over whatever lies there now.
-  if (message == WM_MOVE && InRange(toolButton) && IsCreated()) PointToolAt(toolButton);
+  if (message == WM_MOVE && InRange(state.toolButton) && IsCreated()) PointToolAt(state.toolButton);
   return answer;
 }
 
@@ -415,12 +406,12 @@ std::optional<intptr_t> ButtonBar::HandleMessage(HWND, UINT message, WPARAM wPar
     case WM_SHOWWINDOW:
       // No tip while hidden; the tool gets a rectangle again at the next hot change.
       if (wParam != 1) {
-        tip.SetToolRect(componentIndex, RECT{});
-        toolButton = 0;
+        state.tip.SetToolRect(componentIndex, RECT{});
+        state.toolButton = 0;
       }
       break;
     case WM_MOUSEMOVE: OnMouseMove(MouseX(lParam), MouseY(lParam)); break;
-    case kPointerEntered: parentSize = ParentWindowSize(); break;
+    case kPointerEntered: state.parentSize = ParentWindowSize(); break;
     case kPointerLeft: OnPointerLeft(); break;
     case WM_LBUTTONDOWN: OnPress(MouseX(lParam), MouseY(lParam)); break;
     case WM_LBUTTONUP: OnRelease(MouseX(lParam), MouseY(lParam)); break;

@@ -99,7 +99,7 @@ class ButtonBar : public UiControl {
   // Back to an object without control: the tip window goes, fades end, buttons, strip,
   // routine and options are cleared. WM_DESTROY runs it.
   void ResetBar();
-  void SetButtonClickHandler(UserRoutine routine) { clickRoutine = std::move(routine); }
+  void SetButtonClickHandler(UserRoutine routine) { state.clickRoutine = std::move(routine); }
 
   // Checkable bars only (false otherwise, or out of range). Exclusive: every other button
   // takes the opposite of the value's low bit.
@@ -114,23 +114,23 @@ class ButtonBar : public UiControl {
   bool SetButtonValue(int position, int32_t value);
   // 0 out of range.
   int32_t GetButtonValue(int position) const;
-  int GetButtonCount() const { return static_cast<int>(buttons.size()); }
+  int GetButtonCount() const { return static_cast<int>(state.buttons.size()); }
   // In bar coordinates; all zeros out of range.
   RECT GetButtonRect(int position) const;
   // Null out of range.
   const ButtonBarItem* GetButton(int position) const;
-  const ImageStrip& Images() const { return strip; }
+  const ImageStrip& Images() const { return state.strip; }
   // A copy of the strip; the buttons keep their sizes. Lays out and repaints.
   void SetImages(const ImageStrip& images);
 
-  int HotButton() const { return hotButton; }
-  int PressedButton() const { return pressedButton; }
-  int Spacing() const { return spacing; }
-  int Checkable() const { return checkable; }
-  bool Vertical() const { return vertical; }
+  int HotButton() const { return state.hotButton; }
+  int PressedButton() const { return state.pressedButton; }
+  int Spacing() const { return state.spacing; }
+  int Checkable() const { return state.checkable; }
+  bool Vertical() const { return state.vertical; }
   int BarWidth() const { return width; }
   int BarHeight() const { return height; }
-  const ToolTip& Tip() const { return tip; }
+  const ToolTip& Tip() const { return state.tip; }
 
   // The class's handling, then the tool follows a move of the bar.
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -164,18 +164,23 @@ class ButtonBar : public UiControl {
   void OnPress(int x, int y);
   void OnRelease(int x, int y);
 
-  ImageStrip strip;
-  std::vector<ButtonBarItem> buttons;
-  std::vector<StatePainter> facePainters;  // one per button
-  std::vector<RECT> rectangles;
-  int hotButton = 0;
-  int previousHot = 0;
-  int pressedButton = 0;
-  int toolButton = 0;  // whose rectangle the tool holds; 0: an empty one
-  UserRoutine clickRoutine;
-  int spacing = 0;
-  ToolTip tip;
-  int checkable = 0;
-  bool vertical = false;
-  SIZE parentSize{};
+  // Everything of the bar: a destroy takes it back to a new bar's, and the tip window goes
+  // with the old one.
+  struct State {
+    ImageStrip strip;
+    std::vector<ButtonBarItem> buttons;
+    std::vector<StatePainter> facePainters;  // one per button
+    std::vector<RECT> rectangles;
+    int hotButton = 0;
+    int previousHot = 0;
+    int pressedButton = 0;
+    int toolButton = 0;  // whose rectangle the tool holds; 0: an empty one
+    UserRoutine clickRoutine;
+    int spacing = 0;
+    ToolTip tip;
+    int checkable = 0;
+    bool vertical = false;
+    SIZE parentSize{};
+  };
+  State state;
 };

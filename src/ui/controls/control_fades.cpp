@@ -76,8 +76,8 @@ int UiControl::StopTimer(UINT_PTR id) {
 }
 
 void UiControl::StopFadeTimer() {
-  if (fadeTimer != 0) StopSystemTimer(fadeTimer);
-  fadeTimer = 0;
+  if (state.fadeTimer != 0) StopSystemTimer(state.fadeTimer);
+  state.fadeTimer = 0;
 }
 
 void UiControl::StopAllTimers() {
@@ -90,23 +90,23 @@ void UiControl::StopAllTimers() {
       ++at;
     }
   }
-  fadeTimer = 0;
+  state.fadeTimer = 0;
 }
 
 void UiControl::DropFades() {
   StopFadeTimer();
-  fades.clear();
+  state.fades.clear();
 }
 
 int UiControl::FindFinishedFade() const {
-  for (size_t n = 0; n < fades.size(); ++n)
-    if (fades[n].finished) return static_cast<int>(n + 1);
+  for (size_t n = 0; n < state.fades.size(); ++n)
+    if (state.fades[n].finished) return static_cast<int>(n + 1);
   return 0;
 }
 
 int UiControl::FindFade(int id) const {
-  for (size_t n = 0; n < fades.size(); ++n)
-    if (fades[n].id == id && !fades[n].finished) return static_cast<int>(n + 1);
+  for (size_t n = 0; n < state.fades.size(); ++n)
+    if (state.fades[n].id == id && !state.fades[n].finished) return static_cast<int>(n + 1);
   return 0;
 }
 
@@ -117,10 +117,10 @@ bool UiControl::StartFade(MemoryDc picture, const FadeOptions& options) {
   FinishFade(options.id);
   int n = FindFinishedFade();
   if (n == 0) {
-    fades.emplace_back();
-    n = static_cast<int>(fades.size());
+    state.fades.emplace_back();
+    n = static_cast<int>(state.fades.size());
   }
-  fades[n - 1] = FadeItem{.id = options.id,
+  state.fades[n - 1] = FadeItem{.id = options.id,
                           .finished = false,
                           .picture = std::move(picture),
                           .alpha = options.startAlpha,
@@ -132,22 +132,22 @@ bool UiControl::StartFade(MemoryDc picture, const FadeOptions& options) {
                           .parentSize = parentSize};
   DrawFadeFrame(n);
   Present();
-  if (fadeTimer == 0) {
-    fadeTimer = StartSystemTimer(this, true, options.interval);
+  if (state.fadeTimer == 0) {
+    state.fadeTimer = StartSystemTimer(this, true, options.interval);
     // Without a timer the fade would stand still half-way.
-    if (fadeTimer == 0) FinishFades();
+    if (state.fadeTimer == 0) FinishFades();
   }
   return true;
 }
 
 bool UiControl::DrawFadeFrame(int n) {
-  if (n < 1 || n > static_cast<int>(fades.size()) || fades[n - 1].finished) return false;
+  if (n < 1 || n > static_cast<int>(state.fades.size()) || state.fades[n - 1].finished) return false;
   if (disabled) {
     DropFades();
     Present();
     return false;
   }
-  FadeItem& fade = fades[n - 1];
+  FadeItem& fade = state.fades[n - 1];
   HDC surface = SurfaceDc();
   const bool clipped = fade.cornerRadius > 0 && surface;
   if (clipped) {
@@ -188,36 +188,36 @@ bool UiControl::DrawFadeFrame(int n) {
 }
 
 void UiControl::OnFadeTimer(HWND, UINT, UINT_PTR, DWORD) {
-  const size_t count = fades.size();
+  const size_t count = state.fades.size();
   size_t finished = 0;
   for (size_t n = 1; n <= count; ++n) {
     DrawFadeFrame(static_cast<int>(n));
     // A frame may have ended every fade.
-    if (fades.size() < n) {
-      finished = fades.size();
+    if (state.fades.size() < n) {
+      finished = state.fades.size();
       break;
     }
-    if (fades[n - 1].finished) ++finished;
+    if (state.fades[n - 1].finished) ++finished;
   }
-  if (finished == fades.size()) DropFades();
+  if (finished == state.fades.size()) DropFades();
   Present();
 }
 
 void UiControl::FinishFade(int id) {
   const int n = FindFade(id);
   if (n == 0) return;
-  fades[n - 1].alpha = kOpaque;
+  state.fades[n - 1].alpha = kOpaque;
   DrawFadeFrame(n);
 }
 
 void UiControl::FinishFades() {
-  const bool running = fadeTimer != 0;
+  const bool running = state.fadeTimer != 0;
   StopFadeTimer();
   // A frame may end every fade itself (a disabled control): the list is read again each time.
-  for (size_t n = 1; n <= fades.size(); ++n) {
-    fades[n - 1].alpha = kOpaque;
+  for (size_t n = 1; n <= state.fades.size(); ++n) {
+    state.fades[n - 1].alpha = kOpaque;
     DrawFadeFrame(static_cast<int>(n));
   }
-  fades.clear();
+  state.fades.clear();
   if (running) Present();
 }

@@ -1,11 +1,13 @@
 // A control's surface, its paint and the presenting of its area: the form's picture is
-// composed again for that area only and only that area reaches the screen.
+// composed again for that area only and only that area reaches the screen. The surface is
+// kept while the control keeps its size; an invalidation paints and presents a part of it.
 
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/shell/window_properties.h"
@@ -67,6 +69,14 @@ RECT DrawnArea(HWND window, const ComponentRecord& record) {
   return area;
 }
 
+// Composes the area of a window that is not layered and copies it to the window.
+void CopyAreaToWindow(HWND window, const RECT& area) {
+  ComposeOptions options = CrossFadeOf(window);
+  options.rect = area;
+  if (HDC composed = ComposeIntoComposite(window, options))
+    CurrentFormPresenter().CopyAreaToWindow(window, composed, area);
+}
+
 ByteSet EncodeDib(const MemoryDc& picture, const std::string& format) {
   if (!picture.Bits()) return {};
   GdiFlush();
@@ -90,22 +100,65 @@ HDC UiControl::SurfaceDc() const {
   return record ? record->surface.Dc() : nullptr;
 }
 
+bool UiControl::SurfaceFits() const {
+  const ComponentRecord* record = Record();
+  return record && record->surface && record->surface.Bits() && record->surface.Width() == width &&
+         record->surface.Height() == height;
+}
+
 HDC UiControl::BeginPaint(int presentWhenHidden) {
   ComponentRecord* record = Record();
   if (!record || !RegistryEntryOf(hostWindow)) return nullptr;
-  record->surface = CreateSurfaceDc();
-  if (ComponentVisible() != 0) return record->surface.Dc();
-  // Hidden: its old picture leaves the screen with one present of its area.
-  if (presentWhenHidden != 0) Present();
-  if ((record = Record())) record->surface.Reset();
-  return nullptr;
+  if (ComponentVisible() == 0) {
+    // Hidden: its old picture leaves the screen with one present of its area.
+    if (presentWhenHidden != 0) Present();
+    if ((record = Record())) record->surface.Reset();
+    return nullptr;
+  }
+  if (!SurfaceFits()) {
+    record->surface = CreateSurfaceDc();
+    ClipSurface(state.paintArea);
+    return record->surface.Dc();
+  }
+  // The kept surface: what is painted again starts transparent, and nothing lands outside it.
+  const RECT area = state.paintArea.value_or(RECT{0, 0, width, height});
+  const MemoryDc& surface = record->surface;
+  GdiFlush();
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(&surface.Bits()[static_cast<size_t>(surface.Height() - 1 - y) * surface.Width() + area.left],
+                area.right - area.left, 0u);
+  ClipSurface(state.paintArea);
+  return surface.Dc();
+}
+
+void UiControl::ClipSurface(const std::optional<RECT>& area) const {
+  HDC surface = SurfaceDc();
+  if (!surface) return;
+  SelectClipRgn(surface, nullptr);
+  if (area) IntersectClipRect(surface, area->left, area->top, area->right, area->bottom);
+}
+
+void UiControl::Invalidate(const RECT& local) {
+  RECT area{};
+  const RECT whole{0, 0, width, height};
+  if (!IsCreated() || !IntersectRect(&area, &local, &whole)) return;
+  // No picture of the control's size to mend (never painted, resized, framed by a glow):
+  // the whole control is drawn.
+  if (!SurfaceFits()) {
+    Redraw();
+    return;
+  }
+  state.paintArea = area;
+  Paint(kPaintRedraw);
+  state.paintArea.reset();
+  ClipSurface(std::nullopt);
 }
 
 void UiControl::Paint(int reason, intptr_t, intptr_t) {
   if (reason != kPaintRender && reason != kPaintRedraw) return;
-  if (captureRequested) {
+  if (state.captureRequested) {
     // The capture is drawn apart: the surface keeps the picture the form shows.
-    captureRequested = false;
+    state.captureRequested = false;
     if (!Record() || ComponentVisible() == 0) return;
     const OwnedGdipBitmap bitmap = NewArgbBitmap(width, height);
     if (!bitmap) return;
@@ -114,13 +167,16 @@ void UiControl::Paint(int reason, intptr_t, intptr_t) {
       DrawContent(canvas);
       canvas.Release();
     }
-    captured = EncodeImage(bitmap.get(), kPngFormatText);
+    state.captured = EncodeImage(bitmap.get(), kPngFormatText);
     return;
   }
   HDC surface = BeginPaint(reason);
   if (!surface) return;
   GdipCanvas canvas;
   canvas.FromHdc(surface, nullptr, componentIndex, hostWindow);
+  if (const std::optional<RECT>& area = state.paintArea; area && canvas.GetGraphics())
+    GdipSetClipRectI(canvas.GetGraphics(), area->left, area->top, area->right - area->left,
+                     area->bottom - area->top, Gdiplus::CombineModeReplace);
   DrawContent(canvas);
   const ComponentRecord* record = Record();
   if (record && record->glow.size > 0) {
@@ -136,9 +192,10 @@ void UiControl::Paint(int reason, intptr_t, intptr_t) {
 }
 
 void UiControl::DrawContent(GdipCanvas& canvas) {
-  if (backColor == kNoBackColor || backAlpha < 1) return;
+  if (state.backColor == kNoBackColor || state.backAlpha < 1) return;
   Gdiplus::GpSolidFill* brush = nullptr;
-  if (GdipCreateSolidFill(ColorToArgb(static_cast<COLORREF>(backColor), static_cast<uint8_t>(std::min(backAlpha, 255))), &brush) != Gdiplus::Ok) return;
+  const auto alpha = static_cast<uint8_t>(std::min(state.backAlpha, 255));
+  if (GdipCreateSolidFill(ColorToArgb(static_cast<COLORREF>(state.backColor), alpha), &brush) != Gdiplus::Ok) return;
   GdipFillRectangleI(canvas.GetGraphics(), brush, 0, 0, width, height);
   GdipDeleteBrush(brush);
 }
@@ -149,17 +206,27 @@ bool UiControl::HasPendingUpdate() const {
 }
 
 void UiControl::Present() {
-  const HWND window = hostWindow;
   const ComponentRecord* record = Record();
-  if (!window || !record) return;
+  if (!hostWindow || !record) return;
+  RECT area = DrawnArea(hostWindow, *record);
+  if (state.paintArea) {
+    // An invalidation shows only what it painted again.
+    area = *state.paintArea;
+    OffsetRect(&area, record->rect.left, record->rect.top);
+  }
+  PresentArea(area);
+}
+
+void UiControl::PresentArea(const RECT& area) {
+  const HWND window = hostWindow;
+  if (!window || !Record() || IsRectEmpty(&area)) return;
   const PresentScope scope(window);
   if (!scope.Entered()) return;
   if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
 
   if (IsPresentedLayered(window)) {
     ComposeOptions options = CrossFadeOf(window);
-    options.componentIndex = componentIndex;
-    const RECT area = DrawnArea(window, *record);
+    options.rect = area;
     if (HDC composed = ComposeIntoComposite(window, options))
       CurrentFormPresenter().PresentLayeredArea(window, composed, area);
     return;
@@ -167,27 +234,22 @@ void UiControl::Present() {
   const HWND parent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
   if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1 && IsPresentedLayered(parent)) {
     // An embedded window shows through its layered parent's picture.
-    RECT area = GetBounds();
+    RECT inParent = area;
     const RECT offset = GetWindowRectRelativeTo(window, parent);
-    OffsetRect(&area, offset.left, offset.top);
+    OffsetRect(&inParent, offset.left, offset.top);
     ComposeOptions options = CrossFadeOf(parent);
-    options.rect = area;
+    options.rect = inParent;
     if (HDC composed = ComposeIntoComposite(parent, options))
-      CurrentFormPresenter().PresentLayeredArea(parent, composed, area);
+      CurrentFormPresenter().PresentLayeredArea(parent, composed, inParent);
     return;
   }
-  BlitComponentToWindow(window, componentIndex);
+  CopyAreaToWindow(window, area);
 }
 
 void BlitComponentToWindow(HWND window, int componentIndex) {
   RegistryEntry* entry = RegistryEntryOf(window);
   const ComponentRecord* record = entry ? entry->Component(componentIndex) : nullptr;
-  if (!record) return;
-  const RECT area = DrawnArea(window, *record);
-  ComposeOptions options = CrossFadeOf(window);
-  options.componentIndex = componentIndex;
-  if (HDC composed = ComposeIntoComposite(window, options))
-    CurrentFormPresenter().CopyAreaToWindow(window, composed, area);
+  if (record) CopyAreaToWindow(window, DrawnArea(window, *record));
 }
 
 bool UiControl::PutSurface(MemoryDc* picture, int mode) {
@@ -217,12 +279,12 @@ ByteSet UiControl::Snapshot(const std::string& format, std::optional<int> target
   if (throughPaint) {
     // A hidden control does not paint: it answers nothing and leaves no request behind.
     if (ComponentVisible() == 0) return {};
-    captureRequested = true;
-    captured.clear();
+    state.captureRequested = true;
+    state.captured.clear();
     Redraw();
-    captureRequested = false;
-    ByteSet bytes = std::move(captured);
-    captured.clear();
+    state.captureRequested = false;
+    ByteSet bytes = std::move(state.captured);
+    state.captured.clear();
     return bytes;
   }
   const int w = targetWidth.value_or(width), h = targetHeight.value_or(height);

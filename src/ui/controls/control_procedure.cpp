@@ -55,7 +55,7 @@ void UiControl::OnSetFocusMessage(HWND window) {
   HWND focus = GetFocus();
   // A native child window of the host had the keys: the form's unhandled messages go to the
   // default procedure while the component has them.
-  if (savedHostProcedure != reinterpret_cast<intptr_t>(&DefaultWindowProc) && focus != window && focus &&
+  if (state.savedHostProcedure != reinterpret_cast<intptr_t>(&DefaultWindowProc) && focus != window && focus &&
       GetParent(focus) == window)
     SetProcedureProperty(hostWindow, &DefaultWindowProc);
   ::SetFocus(hostWindow);
@@ -64,8 +64,8 @@ void UiControl::OnSetFocusMessage(HWND window) {
 }
 
 void UiControl::OnKillFocusMessage() {
-  if (savedHostProcedure != 0)
-    SetPropW(hostWindow, kFormProcedureProperty, reinterpret_cast<HANDLE>(savedHostProcedure));
+  if (state.savedHostProcedure != 0)
+    SetPropW(hostWindow, kFormProcedureProperty, reinterpret_cast<HANDLE>(state.savedHostProcedure));
   RaiseEvent(kEventFocusLost);
   if (ComponentRecord* record = Record(); record && record->kind == kStandardCheckBoxKind) Paint(kPaintRedraw);
 }
@@ -95,13 +95,13 @@ void UiControl::OnFontChanged() {
   const ComponentRecord* record = Record();
   if (!record) return;
   const FontRecord& given = record->font;
-  if (!given.name.empty()) font.name = given.name;
-  if (given.size > 0) font.size = given.size;
-  font.colour = given.colour;
-  font.style = given.style;
-  font.glowOn = given.glowOn;
-  font.glowColour = given.glowColour;
-  font.glowRadius = given.glowRadius;
+  if (!given.name.empty()) state.font.name = given.name;
+  if (given.size > 0) state.font.size = given.size;
+  state.font.colour = given.colour;
+  state.font.style = given.style;
+  state.font.glowOn = given.glowOn;
+  state.font.glowColour = given.glowColour;
+  state.font.glowRadius = given.glowRadius;
   SendComponentMessage(componentIndex, hostWindow, control_message::kFontNotice, 0, 0);
 }
 
@@ -131,29 +131,30 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_KEYUP:
     case WM_SYSKEYUP: return OnKeyMessage(kEventKeyUp, wParam);
     case WM_MOUSEWHEEL:
-      if (wheelToParent && parentIndex > 0) SendComponentMessage(parentIndex, hostWindow, message, wParam, lParam);
+      if (state.wheelToParent && parentIndex > 0)
+        SendComponentMessage(parentIndex, hostWindow, message, wParam, lParam);
       return 1;
     case WM_MOUSEHOVER:
-      if (cursor && !FormHasOwnCursor()) {
-        cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
-        SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+      if (state.cursor && !FormHasOwnCursor()) {
+        state.cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
+        SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(state.cursor));
       }
       RaiseEvent(kEventMouseEnter);
       return 1;
     case WM_MOUSELEAVE: {
       // The form's own cursor, else the class cursor this control replaced.
       HCURSOR restore = reinterpret_cast<HCURSOR>(ReadOwnProperty(hostWindow, kFormCursorProperty));
-      if (!restore) restore = cursorBeforeHover;
+      if (!restore) restore = state.cursorBeforeHover;
       if (restore) SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(restore));
-      cursorBeforeHover = nullptr;
+      state.cursorBeforeHover = nullptr;
       RaiseEvent(kEventMouseLeave);
       return 1;
     }
     case cm::kSetBackground: SetBackground(static_cast<int32_t>(wParam), AsInt(lParam)); return 1;
     case cm::kGetBackColor:
-    case cm::kQueryBackColor: return backColor;
+    case cm::kQueryBackColor: return state.backColor;
     case cm::kGetBackAlpha:
-    case cm::kQueryBackAlpha: return backAlpha;
+    case cm::kQueryBackAlpha: return state.backAlpha;
     case pm::kAddChild: AddChild(AsInt(wParam)); return 1;
     case cm::kIsVisible: return visible ? 1 : 0;
     case pm::kRemoveChild: RemoveChild(AsInt(wParam)); return 1;
@@ -171,15 +172,15 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case cm::kSetStockCursor: SetCursor(AsInt(wParam)); return 1;
     case cm::kSetVisible: Visible(wParam != 0 ? 1 : 0); return 1;
     case cm::kSetStyleName: StyleName(TextAt(wParam)); return 1;
-    case cm::kSetTagValue: tagValue = static_cast<intptr_t>(wParam); return 1;
-    case cm::kGetTagValue: return tagValue;
-    case cm::kGetCursor: return reinterpret_cast<intptr_t>(cursor);
-    case cm::kSetTagText1: tagTexts[0] = TextAt(wParam); return 1;
-    case cm::kSetTagText2: tagTexts[1] = TextAt(wParam); return 1;
-    case cm::kSetTagText3: tagTexts[2] = TextAt(wParam); return 1;
+    case cm::kSetTagValue: state.tagValue = static_cast<intptr_t>(wParam); return 1;
+    case cm::kGetTagValue: return state.tagValue;
+    case cm::kGetCursor: return reinterpret_cast<intptr_t>(state.cursor);
+    case cm::kSetTagText1: state.tagTexts[0] = TextAt(wParam); return 1;
+    case cm::kSetTagText2: state.tagTexts[1] = TextAt(wParam); return 1;
+    case cm::kSetTagText3: state.tagTexts[2] = TextAt(wParam); return 1;
     case cm::kSetBackAlpha: BackAlpha(AsInt(wParam)); return 1;
     case cm::kSetKindText:
-      if (lParam == 0) kindText = TextAt(wParam);
+      if (lParam == 0) state.kindText = TextAt(wParam);
       return 1;
     case cm::kSetTopAndHeight: SetBounds(std::nullopt, AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
     case cm::kSetLeftAndWidth: SetBounds(AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
@@ -202,13 +203,13 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case cm::kShowAsAsked:
       if (visible != (wParam == 1)) ComponentVisible(wParam == 1 ? 1 : 0, lParam == 1 ? 1 : 0, 0);
       return 1;
-    case cm::kWheelToParent: wheelToParent = wParam != 0; return 1;
+    case cm::kWheelToParent: state.wheelToParent = wParam != 0; return 1;
     case pm::kMousePixelTest:
-      if (lParam == 1) return pixelHitTest ? 1 : 0;
-      pixelHitTest = wParam == 1;
+      if (lParam == 1) return state.pixelHitTest ? 1 : 0;
+      state.pixelHitTest = wParam == 1;
       return 1;
     case cm::kSetFocus: SetFocus(wParam == 1); return 1;
-    case pm::kMouseClickThrough: return clickThrough ? 1 : 0;
+    case pm::kMouseClickThrough: return state.clickThrough ? 1 : 0;
     case pm::kDrawHook:
       // Reading only: a hook routine is set through SetDrawHook, never by a message.
       if (wParam != 0) return 1;
@@ -226,7 +227,9 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       SetChecked(lParam != 0);
       Redraw();
       return 1;
-    case cm::kApplyCursor: SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor)); return 1;
+    case cm::kApplyCursor:
+      SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(state.cursor));
+      return 1;
     default: return 1;
   }
 }

@@ -44,7 +44,7 @@ FontRecord MakeDefaultFontRecord(const FontRecord& font) {
 // ---- Fonts ----
 
 void UiControl::SetFont(const FontSettings& settings) {
-  StoreFont(settings, settings.name.value_or(LibraryFontName), settings.glowRadius.value_or(font.glowRadius));
+  StoreFont(settings, settings.name.value_or(LibraryFontName), settings.glowRadius.value_or(state.font.glowRadius));
 }
 
 void UiControl::SetFontAttributes(const FontSettings& settings) {
@@ -52,18 +52,18 @@ void UiControl::SetFontAttributes(const FontSettings& settings) {
 }
 
 void UiControl::StoreFont(const FontSettings& settings, std::string name, int glowRadius) {
-  font.name = std::move(name);
-  if (settings.colour) font.colour = *settings.colour;
-  if (settings.size) font.size = *settings.size;
-  if (settings.style) font.style = *settings.style;
-  if (settings.glowOn) font.glowOn = *settings.glowOn;
-  if (settings.glowColour) font.glowColour = *settings.glowColour;
-  font.glowRadius = glowRadius;
-  if (font.size < 1) font.size = MakeDefaultFontRecord(FontRecord{}).size;
+  state.font.name = std::move(name);
+  if (settings.colour) state.font.colour = *settings.colour;
+  if (settings.size) state.font.size = *settings.size;
+  if (settings.style) state.font.style = *settings.style;
+  if (settings.glowOn) state.font.glowOn = *settings.glowOn;
+  if (settings.glowColour) state.font.glowColour = *settings.glowColour;
+  state.font.glowRadius = glowRadius;
+  if (state.font.size < 1) state.font.size = MakeDefaultFontRecord(FontRecord{}).size;
   registryIndex = RegistryIndexOf(hostWindow);
   if (ComponentRecord* record = Record())
-    record->font = MakeFontRecord(font.name, font.colour, font.glowColour, font.size, font.style, font.glowOn,
-                                  font.glowRadius);
+    record->font = MakeFontRecord(state.font.name, state.font.colour, state.font.glowColour, state.font.size,
+                                  state.font.style, state.font.glowOn, state.font.glowRadius);
   if (settings.AnyGiven()) SendComponentMessage(componentIndex, hostWindow, control_message::kFontNotice, 0, 0);
 }
 
@@ -71,8 +71,8 @@ FontRecord UiControl::GetFont() {
   registryIndex = RegistryIndexOf(hostWindow);
   RegistryEntry* entry = RegistryEntryOf(hostWindow);
   ComponentRecord* record = Record();
-  if (!entry || !record) return Completed(MakeDefaultFontRecord(font));
-  const bool ownFontSet = !font.name.empty() && font.size != 0;
+  if (!entry || !record) return Completed(MakeDefaultFontRecord(state.font));
+  const bool ownFontSet = !state.font.name.empty() && state.font.size != 0;
 
   if (record->font.IsEmpty()) {
     if (const std::optional<FontRecord> listed = LookUpComponentFont(hostWindow, record->kind)) {
@@ -82,12 +82,12 @@ FontRecord UiControl::GetFont() {
       SendComponentMessage(componentIndex, hostWindow, private_message::kFontChanged, 0, 0);
       return chosen;
     }
-    if (ownFontSet) return font;
+    if (ownFontSet) return state.font;
     if (entry->font.IsEmpty()) return Completed(DefaultFontRecord());
     entry->font = Completed(entry->font);
     return entry->font;
   }
-  if (ownFontSet) return Completed(font);
+  if (ownFontSet) return Completed(state.font);
   record->font = Completed(record->font);
   return record->font;
 }
@@ -95,9 +95,9 @@ FontRecord UiControl::GetFont() {
 // ---- Background, style and mouse transparency ----
 
 int UiControl::SetBackground(std::optional<int32_t> color, std::optional<int> alpha) {
-  if (color) backColor = *color;
-  if (alpha) backAlpha = *alpha;
-  return backAlpha;
+  if (color) state.backColor = *color;
+  if (alpha) state.backAlpha = *alpha;
+  return state.backAlpha;
 }
 
 void UiControl::SetStatePainter(const StatePainter& painter, bool repaint, bool keepShadowStyle) {
@@ -108,10 +108,10 @@ void UiControl::SetStatePainter(const StatePainter& painter, bool repaint, bool 
 
 int UiControl::SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough) {
   // A filled control is solid to the mouse unless it lets clicks through.
-  if (backColor != kNoBackColor && !passThrough.value_or(false)) return 0;
-  if (pixelTest) pixelHitTest = *pixelTest;
-  if (passThrough) clickThrough = *passThrough;
-  return pixelHitTest ? 1 : 0;
+  if (state.backColor != kNoBackColor && !passThrough.value_or(false)) return 0;
+  if (pixelTest) state.pixelHitTest = *pixelTest;
+  if (passThrough) state.clickThrough = *passThrough;
+  return state.pixelHitTest ? 1 : 0;
 }
 
 // ---- Cursor ----
@@ -124,25 +124,27 @@ bool UiControl::FormHasOwnCursor() const {
 void UiControl::DestroyOwnCursor() { ReplaceCursor(nullptr, false); }
 
 void UiControl::ReplaceCursor(HCURSOR replacement, bool owned) {
-  if (cursor && cursorOwned && cursor != replacement) {
+  if (state.cursor && state.cursorOwned && state.cursor != replacement) {
     // The class cursor must not go on naming a destroyed cursor.
     if (hostWindow && IsWindow(hostWindow) &&
-        reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR)) == cursor)
-      SetClassLongPtrW(hostWindow, GCLP_HCURSOR,
-                       reinterpret_cast<LONG_PTR>(cursorBeforeHover ? cursorBeforeHover : LoadStockCursor(0)));
-    DestroyCursor(cursor);
+        reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR)) == state.cursor) {
+      HCURSOR back = state.cursorBeforeHover ? state.cursorBeforeHover : LoadStockCursor(0);
+      SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(back));
+    }
+    DestroyCursor(state.cursor);
   }
-  cursor = replacement;
-  cursorOwned = owned && replacement;
+  state.cursor = replacement;
+  state.cursorOwned = owned && replacement;
   ShowCursorIfHot();
 }
 
 void UiControl::ShowCursorIfHot() {
-  if (!cursor || !IsHot() || FormHasOwnCursor()) return;
+  if (!state.cursor || !IsHot() || FormHasOwnCursor()) return;
   // What the pointer leaving the control puts back, as a hover would have kept it.
-  if (!cursorBeforeHover) cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
-  SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
-  ::SetCursor(cursor);
+  if (!state.cursorBeforeHover)
+    state.cursorBeforeHover = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hostWindow, GCLP_HCURSOR));
+  SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(state.cursor));
+  ::SetCursor(state.cursor);
 }
 
 bool UiControl::SetCursor(int stockKind) {
@@ -170,7 +172,7 @@ bool UiControl::SetCursorFromBytes(const std::vector<uint8_t>& bytes) {
 
 bool UiControl::SetCursorHandle(HCURSOR handle) {
   if (!handle) return false;
-  if (handle == cursor) return true;
+  if (handle == state.cursor) return true;
   ReplaceCursor(handle, true);
   return true;
 }
@@ -179,22 +181,22 @@ bool UiControl::SetCursorHandle(HCURSOR handle) {
 
 std::string UiControl::TagText(int which, std::optional<std::string> text) {
   if (which < 1 || which > 3) return {};
-  std::string& slot = tagTexts[which - 1];
+  std::string& slot = state.tagTexts[which - 1];
   if (text) slot = *text;
   return slot;
 }
 
 intptr_t UiControl::TagValue(std::optional<intptr_t> value) {
-  if (value) tagValue = *value;
-  return tagValue;
+  if (value) state.tagValue = *value;
+  return state.tagValue;
 }
 
 // ---- Routine addresses of the class's own operations ----
 
 const MethodThunk& UiControl::GetMethodProc(int ownOperation, int argumentCount) {
-  for (const CachedMethodThunk& cached : methodThunks)
+  for (const CachedMethodThunk& cached : state.methodThunks)
     if (cached.ownOperation == ownOperation) return cached.thunk;
-  methodThunks.push_back(
+  state.methodThunks.push_back(
       {ownOperation, MethodThunk::Build(this, ElementOperation::OwnOperation, argumentCount, ownOperation)});
-  return methodThunks.back().thunk;
+  return state.methodThunks.back().thunk;
 }

@@ -48,10 +48,10 @@ OwnedGdipPath RoundedInside(const StatePainter& style, int width, int height) {
 int Label::Create(HWND host, const LabelCreateOptions& options) {
   if (componentIndex >= 1) return componentIndex;
   if (RegistryIndexOf(host) < 1) return 0;
-  alignment = IsAlignment(options.alignment) ? options.alignment : kAlignNear;
+  state.alignment = IsAlignment(options.alignment) ? options.alignment : kAlignNear;
   lineAlignment = IsAlignment(options.lineAlignment) ? options.lineAlignment : kAlignCenter;
-  multiLine = options.multiLine;
-  ellipsis = options.ellipsis;
+  state.multiLine = options.multiLine;
+  state.ellipsis = options.ellipsis;
   return UiControl::Create(host, {.parent = options.parent,
                                   .x = options.x,
                                   .y = options.y,
@@ -69,10 +69,10 @@ int Label::Create(HWND host, const LabelCreateOptions& options) {
 
 int Label::Alignment(std::optional<int> value) {
   if (value && IsAlignment(*value)) {
-    alignment = *value;
+    state.alignment = *value;
     Redraw();
   }
-  return alignment;
+  return state.alignment;
 }
 
 int Label::LineAlignment(std::optional<int> value) {
@@ -83,11 +83,7 @@ int Label::LineAlignment(std::optional<int> value) {
   return lineAlignment;
 }
 
-void Label::ResetLabel() {
-  alignment = kAlignNear;
-  multiLine = false;
-  ellipsis = false;
-}
+void Label::ResetLabel() { state = {}; }
 
 std::optional<intptr_t> Label::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
   if (message == WM_DESTROY) ResetLabel();
@@ -126,15 +122,15 @@ void Label::DrawCaption(GdipCanvas& canvas, const FontRecord& font) {
   if (GdipCreateStringFormat(0, LANG_NEUTRAL, &made) != Gdiplus::Ok) return;
   const OwnedGdipStringFormat format(made);
   std::string text = title;
-  if (ellipsis) GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
-  if (!multiLine) {
+  if (state.ellipsis) GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
+  if (!state.multiLine) {
     GdipSetStringFormatFlags(format.get(), Gdiplus::StringFormatFlagsNoWrap |
                                                Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
                                                Gdiplus::StringFormatFlagsLineLimit);
     GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
     text = JoinLines(text);
   }
-  const auto horizontal = static_cast<Gdiplus::StringAlignment>(alignment);
+  const auto horizontal = static_cast<Gdiplus::StringAlignment>(state.alignment);
   const auto vertical = static_cast<Gdiplus::StringAlignment>(lineAlignment);
   GdipSetStringFormatAlign(format.get(), horizontal);
   GdipSetStringFormatLineAlign(format.get(), vertical);

@@ -42,8 +42,8 @@ class Label : public UiControl {
   // ignored. The answer is the value held afterwards.
   int Alignment(std::optional<int> value = std::nullopt);
   int LineAlignment(std::optional<int> value = std::nullopt);
-  bool MultiLine() const { return multiLine; }
-  bool Ellipsis() const { return ellipsis; }
+  bool MultiLine() const { return state.multiLine; }
+  bool Ellipsis() const { return state.ellipsis; }
   // Back to the settings of a new label, except the line alignment.
   void ResetLabel();
 
@@ -54,8 +54,13 @@ class Label : public UiControl {
  private:
   void DrawCaption(GdipCanvas& canvas, const FontRecord& font);
 
-  int alignment = kAlignNear;
+  // The settings a destroy takes back to those of a new label.
+  struct State {
+    int alignment = kAlignNear;
+    bool multiLine = false;
+    bool ellipsis = false;
+  };
+  State state;
+  // Kept through a destroy.
   int lineAlignment = kAlignCenter;
-  bool multiLine = false;
-  bool ellipsis = false;
 };

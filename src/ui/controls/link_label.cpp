@@ -65,20 +65,20 @@ void Outline(GdipCanvas& canvas, Gdiplus::GpPath* path, COLORREF color) {
 int LinkLabel::Create(HWND host, const LinkLabelCreateOptions& options) {
   if (componentIndex >= 1) return componentIndex;
   if (RegistryIndexOf(host) < 1) return 0;
-  openOnClick = true;
-  target = options.target;
-  hotColor = options.hotColor;
-  visitedColor = options.visitedColor;
+  state.openOnClick = true;
+  state.target = options.target;
+  state.hotColor = options.hotColor;
+  state.visitedColor = options.visitedColor;
   if (options.style && options.style->IsConfigured()) {
-    borderWidth = options.style->GetBorderWidth();
-    cornerRadius = options.style->GetCornerRadius();
+    state.borderWidth = options.style->GetBorderWidth();
+    state.cornerRadius = options.style->GetCornerRadius();
   } else if (options.frame) {
-    borderWidth = kPlainFrameWidth;
-    cornerRadius = 0;
-    borderColor = options.frameColor;
+    state.borderWidth = kPlainFrameWidth;
+    state.cornerRadius = 0;
+    state.borderColor = options.frameColor;
   } else {
-    borderWidth = 0;
-    cornerRadius = 0;
+    state.borderWidth = 0;
+    state.cornerRadius = 0;
   }
   const int index = UiControl::Create(host, {.parent = options.parent,
                                              .x = options.x,
@@ -93,50 +93,41 @@ int LinkLabel::Create(HWND host, const LinkLabelCreateOptions& options) {
                                              .disabled = false,
                                              .style = options.style,
                                              .kind = kKindLinkLabel,
-                                             .borderWidth = borderWidth,
-                                             .cornerRadius = cornerRadius});
+                                             .borderWidth = state.borderWidth,
+                                             .cornerRadius = state.cornerRadius});
   if (index >= 1) SetCursor(kHandCursor);
   return index;
 }
 
 std::string LinkLabel::Target(std::optional<std::string> text) {
-  if (text) target = std::move(*text);
-  return target;
+  if (text) state.target = std::move(*text);
+  return state.target;
 }
 
 std::string LinkLabel::ExtraText(std::optional<std::string> text) {
-  if (text) extraText = std::move(*text);
-  return extraText;
+  if (text) state.extraText = std::move(*text);
+  return state.extraText;
 }
 
 int LinkLabel::Open() {
-  if (!visited) {
-    visited = true;
+  if (!state.visited) {
+    state.visited = true;
     Redraw();
   }
-  if (openOnClick && !target.empty()) OpenUrlInShell(target);
+  if (state.openOnClick && !state.target.empty()) OpenUrlInShell(state.target);
   return 1;
 }
 
 void LinkLabel::SetColors(std::optional<COLORREF> fontColor, std::optional<COLORREF> hot,
                           std::optional<COLORREF> followed) {
   SetFont({.colour = fontColor.value_or(GetFont().colour)});
-  if (hot) hotColor = *hot;
-  if (followed) visitedColor = *followed;
+  if (hot) state.hotColor = *hot;
+  if (followed) state.visitedColor = *followed;
   Redraw();
 }
 
 std::string LinkLabel::ResetLink() {
-  openOnClick = true;
-  hotColor = 0;
-  visitedColor = 0;
-  borderWidth = 0;
-  borderColor = 0;
-  cornerRadius = 0;
-  visited = false;
-  target.clear();
-  extraText.clear();
-  hot = false;
+  state = {};
   return {};
 }
 
@@ -158,11 +149,11 @@ std::optional<intptr_t> LinkLabel::HandleMessage(HWND, UINT message, WPARAM, LPA
   switch (message) {
     case WM_DESTROY: ResetLink(); break;
     case WM_MOUSEHOVER:
-      hot = true;
+      state.hot = true;
       Redraw();
       break;
     case WM_MOUSELEAVE:
-      hot = false;
+      state.hot = false;
       Redraw();
       break;
     case private_message::kClickNotice: OnClick(); break;
@@ -172,8 +163,8 @@ std::optional<intptr_t> LinkLabel::HandleMessage(HWND, UINT message, WPARAM, LPA
 }
 
 COLORREF LinkLabel::TextColor(const FontRecord& font) const {
-  if (hot) return hotColor;
-  if (visited) return visitedColor;
+  if (state.hot) return state.hotColor;
+  if (state.visited) return state.visitedColor;
   return font.colour;
 }
 
@@ -185,8 +176,9 @@ void LinkLabel::DrawContent(GdipCanvas& canvas) {
   ApplyShadow(&style);
   SetDrawHookInfo(0, 0, 0, 0, "");
 
-  const Gdiplus::RectF inside = Inside(borderWidth, width, height);
-  const OwnedGdipPath background = BackgroundPath(inside, cornerRadius, style.IsConfigured() && cornerRadius > 0);
+  const Gdiplus::RectF inside = Inside(state.borderWidth, width, height);
+  const int radius = state.cornerRadius;
+  const OwnedGdipPath background = BackgroundPath(inside, radius, style.IsConfigured() && radius > 0);
   // -1 is no colour: no background at any alpha.
   const OwnedGdipBrush fill =
       BackColor() == kNoBackColor
@@ -219,9 +211,9 @@ void LinkLabel::DrawContent(GdipCanvas& canvas) {
   if (style.IsConfigured()) {
     style.SetTargetRect(0, 0, width, height);
     style.PaintNormal(canvas);
-  } else if (borderWidth > 0) {
-    if (background) Outline(canvas, background.get(), borderColor);
-    const Gdiplus::RectF inner = Inside(borderWidth + 1, width, height);
+  } else if (state.borderWidth > 0) {
+    if (background) Outline(canvas, background.get(), state.borderColor);
+    const Gdiplus::RectF inner = Inside(state.borderWidth + 1, width, height);
     const OwnedGdipPath innerPath = BackgroundPath(inner, 0, false);
     if (innerPath) Outline(canvas, innerPath.get(), RGB(255, 255, 255));
   }

@@ -47,8 +47,8 @@ class LinkLabel : public UiControl {
   // Sets those given and redraws.
   void SetColors(std::optional<COLORREF> fontColor, std::optional<COLORREF> hotColor = std::nullopt,
                  std::optional<COLORREF> visitedColor = std::nullopt);
-  bool IsVisited() const { return visited; }
-  bool IsLinkHot() const { return hot; }
+  bool IsVisited() const { return state.visited; }
+  bool IsLinkHot() const { return state.hot; }
   // Asked with [host window, component index] before a click opens the link; only an answer
   // of exactly 1 lets it open.
   void SetLinkClickHandler(UserRoutine routine) { clickRoutine = std::move(routine); }
@@ -56,15 +56,15 @@ class LinkLabel : public UiControl {
   // grid-fitted.
   void SetTextRenderingHint(int hint) { textRenderingHint = hint; }
   int TextRenderingHint() const { return textRenderingHint; }
-  // Clears the link's colours, frame, target and states; the click routine, rendering hint
-  // and click switch stay. Answers an empty text.
+  // Back to a new link's colours, frame, target and states; the click routine, rendering
+  // hint and click switch stay. Answers an empty text.
   std::string ResetLink();
   // Only the lowest bit of the value counts. Answers whether clicks are now ignored.
   bool EnableClick(int on);
-  COLORREF HotColor() const { return hotColor; }
-  COLORREF VisitedColor() const { return visitedColor; }
-  int BorderWidth() const { return borderWidth; }
-  int CornerRadius() const { return cornerRadius; }
+  COLORREF HotColor() const { return state.hotColor; }
+  COLORREF VisitedColor() const { return state.visitedColor; }
+  int BorderWidth() const { return state.borderWidth; }
+  int CornerRadius() const { return state.cornerRadius; }
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -74,16 +74,21 @@ class LinkLabel : public UiControl {
   void OnClick();
   COLORREF TextColor(const FontRecord& font) const;
 
-  bool openOnClick = true;
-  COLORREF hotColor = kLinkHotColor;
-  COLORREF visitedColor = kLinkVisitedColor;
-  int borderWidth = 0;
-  COLORREF borderColor = 0;
-  int cornerRadius = 0;
-  bool visited = false;
-  std::string target;
-  std::string extraText;
-  bool hot = false;
+  // What a reset or destroy takes back to a new link's.
+  struct State {
+    bool openOnClick = true;
+    COLORREF hotColor = kLinkHotColor;
+    COLORREF visitedColor = kLinkVisitedColor;
+    int borderWidth = 0;
+    COLORREF borderColor = 0;
+    int cornerRadius = 0;
+    bool visited = false;
+    std::string target;
+    std::string extraText;
+    bool hot = false;
+  };
+  State state;
+  // Kept through a reset and a destroy: the application's switches.
   UserRoutine clickRoutine;
   int textRenderingHint = 0;
   bool clicksOff = false;

@@ -101,7 +101,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   record->cornerRadius = options.cornerRadius;
   record->visible = options.visible;
   record->disabled = options.disabled;
-  kindText = std::to_string(options.kind);
+  state.kindText = std::to_string(options.kind);
 
   if (!options.visible) {
     record->hiddenByOwnSetting = true;
@@ -111,7 +111,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
     SetVisibleFlag(false);
   }
   NotifyComponentHook(0);
-  savedHostProcedure = ReadOwnProperty(host, kFormProcedureProperty);
+  state.savedHostProcedure = ReadOwnProperty(host, kFormProcedureProperty);
   if (parent > 0) SendComponentMessage(parent, host, private_message::kAddChild, static_cast<WPARAM>(componentIndex), 0);
   Redraw();
   return componentIndex;
@@ -144,18 +144,8 @@ void UiControl::ReleaseComponent() {
 }
 
 void UiControl::ResetControlState() {
-  backColor = kNoBackColor;
-  backAlpha = 0;
-  font = FontRecord{};
-  methodThunks.clear();
-  savedHostProcedure = 0;
-  cursorBeforeHover = nullptr;
-  kindText.clear();
-  for (std::string& text : tagTexts) text.clear();
-  tagValue = 0;
-  wheelToParent = pixelHitTest = clickThrough = false;
-  captureRequested = false;
-  captured.clear();
+  // What binds to the system went first: the fade timer with the fades, the own cursor.
+  state = {};
   ResetState();
   registryIndex = 0;
 }
@@ -312,15 +302,15 @@ void UiControl::Reposition(std::optional<int> x, std::optional<int> y, std::opti
 // ---- Background and focus ----
 
 int32_t UiControl::BackColor(std::optional<int32_t> color, int redraw) {
-  if (!color) return backColor;
-  SetBackground(*color, backAlpha);
+  if (!color) return state.backColor;
+  SetBackground(*color, state.backAlpha);
   if (redraw != 0) Redraw();
   return 0;
 }
 
 int UiControl::BackAlpha(std::optional<int> alpha, int redraw) {
-  if (!alpha) return backAlpha;
-  SetBackground(backColor, *alpha);
+  if (!alpha) return state.backAlpha;
+  SetBackground(state.backColor, *alpha);
   if (redraw != 0) Redraw();
   return 0;
 }

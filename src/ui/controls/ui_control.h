@@ -167,7 +167,7 @@ class UiControl : public UiElement {
   int BackAlpha(std::optional<int> alpha = std::nullopt, int redraw = 1);
   // Stores what is given without a repaint; answers the alpha.
   int SetBackground(std::optional<int32_t> color, std::optional<int> alpha);
-  int GetBackAlpha() const { return backAlpha; }
+  int GetBackAlpha() const { return state.backAlpha; }
 
   // ---- Focus ----
   bool IsFocused() const;
@@ -200,8 +200,8 @@ class UiControl : public UiElement {
   int FindFinishedFade() const;
   // The running fade of the id, 1-based; 0 when none.
   int FindFade(int id) const;
-  const std::vector<FadeItem>& Fades() const { return fades; }
-  UINT_PTR FadeTimerId() const { return fadeTimer; }
+  const std::vector<FadeItem>& Fades() const { return state.fades; }
+  UINT_PTR FadeTimerId() const { return state.fadeTimer; }
   // A timer whose ticks reach OnTimer; its id, 0 when the control is not registered or the
   // system refuses.
   UINT_PTR StartTimer(int interval);
@@ -232,13 +232,20 @@ class UiControl : public UiElement {
   int GetRegistryIndex();
 
   // ---- Surface, painting and presenting ----
-  // The paint operation: reasons 0 and 9 draw DrawContent into a fresh surface; 9 presents.
+  // The paint operation: reasons 0 and 9 draw DrawContent into the surface; 9 presents.
   void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
-  // A fresh, empty surface for a paint; 0 when the control is hidden (a redraw then presents
-  // once, so that its old picture leaves the screen) or not registered.
+  // The surface for a paint, transparent where the paint draws: the one kept while the
+  // control's size is unchanged, else a new one. During an invalidation only its area is
+  // cleared and drawn (the DC is clipped to it). 0 when the control is hidden (a redraw then
+  // presents once, so that its old picture leaves the screen) or not registered.
   HDC BeginPaint(int presentWhenHidden);
-  // Brings the control's area of the form's picture to the screen. Dropped before the form's
-  // first show and inside another present of the same window.
+  // Paints the rectangle (control coordinates) again through the class's paint and presents
+  // only that part of the form; the rest of the surface and of the screen stay. A control
+  // without a surface of its size to mend is drawn whole.
+  void Invalidate(const RECT& area);
+  // Brings the control's area of the form's picture to the screen (during an invalidation,
+  // only the invalidated part). Dropped before the form's first show and inside another
+  // present of the same window.
   void Present();
   // A picture of the control's size, all transparent; the caller owns it.
   MemoryDc CreateSurfaceDc() const;
@@ -256,7 +263,7 @@ class UiControl : public UiElement {
   // Whether a WM_PAINT of the form is pending.
   bool HasPendingUpdate() const;
   // True while a paint is asked to produce the capture instead of drawing.
-  bool CaptureRequested() const { return captureRequested; }
+  bool CaptureRequested() const { return state.captureRequested; }
 
   // ---- Fonts and properties ----
   // Sets the control's own font and puts it into its record. A family not given is the
@@ -281,7 +288,7 @@ class UiControl : public UiElement {
   // The control takes the cursor over.
   bool SetCursorHandle(HCURSOR handle);
   void ClearCursor() { ReplaceCursor(nullptr, false); }
-  HCURSOR GetCursor() const { return cursor; }
+  HCURSOR GetCursor() const { return state.cursor; }
 
   // A routine address that calls the control class's own operation of that number with the
   // given number of arguments; the same one on every call for a number. Empty when no slot
@@ -296,18 +303,18 @@ class UiControl : public UiElement {
 
   // ---- Other state ----
   void SetClosedHandler(UserRoutine routine) override { eventRoutines[kEventDestroyed] = std::move(routine); }
-  const std::string& KindText() const { return kindText; }
+  const std::string& KindText() const { return state.kindText; }
   // Tag texts 1 to 3, kept for the application.
   std::string TagText(int which, std::optional<std::string> text = std::nullopt);
   intptr_t TagValue(std::optional<intptr_t> value = std::nullopt);
-  bool WheelToParent() const { return wheelToParent; }
-  bool PixelHitTest() const { return pixelHitTest; }
-  bool ClickThrough() const { return clickThrough; }
+  bool WheelToParent() const { return state.wheelToParent; }
+  bool PixelHitTest() const { return state.pixelHitTest; }
+  bool ClickThrough() const { return state.clickThrough; }
   // A control with a background colour takes the mouse unless it lets clicks through: then
   // nothing is stored and the answer is 0. Otherwise stores what is given and answers the
   // pixel test.
   int SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough);
-  const FontRecord& OwnFont() const { return font; }
+  const FontRecord& OwnFont() const { return state.font; }
 
  protected:
   // The class's own handling of a message; a value ends the message there (the after-hook
@@ -334,6 +341,14 @@ class UiControl : public UiElement {
   bool FormHasOwnCursor() const;
   void StoreFont(const FontSettings& settings, std::string name, int glowRadius);
   ComponentRecord* Record() const;
+  // The surface is there, with the control's size.
+  bool SurfaceFits() const;
+  // Drawing on the surface lands only in the area, or anywhere without one.
+  void ClipSurface(const std::optional<RECT>& area) const;
+  // Composes the area (form client coordinates) of the form's picture and brings it to the
+  // screen: the one road every present of a control takes, for a host that gathers
+  // presents to take over.
+  void PresentArea(const RECT& area);
   // Asks the form (no parent) or the parent component to show the control's new place.
   void RepaintContainer();
   // The parent's rectangle in host coordinates; the origin without a parent.
@@ -351,28 +366,32 @@ class UiControl : public UiElement {
   void StopFadeTimer();
   // Every timer of the control stops and leaves the process's table.
   void StopAllTimers();
-  std::vector<FadeItem> fades;
-  UINT_PTR fadeTimer = 0;
 
-  // ---- Z-order ----
+  // What the control holds from its creation to its release; the release starts it again.
+  struct State {
+    std::vector<FadeItem> fades;
+    UINT_PTR fadeTimer = 0;
+    int32_t backColor = kNoBackColor;
+    int backAlpha = 0;
+    FontRecord font;  // the control's own font fields
+    std::deque<CachedMethodThunk> methodThunks;  // a deque: handed-out thunks stay in place
+    intptr_t savedHostProcedure = 0;
+    HCURSOR cursor = nullptr;
+    bool cursorOwned = false;
+    HCURSOR cursorBeforeHover = nullptr;
+    std::string kindText;
+    std::string tagTexts[3];
+    intptr_t tagValue = 0;
+    bool wheelToParent = false;
+    bool pixelHitTest = false;
+    bool clickThrough = false;
+    bool captureRequested = false;
+    ByteSet captured;
+    std::optional<RECT> paintArea;  // while an invalidation paints
+  };
+  State state;
+  // The last z-order request outlives a release.
   int zOrderRequest = 0;
-
-  int32_t backColor = kNoBackColor;
-  int backAlpha = 0;
-  FontRecord font;  // the control's own font fields
-  std::deque<CachedMethodThunk> methodThunks;  // a deque: handed-out thunks stay in place
-  intptr_t savedHostProcedure = 0;
-  HCURSOR cursor = nullptr;
-  bool cursorOwned = false;
-  HCURSOR cursorBeforeHover = nullptr;
-  std::string kindText;
-  std::string tagTexts[3];
-  intptr_t tagValue = 0;
-  bool wheelToParent = false;
-  bool pixelHitTest = false;
-  bool clickThrough = false;
-  bool captureRequested = false;
-  ByteSet captured;
 };
 
 // Told of every creation (event 0) and release (event 1) of a control, with [host window,

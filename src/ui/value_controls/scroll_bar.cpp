@@ -132,21 +132,21 @@ int ScrollBar::Create(HWND host, const ScrollBarCreateOptions& options) {
                                              .style = &unconfigured,
                                              .kind = kKindScrollBar});
   if (index == 0) return 0;
-  baseColor = options.baseColor;
-  boundWindow = host;
+  state.baseColor = options.baseColor;
+  state.boundWindow = host;
   arrowLength = std::max(options.arrowLength, 0);
-  minimum = options.minimum;
-  maximum = options.maximum;
-  lineStep = options.lineStep;
-  pageStep = options.pageStep;
-  position = options.position;
-  wheelStep = 1;
-  fadeMode = options.fadeMode;
-  hotPart = kScrollPartNone;
+  state.minimum = options.minimum;
+  state.maximum = options.maximum;
+  state.lineStep = options.lineStep;
+  state.pageStep = options.pageStep;
+  state.position = options.position;
+  state.wheelStep = 1;
+  state.fadeMode = options.fadeMode;
+  state.hotPart = kScrollPartNone;
   style = options.style;
-  thumb.Height = 30;
+  state.thumb.Height = 30;
   SetDefaultColors();
-  TopLayer(true, true);
+  if (options.inTopLayer) TopLayer(true, true);
   LayoutParts();
   LayoutThumb();
   // The generic creation drew the bar before it had parts.
@@ -155,44 +155,44 @@ int ScrollBar::Create(HWND host, const ScrollBarCreateOptions& options) {
 }
 
 int ScrollBar::Clamped(int64_t value) const {
-  if (value < minimum) return minimum;
-  if (value > maximum) return maximum;
+  if (value < state.minimum) return state.minimum;
+  if (value > state.maximum) return state.maximum;
   return static_cast<int>(value);
 }
 
 int ScrollBar::Position(std::optional<int> given, bool redraw, std::optional<bool> suppress) {
-  if (!given) return position;
+  if (!given) return state.position;
   if (suppress) suppressNext = *suppress;
-  position = Clamped(*given);
+  state.position = Clamped(*given);
   LayoutThumb();
   if (redraw && Visible() == 1) Redraw();
-  return position;
+  return state.position;
 }
 
 void ScrollBar::SetRange(std::optional<int> newMinimum, std::optional<int> newMaximum, std::optional<int> newLineStep,
                          std::optional<int> newPageStep, std::optional<int> newPosition,
                          std::optional<int> newWheelStep) {
-  if (newMinimum) minimum = *newMinimum;
-  if (newMaximum) maximum = *newMaximum;
-  if (newLineStep) lineStep = *newLineStep;
-  if (newPageStep) pageStep = *newPageStep;
-  if (newPosition) position = *newPosition;
-  if (newWheelStep) wheelStep = *newWheelStep;
+  if (newMinimum) state.minimum = *newMinimum;
+  if (newMaximum) state.maximum = *newMaximum;
+  if (newLineStep) state.lineStep = *newLineStep;
+  if (newPageStep) state.pageStep = *newPageStep;
+  if (newPosition) state.position = *newPosition;
+  if (newWheelStep) state.wheelStep = *newWheelStep;
 }
 
 int ScrollBar::LineStep(std::optional<int> value) {
-  if (value) lineStep = *value;
-  return lineStep;
+  if (value) state.lineStep = *value;
+  return state.lineStep;
 }
 
 int ScrollBar::PageStep(std::optional<int> value) {
-  if (value) pageStep = *value;
-  return pageStep;
+  if (value) state.pageStep = *value;
+  return state.pageStep;
 }
 
 int ScrollBar::WheelStep(std::optional<int> value) {
-  if (value) wheelStep = *value;
-  return wheelStep;
+  if (value) state.wheelStep = *value;
+  return state.wheelStep;
 }
 
 bool ScrollBar::SuppressNextEvent(std::optional<bool> flag) {
@@ -200,13 +200,13 @@ bool ScrollBar::SuppressNextEvent(std::optional<bool> flag) {
   return suppressNext;
 }
 
-void ScrollBar::SetThumbLength(int length) { thumb.Height = static_cast<float>(length); }
+void ScrollBar::SetThumbLength(int length) { state.thumb.Height = static_cast<float>(length); }
 
-int ScrollBar::GetThumbLength() const { return Trunc(thumb.Height); }
+int ScrollBar::GetThumbLength() const { return Trunc(state.thumb.Height); }
 
 void ScrollBar::SetTrackLength(int length) {
   const int h = std::max(length, 0);
-  track.Height = static_cast<float>(h);
+  state.track.Height = static_cast<float>(h);
   Reposition(std::nullopt, std::nullopt, std::nullopt, h);
   LayoutParts();
 }
@@ -216,42 +216,62 @@ void ScrollBar::SetTrackLength(int length) {
 void ScrollBar::LayoutParts() {
   const RECT bounds = GetBounds();
   const auto a = static_cast<float>(arrowLength);
-  track.Width = static_cast<float>(bounds.right - bounds.left);
-  track.Height = static_cast<float>(bounds.bottom - bounds.top);
-  firstArrow = Gdiplus::RectF(track.X, track.Y, track.Width, a);
-  secondArrow = Gdiplus::RectF(track.X, track.Y + track.Height - a - 1, track.Width, a);
-  thumb.X = track.X + 1;
-  thumb.Width = track.Width - 2;
+  state.track.Width = static_cast<float>(bounds.right - bounds.left);
+  state.track.Height = static_cast<float>(bounds.bottom - bounds.top);
+  state.firstArrow = Gdiplus::RectF(state.track.X, state.track.Y, state.track.Width, a);
+  state.secondArrow =
+      Gdiplus::RectF(state.track.X, state.track.Y + state.track.Height - a - 1, state.track.Width, a);
+  state.thumb.X = state.track.X + 1;
+  state.thumb.Width = state.track.Width - 2;
+}
+
+int ScrollBar::FreeLength() const { return Trunc(state.track.Height - 2.0 * arrowLength - state.thumb.Height); }
+
+double ScrollBar::TopmostThumb() const { return arrowLength + 1.0; }
+
+double ScrollBar::LowestThumb() const { return std::max(TopmostThumb(), arrowLength + FreeLength() - 1.0); }
+
+// The offset counts from the minimum: a range that starts at 0 reaches the bottom too.
+double ScrollBar::ThumbTopFor(int64_t value) const {
+  const double span = static_cast<double>(state.maximum) - state.minimum;
+  // An empty range has no ratio: the thumb stands at its upper limit.
+  if (span == 0) return TopmostThumb();
+  // Multiplied before dividing, so that a position that fills a whole number of pixels is
+  // not floored one short.
+  const double offset = std::floor(static_cast<double>(value - state.minimum) * FreeLength() / span);
+  const double top = static_cast<double>(state.firstArrow.Y) + state.firstArrow.Height + offset - 1;
+  return top - TopmostThumb() < -kTolerance ? TopmostThumb() : top;
+}
+
+int64_t ScrollBar::PositionAtThumb(double top) const {
+  const double span = static_cast<double>(state.maximum) - state.minimum;
+  const int free = FreeLength();
+  if (span <= 0 || free <= 0 || top - TopmostThumb() <= kTolerance) return state.minimum;
+  // The first position the layout puts at or below the thumb, and the one before it: the
+  // nearer of the two, the lower one on a tie.
+  const double offset = top - arrowLength + 1;
+  const auto after = state.minimum + static_cast<int64_t>(std::ceil(offset * span / free));
+  const int64_t before = after - 1;
+  if (before < state.minimum) return after;
+  return top - ThumbTopFor(before) <= ThumbTopFor(after) - top ? before : after;
 }
 
 void ScrollBar::LayoutThumb() {
-  if (layoutGuard) return;
-  layoutGuard = true;
-  const double a = arrowLength;
-  const double span = static_cast<double>(maximum) - minimum;
-  const double top = a + 1;
-  if (span == 0) {
-    // No ratio: the thumb stands at its upper limit.
-    thumb.Y = static_cast<float>(top);
-  } else {
-    const int32_t free = Trunc(track.Height - 2 * a - thumb.Height);
-    const double ratio = free / span;
-    const double offset = std::floor((static_cast<double>(position) - 1) * ratio);
-    thumb.Y = static_cast<float>(static_cast<double>(firstArrow.Y) + firstArrow.Height + offset - 1);
-    if (thumb.Y - top < -kTolerance) thumb.Y = static_cast<float>(top);
-  }
-  layoutGuard = false;
+  if (state.layoutGuard) return;
+  state.layoutGuard = true;
+  state.thumb.Y = static_cast<float>(ThumbTopFor(state.position));
+  state.layoutGuard = false;
 }
 
 std::array<RECT, 4> ScrollBar::GetPartRects() const {
-  return {Truncated(track), Truncated(firstArrow), Truncated(secondArrow), Truncated(thumb)};
+  return {Truncated(state.track), Truncated(state.firstArrow), Truncated(state.secondArrow), Truncated(state.thumb)};
 }
 
 int ScrollBar::HitTestAt(int x, int y) const {
-  if (Hits(thumb, x, y)) return kScrollPartThumb;
-  if (Hits(firstArrow, x, y)) return kScrollPartFirstArrow;
-  if (Hits(secondArrow, x, y)) return kScrollPartSecondArrow;
-  if (Hits(track, x, y)) return kScrollPartTrack;
+  if (Hits(state.thumb, x, y)) return kScrollPartThumb;
+  if (Hits(state.firstArrow, x, y)) return kScrollPartFirstArrow;
+  if (Hits(state.secondArrow, x, y)) return kScrollPartSecondArrow;
+  if (Hits(state.track, x, y)) return kScrollPartTrack;
   return kScrollPartNone;
 }
 
@@ -260,8 +280,8 @@ int ScrollBar::HitTest(int x, int y) const { return HitTestAt(ToLocalX(x), ToLoc
 // ---- Scrolling ----
 
 int ScrollBar::BeginThumbDrag(LPARAM point) {
-  grabY = ToLocalY(MouseY(point));
-  return grabY;
+  state.grabY = ToLocalY(MouseY(point));
+  return state.grabY;
 }
 
 int ScrollBar::Scroll(intptr_t value, std::optional<int> given) {
@@ -277,120 +297,114 @@ int ScrollBar::Scroll(intptr_t value, std::optional<int> given) {
       default: break;
     }
   }
-  const double a = arrowLength;
   switch (kind) {
     case kScrollThumbDrag: {
-      dragMark = true;
-      const int32_t free = Trunc(track.Height - 2 * a - thumb.Height);
+      state.dragMark = true;
       const int y = ToLocalY(MouseY(value));
-      thumb.Y += static_cast<float>(y - grabY);
-      grabY = y;
-      if (thumb.Y - a < -kTolerance) thumb.Y = static_cast<float>(a);
-      const double lowest = static_cast<double>(track.Height) - thumb.Height - a;
-      if (thumb.Y - lowest > kTolerance) thumb.Y = static_cast<float>(lowest);
-      // No free length gives no ratio: the step counts as position 0, then clamped.
-      int32_t reached = 0;
-      if (free != 0) {
-        const double ratio = (static_cast<double>(maximum) - minimum + 1) / free;
-        reached = Trunc((thumb.Y - a) * ratio);
-      }
+      // The thumb follows the pointer within the places the layout gives it, and the position
+      // is the one whose layout stands nearest the thumb: a drag and a later layout agree.
+      const double moved = static_cast<double>(state.thumb.Y) + (y - state.grabY);
+      state.grabY = y;
+      state.thumb.Y = static_cast<float>(std::clamp(moved, TopmostThumb(), LowestThumb()));
+      const int64_t reached = PositionAtThumb(state.thumb.Y);
       // The thumb stays where the pointer took it.
-      if (reached == position) return 0;
-      position = Clamped(reached);
+      if (reached == state.position) return 0;
+      state.position = Clamped(reached);
       break;
     }
     case kScrollLineBack:
-      position = static_cast<int>(std::max<int64_t>(static_cast<int64_t>(position) - lineStep, minimum));
+      state.position = static_cast<int>(std::max<int64_t>(int64_t{state.position} - state.lineStep, state.minimum));
       LayoutThumb();
       break;
     case kScrollLineOn:
-      position = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(position) + lineStep, maximum));
+      state.position = static_cast<int>(std::min<int64_t>(int64_t{state.position} + state.lineStep, state.maximum));
       LayoutThumb();
       break;
     case kScrollPage:
       if (value == 0)
-        position = static_cast<int>(std::max<int64_t>(static_cast<int64_t>(position) - pageStep, minimum));
+        state.position = static_cast<int>(std::max<int64_t>(int64_t{state.position} - state.pageStep, state.minimum));
       else
-        position = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(position) + pageStep, maximum));
+        state.position = static_cast<int>(std::min<int64_t>(int64_t{state.position} + state.pageStep, state.maximum));
       LayoutThumb();
       break;
     case kScrollWheel:
-      position = Clamped(static_cast<int64_t>(position) + (value == 0 ? -int64_t{wheelStep} : int64_t{wheelStep}));
+      state.position = Clamped(int64_t{state.position} + (value == 0 ? -int64_t{state.wheelStep} : state.wheelStep));
       LayoutThumb();
       break;
     default: kind = kScrollNone; break;
   }
-  if (kind != kScrollNone && positionChanged) {
+  if (kind != kScrollNone && state.positionChanged) {
     const bool swallowed = suppressNext;
     suppressNext = false;
     if (!swallowed) {
       // A copy: the routine may replace itself while it runs.
-      const UserRoutine routine = positionChanged;
-      CallRoutineWithArgs(routine, EventArgs{reinterpret_cast<intptr_t>(hostWindow), componentIndex, position});
+      const UserRoutine routine = state.positionChanged;
+      CallRoutineWithArgs(routine,
+                          EventArgs{reinterpret_cast<intptr_t>(hostWindow), componentIndex, state.position});
     }
   } else if (kind != kScrollNone) {
     suppressNext = false;
   }
   Paint(kPaintRedraw);
-  return position < minimum || position == maximum ? 0 : 1;
+  return state.position < state.minimum || state.position == state.maximum ? 0 : 1;
 }
 
 // ---- Pointer and timer ----
 
 void ScrollBar::SetHotPart(int part) {
-  if (part == previousHotPart && part == kScrollPartTrack) return;
-  hotPart = part;
-  if (fadeMode)
+  if (part == state.previousHotPart && part == kScrollPartTrack) return;
+  state.hotPart = part;
+  if (state.fadeMode)
     PaintWithFade();
   else
     Paint(kPaintRedraw);
-  previousHotPart = part;
+  state.previousHotPart = part;
 }
 
 void ScrollBar::StartRepeat(int interval) {
   StopRepeat();
-  repeatTimer = StartTimer(interval);
-  repeatInterval = interval;
+  state.repeatTimer = StartTimer(interval);
+  state.repeatInterval = interval;
 }
 
 void ScrollBar::StopRepeat() {
-  if (repeatTimer != 0) StopTimer(repeatTimer);
-  repeatTimer = 0;
+  if (state.repeatTimer != 0) StopTimer(state.repeatTimer);
+  state.repeatTimer = 0;
 }
 
 void ScrollBar::AbandonPress() {
   StopRepeat();
-  buttonDown = false;
-  pressedKind = kScrollNone;
+  state.buttonDown = false;
+  state.pressedKind = kScrollNone;
   if (RegistryEntry* entry = RegistryEntryOf(hostWindow); entry && entry->captureComponent == componentIndex)
     ReleaseComponentCapture(hostWindow);
 }
 
 void ScrollBar::OnLeftButtonDown(LPARAM lParam) {
-  buttonDown = true;
-  if (fadeMode) FinishFades();
+  state.buttonDown = true;
+  if (state.fadeMode) FinishFades();
   const int part = HitTest(MouseX(lParam), MouseY(lParam));
   switch (part) {
     case kScrollPartThumb:
       BeginThumbDrag(lParam);
-      pressedKind = kScrollThumbDrag;
+      state.pressedKind = kScrollThumbDrag;
       CaptureMouseForComponent(hostWindow, componentIndex);
       break;
     case kScrollPartFirstArrow:
     case kScrollPartSecondArrow:
-      pressedKind = part == kScrollPartFirstArrow ? kScrollLineBack : kScrollLineOn;
+      state.pressedKind = part == kScrollPartFirstArrow ? kScrollLineBack : kScrollLineOn;
       CaptureMouseForComponent(hostWindow, componentIndex);
-      Scroll(0, pressedKind);
-      if (buttonDown) StartRepeat(kFirstRepeatDelay);
+      Scroll(0, state.pressedKind);
+      if (state.buttonDown) StartRepeat(kFirstRepeatDelay);
       break;
     case kScrollPartTrack:
       CaptureMouseForComponent(hostWindow, componentIndex);
-      pressedKind = kScrollPage;
-      pageDirection = ToLocalY(MouseY(lParam)) - thumb.Y >= -kTolerance ? 1 : 0;
-      Scroll(pageDirection, kScrollPage);
-      if (buttonDown) StartRepeat(kFirstRepeatDelay);
+      state.pressedKind = kScrollPage;
+      state.pageDirection = ToLocalY(MouseY(lParam)) - state.thumb.Y >= -kTolerance ? 1 : 0;
+      Scroll(state.pageDirection, kScrollPage);
+      if (state.buttonDown) StartRepeat(kFirstRepeatDelay);
       break;
-    default: pressedKind = kScrollNone; break;
+    default: state.pressedKind = kScrollNone; break;
   }
 }
 
@@ -399,22 +413,22 @@ void ScrollBar::OnLeftButtonUp() {
     const UserRoutine routine = mouseUp;
     CallRoutineWithArgs(routine, EventArgs{reinterpret_cast<intptr_t>(hostWindow), componentIndex});
   }
-  buttonDown = false;
-  pressedKind = kScrollNone;
+  state.buttonDown = false;
+  state.pressedKind = kScrollNone;
   ReleaseComponentCapture(hostWindow);
   StopRepeat();
   Paint(kPaintRedraw);
 }
 
 void ScrollBar::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (timerId == 0 || timerId != repeatTimer) return;
+  if (timerId == 0 || timerId != state.repeatTimer) return;
   StopRepeat();
-  const bool stepping =
-      buttonDown && (pressedKind == kScrollLineBack || pressedKind == kScrollLineOn || pressedKind == kScrollPage);
+  const int kind = state.pressedKind;
+  const bool stepping = state.buttonDown && (kind == kScrollLineBack || kind == kScrollLineOn || kind == kScrollPage);
   if (!stepping) return;
-  Scroll(pressedKind == kScrollPage ? pageDirection : 0, pressedKind);
+  Scroll(state.pressedKind == kScrollPage ? state.pageDirection : 0, state.pressedKind);
   // The step's routine may have ended the press.
-  if (buttonDown && pressedKind != kScrollNone) StartRepeat(kRepeatInterval);
+  if (state.buttonDown && state.pressedKind != kScrollNone) StartRepeat(kRepeatInterval);
 }
 
 int ScrollBar::Disabled(std::optional<int> value) {
@@ -430,13 +444,13 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
       break;
     case WM_SIZE: LayoutParts(); break;
     case WM_MOUSEMOVE:
-      if (pressedKind == kScrollThumbDrag && buttonDown)
+      if (state.pressedKind == kScrollThumbDrag && state.buttonDown)
         Scroll(lParam, kScrollThumbDrag);
       else
         SetHotPart(HitTest(MouseX(lParam), MouseY(lParam)));
       break;
     case WM_MOUSELEAVE:
-      buttonDown = false;
+      state.buttonDown = false;
       StopRepeat();
       SetHotPart(kScrollPartNone);
       break;
@@ -449,7 +463,7 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
       if (wParam != 1) {
         AbandonPress();
       } else if (parentIndex > 0) {
-        SendComponentMessage(parentIndex, boundWindow, control_message::kVisibilityChanged, 1, 0);
+        SendComponentMessage(parentIndex, state.boundWindow, control_message::kVisibilityChanged, 1, 0);
       }
       break;
     default: break;
@@ -459,39 +473,16 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
 
 void ScrollBar::OnDestroy() {
   StopRepeat();
-  boundWindow = nullptr;
-  grabY = 0;
-  dragMark = false;
-  buttonDown = false;
-  pressedKind = kScrollNone;
-  pageDirection = 0;
-  baseColor = 0;
-  minimum = 0;
-  maximum = 0;
-  position = 0;
-  lineStep = 0;
-  pageStep = 0;
-  positionChanged = nullptr;
-  hotPart = 0;
-  previousHotPart = 0;
-  layoutGuard = false;
-  fadeMode = false;
-  wheelStep = 0;
-  paintGuard = false;
-  track = firstArrow = secondArrow = thumb = Gdiplus::RectF(0, 0, 0, 0);
-  firstArrowPainter.Reset();
-  secondArrowPainter.Reset();
-  trackPainter.Reset();
-  thumbPainter.Reset();
+  state = {};
 }
 
 // ---- Painting ----
 
 void ScrollBar::Paint(int reason, intptr_t value1, intptr_t value2) {
-  if (paintGuard) return;
-  paintGuard = true;
+  if (state.paintGuard) return;
+  state.paintGuard = true;
   UiControl::Paint(reason, value1, value2);
-  paintGuard = false;
+  state.paintGuard = false;
 }
 
 void ScrollBar::Redraw() {
@@ -511,7 +502,7 @@ void ScrollBar::PaintWithFade() {
   StartFade(std::move(picture), {.interval = kFadeInterval});
 }
 
-void ScrollBar::SetDefaultColors() { colors = MakeDefaultScrollBarColors(baseColor, style); }
+void ScrollBar::SetDefaultColors() { colors = MakeDefaultScrollBarColors(state.baseColor, style); }
 
 void ScrollBar::SetColors(const ScrollBarColors& given, bool redraw) {
   colors = given;
@@ -520,10 +511,10 @@ void ScrollBar::SetColors(const ScrollBarColors& given, bool redraw) {
 
 void ScrollBar::SetPartPainters(const StatePainter& trackGiven, const StatePainter& thumbGiven,
                                 const StatePainter& firstGiven, const StatePainter& secondGiven) {
-  trackPainter = trackGiven;
-  thumbPainter = thumbGiven;
-  firstArrowPainter = firstGiven;
-  secondArrowPainter = secondGiven;
+  state.trackPainter = trackGiven;
+  state.thumbPainter = thumbGiven;
+  state.firstArrowPainter = firstGiven;
+  state.secondArrowPainter = secondGiven;
   Paint(kPaintRedraw);
 }
 
@@ -544,16 +535,17 @@ Gdiplus::GpImage* ScrollBar::ArrowImage(bool first) {
 }
 
 void ScrollBar::Draw(GdipCanvas& canvas) {
-  if ((fadeMode && hotPart == kScrollPartNone) || maximum <= 1) return;
+  if ((state.fadeMode && state.hotPart == kScrollPartNone) || state.maximum <= 1) return;
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
+  const Gdiplus::RectF& track = state.track;
   const int l = Trunc(track.X), m = Trunc(track.Y), o = Trunc(track.Width), t = Trunc(track.Height);
   // A bar without size has nothing to show.
   if (!graphics || o <= 0 || t <= 0) return;
-  SetDrawHookInfo(position, maximum, minimum, 0, kDrawHookNames);
+  SetDrawHookInfo(state.position, state.maximum, state.minimum, 0, kDrawHookNames);
   GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBilinear);
   GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
   DrawTrack(canvas, l, m, o, t);
-  if (thumb.Height - kMinimumThumbLength < -kTolerance) thumb.Height = kMinimumThumbLength;
+  if (state.thumb.Height - kMinimumThumbLength < -kTolerance) state.thumb.Height = kMinimumThumbLength;
   if (!disabled) DrawThumb(canvas, l, o);
   if (arrowLength > 0) {
     DrawArrow(canvas, true, l, o);
@@ -564,10 +556,10 @@ void ScrollBar::Draw(GdipCanvas& canvas) {
 
 void ScrollBar::DrawTrack(GdipCanvas& canvas, int l, int m, int o, int t) {
   const int a = arrowLength;
-  if (trackPainter.IsConfigured()) {
-    const int iw = trackPainter.GetNormalImageSize().width;
-    trackPainter.SetTargetRect(Trunc(l + (o - iw) / 2.0), m + a, iw, t - 2 * a - 2);
-    trackPainter.PaintNormal(canvas);
+  if (state.trackPainter.IsConfigured()) {
+    const int iw = state.trackPainter.GetNormalImageSize().width;
+    state.trackPainter.SetTargetRect(Trunc(l + (o - iw) / 2.0), m + a, iw, t - 2 * a - 2);
+    state.trackPainter.PaintNormal(canvas);
     return;
   }
   const auto fl = static_cast<float>(l), fm = static_cast<float>(m), fo = static_cast<float>(o),
@@ -590,7 +582,7 @@ void ScrollBar::PaintPart(StatePainter& painter, GdipCanvas& canvas, int l, int 
   // The painter's own image width, centred across the track.
   const int iw = painter.GetNormalImageSize().width;
   painter.SetTargetRect(Trunc(l + (o - iw) / 2.0), Trunc(part.Y), iw, Trunc(part.Height - 1));
-  if (hot && buttonDown)
+  if (hot && state.buttonDown)
     painter.PaintPressed(canvas);
   else if (hot)
     painter.PaintHover(canvas);
@@ -599,11 +591,12 @@ void ScrollBar::PaintPart(StatePainter& painter, GdipCanvas& canvas, int l, int 
 }
 
 void ScrollBar::DrawThumb(GdipCanvas& canvas, int l, int o) {
-  const bool hot = hotPart == kScrollPartThumb;
-  if (thumbPainter.IsConfigured()) {
-    PaintPart(thumbPainter, canvas, l, o, thumb, hot);
+  const bool hot = state.hotPart == kScrollPartThumb;
+  if (state.thumbPainter.IsConfigured()) {
+    PaintPart(state.thumbPainter, canvas, l, o, state.thumb, hot);
     return;
   }
+  const Gdiplus::RectF& thumb = state.thumb;
   const OwnedGdipPath path = style == kScrollBarRounded
                                  ? CapsulePath(thumb.X, thumb.Y, thumb.Width - 1, thumb.Height - 1)
                                  : RectanglePath(thumb.X, thumb.Y, thumb.Width - 1, thumb.Height - 1);
@@ -620,10 +613,10 @@ void ScrollBar::DrawThumb(GdipCanvas& canvas, int l, int o) {
 }
 
 void ScrollBar::DrawArrow(GdipCanvas& canvas, bool first, int l, int o) {
-  const Gdiplus::RectF& arrow = first ? firstArrow : secondArrow;
-  StatePainter& painter = first ? firstArrowPainter : secondArrowPainter;
+  const Gdiplus::RectF& arrow = first ? state.firstArrow : state.secondArrow;
+  StatePainter& painter = first ? state.firstArrowPainter : state.secondArrowPainter;
   const ScrollArrowColors& palette = first ? colors.firstArrow : colors.secondArrow;
-  const bool hot = hotPart == (first ? kScrollPartFirstArrow : kScrollPartSecondArrow);
+  const bool hot = state.hotPart == (first ? kScrollPartFirstArrow : kScrollPartSecondArrow);
   if (painter.IsConfigured()) {
     PaintPart(painter, canvas, l, o, arrow, hot);
     return;
@@ -631,7 +624,7 @@ void ScrollBar::DrawArrow(GdipCanvas& canvas, bool first, int l, int o) {
   if (const OwnedGdipPath path = NewPath()) {
     AddRoundedRectPath(path.get(), arrow.X, arrow.Y, arrow.Width - 1, arrow.Height - 1, kArrowCornerRadius);
     if (hot) {
-      const bool pressed = buttonDown;
+      const bool pressed = state.buttonDown;
       FillGradient(canvas, path.get(), arrow.X, arrow.X + arrow.Width, arrow.Y,
                    pressed ? palette.pressedGradientStart : palette.hotGradientStart,
                    pressed ? palette.pressedGradientEnd : palette.hotGradientEnd);

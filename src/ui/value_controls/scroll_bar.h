@@ -51,6 +51,9 @@ struct ScrollBarCreateOptions {
   int style = kScrollBarRounded;
   int arrowLength = 15;  // 0: no arrow buttons; below 0 counts as 0
   bool visible = true;
+  // Drawn after every other component of the form; off for a bar that belongs to the
+  // control it sits in (a text box's), which then covers it in the z-order as any child.
+  bool inTopLayer = true;
 };
 
 // The colours of one arrow button (0xAARRGGBB).
@@ -79,7 +82,8 @@ struct ScrollBarColors {
 ScrollBarColors MakeDefaultScrollBarColors(COLORREF base, int style);
 
 // The windowless vertical scroll bar (kind 14): a track, a thumb and, unless the arrow length
-// is 0, an arrow button above and below the track. It lives in its form's top layer. Parts
+// is 0, an arrow button above and below the track. It lives in its form's top layer unless
+// created out of it. Parts
 // are laid out in float component coordinates; a press on an arrow or the track steps at once,
 // again 150 ms later and then every 10 ms while the button is held over the form. The bar
 // owns a timer and painters: it is not copied.
@@ -106,13 +110,13 @@ class ScrollBar : public UiControl {
   void SetRange(std::optional<int> minimum = std::nullopt, std::optional<int> maximum = std::nullopt,
                 std::optional<int> lineStep = std::nullopt, std::optional<int> pageStep = std::nullopt,
                 std::optional<int> position = std::nullopt, std::optional<int> wheelStep = std::nullopt);
-  int GetMinimum() const { return minimum; }
-  int GetMaximum() const { return maximum; }
+  int GetMinimum() const { return state.minimum; }
+  int GetMaximum() const { return state.maximum; }
   // Each stores when given and answers the value held; no repaint.
   int LineStep(std::optional<int> value = std::nullopt);
   int PageStep(std::optional<int> value = std::nullopt);
   int WheelStep(std::optional<int> value = std::nullopt);
-  int GetWheelStep() const { return wheelStep; }
+  int GetWheelStep() const { return state.wheelStep; }
   // The next position-changed event is swallowed, then the flag clears itself. Stores when
   // given; answers the flag.
   bool SuppressNextEvent(std::optional<bool> flag = std::nullopt);
@@ -128,14 +132,16 @@ class ScrollBar : public UiControl {
   // Track (0, 0, W, H), first arrow (0, 0, W, A), second arrow (0, H - A - 1, W, A), thumb
   // x 1 and width W - 2; the thumb's y and height stay.
   void LayoutParts();
-  // Places the thumb for the position; an empty range puts it at its top, arrow length + 1.
+  // Places the thumb for the position, counted from the minimum over the free length; its top
+  // never stands above arrow length + 1, where an empty range puts it. A thumb drag puts
+  // the thumb only where this places some position, and takes the position placed nearest.
   void LayoutThumb();
   // Track, first arrow, second arrow, thumb, each truncated toward zero.
   std::array<RECT, 4> GetPartRects() const;
-  const Gdiplus::RectF& TrackRect() const { return track; }
-  const Gdiplus::RectF& ThumbRect() const { return thumb; }
-  const Gdiplus::RectF& FirstArrowRect() const { return firstArrow; }
-  const Gdiplus::RectF& SecondArrowRect() const { return secondArrow; }
+  const Gdiplus::RectF& TrackRect() const { return state.track; }
+  const Gdiplus::RectF& ThumbRect() const { return state.thumb; }
+  const Gdiplus::RectF& FirstArrowRect() const { return state.firstArrow; }
+  const Gdiplus::RectF& SecondArrowRect() const { return state.secondArrow; }
 
   // In component coordinates; both edges belong to a part; a part without size is never hit.
   int HitTestAt(int x, int y) const;
@@ -150,17 +156,17 @@ class ScrollBar : public UiControl {
   int Scroll(intptr_t value, std::optional<int> kind = std::nullopt);
   // The grab point of a thumb drag from a packed host point; answers its component y.
   int BeginThumbDrag(LPARAM point);
-  void EndThumbDrag() { dragMark = false; }
-  bool DragMark() const { return dragMark; }
+  void EndThumbDrag() { state.dragMark = false; }
+  bool DragMark() const { return state.dragMark; }
 
   // Called with [host window, component index, position].
-  void SetPositionChangedHandler(UserRoutine routine) { positionChanged = std::move(routine); }
+  void SetPositionChangedHandler(UserRoutine routine) { state.positionChanged = std::move(routine); }
   // Called with [host window, component index] at every left-button release.
   void SetMouseUpHandler(UserRoutine routine) { mouseUp = std::move(routine); }
 
   // The track and thumb repaint on every call; the track only when it was not hot already.
   void SetHotPart(int part);
-  int HotPart() const { return hotPart; }
+  int HotPart() const { return state.hotPart; }
 
   // The vector or painter drawing of the parts on a canvas bound to the bar's picture.
   void Draw(GdipCanvas& canvas);
@@ -178,19 +184,19 @@ class ScrollBar : public UiControl {
 
   void SetExtraValue(int value) { extraValue = value; }
   int ExtraValue() const { return extraValue; }
-  // The bar's values back to zero once its component goes; style, arrow length, colours,
-  // mouse-up routine, suppress flag and extra value stay.
+  // The bar's values back to those of a new bar once its component goes; style, arrow
+  // length, colours, mouse-up routine, suppress flag and extra value stay.
   void OnDestroy();
 
-  bool FadeMode() const { return fadeMode; }
+  bool FadeMode() const { return state.fadeMode; }
   int Style() const { return style; }
-  COLORREF BaseColor() const { return baseColor; }
-  bool ButtonDown() const { return buttonDown; }
-  int PressedKind() const { return pressedKind; }
-  int GrabY() const { return grabY; }
+  COLORREF BaseColor() const { return state.baseColor; }
+  bool ButtonDown() const { return state.buttonDown; }
+  int PressedKind() const { return state.pressedKind; }
+  int GrabY() const { return state.grabY; }
   // The repeat timer and the interval it was last started with; 0 while none runs.
-  UINT_PTR RepeatTimerId() const { return repeatTimer; }
-  int RepeatInterval() const { return repeatTimer ? repeatInterval : 0; }
+  UINT_PTR RepeatTimerId() const { return state.repeatTimer; }
+  int RepeatInterval() const { return state.repeatTimer ? state.repeatInterval : 0; }
 
   void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
@@ -209,6 +215,14 @@ class ScrollBar : public UiControl {
   // Ends a press without a release: the button counts as up, the capture and the timer go.
   void AbandonPress();
   int Clamped(int64_t value) const;
+  // The track's length less both arrows and the thumb.
+  int FreeLength() const;
+  // Where the thumb's top may stand.
+  double TopmostThumb() const;
+  double LowestThumb() const;
+  // The thumb's top for a position, and the position whose top stands nearest a thumb top.
+  double ThumbTopFor(int64_t position) const;
+  int64_t PositionAtThumb(double top) const;
   // The decoded arrow images of the current style, first (pointing up) and second.
   Gdiplus::GpImage* ArrowImage(bool first);
   void DrawTrack(GdipCanvas& canvas, int l, int m, int o, int t);
@@ -217,38 +231,44 @@ class ScrollBar : public UiControl {
   void PaintPart(StatePainter& painter, GdipCanvas& canvas, int l, int o, const Gdiplus::RectF& part, bool hot);
   void DrawArrow(GdipCanvas& canvas, bool first, int l, int o);
 
-  HWND boundWindow = nullptr;
-  int grabY = 0;
-  bool dragMark = false;
-  bool buttonDown = false;
-  int pressedKind = kScrollNone;
-  int pageDirection = 0;
-  COLORREF baseColor = 0;
-  int minimum = 1;
-  int maximum = 100;
-  int position = 1;
-  int lineStep = 1;
-  int pageStep = 10;
-  Gdiplus::RectF track{0, 0, 0, 0};
-  Gdiplus::RectF thumb{0, 0, 0, 30};
-  Gdiplus::RectF firstArrow{0, 0, 0, 0};
-  Gdiplus::RectF secondArrow{0, 0, 0, 0};
-  UserRoutine positionChanged;
-  int hotPart = kScrollPartNone;
-  int previousHotPart = 0;
-  UINT_PTR repeatTimer = 0;
-  int repeatInterval = 0;
-  bool layoutGuard = false;
-  bool fadeMode = false;
-  int wheelStep = 1;
+  // What the bar holds from its creation to its destroy; the destroy starts it again.
+  struct State {
+    HWND boundWindow = nullptr;
+    int grabY = 0;
+    bool dragMark = false;
+    bool buttonDown = false;
+    int pressedKind = kScrollNone;
+    int pageDirection = 0;
+    COLORREF baseColor = 0;
+    int minimum = 1;
+    int maximum = 100;
+    int position = 1;
+    int lineStep = 1;
+    int pageStep = 10;
+    Gdiplus::RectF track{0, 0, 0, 0};
+    Gdiplus::RectF thumb{0, 0, 0, 30};
+    Gdiplus::RectF firstArrow{0, 0, 0, 0};
+    Gdiplus::RectF secondArrow{0, 0, 0, 0};
+    UserRoutine positionChanged;
+    int hotPart = kScrollPartNone;
+    int previousHotPart = 0;
+    UINT_PTR repeatTimer = 0;
+    int repeatInterval = 0;
+    bool layoutGuard = false;
+    bool fadeMode = false;
+    int wheelStep = 1;
+    bool paintGuard = false;
+    StatePainter firstArrowPainter, secondArrowPainter, trackPainter, thumbPainter;
+  };
+  State state;
+
+  // Kept through a destroy: the look and what the application set apart from the values.
   int style = kScrollBarRounded;
   int arrowLength = 15;
-  bool paintGuard = false;
-  StatePainter firstArrowPainter, secondArrowPainter, trackPainter, thumbPainter;
-  UserRoutine mouseUp;
-  int extraValue = 0;
-  bool suppressNext = false;
   ScrollBarColors colors;
+  UserRoutine mouseUp;
+  bool suppressNext = false;
+  int extraValue = 0;
 
   // Decoded once per style, not on every paint.
   int arrowImageStyle = -1;

@@ -86,8 +86,8 @@ SpinButton::~SpinButton() { StopRepeat(); }
 int SpinButton::Create(HWND host, const SpinButtonCreateOptions& options) {
   if (componentIndex >= 1) return componentIndex;
   // Stored also when the host refuses.
-  stacked = options.stacked;
-  accentColor = options.accentColor;
+  state.stacked = options.stacked;
+  state.accentColor = options.accentColor;
   gap = 2;
   if (RegistryIndexOf(host) < 1) return 0;
   // The parts are in place before the creation's first paint.
@@ -126,7 +126,7 @@ void SpinButton::Layout() { LayoutFor(width, height); }
 
 void SpinButton::LayoutFor(int w, int h) {
   const double half = gap / 2.0;
-  if (stacked) {
+  if (state.stacked) {
     const double middle = h / 2.0 - 1;
     int secondTop = TruncateToInt(middle + half);
     int firstBottom = TruncateToInt(middle - half);
@@ -155,35 +155,31 @@ int SpinButton::HitTest(int x, int y) const {
 
 void SpinButton::Reset() {
   StopRepeat();
-  stacked = false;
-  stepRoutine = nullptr;
-  hover = false;
-  pressed = false;
-  hotPart = 0;
-  accentColor = 0;
+  state = {};
 }
 
 void SpinButton::StopRepeat() {
-  if (repeatTimer != 0) StopTimer(repeatTimer);
-  repeatTimer = 0;
+  if (state.repeatTimer != 0) StopTimer(state.repeatTimer);
+  state.repeatTimer = 0;
 }
 
 void SpinButton::EndInteraction() {
   StopRepeat();
-  hover = false;
-  pressed = false;
-  hotPart = 0;
+  state.hover = false;
+  state.pressed = false;
+  state.hotPart = 0;
 }
 
 void SpinButton::Step() {
-  if (!stepRoutine || hotPart <= 0) return;
+  if (!state.stepRoutine || state.hotPart <= 0) return;
   // A copy: the routine may replace itself, or the control may go, while it runs.
-  const UserRoutine call = stepRoutine;
-  CallRoutineWithArgs(call, {reinterpret_cast<intptr_t>(hostWindow), componentIndex, hotPart == 1 ? -1 : 1});
+  const UserRoutine call = state.stepRoutine;
+  const intptr_t step = state.hotPart == 1 ? -1 : 1;
+  CallRoutineWithArgs(call, {reinterpret_cast<intptr_t>(hostWindow), componentIndex, step});
 }
 
 void SpinButton::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (timerId != 0 && timerId == repeatTimer) Step();
+  if (timerId != 0 && timerId == state.repeatTimer) Step();
 }
 
 int SpinButton::Disabled(std::optional<int> value) {
@@ -196,13 +192,13 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
     case WM_DESTROY: Reset(); break;
     case WM_SIZE: Layout(); break;
     case WM_MOUSEMOVE:
-      if (const int part = HitTest(MouseX(lParam), MouseY(lParam)); part != hotPart) {
-        hotPart = part;
+      if (const int part = HitTest(MouseX(lParam), MouseY(lParam)); part != state.hotPart) {
+        state.hotPart = part;
         Redraw();
       }
       break;
     case WM_MOUSEHOVER:
-      hover = true;
+      state.hover = true;
       Redraw();
       break;
     case WM_MOUSELEAVE:
@@ -211,16 +207,16 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
       break;
     case WM_LBUTTONDOWN:
       // The part under the press counts even when no move came before it.
-      hotPart = HitTest(MouseX(lParam), MouseY(lParam));
-      pressed = true;
+      state.hotPart = HitTest(MouseX(lParam), MouseY(lParam));
+      state.pressed = true;
       Redraw();
       // A press that came without a release in between leaves no second repeat running.
       StopRepeat();
-      repeatTimer = StartTimer(kSpinRepeatInterval);
+      state.repeatTimer = StartTimer(kSpinRepeatInterval);
       Step();
       break;
     case WM_LBUTTONUP:
-      pressed = false;
+      state.pressed = false;
       Redraw();
       StopRepeat();
       break;
@@ -244,19 +240,20 @@ void SpinButton::DrawPart(GdipCanvas& canvas, int part) {
   const bool second = part == 2;
   const RECT& r = second ? secondPart : firstPart;
   const bool filled = style == kSpinFilled;
-  const bool hotHere = hotPart == part;
+  const bool hotHere = state.hotPart == part;
   const float left = static_cast<float>(r.left), top = static_cast<float>(r.top);
   const float partWidth = static_cast<float>(r.right - r.left), partHeight = static_cast<float>(r.bottom - r.top);
   if (filled) {
     if (const OwnedGdipBrush underlay = NewSolidBrush(ColorToArgb(RGB(255, 255, 255), kUnderlayAlpha)))
       canvas.FillRectangle(underlay.get(), left, top, partWidth, partHeight);
-    const GradientAlphas alphas = AlphasFor(pressed && hotHere, hover && hotHere);
+    const GradientAlphas alphas = AlphasFor(state.pressed && hotHere, state.hover && hotHere);
     const Gdiplus::PointF from(left, top);
-    const Gdiplus::PointF to = stacked ? Gdiplus::PointF(left, static_cast<float>(r.bottom))
+    const Gdiplus::PointF to = state.stacked ? Gdiplus::PointF(left, static_cast<float>(r.bottom))
                                        : Gdiplus::PointF(static_cast<float>(r.right), top);
     Gdiplus::GpLineGradient* gradient = nullptr;
     // A part of no length has no gradient: GDI+ refuses it and the underlay stays alone.
-    if (GdipCreateLineBrush(&from, &to, ColorToArgb(accentColor, alphas.start), ColorToArgb(accentColor, alphas.end),
+    const COLORREF accent = state.accentColor;
+    if (GdipCreateLineBrush(&from, &to, ColorToArgb(accent, alphas.start), ColorToArgb(accent, alphas.end),
                             Gdiplus::WrapModeTile, &gradient) == Gdiplus::Ok) {
       const OwnedGdipBrush owned(gradient);
       canvas.FillRectangle(gradient, left, top, partWidth, partHeight);
@@ -268,17 +265,17 @@ void SpinButton::DrawPart(GdipCanvas& canvas, int part) {
     }
   }
 
-  const ArrowChoice choice = ChooseArrow(stacked, second, filled);
+  const ArrowChoice choice = ChooseArrow(state.stacked, second, filled);
   Gdiplus::GpImage* arrow = arrows[second ? 1 : 0].Get(choice.dropArrow ? ArrowRightImage : ArrowDownImage, choice.turn);
   if (!arrow) return;
   UINT iw = 0, ih = 0;
   GdipGetImageWidth(arrow, &iw);
   GdipGetImageHeight(arrow, &ih);
-  const POINT at = ArrowOrigin(stacked, second, filled, r, static_cast<int>(iw), static_cast<int>(ih));
+  const POINT at = ArrowOrigin(state.stacked, second, filled, r, static_cast<int>(iw), static_cast<int>(ih));
   const float x = static_cast<float>(at.x), y = static_cast<float>(at.y);
   const float w = static_cast<float>(iw), h = static_cast<float>(ih);
   if (choice.centredDraw)
-    DrawImageCentred(canvas, arrow, x, y, w, h, hover && hotHere);
+    DrawImageCentred(canvas, arrow, x, y, w, h, state.hover && hotHere);
   else
     canvas.DrawImageSized(arrow, x, y, w, h);
 }

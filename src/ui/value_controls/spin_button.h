@@ -71,17 +71,18 @@ class SpinButton : public UiControl {
   // The part under a point of the host window: 1 first, 2 second, 0 none (edges included).
   int HitTest(int x, int y) const;
   // Called with [host window, component index, -1 or +1] at each step; its answer is not used.
-  void SetStepHandler(UserRoutine routine) { stepRoutine = std::move(routine); }
-  // Stops the repeat and clears orientation, step routine, states and accent colour.
+  void SetStepHandler(UserRoutine routine) { state.stepRoutine = std::move(routine); }
+  // Stops the repeat; orientation, step routine, states and accent colour become a new
+  // control's.
   void Reset();
 
-  bool IsStacked() const { return stacked; }
-  COLORREF AccentColor() const { return accentColor; }
-  bool IsHovered() const { return hover; }
-  bool IsPressed() const { return pressed; }
-  int HotPart() const { return hotPart; }
+  bool IsStacked() const { return state.stacked; }
+  COLORREF AccentColor() const { return state.accentColor; }
+  bool IsHovered() const { return state.hover; }
+  bool IsPressed() const { return state.pressed; }
+  int HotPart() const { return state.hotPart; }
   // 0 while no repeat runs.
-  UINT_PTR RepeatTimerId() const { return repeatTimer; }
+  UINT_PTR RepeatTimerId() const { return state.repeatTimer; }
 
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
   // Disabling ends a press.
@@ -99,15 +100,20 @@ class SpinButton : public UiControl {
   void EndInteraction();
   void DrawPart(GdipCanvas& canvas, int part);
 
-  bool stacked = false;
-  UserRoutine stepRoutine;
-  UINT_PTR repeatTimer = 0;
-  bool hover = false;
-  bool pressed = false;
-  int hotPart = 0;
+  // What a destroy or a reset takes back to a new control's.
+  struct State {
+    bool stacked = false;
+    UserRoutine stepRoutine;
+    UINT_PTR repeatTimer = 0;
+    bool hover = false;
+    bool pressed = false;
+    int hotPart = 0;
+    COLORREF accentColor = kSpinAccentColor;
+  };
+  State state;
+  // Kept through both: the look and the parts as last laid out.
   RECT firstPart{};
   RECT secondPart{};
-  COLORREF accentColor = kSpinAccentColor;
   int style = kSpinFilled;
   int gap = 2;
   int partSize = 0;

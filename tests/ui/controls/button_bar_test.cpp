@@ -493,7 +493,7 @@ TEST_F(ButtonBarTest, ModifyAndNewStripRepaintWithTheNewImages) {
   EXPECT_TRUE(SameRect(bar->GetButtonRect(3), RECT{40, 2, 60, 22}));
 }
 
-TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesAnEmptyObjectForTheNextBuild) {
+TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesANewBarForTheNextBuild) {
   static_assert(!std::is_copy_constructible_v<ButtonBar>, "a copy would share the tip window");
   static_assert(!std::is_copy_assignable_v<ButtonBar>);
   ASSERT_TRUE(CreateForm());
@@ -529,17 +529,20 @@ TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesAnEmptyObjectForTheNextBuild
   EXPECT_FALSE(bar->IsCreated());
   EXPECT_FALSE(IsWindow(tipWindow));
   EXPECT_EQ(bar->FadeTimerId(), 0u);
-  EXPECT_EQ(bar->GetButtonCount(), 0);
-  EXPECT_EQ(bar->Images().GetCount(), 0);
-  EXPECT_EQ(bar->Spacing(), 0);
-  EXPECT_EQ(bar->Checkable(), 0);
-  EXPECT_FALSE(bar->Vertical());
-  EXPECT_EQ(bar->HotButton(), 0);
 
-  // Built again on the same object: the old routine is gone.
+  // Built again on the same object it is a new bar: a row without spacing, not checkable,
+  // with no buttons of the old one and without its routine.
+  ButtonBar fresh;
+  ASSERT_GE(fresh.Create(window, strip, {.x = kBarX, .y = kBarY + 60, .width = 100, .height = 25}), 1);
   ASSERT_GE(bar->Create(window, strip, {.x = kBarX, .y = kBarY, .width = 100, .height = 25}), 1);
   ASSERT_NE(bar->Tip().GetWindow(), nullptr);
-  bar->AddButton({.normalImage = 1});
+  for (ButtonBar* each : {bar.get(), &fresh}) {
+    each->AddButton({.normalImage = 1});
+    each->AddButton({.normalImage = 1});
+  }
+  EXPECT_TRUE(SameRect(bar->GetButtonRect(2), fresh.GetButtonRect(2))) << Describe(bar->GetButtonRect(2));
+  EXPECT_EQ(Surface(*bar).pixels, Surface(fresh).pixels);
+  EXPECT_FALSE(bar->SetButtonChecked(1, 1));
   Mouse(WM_MOUSEMOVE, Centre(*bar, 1));
   Mouse(WM_LBUTTONDOWN, Centre(*bar, 1));
   Mouse(WM_LBUTTONUP, Centre(*bar, 1));

@@ -13,35 +13,10 @@
 #include "ui/controls/ui_control.h"
 #include "ui/core/library_fixture.h"
 #include "ui/forms/form_presenter.h"
+#include "ui/forms/recording_presenter.h"
 #include "ui/forms/skin_form.h"
 
 namespace test {
-
-// Records what reaches the screen instead of showing it; a present may run a routine, as a
-// repaint triggered from inside composing would.
-class RecordingPresenter final : public FormPresenter {
- public:
-  struct Call {
-    std::string kind;  // "layered", "layeredArea", "copy", "copyArea"
-    HWND window;
-    RECT area{};
-  };
-  void PresentLayered(HWND window, HDC) override { Record({"layered", window}); }
-  void PresentLayeredArea(HWND window, HDC, const RECT& area) override { Record({"layeredArea", window, area}); }
-  void CopyToWindow(HWND window, HDC, int width, int height, bool) override {
-    Record({"copy", window, RECT{0, 0, width, height}});
-  }
-  void CopyAreaToWindow(HWND window, HDC, const RECT& area) override { Record({"copyArea", window, area}); }
-
-  std::vector<Call> calls;
-  std::function<void()> duringPresent;
-
- private:
-  void Record(Call call) {
-    calls.push_back(call);
-    if (duringPresent) duringPresent();
-  }
-};
 
 // A control that fills itself with its background colour and notes what it was sent.
 class TestControl : public UiControl {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,12 @@ namespace {
 
 using test::ControlTest;
 using test::TestControl;
+using Kind = test::RecordingPresenter::Kind;
 
-int CountCalls(const test::RecordingPresenter& presenter, const std::string& kind) {
-  int count = 0;
-  for (const auto& call : presenter.calls) count += call.kind == kind ? 1 : 0;
-  return count;
+// One channel (at the shift) at half alpha, premultiplied, and no other colour.
+bool HalfOf(uint32_t pixel, int shift) {
+  const int alpha = static_cast<int>(pixel >> 24), channel = static_cast<int>((pixel >> shift) & 0xFF);
+  return std::abs(alpha - 128) <= 2 && std::abs(channel - alpha) <= 2 && (pixel & 0xFFFFFFu & ~(0xFFu << shift)) == 0;
 }
 
 TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
@@ -31,7 +33,7 @@ TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
   presenter.calls.clear();
   control->Redraw();
   ASSERT_EQ(presenter.calls.size(), 1u);
-  EXPECT_EQ(presenter.calls[0].kind, "layeredArea");
+  EXPECT_EQ(presenter.calls[0].kind, Kind::kLayeredArea);
   const RECT area{20, 30, 140, 70};
   EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &area));
   GdiFlush();
@@ -41,6 +43,79 @@ TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
   presenter.calls.clear();
   control->Render();
   EXPECT_TRUE(presenter.calls.empty()) << "a render draws into the surface only";
+}
+
+// The surface stays while the size does; what a paint draws again starts transparent.
+TEST_F(ControlTest, TheSurfaceIsKeptAndClearedWhereItIsPaintedAgain) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  const HDC surface = control->SurfaceDc();
+  const int live = LiveMemoryDcCount();
+  const auto pixels = [&] {
+    GdiFlush();
+    return test::ReadDibPixels(control->record()->surface.Bitmap());
+  };
+  control->BackAlpha(128, 0);
+  control->Redraw();
+  EXPECT_EQ(control->SurfaceDc(), surface);
+  EXPECT_EQ(LiveMemoryDcCount(), live);
+  EXPECT_TRUE(HalfOf(pixels().At(60, 20), 16)) << std::hex << pixels().At(60, 20) << ": not over the old red";
+  control->BackColor(kNoBackColor, 0);
+  control->Render();
+  EXPECT_EQ(pixels().At(60, 20), 0u);
+
+  // Another size needs another surface; the old one goes.
+  control->Width(150);
+  EXPECT_EQ(pixels().width, 150);
+  EXPECT_EQ(LiveMemoryDcCount(), live);
+}
+
+// An invalidated rectangle is painted again alone, into the same surface, and only its part
+// of the form reaches the screen.
+TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  const HDC surface = control->SurfaceDc();
+  const int live = LiveMemoryDcCount();
+  control->BackColor(RGB(0, 0, 255), 0);
+  control->BackAlpha(128, 0);
+  presenter.calls.clear();
+  control->paints = 0;
+  control->Invalidate(RECT{10, 5, 30, 25});
+  EXPECT_EQ(control->paints, 1);
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  EXPECT_EQ(presenter.calls[0].kind, Kind::kLayeredArea);
+  const RECT shown{30, 35, 50, 55};
+  EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &shown));
+  EXPECT_EQ(control->SurfaceDc(), surface);
+  EXPECT_EQ(LiveMemoryDcCount(), live);
+
+  GdiFlush();
+  const test::PixelBuffer own = test::ReadDibPixels(control->record()->surface.Bitmap());
+  EXPECT_TRUE(HalfOf(own.At(10, 5), 0)) << std::hex << own.At(10, 5) << ": half blue alone inside";
+  EXPECT_TRUE(HalfOf(own.At(29, 24), 0)) << std::hex << own.At(29, 24);
+  for (const POINT outside : {POINT{9, 5}, POINT{30, 5}, POINT{10, 4}, POINT{10, 25}, POINT{100, 30}})
+    EXPECT_EQ(own.At(outside.x, outside.y), 0xFFFF0000u) << outside.x << ", " << outside.y;
+  const test::PixelBuffer composite = test::ReadDibPixels(form->Composite().Bitmap());
+  EXPECT_EQ(composite.At(20 + 5, 30 + 5), 0xFFFF0000u);
+  EXPECT_NE(composite.At(20 + 15, 30 + 10), 0xFFFF0000u) << "the form's picture has the new part";
+
+  // Cut to the control; wholly outside it nothing is painted or shown.
+  presenter.calls.clear();
+  control->Invalidate(RECT{100, 30, 200, 90});
+  ASSERT_EQ(presenter.calls.size(), 1u);
+  const RECT cut{120, 60, 140, 70};
+  EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &cut));
+  control->paints = 0;
+  control->Invalidate(RECT{120, 0, 200, 10});
+  EXPECT_EQ(control->paints, 0);
+  EXPECT_EQ(presenter.calls.size(), 1u);
+
+  // A full redraw after it paints and shows the whole control again.
+  control->Redraw();
+  ASSERT_EQ(presenter.calls.size(), 2u);
+  const RECT whole{20, 30, 140, 70};
+  EXPECT_TRUE(EqualRect(&presenter.calls[1].area, &whole));
 }
 
 TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
@@ -70,9 +145,9 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
   EXPECT_EQ(a->paints, 2) << "it still draws";
 
   MarkShown(true);
-  presenter.duringPresent = [&] { b->Redraw(); };
+  presenter.onCall = [&](const test::RecordingPresenter::Call&) { b->Redraw(); };
   a->Redraw();
-  presenter.duringPresent = nullptr;
+  presenter.onCall = nullptr;
   EXPECT_EQ(presenter.calls.size(), 1u) << "the nested present is dropped";
   a->Redraw();
   EXPECT_EQ(presenter.calls.size(), 2u) << "and the window presents again afterwards";
@@ -85,7 +160,7 @@ TEST_F(ControlTest, AGlowWidensThePresentedAreaOfAPlainWindow) {
   presenter.calls.clear();
   control->Present();
   ASSERT_EQ(presenter.calls.size(), 1u);
-  EXPECT_EQ(presenter.calls[0].kind, "copyArea");
+  EXPECT_EQ(presenter.calls[0].kind, Kind::kCopyArea);
   const RECT widened{20, 10, 66, 36};
   EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &widened));
 }
@@ -184,7 +259,7 @@ TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
   presenter.calls.clear();
   parent->Height(120);
   EXPECT_EQ(parent->record()->rect.bottom, 120);
-  EXPECT_EQ(CountCalls(presenter, "layered"), 1) << "the form shows its whole picture";
+  EXPECT_EQ(presenter.Count(Kind::kLayered), 1u) << "the form shows its whole picture";
   child->Height(25, 0);
   EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), control_message::kPresent), 1);
 }

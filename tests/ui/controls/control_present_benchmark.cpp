@@ -1,8 +1,10 @@
 // What a control's repaint costs against the form's: one 120 x 40 control on a 900 x 600
 // layered form drawn and presented (its area composed and brought to the screen), against a
 // full Redraw of the form with every control and its presentation, measured side by side in
-// one run and printed as a ratio. The system's update of the layered window, which a
-// control's present ends with, is measured alone as well: its share of the control's time.
+// one run. Two ratios are printed: of our own work (all but the system's layered updates,
+// timed apart inside the presenter) and of the total. Under Wine the system's update costs
+// the whole window whatever the dirty rectangle, so the total stays near the form's. A small
+// invalidated rectangle of the control is measured the same way.
 
 #include <windows.h>
 
@@ -30,16 +32,59 @@ void PumpMessages() {
   }
 }
 
+// Hands every present to the system's presenter and adds up the time the system takes.
+class TimingPresenter final : public FormPresenter {
+ public:
+  explicit TimingPresenter(FormPresenter& system) : system_(system) {}
+
+  void PresentLayered(HWND window, HDC picture) override {
+    seconds += test::Time([&] { system_.PresentLayered(window, picture); });
+  }
+  void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
+    seconds += test::Time([&] { system_.PresentLayeredAt(window, picture, position, size, alpha); });
+  }
+  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
+    seconds += test::Time([&] { system_.CopyToWindow(window, picture, width, height, clientArea); });
+  }
+  void PresentLayeredArea(HWND window, HDC picture, const RECT& area) override {
+    seconds += test::Time([&] { system_.PresentLayeredArea(window, picture, area); });
+  }
+  void CopyAreaToWindow(HWND window, HDC picture, const RECT& area) override {
+    seconds += test::Time([&] { system_.CopyAreaToWindow(window, picture, area); });
+  }
+
+  double seconds = 0;
+
+ private:
+  FormPresenter& system_;
+};
+
+// One operation's time over the passes: all of it, and the system's share.
+struct Cost {
+  double total = 0, system = 0;
+  double Own() const { return total - system; }
+};
+
+template <typename Work>
+void Measure(Cost& cost, TimingPresenter& presenter, Work&& work) {
+  const double before = presenter.seconds;
+  cost.total += test::Time(work);
+  cost.system += presenter.seconds - before;
+}
+
 }  // namespace
 
 int main() {
   const test::BenchmarkLibrary library;
   if (!library) return 1;
+  TimingPresenter presenter(CurrentFormPresenter());
+  SetFormPresenterForTesting(&presenter);
   {
     SkinForm form;
     HWND window = form.Create(test::BenchmarkFormOptions(kWidth, kHeight));
     if (!window) {
       std::printf("no window\n");
+      SetFormPresenterForTesting(nullptr);
       return 1;
     }
     PumpMessages();
@@ -55,26 +100,32 @@ int main() {
                                        .backColor = 0x806040, .backAlpha = 128, .kind = kKindShape});
     }
     UiControl& changing = *controls[4];
+    const RECT small{50, 15, 60, 25};  // 10 x 10 inside the changing control
 
     for (int i = 0; i < 5; ++i) {  // warm-up: first allocations, caches
       form.Redraw(true, true);
       changing.Redraw();
+      changing.Invalidate(small);
     }
-    const RECT area = changing.GetBounds();
-    double controlTime = 0, formTime = 0, systemTime = 0;
+    Cost control, whole, part;
     for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits all alike
-      controlTime += test::Time([&] { changing.Redraw(); });
-      formTime += test::Time([&] { form.Redraw(true, true); });
-      systemTime += test::Time([&] { CurrentFormPresenter().PresentLayeredArea(window, form.Composite().Dc(), area); });
+      Measure(control, presenter, [&] { changing.Redraw(); });
+      Measure(whole, presenter, [&] { form.Redraw(true, true); });
+      Measure(part, presenter, [&] { changing.Invalidate(small); });
     }
     const double ms = 1000.0 / kPasses;
-    std::printf("control repaint and present %.3f ms, form redraw and present %.3f ms, ratio %.3f (goal <= 0.1)\n",
-                controlTime * ms, formTime * ms, controlTime / formTime);
-    std::printf("of which the system's layered update %.3f ms (%.0f%%)\n", systemTime * ms,
-                100.0 * systemTime / controlTime);
+    std::printf("form redraw and present: %.3f ms, of which our own work %.3f ms\n", whole.total * ms,
+                whole.Own() * ms);
+    std::printf("control repaint and present: %.3f ms, of which our own work %.3f ms\n", control.total * ms,
+                control.Own() * ms);
+    std::printf("ratio of our own work %.3f (goal <= 0.05), of the total %.3f (the system's layered update %.3f ms)\n",
+                control.Own() / whole.Own(), control.total / whole.total, control.system * ms);
+    std::printf("10x10 invalidated rectangle: %.3f ms, of which our own work %.3f ms (ratio of own work %.3f)\n",
+                part.total * ms, part.Own() * ms, part.Own() / whole.Own());
     std::printf("(%d passes, a 120x40 control on a %dx%d layered form)\n", kPasses, kWidth, kHeight);
     controls.clear();
     DestroyWindow(window);
   }
+  SetFormPresenterForTesting(nullptr);
   return 0;
 }

@@ -264,6 +264,37 @@ TEST_F(LabelTest, TheFrameStylePaintsTheLabelsState) {
   }
 }
 
+// An invalidation paints only its rectangle, also past the clips the label sets and resets
+// itself: the rest of the surface keeps its pixels, and what is painted again is not drawn
+// over its old self.
+TEST_F(LabelTest, AnInvalidationPaintsOnlyItsRectangle) {
+  ASSERT_TRUE(CreateForm());
+  StatePainter style;
+  ASSERT_TRUE(style.SetColorMode(0xFF0000FF, 0xFF00FF00, 0, 0xFFFF0000, 0, 2));
+  style.SetBorder(2, 6);
+  auto label = MakeLabel({.width = 80, .height = 40, .caption = "倒计时", .alignment = kAlignCenter,
+                          .backColor = static_cast<int32_t>(RGB(200, 0, 0)), .backAlpha = 120, .style = &style});
+  const PixelBuffer before = Surface(*label);
+  SendToFormProcedure(window, form_message::kSetHotComponent, label->GetComponentIndex());
+  const RECT area{0, 10, 30, 30};
+  label->Invalidate(area);
+  const PixelBuffer after = Surface(*label);
+  int changed = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      const POINT at{x, y};
+      if (PtInRect(&area, at)) {
+        changed += after.At(x, y) != before.At(x, y);
+      } else {
+        ASSERT_EQ(after.At(x, y), before.At(x, y)) << x << ", " << y;
+      }
+    }
+  EXPECT_EQ(after.At(0, 20), 0xFF00FF00u) << "the hot outline inside";
+  EXPECT_EQ(after.At(40, 0), 0xFF0000FFu) << "the normal one outside";
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(after.At(15, 20), before.At(15, 20)) << "the background once, not twice";
+}
+
 TEST_F(LabelTest, OnlyRenderAndRedrawPaint) {
   ASSERT_TRUE(CreateForm());
   auto label = MakeLabel({.caption = "倒计时"});
@@ -289,16 +320,20 @@ TEST_F(LabelTest, ASnapshotThroughPaintIsTheLabelsOwnPicture) {
   EXPECT_EQ(RecordOf(*label)->surface.Dc(), surface);
 }
 
-TEST_F(LabelTest, TheReleaseResetsTheLabelsSettingsButTheLineAlignment) {
+// The release takes the label's settings back to a new label's, all but the line alignment,
+// which its next creation sets anyway: created again, it draws as a new label.
+TEST_F(LabelTest, TheReleaseLeavesANewLabelButForTheLineAlignment) {
   ASSERT_TRUE(CreateForm());
-  auto label = MakeLabel({.caption = "x", .alignment = kAlignFar, .multiLine = true, .ellipsis = true,
-                          .lineAlignment = kAlignFar});
+  const std::string caption = "倒计时 倒计时 倒计时 倒计时 倒计时";
+  auto fresh = MakeLabel({.x = 10, .y = 100, .width = 120, .height = 40, .caption = caption});
+  auto label = MakeLabel({.x = 10, .y = 10, .width = 120, .height = 40, .caption = caption,
+                          .alignment = kAlignFar, .multiLine = true, .ellipsis = true, .lineAlignment = kAlignFar});
   label->CloseComponent();
   EXPECT_FALSE(label->IsCreated());
-  EXPECT_EQ(label->Alignment(), kAlignNear);
-  EXPECT_FALSE(label->MultiLine());
-  EXPECT_FALSE(label->Ellipsis());
   EXPECT_EQ(label->LineAlignment(), kAlignFar);
+  ASSERT_GE(label->Create(window, {.x = 10, .y = 10, .width = 120, .height = 40, .caption = caption}), 1);
+  EXPECT_EQ(Surface(*label).pixels, Surface(*fresh).pixels);
+  EXPECT_EQ(InkLines(Surface(*label), Whole(Surface(*label))), 1) << "one line again";
 }
 
 uint8_t Channel(uint32_t argb, int shift) { return static_cast<uint8_t>(argb >> shift); }

@@ -256,27 +256,49 @@ TEST_F(LinkLabelTest, TheRenderingHintIsTakenAtTheNextPaint) {
   EXPECT_EQ(link->TextRenderingHint(), Gdiplus::TextRenderingHintAntiAliasGridFit);
 }
 
-TEST_F(LinkLabelTest, ResetAndDestructionClearTheLinkButKeepItsSwitches) {
-  auto link = MakeLink();
+// A reset, and a destroy, take the link back to a new link's colours, frame, target and
+// states; the application's switches (click routine, rendering hint, clicks off) stay.
+TEST_F(LinkLabelTest, ResetAndDestructionLeaveANewLinkButKeepItsSwitches) {
+  const LinkLabel unmade;
+  auto link = MakeLink({.hotColor = RGB(200, 0, 200), .visitedColor = RGB(0, 0, 200), .frame = true,
+                        .frameColor = RGB(255, 0, 0)});
   link->ExtraText("second");
   EXPECT_EQ(link->ExtraText(), "second");
   link->Open();
-  link->SetTextRenderingHint(5);
+  link->SetTextRenderingHint(Gdiplus::TextRenderingHintSingleBitPerPixel);
   link->EnableClick(0);
+  ASSERT_GT(Surface(*link).AlphaAt(148, 12), 0) << "the frame";
   EXPECT_EQ(link->ResetLink(), "");
-  EXPECT_EQ(link->HotColor(), 0u);
-  EXPECT_EQ(link->VisitedColor(), 0u);
+  EXPECT_EQ(link->HotColor(), unmade.HotColor());
+  EXPECT_EQ(link->VisitedColor(), unmade.VisitedColor());
   EXPECT_FALSE(link->IsVisited());
   EXPECT_EQ(link->Target(), "");
   EXPECT_EQ(link->ExtraText(), "");
-  EXPECT_EQ(link->TextRenderingHint(), 5);
+  EXPECT_EQ(link->TextRenderingHint(), Gdiplus::TextRenderingHintSingleBitPerPixel);
   EXPECT_TRUE(link->EnableClick(0)) << "clicks stay off";
+  // Hot, it shows a new link's hot colour, and no frame.
+  Mouse(WM_MOUSEMOVE, 30, 20);
+  ASSERT_TRUE(link->IsLinkHot());
+  EXPECT_GT(CountInk(Surface(*link), unmade.HotColor()), 20);
+  const PixelBuffer hot = Surface(*link);
+  int beyondCaption = 0;
+  for (int y = 0; y < hot.height; ++y)
+    for (int x = 110; x < hot.width; ++x) beyondCaption += hot.AlphaAt(x, y) != 0;
+  EXPECT_EQ(beyondCaption, 0) << "no frame";
+  MoveAway();
+  link->CloseComponent();
 
+  int asked = 0;
   auto destroyed = MakeLink();
+  destroyed->SetLinkClickHandler([&](const EventArgs&) { return ++asked, intptr_t{1}; });
   destroyed->Open();
   destroyed->CloseComponent();
+  ASSERT_GE(destroyed->Create(window, {.x = 10, .y = 10, .caption = "Link link"}), 1);
   EXPECT_FALSE(destroyed->IsVisited());
-  EXPECT_EQ(destroyed->Target(), "");
+  EXPECT_EQ(destroyed->HotColor(), unmade.HotColor());
+  Click();
+  EXPECT_EQ(asked, 1) << "the click routine stays";
+  EXPECT_TRUE(destroyed->IsVisited());
 }
 
 TEST_F(LinkLabelTest, ThePlainFrameAndBackgroundPixels) {

@@ -121,9 +121,11 @@ TEST_F(ScrollBarTest, GeometryTable) {
       {14, 100, 15, 30, 1, 100, 1, {0, 0, 14, 100}, {0, 0, 14, 15}, {0, 84, 14, 99}, {1, 16, 13, 46}},
       {14, 100, 15, 30, 1, 100, 50, {0, 0, 14, 100}, {0, 0, 14, 15}, {0, 84, 14, 99}, {1, 33, 13, 63}},
       {14, 100, 15, 30, 1, 100, 100, {0, 0, 14, 100}, {0, 0, 14, 15}, {0, 84, 14, 99}, {1, 54, 13, 84}},
-      // Without arrows; the position counts from 1 whatever the minimum.
+      // Without arrows; the position counts from the minimum, so that a range from 0 too
+      // puts its maximum at the bottom.
       {14, 100, 0, 30, 1, 11, 6, {0, 0, 14, 100}, {0, 0, 14, 0}, {0, 99, 14, 99}, {1, 34, 13, 64}},
-      {20, 200, 20, 50, 0, 10, 10, {0, 0, 20, 200}, {0, 0, 20, 20}, {0, 179, 20, 199}, {1, 118, 19, 168}},
+      {20, 200, 20, 50, 0, 10, 10, {0, 0, 20, 200}, {0, 0, 20, 20}, {0, 179, 20, 199}, {1, 129, 19, 179}},
+      {20, 200, 20, 50, 0, 10, 5, {0, 0, 20, 200}, {0, 0, 20, 20}, {0, 179, 20, 199}, {1, 74, 19, 124}},
       // An empty range has no ratio: the thumb stands at its top.
       {14, 100, 15, 30, 5, 5, 5, {0, 0, 14, 100}, {0, 0, 14, 15}, {0, 84, 14, 99}, {1, 16, 13, 46}},
       // No free length, and no size at all: nothing divides by zero.
@@ -287,23 +289,23 @@ TEST_F(ScrollBarTest, ThumbDragFollowsThePointer) {
   EXPECT_EQ(entry()->captureComponent, bar->GetComponentIndex());
   EXPECT_TRUE(events.empty()) << "the press itself moves nothing";
 
-  // Free length 40 for 100 positions: 2.5 per pixel, counted from the arrow's edge.
+  // Free length 40 for 99 steps: the position the layout puts at the thumb's new top.
   Mouse(WM_MOUSEMOVE, *bar, 6, 30, MK_LBUTTON);
   EXPECT_FLOAT_EQ(bar->ThumbRect().Y, 26);
-  EXPECT_EQ(bar->Position(), 27);
-  EXPECT_EQ(events, (std::vector<std::vector<intptr_t>>{Event(*bar, 27)}));
+  EXPECT_EQ(bar->Position(), 31);
+  EXPECT_EQ(events, (std::vector<std::vector<intptr_t>>{Event(*bar, 31)}));
   EXPECT_TRUE(bar->DragMark());
 
   events.clear();
   EXPECT_EQ(bar->Scroll(MAKELPARAM(kBarX + 6, kBarY + 30), kScrollThumbDrag), 0);
   EXPECT_TRUE(events.empty()) << "unchanged position";
 
-  // Held inside the track at both ends, also with the pointer far outside the form.
+  // Held where the layout puts the ends, also with the pointer far outside the form.
   Mouse(WM_MOUSEMOVE, *bar, 6, 400, MK_LBUTTON);
-  EXPECT_FLOAT_EQ(bar->ThumbRect().Y, 55);
+  EXPECT_FLOAT_EQ(bar->ThumbRect().Y, 54);
   EXPECT_EQ(bar->Position(), 100);
   Mouse(WM_MOUSEMOVE, *bar, 6, -200, MK_LBUTTON);
-  EXPECT_FLOAT_EQ(bar->ThumbRect().Y, 15);
+  EXPECT_FLOAT_EQ(bar->ThumbRect().Y, 16);
   EXPECT_EQ(bar->Position(), 1);
   EXPECT_EQ(events.size(), 2u);
 
@@ -313,13 +315,63 @@ TEST_F(ScrollBarTest, ThumbDragFollowsThePointer) {
   EXPECT_EQ(bar->PressedKind(), kScrollNone);
   EXPECT_FALSE(bar->ButtonDown());
 
-  // Without free length a drag step has no ratio: it counts as position 0, held at the minimum.
+  // Without free length a drag step has no ratio: it gives the minimum.
   auto tight = MakeBar({.x = 200, .height = 60, .position = 50});
   tight->BeginThumbDrag(MAKELPARAM(200, kBarY + 20));
   events.clear();
   EXPECT_EQ(tight->Scroll(MAKELPARAM(200, kBarY + 25), kScrollThumbDrag), 1);
   EXPECT_EQ(tight->Position(), 1);
   EXPECT_EQ(events.size(), 1u);
+}
+
+// A drag to a thumb place and the layout of the position it gives agree, for ranges from 0
+// and from 1, with more positions than pixels and fewer: the drag takes the position the
+// layout puts nearest the thumb, and only stops the thumb where the layout can put one.
+TEST_F(ScrollBarTest, ThumbDragAndLayoutAgree) {
+  ASSERT_TRUE(CreateBarForm(300, 300));
+  struct Case {
+    int minimum, maximum;
+  };
+  // The default bar: a free length of 40 between the arrows and the thumb.
+  for (const Case c : {Case{1, 100}, Case{0, 100}, Case{0, 10}, Case{1, 10}, Case{0, 40}, Case{-3, 250}}) {
+    SCOPED_TRACE(testing::Message() << c.minimum << " to " << c.maximum);
+    auto bar = MakeBar({.minimum = c.minimum, .maximum = c.maximum, .position = c.minimum});
+    const auto topOf = [&](int position) {
+      bar->Position(position, false);
+      return static_cast<int>(bar->ThumbRect().Y);
+    };
+    // Drags the thumb from the top to the place and answers the position it gives.
+    const auto dragTo = [&](int top) {
+      const int from = topOf(c.minimum);
+      bar->BeginThumbDrag(MAKELPARAM(kBarX + 6, kBarY + from));
+      bar->Scroll(MAKELPARAM(kBarX + 6, kBarY + top), kScrollThumbDrag);
+      return bar->Position();
+    };
+    std::vector<int> tops;
+    for (int p = c.minimum; p <= c.maximum; ++p) tops.push_back(topOf(p));
+    EXPECT_EQ(tops.front(), 16) << "the first position right below the arrow";
+    EXPECT_EQ(tops.back(), 54) << "the last one on the second arrow";
+    for (int p = c.minimum; p <= c.maximum; ++p) {
+      const int top = tops[static_cast<size_t>(p - c.minimum)];
+      const int reached = dragTo(top);
+      EXPECT_EQ(topOf(reached), top) << "position " << p;
+      // Positions that share a place are told apart by no drag: the first of them is taken.
+      const auto first = std::find(tops.begin(), tops.end(), top) - tops.begin() + c.minimum;
+      EXPECT_EQ(reached, first) << "position " << p;
+    }
+    // Every place a drag can reach: the thumb stands where the layout of its position puts
+    // it, or between two neighbouring places, at most half their distance off.
+    for (int top = 10; top <= 70; ++top) {
+      const int reached = dragTo(top);
+      const int held = static_cast<int>(bar->ThumbRect().Y);
+      EXPECT_EQ(held, std::clamp(top, 16, 54)) << "the thumb follows the pointer inside its travel";
+      const int laid = topOf(reached);
+      const auto above = std::upper_bound(tops.begin(), tops.end(), held);
+      const int next = above == tops.end() ? tops.back() : *above;
+      const int previous = above == tops.begin() ? tops.front() : *(above - 1);
+      EXPECT_LE(std::abs(laid - held), std::max(1, (next - previous) / 2)) << "dragged to " << top;
+    }
+  }
 }
 
 // A held arrow or track steps at the press, 150 ms later and every 10 ms after; the ticks are
@@ -408,21 +460,69 @@ TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilLeaveOrRelease) {
   ControlTimerProc(nullptr, WM_TIMER, orphan, 0);  // a tick queued before the object went
 }
 
-// The bar's destruction clears its values; style, arrow length and colours stay.
-TEST_F(ScrollBarTest, DestroyClearsTheValues) {
-  ASSERT_TRUE(CreateBarForm());
-  auto bar = MakeBar({.position = 40, .style = kScrollBarSquare, .arrowLength = 12});
-  const ScrollBarColors colors = bar->Colors();
+// A destroyed bar created again is a new bar; its look until then, the mouse-up routine,
+// the suppress flag and the extra value stay with the object.
+TEST_F(ScrollBarTest, ADestroyedBarComesBackAsNew) {
+  ASSERT_TRUE(CreateBarForm(300, 300));
+  auto fresh = MakeBar({.x = 200});
+  fresh->SetPositionChangedHandler(nullptr);
+
+  auto bar = MakeBar({.minimum = 0, .maximum = 7, .position = 5, .fadeMode = true, .style = kScrollBarSquare,
+                      .arrowLength = 12});
+  StatePainter thumbPainter, none;
+  ASSERT_TRUE(thumbPainter.SetNineGridMode(test::MakeSolidPng(8, 20, 0xFF00FF00)));
+  bar->SetPartPainters(none, thumbPainter, none, none);
+  bar->SetThumbLength(50);
+  bar->SetRange(std::nullopt, std::nullopt, 3, 4, std::nullopt, 5);
   bar->SetExtraValue(7);
+  int releases = 0;
+  bar->SetMouseUpHandler([&](const EventArgs&) -> intptr_t { return ++releases; });
+  Mouse(WM_MOUSEMOVE, *bar, 6, 80);
+  Mouse(WM_LBUTTONDOWN, *bar, 6, 80, MK_LBUTTON);
+  ASSERT_TRUE(bar->ButtonDown());
+  const ScrollBarColors colors = bar->Colors();
+  bar->SuppressNextEvent(true);
   bar->CloseComponent();
-  EXPECT_EQ(bar->GetMaximum(), 0);
-  EXPECT_EQ(bar->Position(), 0);
-  EXPECT_EQ(bar->GetWheelStep(), 0);
-  EXPECT_EQ(bar->GetPartRects()[3], (RECT{0, 0, 0, 0}));
   EXPECT_EQ(bar->Style(), kScrollBarSquare);
   EXPECT_EQ(bar->GetArrowLength(), 12);
   EXPECT_EQ(bar->Colors(), colors);
+
+  ASSERT_GE(bar->Create(window, {.x = kBarX, .y = kBarY, .baseColor = kBase}), 1);
+  EXPECT_EQ(bar->GetPartRects(), fresh->GetPartRects());
+  EXPECT_EQ(Surface(*bar).pixels, Surface(*fresh).pixels) << "no painter, fade or press of the old bar";
+  EXPECT_EQ(bar->Colors(), fresh->Colors());
+  EXPECT_EQ(bar->RepeatTimerId(), 0u);
+  EXPECT_FALSE(bar->ButtonDown());
+  EXPECT_TRUE(bar->SuppressNextEvent()) << "the suppress flag stays";
+  for (ScrollBar* each : {bar.get(), fresh.get()}) {
+    each->SuppressNextEvent(false);
+    each->Scroll(0, kScrollLineOn);
+    each->Scroll(1, kScrollPage);
+    each->Scroll(1, kScrollWheel);
+  }
+  EXPECT_EQ(bar->Position(), fresh->Position()) << "the steps and range of a new bar";
+  EXPECT_EQ(bar->Position(), 13);
+  EXPECT_TRUE(events.empty()) << "the old position routine has gone";
   EXPECT_EQ(bar->ExtraValue(), 7);
+  Mouse(WM_MOUSEMOVE, *bar, 6, 80);
+  Mouse(WM_LBUTTONDOWN, *bar, 6, 80, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, *bar, 6, 80);
+  EXPECT_EQ(releases, 1) << "the mouse-up routine stays";
+}
+
+// A bar kept out of the top layer is composed in its place in the z-order: a later sibling
+// covers it, and one in the top layer is drawn over everything.
+TEST_F(ScrollBarTest, ABarOutOfTheTopLayerIsComposedInTheZOrder) {
+  ASSERT_TRUE(CreateBarForm());
+  auto inner = MakeBar({.inTopLayer = false});
+  auto outer = MakeBar({.x = 150});
+  EXPECT_EQ(inner->TopLayer(false, false), 0);
+  EXPECT_EQ(outer->TopLayer(false, false), 1);
+  auto cover = MakeControl({.x = kBarX - 5, .y = kBarY, .width = 80, .height = 100}, RGB(0, 255, 0));
+  GdiFlush();
+  const PixelBuffer picture = test::ReadDibPixels(ComposeWindowImage(window).Bitmap());
+  EXPECT_EQ(picture.RgbAt(kBarX + 6, kBarY + 60), 0x00FF00u) << "the sibling over the embedded bar";
+  EXPECT_NE(picture.RgbAt(150 + 6, kBarY + 60), 0x00FF00u) << "the top-layer bar over the sibling";
 }
 
 // Showing the bar passes the visibility notice on to its parent; hiding does not.

@@ -297,7 +297,10 @@ TEST_F(SpinButtonTest, TheRepeatStopsWhenTheControlIsHiddenDisabledOrGone) {
   }
 }
 
-TEST_F(SpinButtonTest, ResetClearsStateAndStopsTheRepeat) {
+// A reset stops the repeat and takes the press, hover, orientation, step routine and accent
+// back to a new control's; destroyed and created again, the control is a new one.
+TEST_F(SpinButtonTest, ResetAndDestroyLeaveANewControl) {
+  const SpinButton unmade;
   auto spin = MakeStacked();
   RecordSteps(*spin);
   Mouse(WM_MOUSEMOVE, 20, 15);
@@ -309,9 +312,27 @@ TEST_F(SpinButtonTest, ResetClearsStateAndStopsTheRepeat) {
   EXPECT_FALSE(spin->IsHovered());
   EXPECT_FALSE(spin->IsPressed());
   EXPECT_EQ(spin->HotPart(), 0);
-  EXPECT_EQ(spin->AccentColor(), 0u);
+  EXPECT_EQ(spin->AccentColor(), unmade.AccentColor());
   Mouse(WM_LBUTTONDOWN, 20, 15, MK_LBUTTON);
   EXPECT_EQ(steps.size(), 1u) << "the step routine has gone";
+  Mouse(WM_LBUTTONUP, 20, 15);
+
+  // Pressed, hovered and in another look when it goes: built again it draws as a new one.
+  auto fresh = Make(false, 100, 120, 60, 25);
+  auto used = MakeSideBySide(kSpinArrowsOnly);
+  used->Style(kSpinFilled);
+  RecordSteps(*used);
+  Mouse(WM_MOUSEMOVE, 110, 30);
+  Mouse(WM_LBUTTONDOWN, 110, 30, MK_LBUTTON);
+  used->CloseComponent();
+  EXPECT_EQ(used->RepeatTimerId(), 0u);
+  ASSERT_GE(used->Create(window, {.x = 100, .y = 20}), 1);
+  EXPECT_EQ(Surface(*used).pixels, Surface(*fresh).pixels);
+  steps.clear();
+  Mouse(WM_MOUSEMOVE, 110, 30);
+  Mouse(WM_LBUTTONDOWN, 110, 30, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 110, 30);
+  EXPECT_TRUE(steps.empty()) << "no step routine of the old control";
 }
 
 TEST_F(SpinButtonTest, OnlyAReasonNinePaintPresents) {
