@@ -23,13 +23,14 @@ class FileHandle {
 
 }  // namespace
 
-std::optional<ByteSet> ReadWholeFile(const std::string& path) {
+std::optional<ByteSet> ReadWholeFile(const std::string& path, std::size_t maxSize) {
   if (path.empty()) return std::nullopt;
   FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::nullopt;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+  const auto limit = static_cast<LONGLONG>(std::min<std::size_t>(maxSize, 0x7FFFFFFF));
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > limit) return std::nullopt;
   ByteSet bytes(static_cast<std::size_t>(size.QuadPart));
   std::size_t done = 0;
   while (done < bytes.size()) {

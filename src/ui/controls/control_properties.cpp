@@ -156,7 +156,7 @@ bool UiControl::SetCursor(int stockKind) {
 
 bool UiControl::SetCursorFromFile(const std::string& path) {
   if (path.empty()) return false;
-  HCURSOR made = LoadCursorFromFileW(ToWide(path).c_str());
+  HCURSOR made = CreateCursorFromFile(path);
   if (!made) return false;
   ReplaceCursor(made, true);
   return true;

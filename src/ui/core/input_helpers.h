@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-// Mouse capture, cursors and small input helpers for forms and controls.
+#include "ui/core/cursor_files.h"
+
+// Mouse capture, cursors and small input helpers for forms and controls; cursors from files
+// and their bytes come with them.
 
 // System cursors by kind: 1 cross, 2 help, 3 I-beam, 4 no, 5 size-all, 6 size NE-SW,
 // 7 size N-S, 8 size NW-SE, 9 size W-E, 10 up arrow, 11 wait, 12 hand, else the arrow.
@@ -42,10 +44,3 @@ inline int MouseY(LPARAM packed) { return HighWord(packed); }
 bool IsKeyDown(int virtualKey, bool useKeyState = false);
 // The modifier mask mouse and key events carry (KeyFlags), as of the current message.
 int CurrentKeyFlags();
-
-// A cursor from the bytes of a cursor file (its first image, hot spot from the directory);
-// 0 for anything that is not a well-formed cursor file: a directory entry of 0 x 0, an image
-// outside the bytes, or an image that is neither a PNG file nor an uncompressed bitmap of 1
-// to 256 pixels a side with its colour and mask rows inside its bytes. The caller owns the
-// cursor.
-HCURSOR CreateCursorFromBytes(const std::vector<uint8_t>& bytes);

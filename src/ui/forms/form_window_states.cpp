@@ -144,7 +144,7 @@ void SkinForm::SetSizeLimits(std::optional<int> minWidth, std::optional<int> min
 int SkinForm::SetFormCursor(int stockKind, const std::string& path) {
   HWND window = binding.window;
   const bool fromFile = !path.empty();
-  HCURSOR cursor = fromFile ? static_cast<HCURSOR>(LoadCursorFromFileW(ToWide(path).c_str())) : LoadStockCursor(stockKind);
+  HCURSOR cursor = fromFile ? CreateCursorFromFile(path) : LoadStockCursor(stockKind);
   if (!cursor) return 0;
   if (fromFile) {
     if (!sizing.madeCursors) sizing.madeCursors = std::make_shared<MadeCursors>();

@@ -12,6 +12,7 @@
 #include "ui/controls/control_messages.h"
 #include "ui/controls/label.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/cursor_samples.h"
 #include "ui/core/fonts.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/glow_text.h"
@@ -319,6 +320,31 @@ TEST_F(ControlTest, ACursorThatCannotBeMadeLeavesTheOldOne) {
   control->ClearCursor();
   EXPECT_EQ(control->GetCursor(), nullptr);
   EXPECT_FALSE(CursorAlive(handed)) << "a cursor handed over is the control's to destroy";
+}
+
+TEST_F(ControlTest, CursorFilesAreCheckedAndARefusedOneKeepsTheCursor) {
+  ASSERT_TRUE(CreateForm());
+  auto control = MakeControl({});
+  ASSERT_TRUE(control->SetCursorFromBytes(TinyCursorFile()));
+  const HCURSOR own = control->GetCursor();
+  for (const test::NamedFile& hostile : test::HostileCursorFiles()) {
+    const test::ScratchFile file(hostile.name, hostile.bytes);
+    EXPECT_FALSE(control->SetCursorFromFile(file.path())) << hostile.what;
+    EXPECT_EQ(control->GetCursor(), own) << hostile.what;
+  }
+  EXPECT_TRUE(CursorAlive(own));
+  for (const test::NamedFile& good : test::WellFormedCursorFiles()) {
+    const test::ScratchFile file(good.name, good.bytes);
+    const HCURSOR before = control->GetCursor();
+    ASSERT_TRUE(control->SetCursorFromFile(file.path())) << good.what;
+    EXPECT_NE(control->GetCursor(), before) << good.what;
+    EXPECT_FALSE(CursorAlive(before)) << good.what << ": the replaced own cursor is destroyed";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(control->GetCursor(), &info)) << good.what;
+    EXPECT_EQ(info.yHotspot, 4u) << good.what;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
 }
 
 TEST_F(ControlTest, ANewCursorShowsAtOnceOverTheHotControl) {

@@ -11,6 +11,7 @@
 #include "app/shell/window_properties.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/cursor_samples.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/state_painter.h"
@@ -341,6 +342,32 @@ TEST_F(FormWindowStatesTest, CursorMadeFromBytesIsDestroyedOnceUnusedAndWithTheF
   forms.clear();
   EXPECT_FALSE(CursorAlive(third)) << "destroyed with the form";
   EXPECT_TRUE(CursorAlive(LoadStockCursor(12)));
+}
+
+TEST_F(FormWindowStatesTest, CursorFilesAreCheckedAndARefusedOneKeepsTheCursor) {
+  StateForm* form = CreateForm();
+  ASSERT_NE(form, nullptr);
+  HWND window = form->WindowHandle();
+  ASSERT_EQ(form->SetFormCursor(12), 1);
+  const HCURSOR hand = LoadStockCursor(12);
+  for (const test::NamedFile& hostile : test::HostileCursorFiles()) {
+    const test::ScratchFile file(hostile.name, hostile.bytes);
+    EXPECT_EQ(form->SetFormCursor(0, file.path()), 0) << hostile.what;
+    EXPECT_EQ(form->FormCursor(), hand) << hostile.what;
+    EXPECT_EQ(ClassCursor(window), hand) << hostile.what;
+  }
+  for (const test::NamedFile& good : test::WellFormedCursorFiles()) {
+    const test::ScratchFile file(good.name, good.bytes);
+    ASSERT_EQ(form->SetFormCursor(0, file.path()), 1) << good.what;
+    const HCURSOR made = form->FormCursor();
+    EXPECT_NE(made, hand) << good.what;
+    EXPECT_EQ(ClassCursor(window), made) << good.what;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(made, &info)) << good.what;
+    EXPECT_EQ(info.xHotspot, 3u) << good.what;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
 }
 
 // ---- Topmost ----
