@@ -243,9 +243,19 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
   const float w = static_cast<float>(imageWidth), h = static_cast<float>(imageHeight);
   pieces = BorderPieces(w, h, n);
   if (guideColour == 0 || !decoded.GetImage()) return {};
+  // No skin reads a picture that large, and PNG decoders refuse some of them.
+  if (static_cast<uint32_t>(imageWidth) > kNineGridMaxSide || static_cast<uint32_t>(imageHeight) > kNineGridMaxSide)
+    return {};
 
+  // The guides go on a 32-bit copy: drawn into a palette picture they would take the
+  // nearest palette colour, and its pixels may index past its palette.
+  GpBitmap* copied = nullptr;
+  if (GdipCloneBitmapAreaI(0, 0, imageWidth, imageHeight, PixelFormat32bppARGB,
+                           static_cast<GpBitmap*>(decoded.GetImage()), &copied) != Ok)
+    return {};
+  const OwnedGdipBitmap copy(copied);
   GdipCanvas canvas;
-  if (!canvas.FromImage(decoded.GetImage())) return {};
+  if (!canvas.FromImage(copy.get())) return {};
   GpPen* made = nullptr;
   if (GdipCreatePen1(guideColour, 1.0f, UnitPixel, &made) != Ok) return {};
   const OwnedGdipPen pen(made);
@@ -253,6 +263,6 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
   canvas.DrawLine(pen.get(), 0, h - n, w, h - n);
   canvas.DrawLine(pen.get(), n, 0, n, h);
   canvas.DrawLine(pen.get(), w - n, 0, w - n, h);
-  canvas.Release();  // the drawing is flushed into the image before it is encoded
-  return EncodeImage(decoded.GetImage());
+  canvas.Release();  // the drawing is flushed into the copy before it is encoded
+  return EncodeImage(copy.get());
 }

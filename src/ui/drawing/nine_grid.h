@@ -76,6 +76,7 @@ bool DrawNineGridTiled(GdipCanvas& canvas, Gdiplus::GpImage* image, NineGridRect
                        float width, float height);
 
 // The nine pieces of an image sliced at the border width from each edge. With a guide
-// colour, also the image with guide lines drawn at those places, as PNG; else empty.
+// colour, also the image with guide lines drawn at those places, as a 32-bit PNG whatever
+// the image's own format; else, and for an image with a side over kNineGridMaxSide, empty.
 ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float borderWidth, NineGridRects& pieces,
                            ArgbColor guideColour = 0);

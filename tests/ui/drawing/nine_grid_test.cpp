@@ -93,13 +93,14 @@ TEST(NineGrid, SidesBeyondSixteenBitsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const std::vector<uint8_t> png = test::MakeSolidPng(c.width, c.height, 0xFF00FF00);
     NineGridRects rects;
     bool plain = false;
-    EXPECT_EQ(static_cast<uint32_t>(ReadNineGridPieces(test::MakeSolidPng(c.width, c.height, 0xFF00FF00), rects,
-                                                      plain)),
-              c.packed);
+    EXPECT_EQ(static_cast<uint32_t>(ReadNineGridPieces(png, rects, plain)), c.packed);
     EXPECT_TRUE(plain);
     EXPECT_EQ(Pieces(rects), std::vector<Piece>(9, Piece{0, 0, 0, 0}));
+    EXPECT_EQ(MakeBorderNineGrid(png, 1, rects, kGuideColour).empty(), c.packed == 0)
+        << "a guide image only for a picture a skin can be";
   }
 }
 
@@ -235,6 +236,46 @@ TEST(NineGrid, BorderNineGridPiecesAndGuideLines) {
   bool plain = true;
   ReadNineGridPieces(MakeBorderNineGrid(bytes, 2, pieces, kGuideColour), read, plain);
   EXPECT_FALSE(plain);
+}
+
+TEST(NineGrid, BorderNineGridOfAPalettePictureDecodesWithItsGuides) {
+  StartGdiplusForTest();
+  // Sixteen greys, none of them the guide colour, nor near it; index 5 inside, 9 on the rim.
+  std::vector<uint32_t> greys;
+  for (uint32_t i = 0; i < 16; ++i) greys.push_back(i * 0x111111u);
+  const auto ring = [](int x, int y) -> uint8_t { return x == 0 || y == 0 || x == 9 || y == 7 ? 9 : 5; };
+  // 127 colours in the header; the inside indexes 200, past them.
+  std::vector<uint32_t> many(127);
+  for (uint32_t i = 0; i < many.size(); ++i) many[i] = i * 0x010101u;
+  const auto past = [](int x, int y) -> uint8_t { return x == 0 || y == 0 ? 5 : 200; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t rim;  // the colour at (0, 0)
+  } cases[] = {
+      {"a 16-colour bitmap", test::MakePaletteBmp(10, 8, 4, greys, 16, ring), 0xFF999999u},
+      {"a 16-colour PNG", test::MakePalettePng(10, 8, 4, greys, ring), 0xFF999999u},
+      {"an 8-bit bitmap indexing past its 127 colours", test::MakePaletteBmp(10, 8, 8, many, 127, past), 0xFF050505u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(test::DecodeImage(c.bytes).width, 10) << "the picture itself decodes";
+    NineGridRects pieces;
+    const ByteSet marked = MakeBorderNineGrid(c.bytes, 2, pieces, kGuideColour);
+    const test::PixelBuffer pixels = test::DecodeImage(marked);
+    ASSERT_EQ(pixels.width, 10);
+    ASSERT_EQ(pixels.height, 8);
+    for (const auto& [x, y] : {std::pair{5, 2}, {5, 6}, {2, 4}, {8, 4}, {0, 2}, {2, 0}})
+      EXPECT_EQ(pixels.At(x, y), kGuideColour) << "guide at " << x << ", " << y;
+    EXPECT_EQ(pixels.At(0, 0), c.rim) << "the picture's own colours stay";
+    if (c.rim == 0xFF999999u) {
+      EXPECT_EQ(pixels.At(5, 4), 0xFF555555u);
+    }
+    NineGridRects read;
+    bool plain = true;
+    ReadNineGridPieces(marked, read, plain);
+    EXPECT_FALSE(plain) << "the guides read back";
+  }
 }
 
 TEST(NineGrid, SmoothNineSliceStretchesOnlyTheSideBands) {
