@@ -188,4 +188,61 @@ ByteSet Mutate(const std::vector<ByteSet>& seeds, const std::vector<std::string>
   return bytes;
 }
 
+namespace {
+
+bool StartsWith(const ByteSet& bytes, std::string_view prefix) {
+  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                                                     [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+uint64_t JpegPixels(const ByteSet& bytes) {
+  // Segments from the start-of-image marker to the first frame header; the scan data after
+  // a start-of-scan has no lengths to follow.
+  for (size_t at = 2; at + 4 <= bytes.size();) {
+    if (bytes[at] != 0xFF) return 0;
+    const uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) return uint64_t{ReadValue(bytes, at + 5, 2, true)} * ReadValue(bytes, at + 7, 2, true);
+    if (marker == 0xDA || marker == 0xD9) return 0;
+    at += 2 + ReadValue(bytes, at + 2, 2, true);
+  }
+  return 0;
+}
+
+uint64_t TiffPixels(const ByteSet& bytes) {
+  const bool big = bytes[0] == 'M';
+  const size_t directory = ReadValue(bytes, 4, 4, big);
+  const size_t entries = ReadValue(bytes, directory, 2, big);
+  uint64_t width = 0, height = 0;
+  for (size_t i = 0; i < entries && directory + 2 + 12 * (i + 1) <= bytes.size(); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    const uint32_t tag = ReadValue(bytes, entry, 2, big), type = ReadValue(bytes, entry + 2, 2, big);
+    const uint32_t value = type == 3 ? ReadValue(bytes, entry + 8, 2, big) : ReadValue(bytes, entry + 8, 4, big);
+    if (tag == 256) width = value;
+    if (tag == 257) height = value;
+  }
+  return width * height;
+}
+
+}  // namespace
+
+uint64_t DeclaredPixels(const ByteSet& bytes) {
+  if (StartsWith(bytes, "\x89PNG")) return uint64_t{ReadValue(bytes, 16, 4, true)} * ReadValue(bytes, 20, 4, true);
+  if (StartsWith(bytes, "BM")) {
+    if (ReadValue(bytes, 14, 4, false) == 12) return uint64_t{ReadValue(bytes, 18, 2, false)} * ReadValue(bytes, 20, 2, false);
+    const auto height = static_cast<int32_t>(ReadValue(bytes, 22, 4, false));
+    return uint64_t{ReadValue(bytes, 18, 4, false)} * (height < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(height))
+                                                                    : static_cast<uint64_t>(height));
+  }
+  if (StartsWith(bytes, "GIF8")) return uint64_t{ReadValue(bytes, 6, 2, false)} * ReadValue(bytes, 8, 2, false);
+  if (StartsWith(bytes, "\xFF\xD8")) return JpegPixels(bytes);
+  if (StartsWith(bytes, std::string_view("II*\0", 4)) || StartsWith(bytes, std::string_view("MM\0*", 4)))
+    return TiffPixels(bytes);
+  return 0;
+}
+
 }  // namespace fuzz

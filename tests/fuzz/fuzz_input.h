@@ -38,6 +38,11 @@ uint64_t Mix(uint64_t a, uint64_t b);
 ByteSet Mutate(const std::vector<ByteSet>& seeds, const std::vector<std::string>& tokens, Random& random,
                size_t maxSize);
 
+// The pixels of the first picture the bytes declare in their header (PNG, BMP, GIF, JPEG,
+// TIFF), as a decoder would be set to work through; 0 when they declare none. Read from the
+// header alone, so that a picture that does not decode is sized before it is decoded.
+uint64_t DeclaredPixels(const ByteSet& bytes);
+
 // Recomputes the CRC of every whole chunk of a PNG file; other bytes are left alone.
 void MendPngChecksums(ByteSet& bytes);
 

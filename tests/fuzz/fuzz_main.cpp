@@ -8,8 +8,8 @@
 // Each routine runs in a child process of its own for its share of the time, so that a
 // crash ends only that child: the parent counts it, saves the input and starts the child
 // again after that input. A watchdog in the parent ends a child whose input keeps the
-// processor for two seconds, or does not end in twenty (a hang). The child checks every
-// result against the routine's bounds.
+// processor for two seconds, or does not end in twenty (a hang); a picture gets more time
+// for its size. The child checks every result against the routine's bounds.
 // One line per routine: inputs run, crashes, hangs, results out of bounds; the exit code is
 // non-zero when any count is. Inputs follow from the seed alone, so a finding comes back
 // with the same seed, and a saved input with --replay.
@@ -41,6 +41,22 @@ using fuzz::FuzzRoutines;
 // instead (a deadlock) is a hang after the longer time on the clock.
 constexpr ULONGLONG kHangMs = 2000;
 constexpr ULONGLONG kStuckMs = 20000;
+// A picture gets more of both for each million pixels its header declares, up to a size
+// beyond which every picture gets the same: a routine may decode, copy and encode a picture
+// several times (16 million pixels took up to 6.5 s of processor time on a loaded machine),
+// and eight routines at once make each one slower (page faults and shared caches count as
+// processor time). A real hang still ends, in a time that follows from the input alone.
+constexpr ULONGLONG kHangMsPerMegapixel = 750;
+constexpr uint64_t kMostCountedPixels = 32u << 20;
+
+// The processor time an input may take before it counts as a hang.
+ULONGLONG HangLimitMs(uint64_t declaredPixels) {
+  const uint64_t counted = std::min(declaredPixels, kMostCountedPixels);
+  return kHangMs + counted * kHangMsPerMegapixel / (1u << 20);
+}
+
+// The time on the clock, in the same proportion as the processor time.
+ULONGLONG StuckLimitMs(ULONGLONG hangLimitMs) { return kStuckMs * hangLimitMs / kHangMs; }
 constexpr ULONGLONG kStartLimitMs = 60000;
 // Saved inputs per routine and kind, so that a fault hit again and again fills no disk.
 constexpr int kSavedPerKind = 5;
@@ -57,6 +73,7 @@ struct SharedState {
   volatile LONG64 outOfBounds;
   volatile LONG64 inputStartCpu;  // the main thread's processor time as the input started, in 100 ns
   volatile LONG64 mainCpu;        // the main thread's processor time, as last read
+  volatile LONG64 hangLimitMs;    // the processor time the current input may take
 };
 
 SharedState* g_shared = nullptr;
@@ -154,6 +171,8 @@ int RunChild(size_t routineIndex, uint64_t seed, int64_t first, ULONGLONG millis
   int printed = 0;
   for (int64_t index = first; GetTickCount64() < deadline; ++index) {
     const ByteSet input = source.Input(index);
+    InterlockedExchange64(&g_shared->hangLimitMs,
+                          static_cast<LONG64>(HangLimitMs(routine.takesPictures ? fuzz::DeclaredPixels(input) : 0)));
     InterlockedExchange64(&g_shared->current, index);
     InterlockedIncrement64(&g_shared->started);
     InterlockedExchange(&g_shared->running, 1);
@@ -350,19 +369,23 @@ class Parent {
       return;
     }
     const ULONGLONG cpuMs = static_cast<ULONGLONG>(std::max<LONG64>(0, shared.mainCpu - shared.inputStartCpu)) / 10000;
-    if (shared.running && (cpuMs > kHangMs || now - run.progressAt > kStuckMs)) {
+    const ULONGLONG hangMs = std::max<ULONGLONG>(kHangMs, static_cast<ULONGLONG>(shared.hangLimitMs));
+    const ULONGLONG stuckMs = StuckLimitMs(hangMs);
+    if (shared.running && (cpuMs > hangMs || now - run.progressAt > stuckMs)) {
       const int64_t index = shared.current;
       TerminateProcess(run.process, 5);
       WaitForSingleObject(run.process, 5000);
       ++run.hangs;
       ++run.inputs;
-      Report(run, "hang", index, run.savedHangs,
-             cpuMs > kHangMs ? " (kept the processor past 2 s)" : " (no end after 20 s)");
+      char detail[64];
+      std::snprintf(detail, sizeof detail, cpuMs > hangMs ? " (kept the processor past %.1f s)" : " (no end after %.0f s)",
+                    static_cast<double>(cpuMs > hangMs ? hangMs : stuckMs) / 1000);
+      Report(run, "hang", index, run.savedHangs, detail);
       Ended(run, index + 1);
       return;
     }
     // A child that does not end by itself after its time (and one more input's) is ended.
-    if (now > run.end + kStuckMs + 3000) {
+    if (now > run.end + stuckMs + 3000) {
       TerminateProcess(run.process, 6);
       WaitForSingleObject(run.process, 5000);
       run.inputs += shared.finished;
@@ -393,8 +416,11 @@ int Replay(const std::string& routineName, const std::string& path) {
   }
   const ULONGLONG start = GetTickCount64();
   const std::string fault = found->run(*input);
-  std::printf("%s: %s (%llu ms)\n", found->name, fault.empty() ? "within bounds" : ("out of bounds: " + fault).c_str(),
-              static_cast<unsigned long long>(GetTickCount64() - start));
+  const uint64_t pixels = found->takesPictures ? fuzz::DeclaredPixels(*input) : 0;
+  std::printf("%s: %s (%llu ms; %.1f million pixels declared, a hang after %.1f s)\n", found->name,
+              fault.empty() ? "within bounds" : ("out of bounds: " + fault).c_str(),
+              static_cast<unsigned long long>(GetTickCount64() - start), static_cast<double>(pixels) / 1e6,
+              static_cast<double>(HangLimitMs(pixels)) / 1000);
   return fault.empty() ? 0 : 1;
 }
 

@@ -18,6 +18,7 @@
 #include "app/shell/product_settings.h"
 #include "fuzz_input.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/cursor_files.h"
 #include "ui/core/ini_document.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/large_ini_samples.h"
@@ -91,8 +92,10 @@ std::vector<ByteSet> Joined(std::vector<ByteSet> a, const std::vector<ByteSet>& 
   return a;
 }
 
+bool IsCursorFile(const std::string& name) { return EndsWith(name, ".cur") || EndsWith(name, ".ani"); }
+
 std::vector<ByteSet> ImageSeeds() {
-  return Joined(FilesIn(g_seedFolder, [](const std::string& name) { return !EndsWith(name, ".cur"); }),
+  return Joined(FilesIn(g_seedFolder, [](const std::string& name) { return !IsCursorFile(name); }),
                 FilesIn(g_builtinImageFolder, [](const std::string&) { return true; }));
 }
 
@@ -101,11 +104,25 @@ std::vector<ByteSet> CursorSeeds() {
                 FilesIn(g_builtinImageFolder, [](const std::string& name) { return EndsWith(name, ".ico"); }));
 }
 
+std::vector<ByteSet> CursorFileSeeds() {
+  return Joined(FilesIn(g_seedFolder, IsCursorFile),
+                FilesIn(g_builtinImageFolder, [](const std::string& name) { return EndsWith(name, ".ico"); }));
+}
+
 std::vector<ByteSet> NineGridSeeds() {
   return Joined(FilesIn(g_seedFolder,
                         [](const std::string& name) {
                           return StartsWith(name, "ninegrid") || EndsWith(name, "limit.png") || name == "photo.png" ||
                                  name == "photo32.bmp" || name == "photo.jpg" || name == "photo.tif";
+                        }),
+                FilesIn(g_builtinImageFolder, [](const std::string& name) { return StartsWith(name, "caption"); }));
+}
+
+// Pictures of every pixel format, the palette ones among them.
+std::vector<ByteSet> BorderNineGridSeeds() {
+  return Joined(FilesIn(g_seedFolder,
+                        [](const std::string& name) {
+                          return StartsWith(name, "photo") || StartsWith(name, "ninegrid.") || name == "wide_limit.png";
                         }),
                 FilesIn(g_builtinImageFolder, [](const std::string& name) { return StartsWith(name, "caption"); }));
 }
@@ -405,31 +422,62 @@ uint32_t ReadLittle(const ByteSet& bytes, size_t at, size_t width) {
   return value;
 }
 
-std::string RunCursor(const ByteSet& input) {
-  HCURSOR cursor = CreateCursorFromBytes(input);
-  if (!cursor) return {};
+// What a cursor made from the bytes of a cursor file needs of them: a directory whose first
+// image lies inside the bytes.
+std::string CheckCursorDirectory(const ByteSet& input) {
+  if (input.size() <= 22 || ReadLittle(input, 0, 2) != 0 || ReadLittle(input, 2, 2) != 2 || ReadLittle(input, 4, 2) == 0)
+    return "a cursor from bytes without a cursor directory";
+  const uint32_t size = ReadLittle(input, 14, 4), offset = ReadLittle(input, 18, 4);
+  if (size == 0 || offset > input.size() || size > input.size() - offset)
+    return Format("a cursor from an image of %u bytes at %u in %zu bytes", size, offset, input.size());
+  return {};
+}
+
+// A cursor made is a cursor with pixels; it is drawn (its first steps, when animated) and
+// destroyed.
+std::string CheckMadeCursor(HCURSOR cursor) {
   std::string fault;
-  if (input.size() <= 22 || ReadLittle(input, 0, 2) != 0 || ReadLittle(input, 2, 2) != 2 || ReadLittle(input, 4, 2) == 0) {
-    fault = "a cursor from bytes without a cursor directory";
-  } else {
-    const uint32_t size = ReadLittle(input, 14, 4), offset = ReadLittle(input, 18, 4);
-    if (size == 0 || offset > input.size() || size > input.size() - offset)
-      fault = Format("a cursor from an image of %u bytes at %u in %zu bytes", size, offset, input.size());
-  }
   ICONINFO info{};
   if (!GetIconInfo(cursor, &info)) {
-    if (fault.empty()) fault = "the cursor has no images";
+    fault = "the cursor has no images";
   } else {
     BITMAP mask{};
-    if (fault.empty() && info.fIcon) fault = "an icon, not a cursor";
+    if (info.fIcon) fault = "an icon, not a cursor";
     if (fault.empty() && (!GetObjectW(info.hbmMask, sizeof mask, &mask) || mask.bmWidth < 1 || mask.bmHeight < 1))
       fault = "the cursor's mask has no pixels";
     if (info.hbmMask) DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
   }
-  DrawIconEx(g_surface.dc, 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL);
+  for (UINT step = 0; step < 3; ++step) DrawIconEx(g_surface.dc, 0, 0, cursor, 0, 0, step, nullptr, DI_NORMAL);
   DestroyCursor(cursor);
   return fault;
+}
+
+std::string RunCursor(const ByteSet& input) {
+  HCURSOR cursor = CreateCursorFromBytes(input);
+  if (!cursor) return {};
+  const std::string fault = CheckCursorDirectory(input);
+  const std::string made = CheckMadeCursor(cursor);
+  return fault.empty() ? made : fault;
+}
+
+// Through a file, as a user hands one over: a cursor file, or an animated one whose RIFF
+// form lies inside the file.
+std::string RunCursorFile(const ByteSet& input) {
+  static const std::string path = ScratchPath(".cur");
+  if (!WriteWholeFile(path, input)) return "the input file could not be written";
+  HCURSOR cursor = CreateCursorFromFile(path);
+  DeleteFileW(ToWide(path).c_str());
+  if (!cursor) return {};
+  std::string fault;
+  if (input.size() >= 4 && std::memcmp(input.data(), "RIFF", 4) == 0) {
+    if (input.size() < 12 || std::memcmp(input.data() + 8, "ACON", 4) != 0 || ReadLittle(input, 4, 4) > input.size() - 8)
+      fault = "an animated cursor from a file without a whole RIFF ACON form";
+  } else {
+    fault = CheckCursorDirectory(input);
+  }
+  const std::string made = CheckMadeCursor(cursor);
+  return fault.empty() ? made : fault;
 }
 
 // The nine rectangles lie inside the picture, all zero for a plain one.
@@ -456,6 +504,42 @@ std::string CheckPackedSize(uint32_t packed, const PixelSize& decoded) {
   if (!fits || answered != decoded)
     return Format("answered %u x %u (0x%08X) for a picture of %u x %u", answered.width, answered.height, packed,
                   decoded.width, decoded.height);
+  return {};
+}
+
+// The guide image decodes to the picture's size with the guides on it, whatever the
+// picture's pixel format.
+std::string RunBorderNineGrid(const ByteSet& input) {
+  Random random(HashBytes(input));
+  const PixelSize decoded = DecodedSize(input);
+  const int border = random.OneIn(8) ? random.Between(-2, 2) : random.Between(1, 8);
+  NineGridRects pieces;
+  const ByteSet marked = MakeBorderNineGrid(input, static_cast<float>(border), pieces, kGuideColour);
+  if (pieces.size() != kNineGridPieces) return Format("%zu pieces", pieces.size());
+  if (decoded == PixelSize{}) return marked.empty() ? std::string() : "a guide image from bytes that do not decode";
+  if (decoded.width > kNineGridMaxSide || decoded.height > kNineGridMaxSide)
+    return marked.empty() ? std::string()
+                          : Format("a guide image for a picture of %u x %u, larger than skins are", decoded.width, decoded.height);
+  StreamImage image;
+  if (marked.empty() || image.LoadFromBytes(marked) != Gdiplus::Ok || !image.GetImage())
+    return Format("the guide image of a %u x %u picture does not decode", decoded.width, decoded.height);
+  PixelSize size;
+  flat::GdipGetImageWidth(image.GetImage(), &size.width);
+  flat::GdipGetImageHeight(image.GetImage(), &size.height);
+  if (size != decoded)
+    return Format("a guide image of %u x %u for a picture of %u x %u", size.width, size.height, decoded.width, decoded.height);
+  // The lines at the border from each edge, where the picture has room for them.
+  const auto n = static_cast<uint32_t>(border);
+  if (border < 1 || 2 * n >= decoded.width || 2 * n >= decoded.height) return {};
+  auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image.GetImage());
+  const uint32_t points[][2] = {{0, n}, {0, decoded.height - n}, {n, 0}, {decoded.width - n, 0}};
+  for (const auto& point : points) {
+    Gdiplus::ARGB pixel = 0;
+    flat::GdipBitmapGetPixel(bitmap, static_cast<INT>(point[0]), static_cast<INT>(point[1]), &pixel);
+    if (pixel != kGuideColour)
+      return Format("0x%08X where a guide belongs at %u, %u of %u x %u", static_cast<unsigned>(pixel), point[0], point[1],
+                    decoded.width, decoded.height);
+  }
   return {};
 }
 
@@ -840,6 +924,14 @@ const std::vector<std::string> kImageTokens = {
     std::string("\xFF\xDA", 2), std::string("II*\0", 4), std::string("MM\0*", 4),
     std::string("\xFF\x00\xFF\xFF", 4), std::string("\x00\x00\x02\x00\x01\x00", 6),
     std::string("\x28\x00\x00\x00", 4)};
+// The image tokens and the chunk names and sizes of animated cursor files.
+const std::vector<std::string> kCursorFileTokens = [] {
+  std::vector<std::string> tokens = kImageTokens;
+  for (const char* name : {"RIFF", "ACON", "anih", "LIST", "fram", "icon", "rate", "seq ", "INFO"}) tokens.push_back(name);
+  tokens.push_back(std::string("\x24\x00\x00\x00", 4));  // the header's size
+  tokens.push_back(std::string("\x00\x00\x02\x00\x01\x00", 6));
+  return tokens;
+}();
 const std::vector<std::string> kIniTokens = {"\r\n", "\r", "\n", "[", "]", "=", "{\\r\\n}", std::string(1, '\0'),
                                              "\x81", "\xA1\xA1", " ", "[节]", "键=值"};
 const std::vector<std::string> kTextTokens = {"\x81", "\xFE", "\xFF", "\x80", "\xA1\xA1", "#引号", "Ａ", "ｚ",
@@ -878,23 +970,25 @@ bool PrepareRoutines() {
 
 const std::vector<FuzzRoutine>& FuzzRoutines() {
   static const std::vector<FuzzRoutine> routines = {
-      {"IniDocument::LoadBytes", IniSeeds, kIniTokens, 3 << 20, RunIniBytes},
-      {"IniDocument::LoadFile", IniSeeds, kIniTokens, 3 << 20, RunIniFile},
-      {"StreamImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunStreamImage},
-      {"HGlobalImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunHGlobalImage},
-      {"CreateCursorFromBytes", CursorSeeds, kImageTokens, kImageMax, RunCursor},
-      {"ReadNineGridPieces", NineGridSeeds, kImageTokens, kImageMax, RunNineGrid},
-      {"ImageStrip::LoadStrip", StripSeeds, kImageTokens, kImageMax, RunStripBySeparator},
-      {"ImageStrip::SplitByWidth", StripSeeds, kImageTokens, kImageMax, RunStripByWidth},
-      {"ImageStrip::SplitByHeight", StripSeeds, kImageTokens, kImageMax, RunStripByHeight},
-      {"StatePainter (image bytes)", NineGridSeeds, kImageTokens, kImageMax, RunStatePainter},
-      {"TextToGuid", GuidSeeds, kGuidTokens, 256, RunTextToGuid},
-      {"LeftChars", TextSeeds, kTextTokens, kTextMax, RunLeftChars},
-      {"TextLeftOf", TextSeeds, kTextTokens, kTextMax, RunTextLeftOf},
-      {"TextBetween", TextSeeds, kTextTokens, kTextMax, RunTextBetween},
-      {"ReplaceQuoteMarker", TextSeeds, kTextTokens, kTextMax, RunReplaceQuoteMarker},
-      {"code page conversions", TextSeeds, kTextTokens, kTextMax, RunConversions},
-      {"OpenUrlInShell", UrlSeeds, kUrlTokens, 4096, RunOpenUrl},
+      {"IniDocument::LoadBytes", IniSeeds, kIniTokens, 3 << 20, RunIniBytes, false},
+      {"IniDocument::LoadFile", IniSeeds, kIniTokens, 3 << 20, RunIniFile, false},
+      {"StreamImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunStreamImage, true},
+      {"HGlobalImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunHGlobalImage, true},
+      {"CreateCursorFromBytes", CursorSeeds, kImageTokens, kImageMax, RunCursor, true},
+      {"CreateCursorFromFile", CursorFileSeeds, kCursorFileTokens, kImageMax, RunCursorFile, true},
+      {"ReadNineGridPieces", NineGridSeeds, kImageTokens, kImageMax, RunNineGrid, true},
+      {"MakeBorderNineGrid", BorderNineGridSeeds, kImageTokens, kImageMax, RunBorderNineGrid, true},
+      {"ImageStrip::LoadStrip", StripSeeds, kImageTokens, kImageMax, RunStripBySeparator, true},
+      {"ImageStrip::SplitByWidth", StripSeeds, kImageTokens, kImageMax, RunStripByWidth, true},
+      {"ImageStrip::SplitByHeight", StripSeeds, kImageTokens, kImageMax, RunStripByHeight, true},
+      {"StatePainter (image bytes)", NineGridSeeds, kImageTokens, kImageMax, RunStatePainter, true},
+      {"TextToGuid", GuidSeeds, kGuidTokens, 256, RunTextToGuid, false},
+      {"LeftChars", TextSeeds, kTextTokens, kTextMax, RunLeftChars, false},
+      {"TextLeftOf", TextSeeds, kTextTokens, kTextMax, RunTextLeftOf, false},
+      {"TextBetween", TextSeeds, kTextTokens, kTextMax, RunTextBetween, false},
+      {"ReplaceQuoteMarker", TextSeeds, kTextTokens, kTextMax, RunReplaceQuoteMarker, false},
+      {"code page conversions", TextSeeds, kTextTokens, kTextMax, RunConversions, false},
+      {"OpenUrlInShell", UrlSeeds, kUrlTokens, 4096, RunOpenUrl, false},
   };
   return routines;
 }

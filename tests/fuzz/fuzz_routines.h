@@ -20,6 +20,8 @@ struct FuzzRoutine {
   // Runs the routine on one input: empty when every result kept its bounds, else what was
   // out of them.
   std::string (*run)(const ByteSet& input);
+  // Whether its inputs are pictures, which get more time for their size before a hang.
+  bool takesPictures;
 };
 
 const std::vector<FuzzRoutine>& FuzzRoutines();

@@ -5,8 +5,10 @@ Usage: make_seeds.py OUTPUT_FOLDER
 
 Small, valid files of every format the program decodes (Debian's python3-pil, and a few
 written byte by byte where PIL has no writer): PNG, BMP (24, 32, 8 and 1 bit, RLE8), GIF
-(one frame and two), JPEG (baseline and progressive), TIFF (plain and LZW), cursors (32-bit,
-monochrome and PNG images), nine-grid skins with guide pixels, strips with separator
+(one frame and two), JPEG (baseline and progressive), TIFF (plain and LZW), palette pictures
+(4-bit BMP and PNG, an 8-bit BMP whose pixels index past its short palette), cursors
+(32-bit, monochrome and PNG images), animated cursors (plain, with a sequence and rates,
+with names and pad bytes), nine-grid skins with guide pixels, strips with separator
 columns, and pictures at the 65535-pixel limit and just past it. Deterministic.
 """
 
@@ -109,6 +111,41 @@ def dib_1(width, height):
     return info + palette + xor + mask
 
 
+def palette_bitmap(width, height, bits, colours, index):
+    """A BMP of 4 or 8 bits whose header gives `colours` palette entries; pixel (x, y) is
+    entry index(x, y), which may lie past them."""
+    palette = b"".join(struct.pack("<BBBB", (i * 37) & 255, (i * 91) & 255, (i * 53) & 255, 0) for i in range(colours))
+    stride = (width * bits + 31) // 32 * 4
+    rows = b""
+    for y in reversed(range(height)):
+        row = bytearray(stride)
+        for x in range(width):
+            bit = x * bits
+            row[bit // 8] |= (index(x, y) & ((1 << bits) - 1)) << (8 - bits - bit % 8)
+        rows += bytes(row)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(rows), 2835, 2835, colours, 0)
+    offset = 14 + len(info) + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
+    return header + info + palette + rows
+
+
+def riff_chunk(name, data):
+    return name + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def animated_cursor(frames, steps=None, sequence=None, rates=None, before=b""):
+    """An animated cursor file: frames are cursor files, one per "icon" chunk."""
+    steps = steps or len(frames)
+    flags = 1 | (2 if sequence else 0)
+    chunks = before + riff_chunk(b"anih", struct.pack("<9I", 36, len(frames), steps, 0, 0, 0, 0, 6, flags))
+    if rates:
+        chunks += riff_chunk(b"rate", struct.pack("<%dI" % len(rates), *rates))
+    if sequence:
+        chunks += riff_chunk(b"seq ", struct.pack("<%dI" % len(sequence), *sequence))
+    chunks += riff_chunk(b"LIST", b"fram" + b"".join(riff_chunk(b"icon", frame) for frame in frames))
+    return b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"ACON" + chunks
+
+
 def png_bytes(image):
     data = io.BytesIO()
     image.save(data, "PNG")
@@ -134,6 +171,9 @@ def main():
                    duration=100, loop=0)
     save(folder, "photo.jpg", photo.convert("RGB"), "JPEG", quality=70)
     save(folder, "photo_progressive.jpg", photo.convert("RGB"), "JPEG", quality=70, progressive=True)
+    save(folder, "photo_palette4.png", photo.convert("RGB").quantize(16), "PNG", bits=4)
+    write(folder, "photo4.bmp", palette_bitmap(16, 12, 4, 16, lambda x, y: (x + y) % 16))
+    write(folder, "photo8_short_palette.bmp", palette_bitmap(16, 12, 8, 127, lambda x, y: 100 + x * 9 + y))
     save(folder, "photo.tif", photo, "TIFF")
     save(folder, "photo_lzw.tif", photo.convert("RGB"), "TIFF", compression="tiff_lzw")
 
@@ -141,6 +181,12 @@ def main():
     write(folder, "cursor1.cur", cursor_file([(32, 32, 16, 16, dib_1(32, 32))]))
     write(folder, "cursor_png.cur", cursor_file([(16, 16, 0, 0, png_bytes(gradient(16, 16)))]))
     write(folder, "cursor_two.cur", cursor_file([(16, 16, 1, 1, dib_32(16, 16)), (8, 8, 2, 2, dib_32(8, 8))]))
+
+    frames = [cursor_file([(16, 16, 3, 5, dib_32(16, 16))]), cursor_file([(32, 32, 16, 16, dib_1(32, 32))])]
+    write(folder, "animated.ani", animated_cursor(frames))
+    write(folder, "animated_sequence.ani", animated_cursor(frames, steps=3, sequence=[1, 0, 1], rates=[5, 10, 5]))
+    names = riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"seed\0") + riff_chunk(b"IART", b"x\0"))
+    write(folder, "animated_named.ani", animated_cursor([frames[0] + b"\0", frames[1]], before=names))
 
     grid = nine_grid(20, 20, [9, 11], [9, 11])
     save(folder, "ninegrid.png", grid, "PNG")
