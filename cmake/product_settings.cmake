@@ -1,8 +1,12 @@
 # Settings of the product whose values are ours to choose. Override any of them at configure
 # time, for example -DPRODUCT_SERVER_BASE_URL=https://api.example.org. The defaults are
 # placeholders (reserved example addresses); none of them is secret in this repository.
-set(PRODUCT_SERVER_BASE_URL "http://api.example.com" CACHE STRING
-  "Scheme and host of the maker's HTTP server")
+set(PRODUCT_SERVER_BASE_URL "https://api.example.com" CACHE STRING
+  "Scheme and host of the maker's server; https (the program refuses any other scheme)")
+set(PRODUCT_TIME_PAGE_URL "https://www.example.com/" CACHE STRING
+  "An https page whose Date header gives the server requests their time")
+set(PRODUCT_UPDATE_SIGNER_SHA256 "" CACHE STRING
+  "SHA-256 thumbprint (64 hexadecimal digits) of the certificate that signs the program's updates; empty refuses every update")
 set(PRODUCT_API_KEY "1f2581fe210759f3dae7becbba877256" CACHE STRING
   "32 lower-case hexadecimal digits mixed into the signature of every server request")
 set(PRODUCT_API_SECRET "53dBsw5AcCgKMFZcgRF7kb2qOFxkFYgB" CACHE STRING
@@ -18,7 +22,7 @@ set(PRODUCT_MESSENGER_SCHEME "im" CACHE STRING
 
 # product_settings.h: the values as C string literals.
 function(product_settings_header template output)
-  foreach(setting SERVER_BASE_URL API_KEY API_SECRET WEB_SITE COMPANY_NAME CONTACT_NUMBER MESSENGER_SCHEME)
+  foreach(setting SERVER_BASE_URL TIME_PAGE_URL UPDATE_SIGNER_SHA256 API_KEY API_SECRET WEB_SITE COMPANY_NAME CONTACT_NUMBER MESSENGER_SCHEME)
     set(value "${PRODUCT_${setting}}")
     string(REPLACE "\\" "\\\\" value "${value}")
     string(REPLACE "\"" "\\\"" value "${value}")

@@ -39,7 +39,7 @@ class TempFolder {
 
 TEST(ProgramConstants, AreSetInTheirOrderAndFormat) {
   InitProgramConstants();
-  EXPECT_EQ(ServerBaseUrl.rfind("http", 0), 0u);
+  EXPECT_EQ(ServerBaseUrl.rfind("https://", 0), 0u);
   EXPECT_EQ(AppId, "10022");
   ASSERT_EQ(ApiKey.size(), 32u);
   for (char c : ApiKey) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << ApiKey;

@@ -1,0 +1,205 @@
+#include "net/http_request.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "app/shell/threads.h"
+#include "net/http_text.h"
+#include "net/page_charset.h"
+
+namespace {
+
+class InternetHandle {
+ public:
+  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
+  ~InternetHandle() {
+    if (handle_) WinHttpCloseHandle(handle_);
+  }
+  InternetHandle(const InternetHandle&) = delete;
+  InternetHandle& operator=(const InternetHandle&) = delete;
+  HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  HINTERNET handle_;
+};
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// The standard headers: the text a header is known by, and its line.
+struct StandardHeader {
+  const char* name;
+  const char* line;
+  bool postOnly;
+};
+constexpr StandardHeader kStandardHeaders[] = {
+    {"User-Agent: ", "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)", false},
+    {"Accept: ", "Accept: text/html, application/xhtml+xml, */*", false},
+    {"Accept-Encoding: ", "Accept-Encoding: gbk, GB2312", false},
+    {"Accept-Language: ", "Accept-Language: zh-cn", false},
+    {"Content-Type:", "Content-Type: application/x-www-form-urlencoded", true},
+    {"Cache-Control: ", "Cache-Control: no-cache", false},
+};
+
+// WinHTTP keeps connections alive by itself; a second Connection line would only clash.
+std::string WithoutKeepAlive(const std::string& headers) {
+  if (!ContainsNoCase(headers, "Connection") || GetHeaderValue(headers, "Connection") != "keep-alive") return headers;
+  std::string kept;
+  bool removed = false;
+  for (const std::string& line : SplitText(headers, kCrLf)) {
+    if (!removed && HeaderName(line) == "Connection" && HeaderValue(line) == "keep-alive") {
+      removed = true;
+      continue;
+    }
+    if (!kept.empty()) kept += kCrLf;
+    kept += line;
+  }
+  if (headers.size() >= 2 && headers.compare(headers.size() - 2, 2, kCrLf) == 0 && !kept.empty()) kept += kCrLf;
+  return kept;
+}
+
+DWORD TimeoutMs(int seconds) {
+  if (seconds <= 0) return 30000;
+  return seconds >= INT_MAX / 1000 ? static_cast<DWORD>(INT_MAX) : static_cast<DWORD>(seconds) * 1000;
+}
+
+}  // namespace
+
+std::string BuildWinHttpHeaders(const HttpRequestOptions& options) {
+  std::string headers = options.headers.empty() ? std::string() : options.headers + std::string(kCrLf);
+  if (options.completeHeaders) {
+    const bool post = HttpVerb(options.method) == std::string_view("POST");
+    for (const StandardHeader& standard : kStandardHeaders) {
+      if (standard.postOnly && !post) continue;
+      if (!ContainsNoCase(headers, standard.name)) headers += std::string(standard.line) + std::string(kCrLf);
+    }
+  }
+  if (options.normaliseHeaderNames) headers = NormaliseHeaderNames(headers);
+  headers = WithoutKeepAlive(headers);
+  if (!options.cookies.empty() && !ContainsNoCase(headers, "Cookie:")) {
+    if (!headers.empty() && headers.compare(headers.size() - std::min<std::size_t>(2, headers.size()), 2, kCrLf) != 0)
+      headers += kCrLf;
+    headers += ContainsNoCase(options.cookies, "Cookie:") ? options.cookies : "Cookie: " + options.cookies;
+    headers += kCrLf;
+  }
+  return headers;
+}
+
+HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& options) {
+  HttpResponse response;
+  auto failed = [&response](const char* status) {
+    response.status = status;
+    return response;
+  };
+  if (!WinHttpCheckPlatform()) return failed(kHttpNoWinHttp);
+
+  const std::wstring wideAddress = ToWide(address);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (wideAddress.empty() ||
+      !WinHttpCrackUrl(wideAddress.c_str(), static_cast<DWORD>(wideAddress.size()), 0, &parts) ||
+      parts.dwHostNameLength == 0)
+    return failed(kHttpBadUrl);
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring object = std::wstring(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength) +
+                        std::wstring(parts.lpszExtraInfo ? parts.lpszExtraInfo : L"", parts.dwExtraInfoLength);
+  if (object.empty() || object[0] != L'/') object = L"/" + object;
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+
+  const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
+  InternetHandle session(WinHttpOpen(nullptr,
+                                     proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                                     proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return failed(kHttpSessionFailed);
+  InternetHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return failed(kHttpConnectFailed);
+  const std::wstring verb = ToWide(HttpVerb(options.method));
+  InternetHandle request(WinHttpOpenRequest(connection.get(), verb.c_str(), object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!request) return failed(kHttpRequestFailed);
+
+  // Set on the request: some implementations ignore the session's time-outs.
+  const int timeout = static_cast<int>(TimeoutMs(options.timeoutSeconds));
+  // Waiting for the response's headers has a time-out of its own in some implementations.
+  DWORD responseTimeout = static_cast<DWORD>(timeout);
+  if (!WinHttpSetTimeouts(request.get(), timeout, timeout, timeout, timeout) ||
+      !WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout))
+    return failed(kHttpTimeoutsFailed);
+
+  const bool serverCredentials = !options.userName.empty() && !options.password.empty();
+  const bool proxyCredentials = !options.proxyUserName.empty() && !options.proxyPassword.empty();
+  if ((serverCredentials || proxyCredentials) && !secure) return failed(kHttpCredentialsFailed);
+  if (serverCredentials && !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+                                                  ToWide(options.userName).c_str(), ToWide(options.password).c_str(),
+                                                  nullptr))
+    return failed(kHttpCredentialsFailed);
+  if (proxyCredentials && !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+                                                 ToWide(options.proxyUserName).c_str(),
+                                                 ToWide(options.proxyPassword).c_str(), nullptr))
+    return failed(kHttpCredentialsFailed);
+
+  if (options.cookies.empty()) {
+    DWORD feature = WINHTTP_DISABLE_COOKIES;
+    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
+      return failed(kHttpCookiesFailed);
+  }
+  if (options.refuseRedirects) {
+    DWORD feature = WINHTTP_DISABLE_REDIRECTS;
+    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
+      return failed(kHttpRedirectsFailed);
+  }
+
+  const std::wstring headers = ToWide(BuildWinHttpHeaders(options));
+  if (!headers.empty() && !WinHttpAddRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                                                    WINHTTP_ADDREQ_FLAG_ADD))
+    return failed(kHttpHeadersFailed);
+
+  const std::string_view body = options.bodyBytes.empty()
+                                    ? std::string_view(options.bodyText)
+                                    : std::string_view(reinterpret_cast<const char*>(options.bodyBytes.data()),
+                                                       options.bodyBytes.size());
+  const auto bodySize = static_cast<DWORD>(body.size());
+  if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                          bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0))
+    return failed(kHttpSendFailed);
+  if (!WinHttpReceiveResponse(request.get(), nullptr)) return failed(kHttpNoResponse);
+
+  for (;;) {
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request.get(), &available) || available < 1) break;
+    const std::size_t before = response.body.size();
+    response.body.resize(before + available);
+    DWORD read = 0;
+    if (!WinHttpReadData(request.get(), response.body.data() + before, available, &read)) {
+      response.body.resize(before);
+      response.status = kHttpReadFailed;
+      break;
+    }
+    response.body.resize(before + read);
+    if (read == 0) break;
+  }
+
+  DWORD size = 0;
+  WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  std::wstring rawHeaders(size / sizeof(wchar_t) + 1, L'\0');
+  if (size == 0 || !WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                                        rawHeaders.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+    response.body.clear();
+    return response;
+  }
+  rawHeaders.resize(std::min<std::size_t>(rawHeaders.find(L'\0'), size / sizeof(wchar_t)));
+  response.headers = FromWide(rawHeaders);
+  response.status = StatusFromHeaders(response.headers);
+  response.receivedCookies = ReceivedCookies(response.headers);
+  if (options.mergeCookies && !options.cookies.empty())
+    response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
+  response.redirectTarget = RedirectTarget(response.headers);
+  response.text = DecodeDeclaredCharset(std::string(response.body.begin(), response.body.end()));
+  DispatchPendingMessages();
+  return response;
+}

@@ -1,0 +1,154 @@
+#include "net/http_request_com.h"
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "net/com_dispatch.h"
+#include "net/http_text.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// The cookie text without any "Cookie:" (any case) in it.
+std::string WithoutCookieLabel(std::string_view cookies) {
+  std::string text(cookies);
+  for (;;) {
+    std::size_t found = std::string::npos;
+    for (std::size_t i = 0; i + 7 <= text.size(); ++i) {
+      if (ContainsNoCase(std::string_view(text).substr(i, 7), "Cookie:")) {
+        found = i;
+        break;
+      }
+    }
+    if (found == std::string::npos) return TrimBlanks(text);
+    text.erase(found, 7);
+  }
+}
+
+ByteSet SafeArrayBytes(const VARIANT& value) {
+  if (value.vt != (VT_ARRAY | VT_UI1) || !value.parray) return {};
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(value.parray, 1, &lower);
+  SafeArrayGetUBound(value.parray, 1, &upper);
+  if (upper < lower) return {};
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(value.parray, &data))) return {};
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  ByteSet copy(bytes, bytes + (static_cast<std::size_t>(upper) - static_cast<std::size_t>(lower) + 1));
+  SafeArrayUnaccessData(value.parray);
+  return copy;
+}
+
+std::string VariantText(const VARIANT& value) {
+  if (value.vt != VT_BSTR || !value.bstrVal) return {};
+  std::wstring text(value.bstrVal, SysStringLen(value.bstrVal));
+  // Some versions of the object end the header text with a zero character.
+  text.resize(std::min(text.size(), text.find(L'\0')));
+  return FromWide(text);
+}
+
+}  // namespace
+
+std::string CompleteComHeaders(std::string_view address, const HttpRequestComOptions& options) {
+  std::string headers = options.headers;
+  if (options.completeHeaders) {
+    const bool post = HttpVerb(options.method) == std::string_view("POST");
+    const std::pair<const char*, std::string> standard[] = {
+        {"Accept:", "Accept: */*"},
+        {"Referer:", "Referer: " + std::string(address)},
+        {"Accept-Language:", "Accept-Language: zh-cn"},
+        {"User-Agent:", "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"},
+        {"Content-Type:", post ? "Content-Type: application/x-www-form-urlencoded" : std::string()},
+    };
+    for (const auto& [name, line] : standard)
+      if (!line.empty() && !ContainsNoCase(headers, name)) headers += std::string(kCrLf) + line;
+  }
+  if (options.normaliseHeaderNames) headers = NormaliseHeaderNames(headers);
+  return headers;
+}
+
+HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options) {
+  HttpComResponse response;
+  const bool comOwed = ComInitialize();
+  {
+    DispatchObject request =
+        options.requestObject ? DispatchObject(options.requestObject) : DispatchObject::Create(L"WinHttp.WinHttpRequest.5.1");
+    if (request) {
+      if (options.timeoutSeconds != -1) {
+        const long ms = options.timeoutSeconds < 1 ? 15000
+                        : options.timeoutSeconds >= INT_MAX / 1000 ? LONG_MAX
+                                                                   : static_cast<long>(options.timeoutSeconds) * 1000;
+        const DispatchArgument timeout(ms);
+        request.Call(L"SetTimeouts", {&timeout, &timeout, &timeout, &timeout});
+      }
+      const bool secure = address.size() >= 8 && LowerAscii(address.substr(0, 8)) == "https://";
+      if (!options.proxy.empty()) {
+        const DispatchArgument setting(2L), proxy(ToWide(options.proxy));
+        request.Call(L"SetProxy", {&setting, &proxy});
+      }
+      const DispatchArgument verb(ToWide(HttpVerb(options.method))), url(ToWide(address)), synchronous(false);
+      const bool opened = request.Call(L"Open", {&verb, &url, &synchronous});
+      if (opened && options.refuseRedirects) {
+        const DispatchArgument redirects(6L), off(false);
+        request.Put(L"Option", {&redirects, &off});
+      }
+      response.sentHeaders = CompleteComHeaders(address, options);
+      if (opened && secure && !options.proxy.empty() && !options.proxyUserName.empty()) {
+        const DispatchArgument user(ToWide(options.proxyUserName)), password(ToWide(options.proxyPassword)),
+            target(static_cast<long>(options.credentialsTarget));
+        request.Call(L"SetCredentials", {&user, &password, &target});
+        if (options.credentialsTarget == 1) {
+          const DispatchArgument name(L"Proxy-Authorization"),
+              value(ToWide("Basic " + Base64Encode(options.proxyUserName + ":" + options.proxyPassword)));
+          request.Call(L"SetRequestHeader", {&name, &value});
+        }
+      }
+      auto setHeader = [&request](const std::string& name, const std::string& value) {
+        if (name.empty()) return;
+        const DispatchArgument wideName(ToWide(name)), wideValue(ToWide(value));
+        request.Call(L"SetRequestHeader", {&wideName, &wideValue});
+      };
+      if (opened && !options.cookies.empty()) {
+        response.sentCookies = WithoutCookieLabel(options.cookies);
+        setHeader("Cookie", response.sentCookies);
+      }
+      if (opened) {
+        if (response.sentHeaders.find(kCrLf) == std::string::npos) {
+          setHeader(HeaderName(response.sentHeaders), HeaderValue(response.sentHeaders));
+        } else {
+          for (const std::string& line : SplitText(response.sentHeaders, kCrLf)) {
+            if (TrimBlanks(line).empty()) continue;
+            if (HeaderName(line) == "Connection" && HeaderValue(line) == "keep-alive") continue;
+            setHeader(HeaderName(line), HeaderValue(line));
+          }
+        }
+        // The body goes as its bytes, as the other clients send it, never re-encoded.
+        bool sent = false;
+        if (options.bodyBytes.empty() && options.bodyText.empty()) {
+          sent = request.Call(L"Send");
+        } else {
+          const DispatchArgument body =
+              options.bodyBytes.empty() ? DispatchArgument::Bytes(options.bodyText.data(), options.bodyText.size())
+                                        : DispatchArgument::Bytes(options.bodyBytes.data(), options.bodyBytes.size());
+          sent = request.Call(L"Send", {&body});
+        }
+        if (sent) {
+          VariantValue body, headers, status;
+          if (request.Get(L"ResponseBody", body.get())) response.body = SafeArrayBytes(*body);
+          if (request.Call(L"GetAllResponseHeaders", {}, headers.get())) response.headers = VariantText(*headers);
+          if (request.Get(L"Status", status.get()) && SUCCEEDED(VariantChangeType(status.get(), status.get(), 0, VT_I4)))
+            response.status = static_cast<int>((*status).lVal);
+        }
+        response.receivedCookies = ReceivedCookies(response.headers);
+        if (options.mergeCookies && !options.cookies.empty())
+          response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
+      }
+    }
+  }
+  if (comOwed) ComUninitialize();
+  return response;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/shell/text.h"
+
+struct IDispatch;
+
+// The program's second HTTP client: one synchronous request through the system's
+// "WinHttp.WinHttpRequest.5.1" automation object, its body back as bytes. The network clock
+// sends its HEAD request through it. Never throws: a failure gives an empty body, empty
+// headers and status 0. Initialises COM for the calling thread around the call.
+//
+// The object checks the server certificate with the system's rules and no error is
+// ignored. Proxy credentials go out only with an https request.
+
+struct HttpRequestComOptions {
+  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; else GET
+  std::string bodyText;
+  ByteSet bodyBytes;  // sent instead of the body text when not empty
+  std::string cookies;  // sent as the Cookie header when not empty; a "Cookie:" in it is dropped
+  std::string headers;  // request header lines joined by CR LF
+  bool refuseRedirects = false;
+  std::string proxy;  // host:port; none: the object's default
+  int timeoutSeconds = 15;  // each phase; below 1: 15; -1 leaves the object's own
+  std::string proxyUserName, proxyPassword;
+  int credentialsTarget = 1;          // 0 server, 1 proxy
+  IDispatch* requestObject = nullptr;  // used instead of a new object; the caller keeps its reference
+  bool mergeCookies = true;
+  bool completeHeaders = true;
+  bool normaliseHeaderNames = true;
+};
+
+struct HttpComResponse {
+  ByteSet body;
+  std::string headers;          // as the object gives them
+  int status = 0;               // 0 when no response came
+  std::string receivedCookies;  // name=value items joined by "; "
+  std::string sentHeaders;      // the header text after completion and normalisation
+  std::string sentCookies;      // the cookie text as sent
+};
+
+HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options = {});
+
+// The request headers after completion (Accept, Referer, Accept-Language, User-Agent and,
+// for POST, the form content type, each where absent) and normalisation.
+std::string CompleteComHeaders(std::string_view address, const HttpRequestComOptions& options);

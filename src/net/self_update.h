@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "net/update_download.h"
+#include "net/update_signature.h"
+
+// The replacement of the running program by a downloaded, verified build. The program
+// is never left without a working executable: the download is checked through a handle
+// that nobody can write through, the old executable is moved aside (a running program may
+// be renamed, not deleted), the new one is moved into its place through that same handle
+// and started; any failure on the way puts the old one back. The new program waits for
+// the old one to end and deletes the set-aside file at its start.
+
+struct SelfUpdatePaths {
+  std::string executable;  // the running program
+  std::string download;    // its folder + "\BexoMD5.exe.tmp"
+  std::string setAside;    // the executable + ".old"
+
+  static SelfUpdatePaths For(const std::string& executable);
+  static SelfUpdatePaths ForThisProgram();
+};
+
+enum class UpdateOutcome {
+  Started,           // the new program runs; the caller saves what it must and ends
+  DownloadFailed,    // nothing arrived whole; the download is deleted
+  SignatureRefused,  // the download is not ours; deleted
+  ReplaceFailed,     // the files could not be swapped; the old executable is back in place
+  StartFailed,       // the new program did not start; the old executable is back in place
+};
+
+const char* UpdateOutcomeName(UpdateOutcome outcome);
+
+// The command-line switch that tells a started program which process it replaces.
+inline constexpr wchar_t kUpdatedFromSwitch[] = L"/updated-from:";
+
+// Downloads the address into the download path, then installs it (below).
+UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
+                            const DownloadProgress& progress, SignatureVerdict* verdict = nullptr);
+
+// Verifies the file at the download path and, when it is ours, puts it in the executable's
+// place and starts it with the switch and this process's handle. Never leaves the download
+// behind unless it became the executable.
+UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_view pinnedSha256,
+                                      SignatureVerdict* verdict = nullptr);
+
+// At start, before the single-instance guard: when the command line carries the switch,
+// waits (at most kPreviousProgramWaitMs) for the program it replaces to end; then deletes
+// the set-aside executable of an earlier update, if any (again at a later start when it
+// cannot be deleted yet).
+void FinishSelfUpdate(const SelfUpdatePaths& paths, std::wstring_view commandLine);
+inline constexpr unsigned kPreviousProgramWaitMs = 30000;

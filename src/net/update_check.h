@@ -1,0 +1,73 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "net/server_api.h"
+
+// The start-up's question to the server: does it answer, and which version does it publish.
+
+struct UpdateInfo {
+  bool serverReachable = false;  // the notice call answered 200
+  std::string latestVersion;     // msg['app_bb'] of the version reply, as text
+  std::string downloadUrl;       // msg['app_nurl']
+};
+
+inline constexpr char kNoticePath[] = "/api.php?act=notice&app=";
+inline constexpr char kVersionPath[] = "/api.php?act=ini&app=";
+
+// The notice call, then (only when it answered 200) the version query. Blocks for up to the
+// HTTP time-outs: run it on a worker thread (BackgroundUpdateCheck).
+UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings);
+
+// The version query's address: base, path, application id, "&" and the tail.
+std::string VersionQueryAddress(const ServerApiSettings& settings, std::string_view tail);
+// Five lower-case letters then five digits, new on every call, so that no cache answers
+// the query.
+std::string VersionQueryTail();
+
+// A version text the program acts on: digits and dots, not empty.
+bool IsVersionText(std::string_view version);
+// Whether to offer the update: the server answered, the version is a version text that
+// differs from the program's own (byte for byte: "2.010" differs from "2.01"), and the
+// download address is one the program may fetch.
+bool ShouldOfferUpdate(const UpdateInfo& info, std::string_view appVersion);
+
+// A pseudo-random number in [min, max] from the processor's time-stamp counter; a max of 0
+// stands for 2,147,483,647.
+int RandomInRange(int min, int max);
+// count letters: kind 0 lower case, 1 upper case, else alternating lower (odd positions)
+// and upper (even positions).
+std::string RandomLetters(int count, int kind);
+// count digits: kind 0 any, 1 odd only, else even only.
+std::string RandomDigits(int count, int kind);
+
+// The check on a worker thread of its own, so that start-up never waits for the network.
+// The result is read on the thread that started it, once Finished() is true; a window may
+// be told by a posted message when the check ends.
+class BackgroundUpdateCheck {
+ public:
+  BackgroundUpdateCheck() = default;
+  // Waits for a running check to end (the HTTP time-outs bound it).
+  ~BackgroundUpdateCheck();
+  BackgroundUpdateCheck(const BackgroundUpdateCheck&) = delete;
+  BackgroundUpdateCheck& operator=(const BackgroundUpdateCheck&) = delete;
+
+  // Starts the check; when it ends, message is posted to window (when given). False when no
+  // thread could be started or a check runs already.
+  bool Start(ServerApiSettings settings, HWND window = nullptr, UINT message = 0);
+  bool Finished() const;
+  // The result; waits for the check when it still runs. Empty before Start.
+  UpdateInfo Result();
+
+ private:
+  static DWORD WINAPI ThreadMain(void* parameter);
+
+  ServerApiSettings settings_;
+  HWND window_ = nullptr;
+  UINT message_ = 0;
+  UpdateInfo result_;
+  HANDLE thread_ = nullptr;
+};

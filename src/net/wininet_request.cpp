@@ -1,0 +1,112 @@
+#include "net/wininet_request.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <algorithm>
+
+#include "net/http_text.h"
+#include "net/url_parts.h"
+
+namespace {
+
+class InternetHandle {
+ public:
+  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
+  ~InternetHandle() {
+    if (handle_) InternetCloseHandle(handle_);
+  }
+  InternetHandle(const InternetHandle&) = delete;
+  InternetHandle& operator=(const InternetHandle&) = delete;
+  HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  HINTERNET handle_;
+};
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string RawHeaders(HINTERNET request) {
+  DWORD size = 0;
+  HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
+  if (size == 0) return {};
+  std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
+  if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return {};
+  headers.resize(std::min<std::size_t>(headers.find(L'\0'), size / sizeof(wchar_t)));
+  return FromWide(headers);
+}
+
+}  // namespace
+
+std::string WinInetAgent(std::string_view headers) {
+  if (!ContainsNoCase(headers, "User-Agent:")) return kWinInetDefaultAgent;
+  std::string agent = TrimBlanks(TextBetween(std::string(headers) + std::string(kCrLf), "User-Agent:", kCrLf, 0, true));
+  if (agent.empty()) agent = HeaderValue(headers);
+  return agent;
+}
+
+std::string BuildWinInetHeaders(std::string_view address, const WinInetRequestOptions& options) {
+  std::string headers = options.normaliseHeaderNames ? NormaliseHeaderNames(options.headers) : options.headers;
+  if (options.completeHeaders) {
+    if (headers.empty()) headers = "Accept: */*";
+    const bool post = HttpVerb(options.method) == std::string_view("POST");
+    const std::pair<const char*, std::string> standard[] = {
+        {"Accept:", "Accept: */*"},
+        {"Referer:", "Referer: " + std::string(address)},
+        {"Accept-Language:", "Accept-Language: zh-cn"},
+        {"Content-Type:", post ? "Content-Type: application/x-www-form-urlencoded" : std::string()},
+    };
+    for (const auto& [name, line] : standard)
+      if (!line.empty() && !ContainsNoCase(headers, name)) headers += std::string(kCrLf) + line;
+  }
+  if (!options.cookies.empty()) {
+    if (!headers.empty()) headers += kCrLf;
+    headers += ContainsNoCase(options.cookies, "Cookie:") ? options.cookies : "Cookie: " + options.cookies;
+  }
+  return headers;
+}
+
+WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options) {
+  WinInetResponse response;
+  const bool secure = LowerAscii(address.substr(0, 8)) == "https://";
+  const std::wstring agent = ToWide(WinInetAgent(options.headers));
+  const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
+  InternetHandle internet(proxy.empty() ? InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
+                                        : InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
+  if (!internet) return response;
+  const int port = UrlPort(address);
+  if (port <= 0) return response;
+  InternetHandle connection(InternetConnectW(internet.get(), ToWide(UrlHost(address)).c_str(),
+                                             static_cast<INTERNET_PORT>(port), nullptr, nullptr, INTERNET_SERVICE_HTTP,
+                                             0, 0));
+  if (!connection) return response;
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
+  if (!options.cookies.empty()) flags |= INTERNET_FLAG_NO_COOKIES;
+  if (options.refuseRedirects) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
+  flags |= secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+  const std::wstring verb = ToWide(HttpVerb(options.method));
+  InternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
+                                          nullptr, nullptr, flags, 0));
+  if (!request) return response;
+
+  response.sentHeaders = BuildWinInetHeaders(address, options);
+  const std::wstring headers = ToWide(response.sentHeaders);
+  ByteSet body;
+  if (verb != L"GET") {
+    body = options.bodyBytes.empty() ? ByteSet(options.bodyText.begin(), options.bodyText.end()) : options.bodyBytes;
+  }
+  HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
+                   body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size()));
+  for (;;) {
+    uint8_t piece[1024];
+    DWORD read = 0;
+    if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
+    response.body.insert(response.body.end(), piece, piece + read);
+  }
+  response.headers = RawHeaders(request.get());
+  response.receivedCookies = ReceivedCookies(response.headers);
+  if (options.mergeCookies && !options.cookies.empty())
+    response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
+  return response;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace test {
+
+// One request as the server received it.
+struct HttpExchange {
+  std::string method, target, version;
+  std::vector<std::pair<std::string, std::string>> headers;  // in their order, names as sent
+  std::string body;
+
+  // The value of the first header of that name (any case); empty without one.
+  std::string Header(std::string_view name) const;
+  int HeaderCount(std::string_view name) const;
+};
+
+// What the server answers, and how.
+struct HttpReply {
+  int status = 200;
+  std::string reason = "OK";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  bool sendContentLength = true;  // else the end of the connection ends the body
+  bool sendDate = true;
+  std::size_t cutAfter = std::string::npos;  // the connection ends after this many body bytes
+  std::size_t pieceSize = 1 << 16;
+  DWORD pieceDelayMs = 0;        // a slow server
+  DWORD delayBeforeReplyMs = 0;  // a silent one
+
+  static HttpReply Text(std::string body, std::string contentType = "text/plain");
+};
+
+using HttpHandler = std::function<HttpReply(const HttpExchange&)>;
+
+// A plain HTTP server on 127.0.0.1 at a free port, in the test's own process: each
+// connection gets one reply and is closed. Stopped (its connections cut) with the object.
+class LocalHttpServer {
+ public:
+  explicit LocalHttpServer(HttpHandler handler);
+  ~LocalHttpServer();
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  bool Running() const { return listener_ != INVALID_SOCKET; }
+  uint16_t Port() const { return port_; }
+  // "http://127.0.0.1:port" followed by the path.
+  std::string Url(std::string_view path = "") const;
+  std::vector<HttpExchange> Exchanges() const;
+
+ private:
+  void AcceptLoop();
+  void Serve(SOCKET client);
+  bool Pause(DWORD ms) const;  // false when the server stops meanwhile
+
+  HttpHandler handler_;
+  SOCKET listener_ = INVALID_SOCKET;
+  uint16_t port_ = 0;
+  HANDLE stopping_ = nullptr;
+  std::thread acceptor_;
+  mutable std::mutex mutex_;
+  std::vector<std::thread> workers_;
+  std::vector<SOCKET> clients_;
+  std::vector<HttpExchange> exchanges_;
+};
+
+// The system clock as an HTTP date (RFC 1123).
+std::string HttpDateNow();
+
+}  // namespace test

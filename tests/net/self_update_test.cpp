@@ -1,0 +1,196 @@
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/files.h"
+#include "app/shell/text.h"
+#include "net/address_policy.h"
+#include "net/local_http_server.h"
+#include "net/self_update.h"
+#include "support/child_process.h"
+
+namespace {
+
+using test::HttpExchange;
+using test::HttpReply;
+using test::LocalHttpServer;
+
+std::string SignedFile(const char* name) { return std::string(SIGNED_FILES_DIR) + "\\" + name; }
+
+std::string Contents(const std::string& path) {
+  const std::optional<ByteSet> bytes = ReadWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Trusts the tests' root in the machine's Root store of this Wine prefix.
+void TrustTestRoot() {
+  const std::string root = Contents(SignedFile("root.cer"));
+  ASSERT_FALSE(root.empty());
+  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
+                                               static_cast<DWORD>(root.size()), CERT_STORE_ADD_USE_EXISTING, nullptr));
+  CertCloseStore(store, 0);
+}
+
+// A folder of its own holding a copy of the program as "app.exe".
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = FromWide(temp) + "更新测试" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++count_);
+    CreateDirectoryW(ToWide(folder_).c_str(), nullptr);
+    paths_ = SelfUpdatePaths::For(folder_ + "\\app.exe");
+    CopyFileW(ToWide(SignedFile("unsigned.exe")).c_str(), ToWide(paths_.executable).c_str(), FALSE);
+    original_ = Contents(paths_.executable);
+  }
+  ~ProgramFolder() {
+    // A started program may still be ending.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      for (const char* name : {"app.exe", "app.exe.old", "BexoMD5.exe.tmp", "probe.log"})
+        DeleteFileW(ToWide(folder_ + "\\" + name).c_str());
+      if (RemoveDirectoryW(ToWide(folder_).c_str())) break;
+      Sleep(100);
+    }
+  }
+  const SelfUpdatePaths& paths() const { return paths_; }
+  const std::string& original() const { return original_; }
+  std::string File(const char* name) const { return folder_ + "\\" + name; }
+
+ private:
+  static inline int count_ = 0;
+  std::string folder_;
+  SelfUpdatePaths paths_;
+  std::string original_;
+};
+
+class SelfUpdate : public testing::Test {
+ protected:
+  void SetUp() override {
+    AllowLoopbackHttpForTesting(true);
+    TrustTestRoot();
+    pin_ = Contents(SignedFile("pin.txt"));
+    ASSERT_EQ(pin_.size(), 64u);
+  }
+  void TearDown() override { AllowLoopbackHttpForTesting(false); }
+  std::string pin_;
+};
+
+TEST_F(SelfUpdate, EachKindOfBadSignatureIsDeletedAndTheProgramLeftAsItWas) {
+  const struct {
+    const char* file;
+    SignatureVerdict verdict;
+  } cases[] = {
+      {"unsigned.exe", SignatureVerdict::NotVerified},        {"tampered.exe", SignatureVerdict::NotVerified},
+      {"damaged.exe", SignatureVerdict::NotVerified},         {"untrusted-root.exe", SignatureVerdict::UntrustedRoot},
+      {"wrong-signer.exe", SignatureVerdict::WrongSigner},    {"forged.exe", SignatureVerdict::ForgedDigest},
+  };
+  for (const auto& c : cases) {
+    ProgramFolder folder;
+    ASSERT_TRUE(CopyFileW(ToWide(SignedFile(c.file)).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+    SignatureVerdict verdict = SignatureVerdict::Trusted;
+    EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, &verdict), UpdateOutcome::SignatureRefused) << c.file;
+    EXPECT_EQ(verdict, c.verdict) << c.file << ": " << SignatureVerdictName(verdict);
+    EXPECT_FALSE(Exists(folder.paths().download)) << c.file;
+    EXPECT_FALSE(Exists(folder.paths().setAside)) << c.file;
+    EXPECT_EQ(Contents(folder.paths().executable), folder.original()) << c.file;
+  }
+}
+
+TEST_F(SelfUpdate, TheGoodFileVerifiesOnlyWithItsPin) {
+  const std::wstring path = ToWide(SignedFile("good.exe"));
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(VerifyExecutableSignature(file, path, pin_), SignatureVerdict::Trusted);
+  std::string lower = pin_;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(VerifyExecutableSignature(file, path, lower), SignatureVerdict::Trusted);
+  EXPECT_EQ(VerifyExecutableSignature(file, path, ""), SignatureVerdict::WrongSigner);
+  EXPECT_EQ(VerifyExecutableSignature(file, path, std::string(64, '0')), SignatureVerdict::WrongSigner);
+  EXPECT_EQ(VerifyExecutableSignature(file, path, pin_.substr(1)), SignatureVerdict::WrongSigner);
+  CloseHandle(file);
+}
+
+TEST_F(SelfUpdate, ADownloadThatStopsEarlyIsDeletedAndAbandonsTheUpdate) {
+  const std::string good = Contents(SignedFile("good.exe"));
+  LocalHttpServer server([&](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(good, "application/octet-stream");
+    reply.cutAfter = good.size() / 2;
+    return reply;
+  });
+  ProgramFolder folder;
+  EXPECT_EQ(RunSelfUpdate(server.Url("/new.exe"), folder.paths(), pin_, nullptr), UpdateOutcome::DownloadFailed);
+  EXPECT_FALSE(Exists(folder.paths().download));
+  EXPECT_FALSE(Exists(folder.paths().setAside));
+  EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+}
+
+TEST_F(SelfUpdate, AnUnsignedDownloadFromTheServerIsRefused) {
+  const std::string unsignedFile = Contents(SignedFile("unsigned.exe"));
+  LocalHttpServer server([&](const HttpExchange&) { return HttpReply::Text(unsignedFile, "application/octet-stream"); });
+  ProgramFolder folder;
+  SignatureVerdict verdict = SignatureVerdict::Trusted;
+  EXPECT_EQ(RunSelfUpdate(server.Url("/new.exe"), folder.paths(), pin_, nullptr, &verdict),
+            UpdateOutcome::SignatureRefused);
+  EXPECT_EQ(verdict, SignatureVerdict::NotVerified);
+  EXPECT_FALSE(Exists(folder.paths().download));
+  EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+}
+
+TEST_F(SelfUpdate, ASetAsideFileThatCannotGoBlocksTheSwapAndKeepsTheProgram) {
+  ProgramFolder folder;
+  ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+  ASSERT_TRUE(WriteWholeFile(folder.paths().setAside, ByteSet{1, 2, 3}));
+  HANDLE held = CreateFileW(ToWide(folder.paths().setAside).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_), UpdateOutcome::ReplaceFailed);
+  CloseHandle(held);
+  EXPECT_FALSE(Exists(folder.paths().download));
+  EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+}
+
+TEST_F(SelfUpdate, AGoodDownloadReplacesTheRunningProgramWhichRemovesTheOldAtItsNextStart) {
+  const std::string good = Contents(SignedFile("good.exe"));
+  LocalHttpServer server([&](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(good, "application/octet-stream");
+    reply.pieceSize = 20000;
+    return reply;
+  });
+  ProgramFolder folder;
+  test::ChildProcess program;
+  ASSERT_TRUE(program.Start(ToWide(folder.paths().executable),
+                            L"--update " + ToWide(server.Url("/新版.exe")) + L" " + ToWide(pin_)));
+  ASSERT_TRUE(program.Wait(60000));
+  EXPECT_EQ(program.ExitCode(), static_cast<DWORD>(UpdateOutcome::Started)) << program.Output();
+
+  // The new program starts, waits for the old one, removes it and notes its start.
+  const std::string expectedLog = "start updated=0 set-aside=0\r\nstart updated=1 set-aside=0\r\n";
+  const ULONGLONG start = GetTickCount64();
+  while (Contents(folder.File("probe.log")) != expectedLog && GetTickCount64() - start < 30000) Sleep(50);
+  EXPECT_EQ(Contents(folder.File("probe.log")), expectedLog);
+  EXPECT_EQ(Contents(folder.paths().executable), good);
+  EXPECT_FALSE(Exists(folder.paths().setAside));
+  EXPECT_FALSE(Exists(folder.paths().download));
+  EXPECT_EQ(server.Exchanges().at(0).target, "/%E6%96%B0%E7%89%88.exe");
+}
+
+TEST(FinishSelfUpdate, RemovesALeftoverSetAsideFileAndIgnoresAForeignSwitch) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const SelfUpdatePaths paths = SelfUpdatePaths::For(FromWide(temp) + "finish" + std::to_string(GetCurrentProcessId()) + ".exe");
+  EXPECT_EQ(paths.setAside, paths.executable + ".old");
+  EXPECT_EQ(paths.download, FromWide(temp).substr(0, FromWide(temp).size() - 1) + "\\BexoMD5.exe.tmp");
+  ASSERT_TRUE(WriteWholeFile(paths.setAside, ByteSet{1}));
+  const ULONGLONG start = GetTickCount64();
+  FinishSelfUpdate(paths, L"\"x.exe\" /updated-from:123456");
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+  EXPECT_FALSE(Exists(paths.setAside));
+  FinishSelfUpdate(paths, L"\"x.exe\"");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/files.h"
+#include "app/shell/text.h"
+#include "net/address_policy.h"
+#include "net/local_http_server.h"
+#include "net/update_download.h"
+
+namespace {
+
+using test::HttpExchange;
+using test::HttpReply;
+using test::LocalHttpServer;
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+struct Call {
+  uint32_t total, received, elapsed;
+};
+
+class Download : public testing::Test {
+ protected:
+  void SetUp() override {
+    AllowLoopbackHttpForTesting(true);
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    path_ = FromWide(folder) + "下载测试" + std::to_string(GetCurrentProcessId()) + ".tmp";
+  }
+  void TearDown() override {
+    DeleteFileW(ToWide(path_).c_str());
+    AllowLoopbackHttpForTesting(false);
+  }
+  int Fetch(const std::string& url) {
+    calls_.clear();
+    return DownloadFile(url, path_, [this](uint32_t total, uint32_t received, uint32_t elapsed) {
+      calls_.push_back({total, received, elapsed});
+    });
+  }
+  std::string Saved() const {
+    const std::optional<ByteSet> bytes = ReadWholeFile(path_);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
+  }
+
+  std::string path_;
+  std::vector<Call> calls_;
+};
+
+TEST_F(Download, ReadsAtMostSixteenKilobytesAtATimeAndReportsEachRead) {
+  const std::string file = Pattern(100000);
+  LocalHttpServer server([&](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(file, "application/octet-stream");
+    reply.pieceSize = 30000;
+    return reply;
+  });
+  ASSERT_EQ(Fetch(server.Url("/f.exe")), 0);
+  EXPECT_EQ(Saved(), file);
+  ASSERT_GE(calls_.size(), 7u);
+  uint32_t previous = 0;
+  for (const Call& call : calls_) {
+    EXPECT_EQ(call.total, file.size());
+    EXPECT_GT(call.received, previous);
+    EXPECT_LE(call.received - previous, kDownloadReadSize);
+    EXPECT_GT(call.elapsed, 0u);
+    previous = call.received;
+  }
+  EXPECT_EQ(calls_.back().received, file.size());
+}
+
+TEST_F(Download, AFileOneByteOverAReadTakesTwoReads) {
+  const std::string file = Pattern(16385);
+  LocalHttpServer server([&](const HttpExchange&) { return HttpReply::Text(file); });
+  ASSERT_EQ(Fetch(server.Url("/f.exe")), 0);
+  ASSERT_GE(calls_.size(), 2u);
+  EXPECT_EQ(calls_.back().received, 16385u);
+}
+
+TEST_F(Download, WithoutContentLengthTheTotalStaysZeroAndTheFileArrivesWhole) {
+  const std::string file = Pattern(50000);
+  LocalHttpServer server([&](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(file);
+    reply.sendContentLength = false;
+    reply.pieceSize = 7000;
+    reply.pieceDelayMs = 5;
+    return reply;
+  });
+  ASSERT_EQ(Fetch(server.Url("/f.exe")), 0);
+  EXPECT_EQ(Saved(), file);
+  ASSERT_FALSE(calls_.empty());
+  for (const Call& call : calls_) EXPECT_EQ(call.total, 0u);
+  EXPECT_EQ(calls_.back().received, file.size());
+}
+
+TEST_F(Download, ACutOffTransferFails) {
+  LocalHttpServer server([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(Pattern(60000));
+    reply.cutAfter = 40000;
+    return reply;
+  });
+  EXPECT_EQ(Fetch(server.Url("/f.exe")), -1);
+}
+
+TEST_F(Download, AnythingButTheFileFailsWithoutProgress) {
+  uint16_t port = 0;
+  LocalHttpServer server([&port](const HttpExchange& request) {
+    // The same server by another name: an address the download may not end at.
+    if (request.target == "/moved") {
+      HttpReply reply = HttpReply::Text("");
+      reply.status = 302;
+      reply.reason = "Found";
+      reply.headers.emplace_back("Location", "http://localhost:" + std::to_string(port) + "/elsewhere.exe");
+      return reply;
+    }
+    if (request.target == "/elsewhere.exe") return HttpReply::Text("other");
+    HttpReply reply = HttpReply::Text("<html>not found</html>");
+    reply.status = 404;
+    reply.reason = "Not Found";
+    return reply;
+  });
+  port = server.Port();
+  EXPECT_EQ(Fetch(server.Url("/missing.exe")), -1);
+  EXPECT_EQ(Fetch(server.Url("/moved")), -1);
+  EXPECT_EQ(Fetch(""), -1);
+  EXPECT_EQ(Fetch("file:///C:/windows/notepad.exe"), -1);
+  AllowLoopbackHttpForTesting(false);
+  EXPECT_EQ(Fetch(server.Url("/f.exe")), -1);
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(server.Exchanges().size(), 3u);
+}
+
+TEST_F(Download, AnAddressWithChineseCharactersIsSentPercentEncoded) {
+  LocalHttpServer server([](const HttpExchange& request) { return HttpReply::Text(request.target); });
+  ASSERT_EQ(Fetch(server.Url("/新版/Marlo 倒计时.exe?v=2%")), 0);
+  EXPECT_EQ(server.Exchanges().at(0).target, "/%E6%96%B0%E7%89%88/Marlo%20%E5%80%92%E8%AE%A1%E6%97%B6.exe?v=2%25");
+  EXPECT_EQ(Saved(), server.Exchanges().at(0).target);
+}
+
+TEST_F(Download, AnUnwritableTargetFails) {
+  LocalHttpServer server([](const HttpExchange&) { return HttpReply::Text("x"); });
+  path_ = "Z:\\no\\such\\folder\\file.tmp";
+  EXPECT_EQ(Fetch(server.Url("/f.exe")), -1);
+}
+
+}  // namespace
