@@ -15,6 +15,8 @@ PROJECT_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # locale, file inspection and the generator scripts
   locales file python3 python3-pil sox libsox-fmt-mp3 lame espeak-ng
+  # the test certificates and signed executables of the update tests
+  openssl osslsigncode
 )
 
 deps_missing() {

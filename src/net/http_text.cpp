@@ -1,6 +1,7 @@
 #include "net/http_text.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -178,9 +179,10 @@ std::string MergeCookies(std::string_view oldList, std::string_view newList) {
     return items;
   };
   std::vector<std::string> merged = itemsOf(newList);
-  const std::vector<std::string> newItems = merged;
+  std::unordered_set<std::string> newNames;
+  for (const std::string& item : merged) newNames.insert(CookieName(item));
   for (const std::string& item : itemsOf(oldList))
-    if (!CookieListHasName(newItems, CookieName(item))) merged.push_back(item);
+    if (newNames.count(CookieName(item)) == 0) merged.push_back(item);
   std::string joined;
   constexpr std::string_view kDeleted = "=deleted";
   for (const std::string& item : merged) {
@@ -195,8 +197,9 @@ std::string MergeCookies(std::string_view oldList, std::string_view newList) {
 std::string DistinctItems(std::string_view text, std::string_view separator, bool bySeparator) {
   const std::vector<std::string> items = bySeparator ? SplitText(text, separator) : SplitCharacters(text);
   std::vector<std::string> kept;
+  std::unordered_set<std::string> seen;
   for (const std::string& item : items)
-    if (FindTextInList(kept, item) < 0) kept.push_back(item);
+    if (seen.insert(item).second) kept.push_back(item);
   std::string joined;
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (i > 0) joined += separator;

@@ -55,7 +55,8 @@ std::wstring FolderOf(const std::wstring& path) {
 // it can wait for this one to end without ever naming a process id that could be reused.
 bool StartReplacement(const std::wstring& executable) {
   HANDLE self = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0))
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
+                       SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
     return false;
   std::wstring commandLine = L"\"" + executable + L"\" " + kUpdatedFromSwitch +
                              std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));

@@ -990,7 +990,12 @@ const std::vector<FuzzRoutine>& FuzzRoutines() {
       {"code page conversions", TextSeeds, kTextTokens, kTextMax, RunConversions, false},
       {"OpenUrlInShell", UrlSeeds, kUrlTokens, 4096, RunOpenUrl, false},
   };
-  return routines;
+  static const std::vector<FuzzRoutine> all = [] {
+    std::vector<FuzzRoutine> joined = routines;
+    for (FuzzRoutine& routine : NetFuzzRoutines()) joined.push_back(std::move(routine));
+    return joined;
+  }();
+  return all;
 }
 
 }  // namespace fuzz

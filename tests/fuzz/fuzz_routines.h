@@ -25,6 +25,8 @@ struct FuzzRoutine {
 };
 
 const std::vector<FuzzRoutine>& FuzzRoutines();
+// Those of what the program reads from the network (fuzz_net_routines.cpp).
+std::vector<FuzzRoutine> NetFuzzRoutines();
 
 // What the routines need before the first input: GDI+ and the library's registry.
 bool PrepareRoutines();

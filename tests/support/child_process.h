@@ -29,6 +29,7 @@ class ChildProcess {
   // Posts WM_QUIT to its first thread once that thread has a message queue.
   bool PostQuit(DWORD timeoutMs = 10000);
   DWORD ProcessId() const { return info_.dwProcessId; }
+  HANDLE ProcessHandle() const { return info_.hProcess; }
   DWORD MainThreadId() const { return info_.dwThreadId; }
 
  private:

@@ -4,6 +4,7 @@
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
+#include "net/self_update.h"
 #include "ui/controls/form_caption_bar.h"
 #include "ui/core/ui_library.h"
 
@@ -18,6 +19,9 @@ void ProgramEntry() {
 }
 
 int StartupRoutine() {
+  // Before the single-instance guard: a program started by an update waits here for the
+  // one it replaces to end.
+  FinishSelfUpdate(SelfUpdatePaths::ForThisProgram(), GetCommandLineW());
   InitProgramConstants();
   RunMessageLoop(MessageLoopMode::Plain);
   return 0;

@@ -104,4 +104,41 @@ TEST_F(ProgramStart, ASecondStartEndsAtOnceAndLeavesTheFirstUndisturbed) {
   EXPECT_EQ(third.ExitCode(), 0u);
 }
 
+TEST_F(ProgramStart, AProgramStartedByAnUpdateWaitsForTheOneItReplacesThenRemovesIt) {
+  // The replaced program: running, so that it holds the single instance.
+  test::ChildProcess old;
+  ASSERT_TRUE(old.Start(test::ProgramExePath()));
+  ASSERT_TRUE(test::PumpUntil([&] { return AllRingtonesWritten(folder_); }, 20000));
+
+  // The new one in a folder of its own, beside the executable the update set aside.
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"更新启动" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring executable = folder + L"\\app.exe", setAside = executable + L".old";
+  ASSERT_TRUE(CopyFileW(test::ProgramExePath().c_str(), executable.c_str(), FALSE));
+  ASSERT_TRUE(test::WriteFileBytes(setAside, "the replaced executable"));
+  HANDLE oldHandle = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), old.ProcessHandle(), GetCurrentProcess(), &oldHandle,
+                              SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0));
+  test::ChildProcess updated;
+  ASSERT_TRUE(updated.Start(executable, L"/updated-from:" + std::to_wstring(reinterpret_cast<uintptr_t>(oldHandle))));
+  CloseHandle(oldHandle);
+
+  // It waits rather than ending as a second instance.
+  EXPECT_FALSE(updated.Wait(1500));
+  EXPECT_NE(GetFileAttributesW(setAside.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(old.PostQuit());
+  ASSERT_TRUE(old.Wait(20000));
+
+  // Then it removes the old executable and runs as the one instance.
+  EXPECT_TRUE(test::PumpUntil([&] { return GetFileAttributesW(setAside.c_str()) == INVALID_FILE_ATTRIBUTES; }, 20000));
+  EXPECT_FALSE(updated.Wait(1000));
+  ASSERT_TRUE(updated.PostQuit());
+  ASSERT_TRUE(updated.Wait(20000));
+  EXPECT_EQ(updated.ExitCode(), 0u);
+  DeleteFileW(executable.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace

@@ -1,0 +1,294 @@
+// The fuzz routines of what the program reads from the network: JSON replies, hexadecimal
+// payloads, response headers and their cookies, HTTP dates and timestamps, web addresses.
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+
+#include "fuzz_input.h"
+#include "fuzz_routines.h"
+#include "net/date_time_text.h"
+#include "net/http_text.h"
+#include "net/json_document.h"
+#include "net/network_clock.h"
+#include "net/page_charset.h"
+#include "net/payload_coding.h"
+#include "net/url_parts.h"
+
+namespace fuzz {
+namespace {
+
+std::string Format(const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+std::string Shown(const std::string& text) {
+  std::string shown;
+  for (char c : text.substr(0, 40)) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : Format("\\x%02X", byte);
+  }
+  return text.size() > 40 ? shown + "..." : shown;
+}
+
+std::string AsText(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
+ByteSet AsBytes(std::string_view text) { return ByteSet(text.begin(), text.end()); }
+
+std::vector<ByteSet> AsSeeds(std::initializer_list<std::string_view> texts) {
+  std::vector<ByteSet> seeds;
+  for (std::string_view text : texts) seeds.push_back(AsBytes(text));
+  return seeds;
+}
+
+// ---- JSON ----
+
+std::vector<ByteSet> JsonSeeds() {
+  return AsSeeds({R"({"code":200,"msg":"AFFFA91D60898F4E"})",
+                  R"({"code":"200","msg":{"app_bb":"2.02","app_nurl":"https://x/新版.exe","app_nshow":"1"}})",
+                  R"([1,-2.5e-7,1e400,true,false,null,"a\"b\\c\/\u4e2d\ud83d\ude00",[],{}])",
+                  R"({"a":{"b":{"c":[{"d":[1,2,{"e":null}]}]}},"a":1})", "null", "", "[[[[[[[[[[]]]]]]]]]]",
+                  R"({"x":01})", "\xEF\xBB\xBF{}", "{\"中文\":\"值\",\"\":\"\"}"});
+}
+
+// A path of script member syntax that names the member (a trail byte that looks like a
+// quote or a backslash belongs to its character).
+std::string MemberPath(const std::string& name) {
+  std::string path = "['";
+  for (std::size_t i = 0; i < name.size(); i += CharLength(name, i)) {
+    if (name[i] == '\'' || name[i] == '\\') path += '\\';
+    path.append(name, i, CharLength(name, i));
+  }
+  return path + "']";
+}
+
+std::string CheckReads(const JsonDocument& document, const std::string& path) {
+  const JsonValueType type = document.GetType(path);
+  const std::string text = document.GetText(path), json = document.GetJson(path);
+  if (type == JsonValueType::Missing && !text.empty()) return "a missing value at " + Shown(path) + " has text";
+  if (type != JsonValueType::Missing && json.empty()) return "a value at " + Shown(path) + " has no JSON";
+  if (type == JsonValueType::Array && document.GetArrayCount(path) < 0) return "a negative count";
+  return {};
+}
+
+// A parse holds a value exactly when it says so; what it writes reads back as the same
+// document; every member is found by its own name.
+std::string RunJson(const ByteSet& input) {
+  const std::string text = AsText(input);
+  JsonDocument document;
+  const bool parsed = document.Parse(text);
+  if (parsed != (document.GetType("") != JsonValueType::Missing)) return "Parse answered otherwise than the root holds";
+  const std::string written = document.ToText();
+  if (!parsed) {
+    if (written != "null" || !document.GetText("code").empty() || document.GetArrayCount() != 0)
+      return "a failed parse left something to read";
+    return {};
+  }
+  if (document.GetJson("") != written) return "the root's JSON differs from the document's";
+  // A root that is no finite number is written as null, as JSON has no other form for it.
+  if (written == "null") return document.GetType("") == JsonValueType::Number ? std::string() : "written as null";
+  JsonDocument again;
+  if (!again.Parse(written)) return "the written text does not parse: " + Shown(written);
+  if (again.ToText() != written) return "the written text reads back as another document";
+  std::vector<std::string> names;
+  document.GetMemberNames(names);
+  for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
+    if (std::string fault = CheckReads(document, MemberPath(names[i])); !fault.empty()) return fault;
+    // A "?" may stand for a character the code page cannot show; such a name finds nothing.
+    if (names[i].find('?') == std::string::npos && document.GetJson(MemberPath(names[i])).empty())
+      return "member " + Shown(names[i]) + " is not found by its name";
+  }
+  for (int i = 0; i < document.GetArrayCount() && i < 64; ++i)
+    if (std::string fault = CheckReads(document, "[" + std::to_string(i) + "]"); !fault.empty()) return fault;
+  // The input as a path, too.
+  return CheckReads(document, text.substr(0, 200));
+}
+
+// ---- Hexadecimal ----
+
+std::vector<ByteSet> HexSeeds() {
+  return AsSeeds({"AFFFA91D60898F4E376C56B17A30A12BC07AC1C45C3369D02BA63F3F8FA09E4C", "0f a0", "0FA", "", "zz",
+                  "00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff", "６４"});
+}
+
+std::string RunHex(const ByteSet& input) {
+  const std::string text = AsText(input);
+  std::string digits;
+  bool onlyHex = true;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) onlyHex = false;
+    digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const bool valid = onlyHex && digits.size() % 2 == 0;
+  const std::optional<ByteSet> bytes = HexToBytes(text);
+  if (bytes.has_value() != valid) return Format("HexToBytes %s %s", bytes ? "read" : "refused", Shown(text).c_str());
+  const std::string decrypted = DecryptPayload(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  if (!bytes) return decrypted.empty() ? std::string() : "a message from text that is not hexadecimal";
+  if (BytesToHex(AsText(*bytes)) != digits) return "the bytes do not write back as the digits";
+  if (decrypted.size() != bytes->size()) return "the decrypted message has another length";
+  if (EncryptPayload(decrypted, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345") != digits) return "the message does not encrypt back";
+  return {};
+}
+
+// ---- Headers and cookies ----
+
+std::vector<ByteSet> HeaderSeeds() {
+  return AsSeeds({"HTTP/1.1 200 OK\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\nSet-Cookie: a=1; path=/\r\n"
+                  "set-cookie: b=2\r\nLocation: http://x/y\r\nContent-Type: text/html; charset=utf-8\r\n\r\n",
+                  "user-agent: X\r\naccept-language:zh\r\nno colon\r\n-x-: \r\n:\r\n",
+                  "HTTP/1.0 302\r\nSet-Cookie:;\r\nSet-Cookie: c=deleted\r\nLocation: \r\n",
+                  "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\"></head>",
+                  "<META charset='utf-8'>新版", "中文: 值\r\n\x81:\x81\r\n"});
+}
+
+std::string RunHeaders(const ByteSet& input) {
+  const std::string text = AsText(input);
+  const std::string normalised = NormaliseHeaderNames(text);
+  if (NormaliseHeaderNames(normalised) != normalised) return "normalising twice changes the headers";
+  for (const std::string& line : SplitText(normalised, "\r\n")) {
+    if (line.find(':') == std::string::npos) return "a line without a colon was kept: " + Shown(line);
+    if (GetHeaderValue(normalised, HeaderName(line)).find("\r\n") != std::string::npos) return "a value holds a line break";
+  }
+  if (normalised.size() >= 2 && normalised.compare(normalised.size() - 2, 2, "\r\n") == 0) return "ends with a line break";
+  for (const std::string& part : {ReceivedCookies(text), RedirectTarget(text), StatusFromHeaders(text)})
+    if (part.find("\r\n") != std::string::npos) return "a line break in a value taken from the headers";
+  for (const std::string& cookie : SplitText(ReceivedCookies(text), "; ")) {
+    if (cookie.empty() || cookie.find(';') != std::string::npos) return "a received cookie " + Shown(cookie);
+  }
+  const std::string charset = DeclaredCharset(text);
+  for (char c : charset)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return "a character set " + Shown(charset);
+  const std::string decoded = DecodeDeclaredCharset(text);
+  if ((charset.empty() || charset == "gbk" || charset == "gb2312") && decoded != text) return "an undeclared page changed";
+  return {};
+}
+
+std::vector<ByteSet> CookieSeeds() {
+  return AsSeeds({"a=0; c=3|a=1; b=2", "a=1; a=1; |b=deleted; c", "|", "x=1;|", " ; ; |=; ==; a=b=c",
+                  "中=文; \x81=\x81|中=新"});
+}
+
+// The merge of two lists cut from the input at its first "|": no cookie twice, none deleted,
+// none from elsewhere, every new one kept.
+std::string RunCookies(const ByteSet& input) {
+  const std::string text = AsText(input);
+  const std::size_t bar = text.find('|');
+  const std::string oldList = text.substr(0, bar), newList = bar == std::string::npos ? "" : text.substr(bar + 1);
+  const std::string merged = MergeCookies(oldList, newList);
+  const std::vector<std::string> items = SplitText(merged, "; ");
+  std::set<std::string> seen;
+  const std::string joined = oldList + "; " + newList;
+  for (const std::string& item : items) {
+    if (!seen.insert(item).second) return "twice: " + Shown(item);
+    if (item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0) return "a deleted cookie kept";
+    if (joined.find(item) == std::string::npos) return "a cookie from nowhere: " + Shown(item);
+  }
+  std::string list = TrimBlanks(newList);
+  if (!list.empty() && list.back() == ';') list += ' ';
+  for (const std::string& item : SplitText(list, "; ")) {
+    const bool deleted = item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0;
+    if (!TrimBlanks(item).empty() && !deleted && seen.count(item) == 0) return "a new cookie lost: " + Shown(item);
+  }
+  return {};
+}
+
+// ---- Dates ----
+
+std::vector<ByteSet> DateSeeds() {
+  return AsSeeds({"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994",
+                  "Fri, 31 Dec 9999 23:59:59 GMT", "Thu, 29 Feb 2024 16:00:00 GMT", "1700000000", "0000000000",
+                  "1709593689000", "-11644473600000", "", "Mon, 32 Jan 2024 00:00:00 GMT"});
+}
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// A date read is a real date-time that writes back to the same date; the timestamp texts
+// are empty or of their form.
+std::string RunDates(const ByteSet& input) {
+  const std::string text = AsText(input);
+  if (const std::optional<double> date = HttpDateToUtc8(text)) {
+    const std::optional<DateParts> parts = PartsOfDate(*date - 8.0 / 24.0);
+    if (!parts) return "a date out of range from " + Shown(text);
+    const std::string rewritten = Format("%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[parts->dayOfWeek], parts->day,
+                                         kMonths[parts->month - 1], parts->year, parts->hour, parts->minute, parts->second);
+    const std::optional<double> again = HttpDateToUtc8(rewritten);
+    if (!again || *again != *date) return "the date " + Shown(text) + " does not read back as " + rewritten;
+  }
+  const std::string shown = TimestampToDateText(text);
+  int year, month, day, hour, minute, second;
+  char end;
+  if (!shown.empty() &&
+      std::sscanf(shown.c_str(), "%d-%d-%d %d:%d:%d%c", &year, &month, &day, &hour, &minute, &second, &end) != 6)
+    return "a timestamp shown as " + Shown(shown);
+  if (!shown.empty() && (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59))
+    return "a timestamp shown as " + Shown(shown);
+  return {};
+}
+
+// ---- Web addresses ----
+
+std::vector<ByteSet> AddressSeeds() {
+  return AsSeeds({"https://api.example.com:8443/api.php?act=ini&app=10022&abcde12345", "http://127.0.0.1/新版.exe",
+                  "example.com:81", "HTTPS://WWW.Example.COM/a/B#f", "http://h?q=1", "//x:/", "%", "\x81/\x81:\x81"});
+}
+
+std::string RunAddress(const ByteSet& input) {
+  const std::string text = AsText(input);
+  const int port = UrlPort(text);
+  if (port < 0 || port > 65535) return Format("port %d", port);
+  const std::string path = UrlPath(text), host = UrlHost(text, false, true);
+  UrlHost(text, true, false, 2, true);
+  if (path.empty() || path[0] != '/') return "a path that does not begin with /: " + Shown(path);
+  if (host.find_first_of("/?#") != std::string::npos) return "a host with a path: " + Shown(host);
+  const std::optional<std::string> encoded = EncodeUri(text);
+  if (!encoded) return {};
+  for (char c : *encoded)
+    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) return "an encoded address with " + Shown(*encoded);
+  // Reading the escapes back gives the text's characters.
+  std::string utf8;
+  for (std::size_t i = 0; i < encoded->size(); ++i) {
+    if ((*encoded)[i] == '%' && i + 2 < encoded->size() && std::isxdigit(static_cast<unsigned char>((*encoded)[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>((*encoded)[i + 2]))) {
+      utf8 += static_cast<char>(std::stoi(encoded->substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      utf8 += (*encoded)[i];
+    }
+  }
+  if (ToWide(utf8, CP_UTF8) != ToWide(text)) return "the encoded address reads back otherwise";
+  return {};
+}
+
+const std::vector<std::string> kJsonTokens = {"{", "}", "[", "]", ":", ",", "\"", "\\", "\\u", "\\ud800", "null",
+                                              "true", "1e400", "-0", "0.5", "\"msg\"", "\"app_bb\"", "中"};
+const std::vector<std::string> kHexTokens = {"0", "F", "f", " ", "g", "\x81", "00", "AF"};
+const std::vector<std::string> kHeaderTokens = {"\r\n", ":", ": ", "Set-Cookie: ", "Location: ", "HTTP/1.1 ", ";",
+                                                "-", "<meta", "charset=", "\"", "\x81", "\r\n\r\n"};
+const std::vector<std::string> kCookieTokens = {"; ", ";", "=", "=deleted", "|", " ", "a", "\x81"};
+const std::vector<std::string> kDateTokens = {", ", " ", ":", "-", "GMT", "Nov", "Feb", "Sunday", "99", "9999",
+                                              "60", "00", "1", "\x81"};
+const std::vector<std::string> kAddressTokens = {"https://", "http://", ":", "/", "?", "#", "%", "中", "\x81", " ",
+                                                 "65535", "99999", "."};
+
+}  // namespace
+
+std::vector<FuzzRoutine> NetFuzzRoutines() {
+  return {
+      {"JsonDocument::Parse", JsonSeeds, kJsonTokens, 1 << 16, RunJson},
+      {"HexToBytes", HexSeeds, kHexTokens, 1 << 14, RunHex},
+      {"response headers", HeaderSeeds, kHeaderTokens, 1 << 14, RunHeaders},
+      {"MergeCookies", CookieSeeds, kCookieTokens, 1 << 14, RunCookies},
+      {"HTTP dates and timestamps", DateSeeds, kDateTokens, 256, RunDates},
+      {"web address parts", AddressSeeds, kAddressTokens, 4096, RunAddress},
+  };
+}
+
+}  // namespace fuzz
