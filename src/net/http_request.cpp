@@ -5,27 +5,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
+#include "app/shell/owned_handle.h"
 #include "app/shell/threads.h"
 #include "net/http_text.h"
 #include "net/page_charset.h"
 
 namespace {
 
-class InternetHandle {
- public:
-  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
-  ~InternetHandle() {
-    if (handle_) WinHttpCloseHandle(handle_);
-  }
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HINTERNET handle_;
-};
+using InternetHandle = OwnedHandle<WinHttpCloseHandle>;
 
 constexpr std::string_view kCrLf = "\r\n";
 
@@ -64,6 +53,38 @@ std::string WithoutKeepAlive(const std::string& headers) {
 DWORD TimeoutMs(int seconds) {
   if (seconds <= 0) return 30000;
   return seconds >= INT_MAX / 1000 ? static_cast<DWORD>(INT_MAX) : static_cast<DWORD>(seconds) * 1000;
+}
+
+// Reads the body while data is announced; a failed read keeps what came before it and
+// marks the status.
+void ReadBody(HINTERNET request, HttpResponse& response) {
+  for (;;) {
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available) || available < 1) return;
+    const std::size_t before = response.body.size();
+    response.body.resize(before + available);
+    DWORD read = 0;
+    if (!WinHttpReadData(request, response.body.data() + before, available, &read)) {
+      response.body.resize(before);
+      response.status = kHttpReadFailed;
+      return;
+    }
+    response.body.resize(before + read);
+    if (read == 0) return;
+  }
+}
+
+std::optional<std::wstring> RawHeaders(HINTERNET request) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (size == 0) return std::nullopt;
+  std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, headers.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX))
+    return std::nullopt;
+  headers.resize(std::min<std::size_t>(headers.find(L'\0'), size / sizeof(wchar_t)));
+  return headers;
 }
 
 }  // namespace
@@ -168,32 +189,13 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     return failed(kHttpSendFailed);
   if (!WinHttpReceiveResponse(request.get(), nullptr)) return failed(kHttpNoResponse);
 
-  for (;;) {
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request.get(), &available) || available < 1) break;
-    const std::size_t before = response.body.size();
-    response.body.resize(before + available);
-    DWORD read = 0;
-    if (!WinHttpReadData(request.get(), response.body.data() + before, available, &read)) {
-      response.body.resize(before);
-      response.status = kHttpReadFailed;
-      break;
-    }
-    response.body.resize(before + read);
-    if (read == 0) break;
-  }
-
-  DWORD size = 0;
-  WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
-                      WINHTTP_NO_HEADER_INDEX);
-  std::wstring rawHeaders(size / sizeof(wchar_t) + 1, L'\0');
-  if (size == 0 || !WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
-                                        rawHeaders.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+  ReadBody(request.get(), response);
+  const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());
+  if (!rawHeaders) {
     response.body.clear();
     return response;
   }
-  rawHeaders.resize(std::min<std::size_t>(rawHeaders.find(L'\0'), size / sizeof(wchar_t)));
-  response.headers = FromWide(rawHeaders);
+  response.headers = FromWide(*rawHeaders);
   response.status = StatusFromHeaders(response.headers);
   response.receivedCookies = ReceivedCookies(response.headers);
   if (options.mergeCookies && !options.cookies.empty())

@@ -71,83 +71,97 @@ std::string CompleteComHeaders(std::string_view address, const HttpRequestComOpt
   return headers;
 }
 
+namespace {
+
+void SetTimeouts(const DispatchObject& request, int seconds) {
+  if (seconds == -1) return;
+  const long ms = seconds < 1 ? 15000 : seconds >= INT_MAX / 1000 ? LONG_MAX : static_cast<long>(seconds) * 1000;
+  const DispatchArgument timeout(ms);
+  request.Call(L"SetTimeouts", {&timeout, &timeout, &timeout, &timeout});
+}
+
+void SetHeader(const DispatchObject& request, const std::string& name, const std::string& value) {
+  if (name.empty()) return;
+  const DispatchArgument wideName(ToWide(name)), wideValue(ToWide(value));
+  request.Call(L"SetRequestHeader", {&wideName, &wideValue});
+}
+
+// Proxy credentials go to the proxy only for an https request, whose tunnel carries the rest.
+void SetProxyCredentials(const DispatchObject& request, std::string_view address, const HttpRequestComOptions& options) {
+  const bool secure = LowerAscii(address.substr(0, 8)) == "https://";
+  if (!secure || options.proxy.empty() || options.proxyUserName.empty()) return;
+  const DispatchArgument user(ToWide(options.proxyUserName)), password(ToWide(options.proxyPassword)),
+      target(static_cast<long>(options.credentialsTarget));
+  request.Call(L"SetCredentials", {&user, &password, &target});
+  if (options.credentialsTarget == 1)
+    SetHeader(request, "Proxy-Authorization", "Basic " + Base64Encode(options.proxyUserName + ":" + options.proxyPassword));
+}
+
+void SetHeaders(const DispatchObject& request, const std::string& headers) {
+  if (headers.find(kCrLf) == std::string::npos) {
+    SetHeader(request, HeaderName(headers), HeaderValue(headers));
+    return;
+  }
+  for (const std::string& line : SplitText(headers, kCrLf)) {
+    if (TrimBlanks(line).empty()) continue;
+    // The object keeps connections alive by itself.
+    if (HeaderName(line) == "Connection" && HeaderValue(line) == "keep-alive") continue;
+    SetHeader(request, HeaderName(line), HeaderValue(line));
+  }
+}
+
+// The body goes as its bytes, as the other clients send it, never re-encoded.
+bool Send(const DispatchObject& request, const HttpRequestComOptions& options) {
+  if (options.bodyBytes.empty() && options.bodyText.empty()) return request.Call(L"Send");
+  const DispatchArgument body = options.bodyBytes.empty()
+                                    ? DispatchArgument::Bytes(options.bodyText.data(), options.bodyText.size())
+                                    : DispatchArgument::Bytes(options.bodyBytes.data(), options.bodyBytes.size());
+  return request.Call(L"Send", {&body});
+}
+
+void ReadResponse(const DispatchObject& request, HttpComResponse& response) {
+  VariantValue body, headers, status;
+  if (request.Get(L"ResponseBody", body.get())) response.body = SafeArrayBytes(*body);
+  if (request.Call(L"GetAllResponseHeaders", {}, headers.get())) response.headers = VariantText(*headers);
+  if (request.Get(L"Status", status.get()) && SUCCEEDED(VariantChangeType(status.get(), status.get(), 0, VT_I4)))
+    response.status = static_cast<int>((*status).lVal);
+}
+
+void Exchange(const DispatchObject& request, std::string_view address, const HttpRequestComOptions& options,
+              HttpComResponse& response) {
+  SetTimeouts(request, options.timeoutSeconds);
+  if (!options.proxy.empty()) {
+    const DispatchArgument setting(2L), proxy(ToWide(options.proxy));
+    request.Call(L"SetProxy", {&setting, &proxy});
+  }
+  const DispatchArgument verb(ToWide(HttpVerb(options.method))), url(ToWide(address)), synchronous(false);
+  if (!request.Call(L"Open", {&verb, &url, &synchronous})) return;
+  if (options.refuseRedirects) {
+    const DispatchArgument redirects(6L), off(false);
+    request.Put(L"Option", {&redirects, &off});
+  }
+  response.sentHeaders = CompleteComHeaders(address, options);
+  SetProxyCredentials(request, address, options);
+  if (!options.cookies.empty()) {
+    response.sentCookies = WithoutCookieLabel(options.cookies);
+    SetHeader(request, "Cookie", response.sentCookies);
+  }
+  SetHeaders(request, response.sentHeaders);
+  if (Send(request, options)) ReadResponse(request, response);
+  response.receivedCookies = ReceivedCookies(response.headers);
+  if (options.mergeCookies && !options.cookies.empty())
+    response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
+}
+
+}  // namespace
+
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options) {
   HttpComResponse response;
   const bool comOwed = ComInitialize();
   {
-    DispatchObject request =
-        options.requestObject ? DispatchObject(options.requestObject) : DispatchObject::Create(L"WinHttp.WinHttpRequest.5.1");
-    if (request) {
-      if (options.timeoutSeconds != -1) {
-        const long ms = options.timeoutSeconds < 1 ? 15000
-                        : options.timeoutSeconds >= INT_MAX / 1000 ? LONG_MAX
-                                                                   : static_cast<long>(options.timeoutSeconds) * 1000;
-        const DispatchArgument timeout(ms);
-        request.Call(L"SetTimeouts", {&timeout, &timeout, &timeout, &timeout});
-      }
-      const bool secure = address.size() >= 8 && LowerAscii(address.substr(0, 8)) == "https://";
-      if (!options.proxy.empty()) {
-        const DispatchArgument setting(2L), proxy(ToWide(options.proxy));
-        request.Call(L"SetProxy", {&setting, &proxy});
-      }
-      const DispatchArgument verb(ToWide(HttpVerb(options.method))), url(ToWide(address)), synchronous(false);
-      const bool opened = request.Call(L"Open", {&verb, &url, &synchronous});
-      if (opened && options.refuseRedirects) {
-        const DispatchArgument redirects(6L), off(false);
-        request.Put(L"Option", {&redirects, &off});
-      }
-      response.sentHeaders = CompleteComHeaders(address, options);
-      if (opened && secure && !options.proxy.empty() && !options.proxyUserName.empty()) {
-        const DispatchArgument user(ToWide(options.proxyUserName)), password(ToWide(options.proxyPassword)),
-            target(static_cast<long>(options.credentialsTarget));
-        request.Call(L"SetCredentials", {&user, &password, &target});
-        if (options.credentialsTarget == 1) {
-          const DispatchArgument name(L"Proxy-Authorization"),
-              value(ToWide("Basic " + Base64Encode(options.proxyUserName + ":" + options.proxyPassword)));
-          request.Call(L"SetRequestHeader", {&name, &value});
-        }
-      }
-      auto setHeader = [&request](const std::string& name, const std::string& value) {
-        if (name.empty()) return;
-        const DispatchArgument wideName(ToWide(name)), wideValue(ToWide(value));
-        request.Call(L"SetRequestHeader", {&wideName, &wideValue});
-      };
-      if (opened && !options.cookies.empty()) {
-        response.sentCookies = WithoutCookieLabel(options.cookies);
-        setHeader("Cookie", response.sentCookies);
-      }
-      if (opened) {
-        if (response.sentHeaders.find(kCrLf) == std::string::npos) {
-          setHeader(HeaderName(response.sentHeaders), HeaderValue(response.sentHeaders));
-        } else {
-          for (const std::string& line : SplitText(response.sentHeaders, kCrLf)) {
-            if (TrimBlanks(line).empty()) continue;
-            if (HeaderName(line) == "Connection" && HeaderValue(line) == "keep-alive") continue;
-            setHeader(HeaderName(line), HeaderValue(line));
-          }
-        }
-        // The body goes as its bytes, as the other clients send it, never re-encoded.
-        bool sent = false;
-        if (options.bodyBytes.empty() && options.bodyText.empty()) {
-          sent = request.Call(L"Send");
-        } else {
-          const DispatchArgument body =
-              options.bodyBytes.empty() ? DispatchArgument::Bytes(options.bodyText.data(), options.bodyText.size())
-                                        : DispatchArgument::Bytes(options.bodyBytes.data(), options.bodyBytes.size());
-          sent = request.Call(L"Send", {&body});
-        }
-        if (sent) {
-          VariantValue body, headers, status;
-          if (request.Get(L"ResponseBody", body.get())) response.body = SafeArrayBytes(*body);
-          if (request.Call(L"GetAllResponseHeaders", {}, headers.get())) response.headers = VariantText(*headers);
-          if (request.Get(L"Status", status.get()) && SUCCEEDED(VariantChangeType(status.get(), status.get(), 0, VT_I4)))
-            response.status = static_cast<int>((*status).lVal);
-        }
-        response.receivedCookies = ReceivedCookies(response.headers);
-        if (options.mergeCookies && !options.cookies.empty())
-          response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
-      }
-    }
+    const DispatchObject request = options.requestObject ? DispatchObject(options.requestObject)
+                                                         : DispatchObject::Create(L"WinHttp.WinHttpRequest.5.1");
+    if (request) Exchange(request, address, options, response);
   }
   if (comOwed) ComUninitialize();
   return response;

@@ -6,26 +6,10 @@
 #include <cwchar>
 #include <vector>
 
+#include "app/shell/owned_handle.h"
 #include "app/shell/text.h"
 
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void Close() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -141,7 +125,7 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
   FileHandle file(CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   auto refuse = [&](UpdateOutcome outcome) {
-    file.Close();
+    file.Reset();
     DeleteFileW(download.c_str());
     return outcome;
   };
@@ -157,7 +141,7 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
     Move(setAside, executable);
     return refuse(UpdateOutcome::ReplaceFailed);
   }
-  file.Close();
+  file.Reset();
   if (!StartReplacement(executable)) {
     Move(executable, download);
     Move(setAside, executable);

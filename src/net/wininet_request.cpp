@@ -5,25 +5,13 @@
 
 #include <algorithm>
 
+#include "app/shell/owned_handle.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
 
 namespace {
 
-class InternetHandle {
- public:
-  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
-  ~InternetHandle() {
-    if (handle_) InternetCloseHandle(handle_);
-  }
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HINTERNET handle_;
-};
+using InternetHandle = OwnedHandle<InternetCloseHandle>;
 
 constexpr std::string_view kCrLf = "\r\n";
 

@@ -46,4 +46,11 @@ uint64_t DeclaredPixels(const ByteSet& bytes);
 // Recomputes the CRC of every whole chunk of a PNG file; other bytes are left alone.
 void MendPngChecksums(ByteSet& bytes);
 
+// printf into a text, for the routines' messages.
+std::string Format(const char* format, ...);
+// The start of a text for a message: printable ASCII as it is, other bytes in hex.
+std::string Shown(const std::string& text);
+std::string AsText(const ByteSet& bytes);
+ByteSet AsBytes(std::string_view text);
+
 }  // namespace fuzz

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <set>
 
@@ -19,27 +18,6 @@
 
 namespace fuzz {
 namespace {
-
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
-std::string Shown(const std::string& text) {
-  std::string shown;
-  for (char c : text.substr(0, 40)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : Format("\\x%02X", byte);
-  }
-  return text.size() > 40 ? shown + "..." : shown;
-}
-
-std::string AsText(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
-ByteSet AsBytes(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 std::vector<ByteSet> AsSeeds(std::initializer_list<std::string_view> texts) {
   std::vector<ByteSet> seeds;

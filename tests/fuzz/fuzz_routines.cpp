@@ -39,28 +39,6 @@ namespace {
 std::string g_seedFolder;
 std::string g_builtinImageFolder;
 
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
-// The start of a text for a message: printable ASCII as it is, other bytes in hex.
-std::string Shown(const std::string& text) {
-  std::string shown;
-  for (char c : text.substr(0, 40)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : Format("\\x%02X", byte);
-  }
-  return text.size() > 40 ? shown + "..." : shown;
-}
-
-std::string AsText(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
-ByteSet AsBytes(std::string_view text) { return ByteSet(text.begin(), text.end()); }
-
 // ---- Seeds ----
 
 std::vector<ByteSet> FilesIn(const std::string& folder, bool (*wanted)(const std::string& name)) {

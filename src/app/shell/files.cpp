@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
+#include "app/shell/owned_handle.h"
 
 std::optional<ByteSet> ReadWholeFile(const std::string& path, std::size_t maxSize) {
   if (path.empty()) return std::nullopt;
   FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::nullopt;
+  if (!file) return std::nullopt;
   LARGE_INTEGER size{};
   const auto limit = static_cast<LONGLONG>(std::min<std::size_t>(maxSize, 0x7FFFFFFF));
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > limit) return std::nullopt;
@@ -47,7 +29,7 @@ std::optional<ByteSet> ReadWholeFile(const std::string& path, std::size_t maxSiz
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, DWORD attributes) {
   if (path.empty()) return false;
   FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
-  if (!file.valid()) return false;
+  if (!file) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::size_t done = 0;
   while (done < size) {
