@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/owned_handle.h"
+#include "app/shell/product_settings.h"
 #include "app/shell/text.h"
 
 namespace {
@@ -95,6 +96,8 @@ SelfUpdatePaths SelfUpdatePaths::ForThisProgram() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+std::string_view ProgramUpdateSigner() { return PRODUCT_UPDATE_SIGNER_SHA256; }
 
 const char* UpdateOutcomeName(UpdateOutcome outcome) {
   switch (outcome) {

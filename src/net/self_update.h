@@ -35,6 +35,10 @@ const char* UpdateOutcomeName(UpdateOutcome outcome);
 // The command-line switch that tells a started program which process it replaces.
 inline constexpr wchar_t kUpdatedFromSwitch[] = L"/updated-from:";
 
+// The SHA-256 thumbprint of the certificate that signs the program's updates (a setting of
+// the build; empty refuses every update).
+std::string_view ProgramUpdateSigner();
+
 // Downloads the address into the download path, then installs it (below).
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
                             const DownloadProgress& progress, SignatureVerdict* verdict = nullptr);

@@ -45,6 +45,12 @@ bool WriteAll(HANDLE file, const uint8_t* data, DWORD size) {
 
 }  // namespace
 
+int ProgressPercent(uint32_t total, uint32_t received) {
+  if (total == 0) return 0;
+  const double percent = static_cast<double>(received) * 100.0 / static_cast<double>(total);
+  return percent >= 100.0 ? 100 : static_cast<int>(percent);
+}
+
 int DownloadFile(std::string_view url, const std::string& path, const DownloadProgress& progress) {
   std::string address(url);
   if (HasNonAscii(address)) {

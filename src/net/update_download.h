@@ -13,6 +13,10 @@ using DownloadProgress = std::function<void(uint32_t total, uint32_t received, u
 
 inline constexpr uint32_t kDownloadReadSize = 16384;
 
+// The bar's position for a progress report: received * 100 / total, truncated, at most 100;
+// 0 while the total is unknown.
+int ProgressPercent(uint32_t total, uint32_t received);
+
 // Fetches the address into the file (created or replaced), in reads of at most 16,384
 // bytes. 0 when the whole file arrived; -1 when the address is not a permitted one (before
 // or after redirects), the server answers anything but 200, a step fails, or fewer bytes

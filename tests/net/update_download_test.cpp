@@ -140,6 +140,16 @@ TEST_F(Download, AnAddressWithChineseCharactersIsSentPercentEncoded) {
   EXPECT_EQ(Saved(), server.Exchanges().at(0).target);
 }
 
+TEST(DownloadProgressPercent, IsTheTruncatedShareAndZeroWithoutATotal) {
+  EXPECT_EQ(ProgressPercent(0, 5000), 0);
+  EXPECT_EQ(ProgressPercent(3, 1), 33);
+  EXPECT_EQ(ProgressPercent(3, 2), 66);
+  EXPECT_EQ(ProgressPercent(16385, 16384), 99);
+  EXPECT_EQ(ProgressPercent(16385, 16385), 100);
+  EXPECT_EQ(ProgressPercent(UINT32_MAX, UINT32_MAX - 1), 99);
+  EXPECT_EQ(ProgressPercent(10, 20), 100);
+}
+
 TEST_F(Download, AnUnwritableTargetFails) {
   LocalHttpServer server([](const HttpExchange&) { return HttpReply::Text("x"); });
   path_ = "Z:\\no\\such\\folder\\file.tmp";
