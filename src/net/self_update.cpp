@@ -18,6 +18,12 @@ bool Move(const std::wstring& from, const std::wstring& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+// Puts the set-aside executable back; a scanner that has just opened it may hold it for a
+// moment, so a few tries, never an endless wait.
+void PutBack(const std::wstring& setAside, const std::wstring& executable) {
+  for (int attempt = 0; attempt < 20 && !Move(setAside, executable); ++attempt) Sleep(100);
+}
+
 // Renames the file open in the handle; the handle needs DELETE access. The file that was
 // verified is the file that moves, whatever happens to the name meanwhile.
 bool RenameOpenFile(HANDLE file, const std::wstring& target) {
@@ -141,13 +147,13 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
   if (Exists(setAside) && !DeleteFileW(setAside.c_str())) return refuse(UpdateOutcome::ReplaceFailed);
   if (!Move(executable, setAside)) return refuse(UpdateOutcome::ReplaceFailed);
   if (!RenameOpenFile(file.get(), executable)) {
-    Move(setAside, executable);
+    PutBack(setAside, executable);
     return refuse(UpdateOutcome::ReplaceFailed);
   }
   file.Reset();
   if (!StartReplacement(executable)) {
     Move(executable, download);
-    Move(setAside, executable);
+    PutBack(setAside, executable);
     DeleteFileW(download.c_str());
     return UpdateOutcome::StartFailed;
   }

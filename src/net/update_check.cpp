@@ -80,11 +80,10 @@ bool BackgroundUpdateCheck::Start(ServerApiSettings settings, HWND window, UINT 
   window_ = window;
   message_ = message;
   result_ = {};
+  finished_ = false;
   thread_ = StartThread(&BackgroundUpdateCheck::ThreadMain, this);
   return thread_ != nullptr;
 }
-
-bool BackgroundUpdateCheck::Finished() const { return thread_ && WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }
 
 UpdateInfo BackgroundUpdateCheck::Result() {
   if (!thread_) return {};
@@ -95,6 +94,7 @@ UpdateInfo BackgroundUpdateCheck::Result() {
 DWORD WINAPI BackgroundUpdateCheck::ThreadMain(void* parameter) {
   auto* check = static_cast<BackgroundUpdateCheck*>(parameter);
   RunGuarded("BackgroundUpdateCheck", [check] { check->result_ = CheckServerAndVersion(check->settings_); });
+  check->finished_ = true;
   if (check->window_) PostMessageW(check->window_, check->message_, 0, 0);
   return 0;
 }

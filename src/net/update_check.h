@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,8 @@ class BackgroundUpdateCheck {
   // Starts the check; when it ends, message is posted to window (when given). False when no
   // thread could be started or a check runs already.
   bool Start(ServerApiSettings settings, HWND window = nullptr, UINT message = 0);
-  bool Finished() const;
+  // True once the result is there (also when the message arrives, before the thread ends).
+  bool Finished() const { return finished_.load(); }
   // The result; waits for the check when it still runs. Empty before Start.
   UpdateInfo Result();
 
@@ -69,5 +71,6 @@ class BackgroundUpdateCheck {
   HWND window_ = nullptr;
   UINT message_ = 0;
   UpdateInfo result_;
+  std::atomic<bool> finished_{false};
   HANDLE thread_ = nullptr;
 };
