@@ -260,12 +260,12 @@ const std::vector<std::string> kAddressTokens = {"https://", "http://", ":", "/"
 
 std::vector<FuzzRoutine> NetFuzzRoutines() {
   return {
-      {"JsonDocument::Parse", JsonSeeds, kJsonTokens, 1 << 16, RunJson},
-      {"HexToBytes", HexSeeds, kHexTokens, 1 << 14, RunHex},
-      {"response headers", HeaderSeeds, kHeaderTokens, 1 << 14, RunHeaders},
-      {"MergeCookies", CookieSeeds, kCookieTokens, 1 << 14, RunCookies},
-      {"HTTP dates and timestamps", DateSeeds, kDateTokens, 256, RunDates},
-      {"web address parts", AddressSeeds, kAddressTokens, 4096, RunAddress},
+      {"JsonDocument::Parse", JsonSeeds, kJsonTokens, 1 << 16, RunJson, false},
+      {"HexToBytes", HexSeeds, kHexTokens, 1 << 14, RunHex, false},
+      {"response headers", HeaderSeeds, kHeaderTokens, 1 << 14, RunHeaders, false},
+      {"MergeCookies", CookieSeeds, kCookieTokens, 1 << 14, RunCookies, false},
+      {"HTTP dates and timestamps", DateSeeds, kDateTokens, 256, RunDates, false},
+      {"web address parts", AddressSeeds, kAddressTokens, 4096, RunAddress, false},
   };
 }
 
