@@ -1,0 +1,52 @@
+#include "ui/textbox/file_handle.h"
+
+#include <algorithm>
+#include <utility>
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : open_(std::exchange(other.open_, false)), bytes_(std::exchange(other.bytes_, {})) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    open_ = std::exchange(other.open_, false);
+    bytes_ = std::exchange(other.bytes_, {});
+  }
+  return *this;
+}
+
+void FileHandle::Open() {
+  bytes_.clear();
+  open_ = true;
+}
+
+std::size_t FileHandle::Place(int offset) const {
+  return std::min(bytes_.size(), static_cast<std::size_t>(std::max(0, offset)));
+}
+
+ByteSet FileHandle::Read(std::optional<int> offset, std::optional<int> length) const {
+  const std::size_t from = Place(offset.value_or(0));
+  const int wanted = length ? *length : offset ? 0 : GetLength();
+  const std::size_t count = std::min(bytes_.size() - from, static_cast<std::size_t>(std::max(0, wanted)));
+  const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
+  return ByteSet(start, start + static_cast<std::ptrdiff_t>(count));
+}
+
+void FileHandle::ReplaceContent(std::span<const uint8_t> bytes) {
+  if (!open_) return;
+  bytes_.assign(bytes.begin(), bytes.end());
+}
+
+void FileHandle::Append(std::span<const uint8_t> bytes) {
+  if (open_) bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void FileHandle::Insert(int offset, std::span<const uint8_t> bytes) {
+  if (open_) bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(Place(offset)), bytes.begin(), bytes.end());
+}
+
+void FileHandle::DeleteRange(int offset, int count) {
+  const std::size_t from = Place(offset);
+  const std::size_t removed = std::min(bytes_.size() - from, static_cast<std::size_t>(std::max(0, count)));
+  const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
+  bytes_.erase(start, start + static_cast<std::ptrdiff_t>(removed));
+}

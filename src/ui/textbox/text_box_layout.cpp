@@ -1,0 +1,166 @@
+// Measurement and line layout of the text box: widths, wrapping, tops, the text rectangle and
+// the scroll range, the visible lines and the full re-layout.
+
+#include <algorithm>
+
+#include "ui/drawing/float_truncation.h"
+#include "ui/textbox/text_box.h"
+
+namespace {
+
+// Two fractional values differ only by more than this.
+constexpr double kTolerance = 1e-7;
+constexpr int kMinimumThumb = 10;
+
+}  // namespace
+
+// ---- Measurement ----
+
+void TextBox::RefreshFont() {
+  const FontRecord font = GetFont();
+  const TextFont now{font.name, static_cast<float>(font.size), font.style};
+  metrics_.fontSize = now.size;
+  if (now == measuredFont_) return;
+  measuredFont_ = now;
+  for (int p = 1; p <= text_.document.Count(); ++p) MeasureCharacters(p);
+}
+
+std::vector<float> TextBox::Measure(std::wstring_view text) {
+  std::vector<float> widths(text.size(), 0.0f);
+  if (!text.empty()) Measurer().MeasureCharacters(text, measuredFont_, widths.data());
+  return widths;
+}
+
+float TextBox::MeasureTextWidth(std::wstring_view text) { return Measurer().MeasureTextWidth(text, measuredFont_); }
+
+bool TextBox::MeasureCharacters(int paragraph, std::optional<int> first, std::optional<int> last) {
+  TextParagraph* held = text_.document.Find(paragraph);
+  if (!held || held->Length() == 0) return false;
+  held->widths.resize(held->text.size(), 0.0f);
+  int from = 1, to = held->Length();
+  if (first || last) {
+    from = std::max(1, first.value_or(0));
+    to = std::min(held->Length(), last.value_or(0));
+  }
+  if (from <= to) {
+    const std::wstring_view range = std::wstring_view(held->text).substr(static_cast<std::size_t>(from - 1),
+                                                                         static_cast<std::size_t>(to - from + 1));
+    Measurer().MeasureCharacters(range, measuredFont_, &held->widths[static_cast<std::size_t>(from - 1)]);
+  }
+  return true;
+}
+
+// ---- Lines and tops ----
+
+void TextBox::WrapLines(int paragraph) {
+  TextDocument& document = text_.document;
+  if (document.IsEmpty()) return;
+  if (!look_.multiLine) {
+    if (paragraph <= document.Count()) WrapParagraph(document.At(1), metrics_);
+  } else if (paragraph <= 0) {
+    for (int p = 1; p <= document.Count(); ++p) WrapParagraph(document.At(p), metrics_);
+  } else if (paragraph <= document.Count()) {
+    WrapParagraph(document.At(paragraph), metrics_);
+  }
+  UpdateScrollRange();
+}
+
+void TextBox::PositionParagraphs(std::optional<int> from) {
+  ::PositionParagraphs(text_.document, metrics_, std::max(1, from.value_or(1)));
+}
+
+void TextBox::InsertParagraph(std::wstring_view text, std::optional<int> index) {
+  const int count = text_.document.Count();
+  const int at = !index || *index > count ? count + 1 : std::max(1, *index);
+  text_.document.InsertParagraph(at, std::wstring(text), Measure(text));
+  WrapLines(at);
+}
+
+void TextBox::InsertIntoParagraph(int paragraph, int offset, std::wstring_view text) {
+  if (!text_.document.Find(paragraph)) return;
+  text_.document.InsertIntoParagraph(paragraph, std::max(0, offset), text, Measure(text));
+  WrapLines(paragraph);
+}
+
+void TextBox::UpdateVisibleLines(bool downward) {
+  const VisibleLinesResult found = FindVisibleLines(text_.document, metrics_, visible_, downward);
+  visible_ = found.lines;
+  if (found.resetHorizontal) metrics_.horizontalOffset = 0;
+}
+
+// ---- The text rectangle and the scroll range ----
+
+void TextBox::UpdateScrollRange() {
+  const TextDocument& document = text_.document;
+  if (document.IsEmpty()) return;
+  const int b = frame_.borderWidth;
+  const int w = Width(), h = Height();
+  RECT& text = metrics_.textRect;
+  text.left = b + look_.leftPadding + 1;
+  text.top = b + look_.topPadding + 1;
+  text.bottom = h - b - 1;
+  text.right = w - b - (frame_.scrollBarShown ? frame_.scrollBarWidth - 1 : 0) - frame_.spinAreaWidth -
+               (frame_.spinAreaWidth > 0 ? 4 : 0) - look_.leftPadding - look_.rightPadding;
+  if (const int imageWidth = image_.GetWidth(); imageWidth > 0)
+    text.left += std::min(imageWidth, metrics_.TextHeight()) + 2;
+  // The spin button and an attached component take their places right of the text here.
+
+  const TextParagraph& last = document.At(document.Count());
+  const int content = last.top + last.height;
+  if (!scrollBar_.IsCreated()) return;
+  if (content > metrics_.TextHeight() + kTolerance) {
+    if (frame_.scrollBarShown) PlaceScrollBar();
+    const int track = h - 2 * b - 2 - 2 * scrollBar_.GetArrowLength();
+    const int thumb = std::max(kMinimumThumb, TruncateToInt(static_cast<double>(track) * track / content));
+    scrollBar_.SetRange(std::nullopt, content - metrics_.TextHeight(), metrics_.LineHeight());
+    scrollBar_.SetThumbLength(thumb);
+    if (frame_.scrollBarShown && scrollBar_.Disabled() != 0) scrollBar_.Disabled(0);
+  } else {
+    scrollBar_.SetRange(std::nullopt, 1, std::nullopt, std::nullopt, 1);
+    metrics_.verticalOffset = 0;
+    if (frame_.scrollBarShown) {
+      if (scrollBar_.Disabled() == 0) scrollBar_.Disabled(1);
+      PlaceScrollBar();
+    }
+  }
+}
+
+void TextBox::PlaceScrollBar() {
+  if (frame_.scrollBarPlaced) return;
+  frame_.scrollBarPlaced = true;
+  const int b = frame_.borderWidth;
+  scrollBar_.SetBounds(Width() - b - frame_.scrollBarWidth, b + 1, frame_.scrollBarWidth, Height() - 2 * b - 2);
+}
+
+void TextBox::OnScrollBarMoved(int position) {
+  const int top = std::max(1, scrollBar_.GetMaximum());
+  const int offset = std::clamp(position, 1, top) - 1;
+  if (offset == metrics_.verticalOffset) return;
+  const bool down = offset > metrics_.verticalOffset;
+  metrics_.verticalOffset = offset;
+  UpdateVisibleLines(down);
+  PlaceCaret(text_.caret);
+  Paint(kPaintRedraw);
+}
+
+void TextBox::Relayout() {
+  if (text_.document.IsEmpty()) return;
+  frame_.scrollBarPlaced = frame_.spinButtonPlaced = frame_.attachedPlaced = false;
+  const bool hasCaret = text_.caret.paragraph >= 1;
+  const int caretOffset = hasCaret ? std::max(0, text_.document.LineColumnToOffset(text_.caret)) : 0;
+  UpdateScrollRange();
+  for (int p = 1; p <= text_.document.Count(); ++p) WrapParagraph(text_.document.At(p), metrics_);
+  PositionParagraphs(1);
+  UpdateScrollRange();
+  if (look_.multiLine && scrollBar_.IsCreated()) {
+    int position = scrollBar_.Position();
+    if (position > scrollBar_.GetMaximum()) {
+      position = scrollBar_.GetMaximum();
+      metrics_.verticalOffset = position - 1;
+    }
+    scrollBar_.Position(position, false);
+  }
+  UpdateVisibleLines(false);
+  if (hasCaret) text_.caret = text_.document.PositionOf({text_.caret.paragraph, caretOffset});
+  PlaceCaret(text_.caret);
+}
