@@ -107,7 +107,8 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
                            .fadeMode = !options.scrollBarAlwaysDrawn.value_or(true),
                            .style = options.scrollBarStyle.value_or(kScrollBarRounded),
                            .arrowLength = options.scrollBarArrows.value_or(true) ? kScrollArrowLength : 0,
-                           .visible = false});
+                           .visible = false,
+                           .inTopLayer = false});
   scrollBar_.WheelStep(metrics_.LineHeight());
   scrollBar_.Disabled(1);
   if (frame_.scrollBarShown) scrollBar_.Visible(1);

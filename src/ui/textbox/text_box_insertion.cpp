@@ -70,7 +70,7 @@ int TextBox::InsertWide(std::wstring text, std::optional<int> paragraph, std::op
   if (text.empty()) return 0;
 
   TextPoint caretPoint = document.PointOf(text_.caret);
-  int changedFrom = at.paragraph;
+  const int changedFrom = at.paragraph;
   if (replacing) {
     EraseRange(selection.start, selection.end);
     selection = {};

@@ -76,6 +76,7 @@ TEST_F(TextBoxTest, CreationDefaults) {
   EXPECT_EQ(box->Text(), "");
   // The companions are the box's children; a single-line box never shows its scroll bar.
   EXPECT_EQ(box->GetScrollBar().GetParentIndex(), index);
+  EXPECT_EQ(box->GetScrollBar().TopLayer(false, false), 0) << "the box's own, not the form's top layer";
   EXPECT_EQ(box->GetSpinButton().GetParentIndex(), index);
   EXPECT_FALSE(box->Frame().scrollBarShown);
   EXPECT_EQ(box->GetScrollBar().Visible(), 0);
