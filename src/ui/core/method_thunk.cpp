@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/shell/exception_boundary.h"
+#include "ui/core/method_thunk_entries.h"
 #include "ui/core/ui_element.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct ThunkSlot {
   bool entryHandedOut = false;
 };
 
+static_assert(MethodThunk::kSlotCount == kMethodThunkEntryCount);
 std::array<ThunkSlot, MethodThunk::kSlotCount> g_slots;
 
 #if defined(_WIN64)
@@ -59,46 +61,6 @@ intptr_t CallSlot(std::size_t slot, const EventArgs& args) {
   return InvokeElementOperation(bound.object, bound.operation, args, bound.ownOperation);
 }
 
-// A window whose procedure slot was freed is left to DefWindowProc, as after an exception.
-LRESULT EnterWindowProc(std::size_t slot, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto unanswered = [&] { return DefWindowProcW(window, message, wParam, lParam); };
-  return CallGuarded("MethodThunk window procedure", unanswered, [&]() -> LRESULT {
-    if (!g_slots[slot].inUse) return unanswered();
-    return CallSlot(slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
-                           static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam)});
-  });
-}
-
-void EnterTimerProc(std::size_t slot, HWND window, UINT message, UINT_PTR timerId, DWORD time) {
-  RunGuarded("MethodThunk timer procedure", [&] {
-    CallSlot(slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
-                    static_cast<intptr_t>(timerId), static_cast<intptr_t>(time)});
-  });
-}
-
-template <std::size_t Slot>
-LRESULT CALLBACK WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return EnterWindowProc(Slot, window, message, wParam, lParam);
-}
-
-template <std::size_t Slot>
-void CALLBACK TimerProcEntry(HWND window, UINT message, UINT_PTR timerId, DWORD time) {
-  EnterTimerProc(Slot, window, message, timerId, time);
-}
-
-template <std::size_t... Slots>
-constexpr std::array<WNDPROC, sizeof...(Slots)> MakeWindowProcEntries(std::index_sequence<Slots...>) {
-  return {&WindowProcEntry<Slots>...};
-}
-
-template <std::size_t... Slots>
-constexpr std::array<TIMERPROC, sizeof...(Slots)> MakeTimerProcEntries(std::index_sequence<Slots...>) {
-  return {&TimerProcEntry<Slots>...};
-}
-
-constexpr auto kWindowProcEntries = MakeWindowProcEntries(std::make_index_sequence<MethodThunk::kSlotCount>());
-constexpr auto kTimerProcEntries = MakeTimerProcEntries(std::make_index_sequence<MethodThunk::kSlotCount>());
-
 bool IsFourArgumentMessageShape(ElementOperation operation) {
   return operation == ElementOperation::WindowProc || operation == ElementOperation::FilterMessage;
 }
@@ -108,6 +70,27 @@ bool IsTimerShape(ElementOperation operation) {
 }
 
 }  // namespace
+
+// The bodies of all the entry points, with the one exception guard that serves them all.
+
+// A window whose procedure slot was freed is left to DefWindowProc, as after an exception.
+LRESULT METHOD_THUNK_BODY EnterThunkWindowProc(std::size_t slot, HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam) noexcept {
+  const auto unanswered = [&] { return DefWindowProcW(window, message, wParam, lParam); };
+  return CallGuarded("MethodThunk window procedure", unanswered, [&]() -> LRESULT {
+    if (!g_slots[slot].inUse) return unanswered();
+    return CallSlot(slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                           static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam)});
+  });
+}
+
+void METHOD_THUNK_BODY EnterThunkTimerProc(std::size_t slot, HWND window, UINT message, UINT_PTR timerId,
+                                           DWORD time) noexcept {
+  RunGuarded("MethodThunk timer procedure", [&] {
+    CallSlot(slot, {reinterpret_cast<intptr_t>(window), static_cast<intptr_t>(message),
+                    static_cast<intptr_t>(timerId), static_cast<intptr_t>(time)});
+  });
+}
 
 MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, int argumentCount,
                                int ownOperation) {
@@ -152,13 +135,13 @@ WNDPROC MethodThunk::AsWindowProc() const {
   if (!*this || g_slots[slot_].argumentCount != 4 || !IsFourArgumentMessageShape(g_slots[slot_].operation))
     return nullptr;
   g_slots[slot_].entryHandedOut = true;
-  return kWindowProcEntries[slot_];
+  return ThunkWindowProcEntry(slot_);
 }
 
 TIMERPROC MethodThunk::AsTimerProc() const {
   if (!*this || g_slots[slot_].argumentCount != 4 || !IsTimerShape(g_slots[slot_].operation)) return nullptr;
   g_slots[slot_].entryHandedOut = true;
-  return kTimerProcEntries[slot_];
+  return ThunkTimerProcEntry(slot_);
 }
 
 void MethodThunk::Free() {
