@@ -4,17 +4,19 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
 
 std::atomic<DebugOutputRoutine> g_debugOutput{nullptr};
 
-// A fixed buffer: the report must not allocate, the exception may be bad_alloc.
-void Report(const char* routineName, const char* what) noexcept {
+// One line "routine: prefix text". A fixed buffer: the report must not allocate, the exception
+// may be bad_alloc.
+void Report(const char* routineName, const char* prefix, const char* text) noexcept {
   char line[512];
-  const int length = std::snprintf(line, sizeof line, "%s: exception escaped: %s\n",
-                                   routineName ? routineName : "?", what ? what : "");
+  const int length = std::snprintf(line, sizeof line, "%s: %s%s\n", routineName ? routineName : "?", prefix,
+                                   text ? text : "");
   if (length >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';  // cut short, still one line
   if (const DebugOutputRoutine routine = g_debugOutput.load()) {
     routine(line);
@@ -29,10 +31,26 @@ void ReportCurrentException(const char* routineName) noexcept {
   try {
     throw;
   } catch (const std::exception& escaped) {
-    Report(routineName, escaped.what());
+    Report(routineName, "exception escaped: ", escaped.what());
   } catch (...) {
-    Report(routineName, "not a std::exception");
+    Report(routineName, "exception escaped: ", "not a std::exception");
   }
 }
 
 void SetDebugOutputForTesting(DebugOutputRoutine routine) noexcept { g_debugOutput.store(routine); }
+
+// The runtime's default terminate handler, defined here in place of its verbose one, which
+// brings the C++ name demangler into the program to print to a standard error that a GUI
+// program does not have. This one reports the exception, if there is one, the way the
+// boundary does, and aborts.
+void __gnu_cxx::__verbose_terminate_handler() {
+  static std::atomic<bool> terminating{false};
+  if (!terminating.exchange(true)) {  // a second terminate during the report only aborts
+    if (std::current_exception()) {
+      ReportCurrentException("std::terminate");
+    } else {
+      Report("std::terminate", "called without an exception", "");
+    }
+  }
+  std::abort();
+}

@@ -6,7 +6,8 @@
 // The one place where an exception ends that escapes a routine the system calls (window and
 // timer procedures, thread entries, enumeration and GDI+/COM callbacks): unwinding through
 // system frames would end the process, so the exception is reported to the debugger output
-// with the routine's name and the callback answers its default instead.
+// with the routine's name and the callback answers its default instead. std::terminate
+// reports the exception that reached it the same way, under "std::terminate", and aborts.
 
 // Runs body and answers its result. When body throws, the exception is reported under the
 // routine's name and the answer is the fallback: a value, or a callable that makes one (so

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/shell/exception_boundary.h"
+#include "support/child_process.h"
 #include "support/debug_output_capture.h"
 
 namespace {
@@ -33,6 +34,22 @@ TEST(CallGuarded, AnEscapingExceptionIsReportedUnderTheRoutinesNameAndTheFallbac
   EXPECT_EQ(text.rfind("ThreadEntry: exception escaped: xxx", 0), 0u);
   EXPECT_LT(text.size(), 1000u) << "a long text is cut short";
   EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(Terminate, ReportsTheExceptionThatReachedItAndAborts) {
+  struct Case {
+    const wchar_t* arguments;
+    const char* report;
+  };
+  for (const Case& c : {Case{L"", "std::terminate: exception escaped: the countdown lost its window\r\n"},
+                        Case{L"plain", "std::terminate: called without an exception\r\n"}}) {
+    SCOPED_TRACE(c.report);
+    test::ChildProcess probe;
+    ASSERT_TRUE(probe.Start(test::SiblingExePath(L"terminate_probe.exe"), c.arguments));
+    ASSERT_TRUE(probe.Wait(20000));
+    EXPECT_EQ(probe.ExitCode(), 3u) << "the exit code of abort";
+    EXPECT_EQ(probe.Output().rfind(c.report, 0), 0u) << probe.Output();
+  }
 }
 
 }  // namespace
