@@ -2,7 +2,8 @@
 // The resource compiler reads this file too: #define lines only.
 #pragma once
 
-// The application icon (also present under the name "DEFAULT_ICON").
+// The application icon, stored once. (The loaders also look for an icon named "DEFAULT_ICON",
+// which this program does not carry.)
 #define IDI_PROGRAM_ICON 129
 
 // The built-in ringtones (RCDATA), written into the settings folder at start-up.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,27 +120,26 @@ TEST(BuiltinImages, StripsHaveTheirSeparatorColumnsWhereTheLayoutSays) {
   }
 }
 
-TEST(BuiltinImages, TheIconHasItsThreeSizesUnderBothNames) {
+TEST(BuiltinImages, TheIconHasItsThreeSizes) {
   HMODULE module = GetModuleHandleW(nullptr);
-  for (const wchar_t* name : std::initializer_list<const wchar_t*>{MAKEINTRESOURCEW(IDI_PROGRAM_ICON), L"DEFAULT_ICON"}) {
-    HRSRC group = FindResourceW(module, name, MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
-    ASSERT_NE(group, nullptr);
-    const auto* directory = static_cast<const uint8_t*>(LockResource(LoadResource(module, group)));
-    ASSERT_NE(directory, nullptr);
-    // GRPICONDIR: three words, then 14-byte entries starting with width and height.
-    const int count = directory[4] | directory[5] << 8;
-    std::vector<int> sizes;
-    for (int i = 0; i < count; ++i) {
-      const uint8_t* entry = directory + 6 + 14 * i;
-      EXPECT_EQ(entry[0], entry[1]);
-      sizes.push_back(entry[0]);
-    }
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
-
-    HICON icon = static_cast<HICON>(LoadImageW(module, name, IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-    ASSERT_NE(icon, nullptr);
-    DestroyIcon(icon);
+  HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  const auto* directory = static_cast<const uint8_t*>(LockResource(LoadResource(module, group)));
+  ASSERT_NE(directory, nullptr);
+  // GRPICONDIR: three words, then 14-byte entries starting with width and height.
+  const int count = directory[4] | directory[5] << 8;
+  std::vector<int> sizes;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* entry = directory + 6 + 14 * i;
+    EXPECT_EQ(entry[0], entry[1]);
+    sizes.push_back(entry[0]);
   }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
+
+  HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), IMAGE_ICON, 16, 16,
+                                             LR_DEFAULTCOLOR));
+  ASSERT_NE(icon, nullptr);
+  DestroyIcon(icon);
 }
 
 TEST(BuiltinImages, TheIconIsAClockInTheThemeColour) {
@@ -163,6 +161,17 @@ TEST(BuiltinImages, TheIconIsAClockInTheThemeColour) {
   EXPECT_EQ(pixels.RgbAt(24, 20), 0xFFFFFFu) << "a white hand";
 }
 
+BOOL CALLBACK CountResource(HMODULE, LPCWSTR, LPWSTR, LONG_PTR counter) {
+  ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+int CountResources(HMODULE module, const wchar_t* type) {
+  int count = 0;
+  EnumResourceNamesW(module, type, CountResource, reinterpret_cast<LONG_PTR>(&count));
+  return count;
+}
+
 TEST(BuiltinImages, TheProgramCarriesTheSameImagesAndTheIcon) {
   HMODULE program = LoadLibraryExW(test::ProgramExePath().c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -175,8 +184,10 @@ TEST(BuiltinImages, TheProgramCarriesTheSameImagesAndTheIcon) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(data, data + SizeofResource(program, resource)), LoadBuiltinResource(image.id));
   }
+  // The icon is stored once: one group, and no more images than it lists.
   EXPECT_NE(FindResourceW(program, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), MAKEINTRESOURCEW(14)), nullptr);
-  EXPECT_NE(FindResourceW(program, L"DEFAULT_ICON", MAKEINTRESOURCEW(14)), nullptr);
+  EXPECT_EQ(CountResources(program, MAKEINTRESOURCEW(14)), 1);  // RT_GROUP_ICON
+  EXPECT_EQ(CountResources(program, MAKEINTRESOURCEW(3)), 3);   // RT_ICON: 16, 32 and 48 pixels
   FreeLibrary(program);
 }
 
