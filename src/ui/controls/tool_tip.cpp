@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "app/shell/text.h"
+
 namespace {
 
 constexpr int kTipWrapWidth = 600;
@@ -30,8 +32,8 @@ HWND ToolTip::Create(HWND owner, bool balloon) {
   DWORD style = TTS_ALWAYSTIP;
   if (balloon) style |= TTS_BALLOON;
   // Owned by the form, so that it goes with the form and stays above it.
-  tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetMaxWidth(kTipWrapWidth);
   return tip_;
 }
@@ -49,23 +51,23 @@ HWND ToolTip::GetWindow() const {
 
 LRESULT ToolTip::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
   HWND tip = GetWindow();
-  return tip ? SendMessageA(tip, message, wParam, lParam) : 0;
+  return tip ? SendMessageW(tip, message, wParam, lParam) : 0;
 }
 
-LRESULT ToolTip::SendToolMessage(UINT message, int toolId, const RECT* rect, const char* text) const {
-  TTTOOLINFOA tool{};
-  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+LRESULT ToolTip::SendToolMessage(UINT message, int toolId, const RECT* rect, const wchar_t* text) const {
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
   tool.uFlags = TTF_SUBCLASS;
   tool.hwnd = owner_;
   tool.uId = static_cast<UINT_PTR>(toolId);
   if (rect) tool.rect = *rect;
   // The tip window keeps its own copy of the text.
-  tool.lpszText = const_cast<char*>(text);
+  tool.lpszText = const_cast<wchar_t*>(text);
   return Send(message, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool ToolTip::AddTool(int toolId, const std::string& text, const RECT& rect) {
-  return SendToolMessage(TTM_ADDTOOLA, toolId, &rect, text.c_str()) != 0;
+  return SendToolMessage(TTM_ADDTOOLW, toolId, &rect, ToWide(text).c_str()) != 0;
 }
 
 std::optional<RECT> ToolTip::AddToolOverClientArea(int toolId, const std::string& text) {
@@ -76,17 +78,17 @@ std::optional<RECT> ToolTip::AddToolOverClientArea(int toolId, const std::string
 }
 
 bool ToolTip::AddCallbackTool(int toolId, const RECT& rect) {
-  return SendToolMessage(TTM_ADDTOOLA, toolId, &rect, LPSTR_TEXTCALLBACKA) != 0;
+  return SendToolMessage(TTM_ADDTOOLW, toolId, &rect, LPSTR_TEXTCALLBACKW) != 0;
 }
 
-void ToolTip::DeleteTool(int toolId) { SendToolMessage(TTM_DELTOOLA, toolId, nullptr, nullptr); }
+void ToolTip::DeleteTool(int toolId) { SendToolMessage(TTM_DELTOOLW, toolId, nullptr, nullptr); }
 
 int ToolTip::GetToolCount() const { return static_cast<int>(Send(TTM_GETTOOLCOUNT, 0, 0)); }
 
-void ToolTip::SetToolRect(int toolId, const RECT& rect) { SendToolMessage(TTM_NEWTOOLRECTA, toolId, &rect, nullptr); }
+void ToolTip::SetToolRect(int toolId, const RECT& rect) { SendToolMessage(TTM_NEWTOOLRECTW, toolId, &rect, nullptr); }
 
 void ToolTip::SetToolText(int toolId, const std::string& text) {
-  SendToolMessage(TTM_UPDATETIPTEXTA, toolId, nullptr, text.c_str());
+  SendToolMessage(TTM_UPDATETIPTEXTW, toolId, nullptr, ToWide(text).c_str());
 }
 
 LRESULT ToolTip::SetBackColor(COLORREF color) { return Send(TTM_SETTIPBKCOLOR, color, 0); }

@@ -10,7 +10,8 @@
 // the form's client area; the tooltip window watches the pointer and shows the tips itself.
 //
 // The tip window is owned by the form window and goes with it. Move-only: exactly one object
-// destroys it. Texts are program text (code page 936). Until Create, and after the window
+// destroys it. Texts are program text (code page 936); the tip window is a Unicode one and
+// gets them as UTF-16, whatever the system's code page. Until Create, and after the window
 // went, every operation changes nothing and answers 0.
 class ToolTip {
  public:
@@ -35,7 +36,8 @@ class ToolTip {
   // A tool over the owner's whole client area as it is now; that area, nothing when the tool
   // was not added.
   std::optional<RECT> AddToolOverClientArea(int toolId, const std::string& text);
-  // A tool whose text the owner is asked for each time it shows (TTN_GETDISPINFOA).
+  // A tool whose text the owner is asked for each time it shows (TTN_GETDISPINFOW, as the
+  // owner is a Unicode window).
   bool AddCallbackTool(int toolId, const RECT& rect);
   void DeleteTool(int toolId);
   int GetToolCount() const;
@@ -50,7 +52,7 @@ class ToolTip {
   int SetMaxWidth(int width);
 
  private:
-  LRESULT SendToolMessage(UINT message, int toolId, const RECT* rect, const char* text) const;
+  LRESULT SendToolMessage(UINT message, int toolId, const RECT* rect, const wchar_t* text) const;
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   HWND tip_ = nullptr;

@@ -374,5 +374,5 @@ void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor) 
 }
 
 LRESULT CALLBACK DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }

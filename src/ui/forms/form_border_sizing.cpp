@@ -77,10 +77,10 @@ FormMoveSizeLoop* testLoop = nullptr;
 bool FormMoveSizeLoop::LeftButtonDown() { return IsKeyDown(VK_LBUTTON); }
 
 LRESULT FormMoveSizeLoop::Size(HWND window, WPARAM edgeCommand) {
-  return SendMessageA(window, WM_SYSCOMMAND, edgeCommand, 0);
+  return SendMessageW(window, WM_SYSCOMMAND, edgeCommand, 0);
 }
 
-LRESULT FormMoveSizeLoop::Move(HWND window) { return SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0); }
+LRESULT FormMoveSizeLoop::Move(HWND window) { return SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0); }
 
 FormMoveSizeLoop& CurrentFormMoveSizeLoop() { return testLoop ? *testLoop : systemLoop; }
 

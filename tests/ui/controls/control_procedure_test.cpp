@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "support/test_windows.h"
 #include "ui/controls/control_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/forms/form_properties.h"
@@ -233,6 +234,19 @@ TEST_F(ControlTest, FocusGoesThroughTheForm) {
   EXPECT_EQ(form->GetFocusedComponentIndex(), focusable->index());
   focusable->Visible(0);
   EXPECT_EQ(form->GetFocusedComponentIndex(), 0) << "a hidden control gives the focus up";
+}
+
+// The form's stand-in procedure speaks to a Unicode window in UTF-16.
+TEST(DefaultWindowProc, ReadsAndWritesTheFormsTextAsUtf16) {
+  test::TestWindow form(100, 50);
+  const wchar_t title[] = L"倒计时";
+  EXPECT_TRUE(DefaultWindowProc(form.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title)));
+  wchar_t text[16] = {};
+  GetWindowTextW(form.hwnd(), text, 16);
+  EXPECT_STREQ(text, title);
+  wchar_t answer[16] = {};
+  EXPECT_EQ(DefaultWindowProc(form.hwnd(), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(answer)), 3);
+  EXPECT_STREQ(answer, title);
 }
 
 }  // namespace

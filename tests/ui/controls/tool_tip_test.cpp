@@ -5,39 +5,74 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/test_windows.h"
 
 namespace {
 
-// What the system control holds for one tool, read back through its own messages.
+// What the system control holds for one tool, read back through its own wide messages: the
+// texts are compared as UTF-16, so a tip that got code page 936 bytes through an ANSI path
+// fails wherever the system code page is not 936.
 struct ToolState {
   bool found = false;
   RECT rect{};
   UINT flags = 0;
-  std::string text;
+  std::wstring text;
 };
 
 ToolState ReadTool(HWND tip, HWND owner, int toolId) {
   ToolState state;
-  char text[256] = {};
-  TTTOOLINFOA tool{};
-  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
   tool.hwnd = owner;
   tool.uId = static_cast<UINT_PTR>(toolId);
-  state.found = SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  state.found = SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
   if (!state.found) return state;
   state.rect = tool.rect;
   state.flags = tool.uFlags;
   tool.lpszText = text;
-  SendMessageA(tip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
   state.text = text;
   return state;
 }
 
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != 0; }
+
+// Records the tool messages that reach a tip window. Under code page 936 an ANSI message with
+// code page 936 text reads back the same as a wide one: only the messages tell them apart.
+class ToolMessageRecorder {
+ public:
+  explicit ToolMessageRecorder(HWND tip) : tip_(tip) {
+    Messages().clear();
+    Original() = SetWindowLongPtrW(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Record));
+  }
+  ~ToolMessageRecorder() { SetWindowLongPtrW(tip_, GWLP_WNDPROC, Original()); }
+  ToolMessageRecorder(const ToolMessageRecorder&) = delete;
+  ToolMessageRecorder& operator=(const ToolMessageRecorder&) = delete;
+
+  bool Saw(UINT message) const { return std::count(Messages().begin(), Messages().end(), message) > 0; }
+
+ private:
+  static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Messages().push_back(message);
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(Original()), window, message, wParam, lParam);
+  }
+  static std::vector<UINT>& Messages() {
+    static std::vector<UINT> messages;
+    return messages;
+  }
+  static LONG_PTR& Original() {
+    static LONG_PTR procedure = 0;
+    return procedure;
+  }
+  HWND tip_;
+};
 
 class ToolTipTest : public testing::Test {
  protected:
@@ -47,6 +82,7 @@ class ToolTipTest : public testing::Test {
 TEST_F(ToolTipTest, ToolsAreReadBackFromTheSystemControl) {
   ToolTip tip;
   ASSERT_TRUE(tip.Create(form.hwnd()));
+  const ToolMessageRecorder messages(tip.GetWindow());
   const std::string start = "开始计时";
   const RECT button{10, 20, 90, 50};
   ASSERT_TRUE(tip.AddTool(3, start, button));
@@ -56,7 +92,7 @@ TEST_F(ToolTipTest, ToolsAreReadBackFromTheSystemControl) {
   ToolState tool = ReadTool(tip.GetWindow(), form.hwnd(), 3);
   ASSERT_TRUE(tool.found);
   EXPECT_TRUE(SameRect(tool.rect, button));
-  EXPECT_EQ(tool.text, start) << "code page 936 text arrives whole";
+  EXPECT_EQ(tool.text, L"开始计时") << "code page 936 text arrives as its UTF-16";
   EXPECT_TRUE(tool.flags & TTF_SUBCLASS) << "the tip window watches the form's mouse itself";
 
   const RECT moved{30, 40, 130, 70};
@@ -64,8 +100,8 @@ TEST_F(ToolTipTest, ToolsAreReadBackFromTheSystemControl) {
   tip.SetToolText(3, "暂停\r\n第二行");
   tool = ReadTool(tip.GetWindow(), form.hwnd(), 3);
   EXPECT_TRUE(SameRect(tool.rect, moved));
-  EXPECT_EQ(tool.text, "暂停\r\n第二行");
-  EXPECT_EQ(ReadTool(tip.GetWindow(), form.hwnd(), 7).text, "关闭") << "the other tool is left alone";
+  EXPECT_EQ(tool.text, L"暂停\r\n第二行");
+  EXPECT_EQ(ReadTool(tip.GetWindow(), form.hwnd(), 7).text, L"关闭") << "the other tool is left alone";
 
   tip.SetToolRect(3, RECT{});
   EXPECT_TRUE(SameRect(ReadTool(tip.GetWindow(), form.hwnd(), 3).rect, RECT{})) << "unreachable, still there";
@@ -74,6 +110,10 @@ TEST_F(ToolTipTest, ToolsAreReadBackFromTheSystemControl) {
   tip.DeleteTool(7);
   EXPECT_EQ(tip.GetToolCount(), 1);
   EXPECT_FALSE(ReadTool(tip.GetWindow(), form.hwnd(), 7).found);
+
+  for (UINT wide : {TTM_ADDTOOLW, TTM_UPDATETIPTEXTW, TTM_NEWTOOLRECTW, TTM_DELTOOLW}) EXPECT_TRUE(messages.Saw(wide));
+  for (UINT ansi : {TTM_ADDTOOLA, TTM_UPDATETIPTEXTA, TTM_NEWTOOLRECTA, TTM_DELTOOLA})
+    EXPECT_FALSE(messages.Saw(ansi)) << "texts travel as UTF-16, whatever the system code page";
 }
 
 TEST_F(ToolTipTest, ToolOverTheClientAreaAndCallbackTool) {
@@ -84,14 +124,15 @@ TEST_F(ToolTipTest, ToolOverTheClientAreaAndCallbackTool) {
   EXPECT_TRUE(SameRect(*area, RECT{0, 0, 320, 200}));
   EXPECT_TRUE(SameRect(ReadTool(tip.GetWindow(), form.hwnd(), 1).rect, *area));
 
-  // A callback tool asks the owner for its text whenever the text is wanted.
-  static char answer[] = "回调";
-  static wchar_t wideAnswer[] = L"回调";
+  // A callback tool asks the owner, a Unicode window, for its text in UTF-16 whenever the
+  // text is wanted.
+  static wchar_t answer[] = L"回调";
+  static std::vector<UINT> asked;
   form.SetHandler([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     if (message != WM_NOTIFY) return std::nullopt;
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->code == TTN_GETDISPINFOA) reinterpret_cast<NMTTDISPINFOA*>(lParam)->lpszText = answer;
-    if (header->code == TTN_GETDISPINFOW) reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = wideAnswer;
+    asked.push_back(header->code);
+    if (header->code == TTN_GETDISPINFOW) reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = answer;
     return 0;
   });
   ASSERT_TRUE(tip.AddCallbackTool(2, RECT{5, 5, 25, 25}));
@@ -99,6 +140,7 @@ TEST_F(ToolTipTest, ToolOverTheClientAreaAndCallbackTool) {
   const ToolState tool = ReadTool(tip.GetWindow(), form.hwnd(), 2);
   EXPECT_TRUE(SameRect(tool.rect, RECT{5, 5, 25, 25}));
   EXPECT_EQ(tool.text, answer);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), TTN_GETDISPINFOA), 0) << "never the ANSI question";
 }
 
 TEST_F(ToolTipTest, CreationMakesAnOwnedTopmostTipThatWrapsAndReplacesTheLastOne) {
@@ -112,11 +154,11 @@ TEST_F(ToolTipTest, CreationMakesAnOwnedTopmostTipThatWrapsAndReplacesTheLastOne
     ASSERT_TRUE(first);
     EXPECT_EQ(GetWindow(first, GW_OWNER), form.hwnd());
     EXPECT_EQ(GetParent(first), form.hwnd()) << "owned, not a child";
-    EXPECT_TRUE(GetWindowLongPtrA(first, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    const LONG_PTR style = GetWindowLongPtrA(first, GWL_STYLE);
+    EXPECT_TRUE(GetWindowLongPtrW(first, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    const LONG_PTR style = GetWindowLongPtrW(first, GWL_STYLE);
     EXPECT_TRUE(style & TTS_ALWAYSTIP);
     EXPECT_EQ((style & TTS_BALLOON) != 0, c.balloon);
-    EXPECT_EQ(SendMessageA(first, TTM_GETMAXTIPWIDTH, 0, 0), 600);
+    EXPECT_EQ(SendMessageW(first, TTM_GETMAXTIPWIDTH, 0, 0), 600);
     EXPECT_EQ(tip.SetMaxWidth(300), 600);
 
     ASSERT_TRUE(tip.AddTool(1, "一", RECT{0, 0, 10, 10}));
@@ -186,8 +228,8 @@ TEST_F(ToolTipTest, ColoursReachTheSystemControl) {
   ASSERT_TRUE(tip.Create(form.hwnd()));
   tip.SetBackColor(RGB(10, 20, 30));
   tip.SetTextColor(RGB(200, 100, 50));
-  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip.GetWindow(), TTM_GETTIPBKCOLOR, 0, 0)), RGB(10, 20, 30));
-  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip.GetWindow(), TTM_GETTIPTEXTCOLOR, 0, 0)), RGB(200, 100, 50));
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(tip.GetWindow(), TTM_GETTIPBKCOLOR, 0, 0)), RGB(10, 20, 30));
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(tip.GetWindow(), TTM_GETTIPTEXTCOLOR, 0, 0)), RGB(200, 100, 50));
 }
 
 }  // namespace
