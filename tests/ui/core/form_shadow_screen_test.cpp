@@ -85,6 +85,21 @@ test::PixelBuffer Composed(const test::PixelBuffer& background, const test::Pixe
   return result;
 }
 
+// Where the system has the form and the pattern, for a failure's message: the screen can
+// disagree with the system's own stacking on a loaded machine.
+std::string DescribePlaces(HWND form, HWND pattern, POINT inside) {
+  RECT rect{};
+  GetWindowRect(form, &rect);
+  bool formAbovePattern = false;
+  for (HWND above = GetWindow(pattern, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+    if (above == form) formAbovePattern = true;
+  const HWND atInside = WindowFromPoint(POINT{kLeft + inside.x, kTop + inside.y});
+  return "form visible " + std::to_string(IsWindowVisible(form) ? 1 : 0) + " at " + std::to_string(rect.left) + "," +
+         std::to_string(rect.top) + "-" + std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
+         ", above the pattern " + std::to_string(formAbovePattern ? 1 : 0) + ", window at the point: " +
+         (atInside == form ? "the form" : atInside == pattern ? "the pattern" : "another");
+}
+
 test::PixelBuffer FormShadowScreenTest::ShowPattern() {
   background.emplace(kWidth, kHeight, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, PaintPattern);
   SetWindowPos(background->hwnd(), HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -146,7 +161,8 @@ TEST_F(FormShadowScreenTest, APlainFormWithItsShadowOverAPattern) {
   test::SaveScreenshot(after, "form_shadow_screen");
   test::SaveScreenshot(Composed(before, after, form.window(), shadow), "form_shadow_composed");
 
-  EXPECT_NE(after.At(inside.x, inside.y), before.At(inside.x, inside.y)) << "the form covers the pattern";
+  EXPECT_NE(after.At(inside.x, inside.y), before.At(inside.x, inside.y))
+      << "the form covers the pattern; " << DescribePlaces(form.window(), background->hwnd(), inside);
   for (POINT band : bands) EXPECT_TRUE(shadowed(after, band)) << "shadowed at " << band.x << "," << band.y;
   for (POINT point : away)
     EXPECT_EQ(after.At(point.x, point.y), before.At(point.x, point.y)) << "untouched at " << point.x << "," << point.y;

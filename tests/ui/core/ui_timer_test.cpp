@@ -153,8 +153,10 @@ TEST(UiTimer, ARoutineMayStopRestartOrDestroyItsOwnTimer) {
         UiTimer* timer = new UiTimer;
         std::atomic<int> calls{0}, restartedCalls{0}, stopAnswer{-1};
         std::atomic<bool> acted{false};
+        std::atomic<ULONGLONG> actedAt{0};
       };
       auto state = std::make_shared<State>();
+      const ULONGLONG startedAt = GetTickCount64();
       ASSERT_EQ(state->timer->Start(0, 150,
                                     [state, action, mode](const EventArgs&) -> intptr_t {
                                       if (state->calls++ > 0) return 0;
@@ -175,6 +177,7 @@ TEST(UiTimer, ARoutineMayStopRestartOrDestroyItsOwnTimer) {
                                           state->timer = nullptr;
                                           break;
                                       }
+                                      state->actedAt = GetTickCount64();
                                       state->acted = true;
                                       return 0;
                                     },
@@ -187,7 +190,12 @@ TEST(UiTimer, ARoutineMayStopRestartOrDestroyItsOwnTimer) {
         EXPECT_TRUE(test::PumpUntil([&] { return state->restartedCalls >= 2; }, 3000)) << row;
       }
       test::PumpMessagesFor(200);
-      EXPECT_EQ(state->calls, 1) << row;
+      // Without waiting, each tick runs on a thread of its own, so on a slow machine a tick
+      // that started before the routine acted may still call it; no later tick may.
+      const bool ticksOverlap = mode.threadMode == 1 && mode.waitMode == 0;
+      if (!ticksOverlap) {
+        EXPECT_EQ(state->calls, 1) << row;
+      }
       switch (action) {
         case Action::Stop:
           EXPECT_EQ(state->stopAnswer, 1) << row;
@@ -201,7 +209,12 @@ TEST(UiTimer, ARoutineMayStopRestartOrDestroyItsOwnTimer) {
           EXPECT_EQ(state->timer, nullptr) << row;
           break;
       }
-      delete state->timer;
+      delete state->timer;  // waits for the routine threads still running
+      if (ticksOverlap) {
+        const auto ticksBeforeAction = static_cast<int>((state->actedAt - startedAt) / 150);
+        EXPECT_GE(state->calls, 1) << row;
+        EXPECT_LE(state->calls, 1 + ticksBeforeAction) << row;
+      }
     }
   }
 }
