@@ -28,3 +28,5 @@
 // The sources of the two image strips the library cuts at start-up.
 #define IDR_IMAGE_STRIP_A_SOURCE 312
 #define IDR_IMAGE_STRIP_B_SOURCE 313
+// The check box's box and tick pieces, cut by every check box.
+#define IDR_CHECK_MARK_STRIP_IMAGE 314

@@ -131,7 +131,8 @@ def tick(width, height, points, stroke, rgb):
 
 
 def check_tick():
-    return tick(13, 12, [(1.8, 6.4), (5.0, 9.6), (11.2, 2.2)], 2.2, GREEN)
+    # Black on transparency: RecolorImage turns its darkness into the cover of its colour.
+    return tick(13, 12, [(1.8, 6.4), (5.0, 9.6), (11.2, 2.2)], 2.2, (0, 0, 0))
 
 
 def arrow_right():
@@ -149,6 +150,35 @@ def menu_radio():
 
 def menu_check():
     return tick(14, 14, [(3.0, 7.2), (6.0, 10.2), (11.2, 3.8)], 2.0, GREEN)
+
+
+def check_mark_strip():
+    """Six 21 x 20 grey check box pieces: large tick, hover box, tick, light tick, box, disabled box.
+
+    The box spans columns 3 to 15 and rows 4 to 16, so that drawn one pixel left of a control's
+    edge it leaves the caption its place at column 18.
+    """
+    def box(fill_rgb, border_rgb):
+        frame = new_image(21, 20)
+        paint(frame, Mask(21, 20).rect(3, 4, 16, 17), border_rgb)
+        paint(frame, Mask(21, 20).rect(4, 5, 15, 16), fill_rgb)
+        return frame
+
+    def ticked(points, stroke, rgb):
+        frame = new_image(21, 20)
+        paint(frame, Mask(21, 20).line(points, stroke), rgb)
+        return frame
+
+    tick = [(5.9, 10.2), (8.6, 12.9), (13.4, 7.0)]
+    frames = [
+        ticked([(4.6, 9.8), (8.6, 14.2), (17.2, 3.6)], 2.6, (64, 64, 64)),  # 1 large tick
+        box((244, 244, 244), (96, 96, 96)),                                 # 2 box under the pointer
+        ticked(tick, 2.0, (64, 64, 64)),                                    # 3 tick
+        ticked(tick, 2.0, (160, 160, 160)),                                 # 4 light tick
+        box(WHITE, (150, 150, 150)),                                        # 5 box
+        box((232, 232, 232), (200, 200, 200)),                              # 6 disabled box
+    ]
+    return join_strip(frames, KEY_MAGENTA)
 
 
 def scroll_arrow():
@@ -455,7 +485,8 @@ def main():
     for name, (image, separators), size in (
             ("caption_buttons0.png", caption_buttons0(), (925, 20)),
             ("caption_buttons1.png", caption_buttons1(), (554, 20)),
-            ("strip_a.png", strip_a(), (131, 20))):
+            ("strip_a.png", strip_a(), (131, 20)),
+            ("check_mark_strip.png", check_mark_strip(), (131, 20))):
         assert image.size == size, (name, image.size)
         save_png(name, image)
         print(f"{name}: {image.width} x {image.height}, separators at x = {separators}")

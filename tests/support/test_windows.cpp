@@ -71,4 +71,22 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   }
 }
 
+void SendPointerMove(POINT screen) {
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  // Absolute coordinates run from 0 to 65535 across the primary screen.
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  move.mi.dx = static_cast<LONG>((screen.x * 65535LL + (width - 1) / 2) / (width - 1));
+  move.mi.dy = static_cast<LONG>((screen.y * 65535LL + (height - 1) / 2) / (height - 1));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(INPUT));
+}
+
+void SendLeftButton(bool down) {
+  INPUT button{};
+  button.type = INPUT_MOUSE;
+  button.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &button, sizeof(INPUT));
+}
+
 }  // namespace test

@@ -34,4 +34,9 @@ void PumpMessagesFor(DWORD milliseconds);
 // Dispatches messages until the condition holds or the time is up; answers the condition.
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
+// The system's own pointer input, as a person gives it (from a helper thread while the test
+// thread pumps): a move to a screen point, the left button down and up.
+void SendPointerMove(POINT screen);
+void SendLeftButton(bool down);
+
 }  // namespace test

@@ -7,6 +7,7 @@
 #include "ui/core/fonts.h"
 #include "ui/drawing/color_matrix.h"
 #include "ui/drawing/image_strip.h"
+#include "ui/value_controls/check_box.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
       &TintImageSize,
       &ImageStripA,
       &ImageStripB,
+      &CheckMarkStrip,
   };
   return list;
 }

@@ -29,6 +29,7 @@ std::vector<uint8_t> ProgressLightImage3;
 std::vector<uint8_t> CaptionButtonsImage0;
 std::vector<uint8_t> CaptionButtonsImage1;
 std::vector<uint8_t> SwitchOffLineImage;
+std::vector<uint8_t> CheckMarkStripImage;
 
 namespace {
 
@@ -72,6 +73,7 @@ int StartUiLibrary() {
   CaptionButtonsImage0 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE0);
   CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
   SwitchOffLineImage = LoadBuiltinResource(IDR_SWITCH_OFF_LINE_IMAGE);
+  CheckMarkStripImage = LoadBuiltinResource(IDR_CHECK_MARK_STRIP_IMAGE);
   if (ImageStripA.Exists())
     ImageStripA->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_A_SOURCE), kStripSeparatorColor);
   if (ImageStripB.Exists())

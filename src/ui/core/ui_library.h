@@ -29,6 +29,9 @@ extern std::vector<uint8_t> ProgressLightImage3;
 extern std::vector<uint8_t> CaptionButtonsImage0;
 extern std::vector<uint8_t> CaptionButtonsImage1;
 extern std::vector<uint8_t> SwitchOffLineImage;
+// Six 21 x 20 pieces between magenta columns: large tick, box under the pointer, tick, light
+// tick, box, disabled box.
+extern std::vector<uint8_t> CheckMarkStripImage;
 
 // GDI+, icon, cursor, built-in images and strips, window classes, the library font and
 // DefaultFont. The strips are cut only when their global objects exist.

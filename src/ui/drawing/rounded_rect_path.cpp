@@ -44,3 +44,10 @@ GpStatus AddRoundedRectPath(GpPath* path, float x, float y, float w, float h, fl
   GdipAddPathArc(path, x, y, r, r, 180, 90);
   return GdipClosePathFigure(path);
 }
+
+GpStatus AddPillPath(GpPath* path, float x, float y, float w, float h, std::optional<float> diameter) {
+  const auto d = static_cast<float>(TruncateToInt(diameter.value_or(h)));
+  GdipAddPathArc(path, x + w - d, y, d, d, 270, 180);
+  GdipAddPathArc(path, x, y, d, d, 90, 180);
+  return GdipClosePathFigure(path);
+}

@@ -41,6 +41,7 @@ const BuiltinImage kImages[] = {
     {IDR_SWITCH_OFF_LINE_IMAGE, "SwitchOffLineImage", 481, 7},
     {IDR_IMAGE_STRIP_A_SOURCE, "ImageStripA source", 131, 20},
     {IDR_IMAGE_STRIP_B_SOURCE, "ImageStripB source", 74, 14},
+    {IDR_CHECK_MARK_STRIP_IMAGE, "CheckMarkStripImage", 131, 20},
 };
 
 bool StartsWith(const std::vector<uint8_t>& bytes, const std::string& signature) {
@@ -100,6 +101,7 @@ TEST(BuiltinImages, StripsHaveTheirSeparatorColumnsWhereTheLayoutSays) {
       {IDR_CAPTION_BUTTONS_IMAGE1, "CaptionButtonsImage1", 0xFFFF00FF, style1},
       {IDR_IMAGE_STRIP_A_SOURCE, "ImageStripA source", 0xFFFF00FF, std::vector<int>(6, 21)},
       {IDR_IMAGE_STRIP_B_SOURCE, "ImageStripB source", 0xFFFF00FF, std::vector<int>(5, 14)},
+      {IDR_CHECK_MARK_STRIP_IMAGE, "CheckMarkStripImage", 0xFFFF00FF, std::vector<int>(6, 21)},
   };
   for (const Strip& strip : strips) {
     SCOPED_TRACE(strip.name);

@@ -35,6 +35,7 @@ TEST_F(UiLibraryTest, StartFillsTheImagesIconCursorFontAndDefaultFont) {
       {&CaptionButtonsImage0, "CaptionButtonsImage0", 925, 20},
       {&CaptionButtonsImage1, "CaptionButtonsImage1", 554, 20},
       {&SwitchOffLineImage, "SwitchOffLineImage", 481, 7},
+      {&CheckMarkStripImage, "CheckMarkStripImage", 131, 20},
   };
   for (const Image& image : images) {
     const test::PixelBuffer pixels = test::DecodeImage(*image.bytes);

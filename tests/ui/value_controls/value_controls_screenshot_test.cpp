@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "app/shell/builtin_resources.h"
@@ -10,6 +11,7 @@
 #include "ui/controls/control_fixture.h"
 #include "ui/core/ui_library.h"
 #include "ui/forms/form_composition.h"
+#include "ui/value_controls/check_box.h"
 #include "ui/value_controls/scroll_bar.h"
 #include "ui/value_controls/spin_button.h"
 
@@ -51,6 +53,62 @@ TEST_F(ValueControlsTest, Screenshot) {
   EXPECT_NE(picture.RgbAt(50 + 1, 20 + 1), background) << "the square bar's arrow face";
   EXPECT_NE(picture.RgbAt(103, 33), background) << "the filled spin button's face";
   EXPECT_EQ(picture.RgbAt(103, 83), background) << "arrows only: no face";
+}
+
+// Check boxes and switches in each state, for people: the tick box unchecked, checked, under
+// the pointer and disabled; the drawn box both ways; a checked icon button; the switch on,
+// off and disabled.
+TEST_F(ValueControlsTest, CheckBoxesScreenshot) {
+  CheckMarkStrip.Create();
+  CheckMarkStripImage = LoadBuiltinResource(IDR_CHECK_MARK_STRIP_IMAGE);
+  CheckTickImage = LoadBuiltinResource(IDR_CHECK_TICK_IMAGE);
+  ArrowRightImage = LoadBuiltinResource(IDR_ARROW_RIGHT_IMAGE);
+  ASSERT_TRUE(CreateForm(true, 300, 240));
+  MoveFormAwayFromPointer();
+  CheckBox boxes[7], toggles[3];
+  const char* captions[] = {"未选", "已选", "指向", "禁用", "方框", "方框已选", "图标"};
+  for (int i = 0; i < 4; ++i)
+    ASSERT_GE(boxes[i].Create(window, {.x = 10, .y = 10 + 30 * i, .width = 120, .caption = captions[i],
+                                       .checked = i == 1 || i == 3}),
+              1);
+  for (int i = 4; i < 6; ++i)
+    ASSERT_GE(boxes[i].Create(window, {.x = 150, .y = 10 + 30 * (i - 4), .width = 120, .caption = captions[i],
+                                       .checked = i == 5, .animated = false}),
+              1);
+  ASSERT_GE(boxes[6].CreateIconButton(window, {.x = 150, .y = 70, .width = 120, .height = 26, .caption = captions[6],
+                                               .icon = ArrowRightImage, .checked = true}),
+            1);
+  boxes[3].Disabled(1);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(15, 75));
+  ASSERT_TRUE(boxes[2].IsHovered());
+  boxes[2].FinishFades();
+  for (int i = 0; i < 3; ++i) ASSERT_GE(toggles[i].CreateSwitch(window, {.x = 10 + 80 * i, .y = 140}), 1);
+  toggles[0].Checked(true);
+  toggles[2].Disabled(1);
+  for (CheckBox& box : boxes) box.SetFont({.colour = RGB(255, 255, 255)});
+
+  const MemoryDc composed = ComposeWindowImage(window);
+  ASSERT_TRUE(composed);
+  GdiFlush();
+  const test::PixelBuffer picture = test::ReadDibPixels(composed.Bitmap());
+  test::SaveScreenshot(picture, "check_boxes");
+
+  auto dark = [&](int left, int top) {
+    int count = 0;
+    for (int y = top; y < top + 25; ++y)
+      for (int x = left; x < left + 18; ++x)
+        if ((picture.At(x, y) & 0xFF) < 100 && ((picture.At(x, y) >> 16) & 0xFF) < 100 &&
+            ((picture.At(x, y) >> 8) & 0xFF) < 100)
+          ++count;
+    return count;
+  };
+  EXPECT_GT(dark(10, 40), dark(10, 10) + 6) << "the tick of the checked box";
+  const uint32_t on = picture.At(10 + 57, 140 + 13), off = picture.At(90 + 8, 140 + 13), grey = picture.At(170 + 8, 140 + 13);
+  EXPECT_GT((on >> 8) & 0xFF, ((on >> 16) & 0xFF) + 60) << std::hex << on << ": on is green";
+  EXPECT_GT((off >> 16) & 0xFF, ((off >> 8) & 0xFF) + 60) << std::hex << off << ": off is red";
+  EXPECT_LT(std::abs(static_cast<int>((grey >> 16) & 0xFF) - static_cast<int>((grey >> 8) & 0xFF)), 12)
+      << std::hex << grey << ": disabled is grey";
+  CheckMarkStrip.Destroy();
 }
 
 }  // namespace

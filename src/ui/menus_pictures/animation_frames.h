@@ -1,0 +1,59 @@
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell/text.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/memory_stream.h"
+
+// A frame's delay, in hundredths of a second, for a frame whose image says none, and for
+// one that says 0.
+inline constexpr int kMissingFrameDelay = 10;
+inline constexpr int kZeroFrameDelay = 7;
+
+// The kind of image bytes by their first byte: "GIF", "PNG", "JPG", "BMP", "ICO", or the
+// byte's two hexadecimal digits; "00" names an icon, and empty bytes count as that.
+std::string ImageTypeOfBytes(const ByteSet& bytes);
+
+// The delays of frameCount frames from the value of a GIF's frame-delay property (32-bit
+// hundredths, one per frame): a delay of 0 becomes kZeroFrameDelay, a frame past the
+// property's end gets kMissingFrameDelay.
+std::vector<int> FrameDelays(const uint8_t* value, std::size_t length, int frameCount);
+
+// The frames of an animated GIF, each decoded once: while they fit in the budget every
+// frame is kept ready as a premultiplied bitmap, and drawing one costs a blit; a GIF too
+// large for that keeps its decoded image and selects a frame when it is drawn.
+class AnimationFrames {
+ public:
+  // Ready frames take at most this many pixels together.
+  static constexpr std::size_t kReadyPixelBudget = 16u << 20;
+
+  // Splits a GIF; any other image gives no frames. The frame count.
+  int Load(const ByteSet& bytes);
+  void Clear();
+
+  int Count() const { return count_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Frame n (1-based) in hundredths of a second; 0 outside the frames.
+  int Delay(int n) const;
+  const std::vector<int>& Delays() const { return delays_; }
+  bool AllReady() const { return count_ > 0 && ready_.size() == static_cast<std::size_t>(count_); }
+  // Frame n ready to draw, valid until the next call; null outside the frames.
+  Gdiplus::GpImage* Frame(int n);
+
+ private:
+  int count_ = 0;
+  int width_ = 0, height_ = 0;
+  std::vector<int> delays_;
+  std::vector<OwnedGdipBitmap> ready_;
+  StreamImage source_;  // kept only when the frames are not all ready
+  GUID dimension_{};
+};

@@ -1,0 +1,262 @@
+// The shape: its figure as a GDI+ path, filled, laid with its image, shadowed and outlined.
+
+#include "ui/menus_pictures/shape.h"
+
+#include <cmath>
+#include <utility>
+
+#include "ui/core/component_registry.h"
+#include "ui/drawing/argb_color.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/rounded_rect_path.h"
+#include "ui/menus_pictures/image_layout.h"
+
+namespace flat = Gdiplus::DllExports;
+
+namespace {
+
+constexpr int kDefaultBorderAlpha = 250;
+
+Gdiplus::ARGB Argb(COLORREF color, int alpha) { return ColorToArgb(color, static_cast<uint8_t>(alpha)); }
+
+bool IsLine(int kind) { return kind == kShapeHorizontalLine || kind == kShapeVerticalLine; }
+
+OwnedGdipPath NewPath() {
+  Gdiplus::GpPath* path = nullptr;
+  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
+  return OwnedGdipPath(path);
+}
+
+// The figure of the kind inset by `inset` from the top-left corner, with the size w x h
+// for the closed figures; lines run along the top or left edge `inset` in.
+void AddFigure(Gdiplus::GpPath* path, int kind, float inset, float w, float h, float lineLength, float radius) {
+  switch (kind) {
+    case kShapeRectangle: flat::GdipAddPathRectangle(path, inset, inset, w, h); break;
+    case kShapeRoundedRectangle: AddRoundedRectPath(path, inset, inset, w, h, radius); break;
+    case kShapeEllipse: flat::GdipAddPathEllipse(path, inset, inset, w, h); break;
+    case kShapeHorizontalLine: flat::GdipAddPathLine(path, 0, inset, lineLength, inset); break;
+    case kShapeVerticalLine: flat::GdipAddPathLine(path, inset, 0, inset, lineLength); break;
+    default: break;
+  }
+}
+
+Gdiplus::DashStyle DashOf(int style) {
+  switch (style) {
+    case kShapeDashed: return Gdiplus::DashStyleDash;
+    case kShapeDotted: return Gdiplus::DashStyleDot;
+    case kShapeDashDot: return Gdiplus::DashStyleDashDot;
+    case kShapeDashDotDot: return Gdiplus::DashStyleDashDotDot;
+    default: return Gdiplus::DashStyleSolid;
+  }
+}
+
+// The gradient over the control's size, none for an unknown direction.
+OwnedGdipBrush MakeGradient(const ShapeGradient& g, float w, float h) {
+  const Gdiplus::ARGB first = Argb(g.color1, g.alpha1), second = Argb(g.color2, g.alpha2);
+  const bool down = g.direction == 1 || g.direction == 2 || g.direction == 6;
+  if (g.direction < 1 || g.direction > 6) return nullptr;
+  const Gdiplus::PointF from(0, 0), to = down ? Gdiplus::PointF(0, h) : Gdiplus::PointF(w, 0);
+  const bool reversed = g.direction == 2 || g.direction == 4;
+  Gdiplus::GpLineGradient* brush = nullptr;
+  if (flat::GdipCreateLineBrush(&from, &to, reversed ? second : first, reversed ? first : second,
+                                Gdiplus::WrapModeTile, &brush) != Gdiplus::Ok)
+    return nullptr;
+  // Out to the middle and back.
+  if (g.direction == 5 || g.direction == 6) flat::GdipSetLineLinearBlend(brush, 0.5f, 0.5f);
+  return OwnedGdipBrush(brush);
+}
+
+OwnedGdipPen MakePen(Gdiplus::ARGB color, float width) {
+  Gdiplus::GpPen* pen = nullptr;
+  flat::GdipCreatePen1(color, width, Gdiplus::UnitWorld, &pen);
+  return OwnedGdipPen(pen);
+}
+
+OwnedGdipGraphics GraphicsOf(Gdiplus::GpImage* image) {
+  Gdiplus::GpGraphics* graphics = nullptr;
+  if (image) flat::GdipGetImageGraphicsContext(image, &graphics);
+  return OwnedGdipGraphics(graphics);
+}
+
+}  // namespace
+
+int Shape::Create(HWND host, const ShapeCreateOptions& options) {
+  if (componentIndex >= 1) return componentIndex;
+  if (RegistryIndexOf(host) < 1) return 0;
+  state.image = options.image;
+  state.imageMode = options.imageMode;
+  state.kind = options.kind;
+  state.borderColor = options.borderColor;
+  state.style = options.style;
+  state.penWidth = options.penWidth;
+  state.cornerRadius = options.cornerRadius;
+  state.fillColor = options.fillColor;
+  state.fillAlpha = options.fillAlpha;
+  state.shadowColor = options.shadowColor;
+  state.borderAlpha = options.borderAlpha > 0 ? options.borderAlpha : kDefaultBorderAlpha;
+  state.shadowSize = options.style == kShapeShadowInside || options.style == kShapeShadowOutside ? kShapeShadowSize : 0;
+  return UiControl::Create(host, {.parent = options.parent,
+                                  .x = options.x,
+                                  .y = options.y,
+                                  .width = options.width,
+                                  .height = options.height,
+                                  .caption = "",
+                                  .backColor = options.backColor,
+                                  .backAlpha = options.backAlpha,
+                                  .focusable = false,
+                                  .visible = true,
+                                  .disabled = false,
+                                  .style = options.painter,
+                                  .kind = kKindShape});
+}
+
+void Shape::SetBorderColor(int32_t color, int alpha) {
+  state.borderColor = color;
+  state.borderAlpha = alpha;
+  Redraw();
+}
+
+void Shape::SetGradient(const ShapeGradient& gradient, bool redraw) {
+  state.gradientOn = true;
+  state.gradient = gradient;
+  if (redraw) Redraw();
+}
+
+ByteSet Shape::Image(const std::optional<ByteSet>& bytes) {
+  if (bytes) {
+    state.image = *bytes;
+    Redraw();
+  }
+  return state.image;
+}
+
+void Shape::Reset() {
+  state = {};
+  decoded.Clear();
+}
+
+std::optional<intptr_t> Shape::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_DESTROY) Reset();
+  return std::nullopt;
+}
+
+void Shape::DrawContent(GdipCanvas& canvas) {
+  if (!canvas.GetGraphics()) return;
+  flat::GdipSetTextRenderingHint(canvas.GetGraphics(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+  SetDrawHookInfo(0, 0, 0, 0, "");
+  Draw(canvas);
+}
+
+void Shape::Draw(GdipCanvas& canvas) {
+  Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
+  const State& s = state;
+  if (!graphics || s.style < 0 || s.kind < 0 || s.borderColor < 0 || s.penWidth < 1) return;
+  flat::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+  flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
+  StatePainter painter;
+  ApplyShadow(&painter);
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  const auto radius = static_cast<float>(s.cornerRadius);
+  const bool line = IsLine(s.kind);
+  Gdiplus::GpImage* image = decoded.Decode(s.image);
+  const int32_t backColor = BackColor();
+  const int backAlpha = GetBackAlpha();
+  OwnedGdipPath path = NewPath();
+  if (!path) return;
+
+  // The image and the back colour inside the figure, then the fill over them. The solid
+  // fill needs a colour and an alpha; lines take neither fill.
+  auto fillFigure = [&](bool imageOnlyWithFill) {
+    const bool solid = s.fillColor >= 0 && s.fillAlpha >= 1 && !line;
+    if (s.gradientOn && !line) {
+      const OwnedGdipBrush gradient = MakeGradient(s.gradient, W, H);
+      flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
+      DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, s.imageMode, &painter);
+      if (gradient) canvas.FillPath(gradient.get(), path.get());
+      return;
+    }
+    flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
+    if (imageOnlyWithFill && !solid) return;
+    DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, s.imageMode, &painter);
+    flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
+    if (solid) {
+      if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(s.fillColor), s.fillAlpha)))
+        canvas.FillPath(brush.get(), path.get());
+    }
+  };
+
+  if (s.style == kShapeDarkDoubleEdge || s.style == kShapeLightDoubleEdge) {
+    const bool dark = s.style == kShapeDarkDoubleEdge;
+    const float inner = s.kind == kShapeEllipse ? 2 : 1;
+    AddFigure(path.get(), s.kind, 0, W - inner, H - inner, line && s.kind == kShapeVerticalLine ? H : W, radius);
+    fillFigure(true);
+    flat::GdipResetClip(graphics);
+    if (const OwnedGdipPen outer = MakePen(dark ? Argb(0, 80) : Argb(0xFFFFFF, 150), 2))
+      canvas.DrawPath(outer.get(), path.get());
+    flat::GdipResetPath(path.get());
+    const float innerLess = s.kind == kShapeEllipse ? 4 : 3;
+    AddFigure(path.get(), s.kind, 1, W - innerLess, H - innerLess, s.kind == kShapeVerticalLine ? H : W,
+              radius - 3);
+    if (const OwnedGdipPen innerPen = MakePen(dark ? Argb(0xFFFFFF, 150) : Argb(0, 80), 1))
+      canvas.DrawPath(innerPen.get(), path.get());
+    return;
+  }
+
+  const float sh = static_cast<float>(s.shadowSize);
+  const float lineLength = s.kind == kShapeVerticalLine ? H : W;
+  const float closedLess = s.kind == kShapeRectangle ? 0 : 1;  // the ellipse and rounded one keep a pixel free
+  if (s.style == kShapeShadowOutside)
+    AddFigure(path.get(), s.kind, line ? sh : sh, W - closedLess - 2 * sh, H - closedLess - 2 * sh, lineLength, radius);
+  else if (s.style == kShapeShadowInside)
+    AddFigure(path.get(), s.kind, line ? sh : 0, W - sh, H - sh, lineLength, radius);
+  else
+    AddFigure(path.get(), s.kind, 0, W - 1, H - 1, lineLength, radius);
+  fillFigure(false);
+  flat::GdipResetClip(graphics);
+  if (s.style == kShapeShadowInside || s.style == kShapeShadowOutside)
+    DrawShapeShadow(canvas, path.get(), s.shadowSize, s.shadowColor, width, height, s.style == kShapeShadowInside);
+  flat::GdipResetClip(graphics);
+  if (s.style == kShapeNoOutline) return;
+  if (const OwnedGdipPen pen =
+          MakePen(Argb(static_cast<COLORREF>(s.borderColor), s.borderAlpha), static_cast<float>(s.penWidth))) {
+    flat::GdipSetPenDashStyle(pen.get(), DashOf(s.style));
+    canvas.DrawPath(pen.get(), path.get());
+  }
+}
+
+void DrawShapeShadow(GdipCanvas& canvas, Gdiplus::GpPath* path, int blur, COLORREF color, int W, int H, bool inside) {
+  Gdiplus::GpGraphics* target = canvas.GetGraphics();
+  if (!target || !path || blur < 1 || W < 1 || H < 1) return;
+  const int w = W / blur, h = H / blur;
+  const OwnedGdipBitmap outline = NewArgbBitmap(W, H);
+  const OwnedGdipBitmap shrunk = NewArgbBitmap(w, h);
+  const OwnedGdipBitmap blurred = NewArgbBitmap(W, H);
+  if (!outline || !shrunk || !blurred) return;
+  const float fw = static_cast<float>(W), fh = static_cast<float>(H);
+  {
+    const OwnedGdipGraphics g = GraphicsOf(outline.get());
+    if (!g) return;
+    flat::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationModeHighQualityBicubic);
+    flat::GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
+    if (const OwnedGdipPen pen = MakePen(Argb(color, 254), 1)) flat::GdipDrawPath(g.get(), pen.get(), path);
+  }
+  {
+    const OwnedGdipGraphics g = GraphicsOf(shrunk.get());
+    if (!g) return;
+    flat::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationModeHighQualityBicubic);
+    flat::GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
+    // Twice, so that the thin outline carries some weight into the blur.
+    for (int pass = 0; pass < 2; ++pass)
+      flat::GdipDrawImageRect(g.get(), outline.get(), 0, 0, static_cast<float>(w), static_cast<float>(h));
+  }
+  {
+    const OwnedGdipGraphics g = GraphicsOf(blurred.get());
+    if (!g) return;
+    flat::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationModeHighQuality);
+    flat::GdipSetCompositingQuality(g.get(), Gdiplus::CompositingQualityGammaCorrected);
+    flat::GdipDrawImageRect(g.get(), shrunk.get(), 0, 0, fw, fh);
+  }
+  flat::GdipSetClipPath(target, path, inside ? Gdiplus::CombineModeReplace : Gdiplus::CombineModeExclude);
+  canvas.DrawImageSized(blurred.get(), 0, 0, fw, fh);
+  flat::GdipResetClip(target);
+}
