@@ -30,6 +30,7 @@
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 #include "ui/drawing/state_painter.h"
+#include "ui/menus_pictures/animation_frames.h"
 
 namespace flat = Gdiplus::DllExports;
 
@@ -378,6 +379,24 @@ std::string RunStreamImage(const ByteSet& input) {
     return Format("status %d with%s an image", status, image.GetImage() ? "" : "out");
   if (LastGdipStatus != status) return Format("status %d answered, %d kept", status, LastGdipStatus);
   if (image.GetImage()) DrawCorner(image.GetImage());
+  return {};
+}
+
+// A GIF's own delays and its frames: one delay per frame, each a positive count, and every
+// frame drawable.
+std::string RunAnimationFrames(const ByteSet& input) {
+  for (int delay : GifBlockDelays(input))
+    if (delay <= 0 || delay > 0xFFFF) return Format("a block delay of %d", delay);
+  AnimationFrames frames;
+  const int count = frames.Load(input);
+  if (count != frames.Count() || count < 0) return Format("%d frames answered, %d kept", count, frames.Count());
+  if (frames.Delays().size() != static_cast<size_t>(count))
+    return Format("%zu delays for %d frames", frames.Delays().size(), count);
+  for (int delay : frames.Delays())
+    if (delay <= 0) return Format("a frame delay of %d", delay);
+  for (int n = 1; n <= std::min(count, 4); ++n)
+    if (Gdiplus::GpImage* frame = frames.Frame(n)) DrawCorner(frame);
+  if (frames.Frame(0) || frames.Frame(count + 1)) return "a frame outside the count";
   return {};
 }
 
@@ -952,6 +971,7 @@ const std::vector<FuzzRoutine>& FuzzRoutines() {
       {"IniDocument::LoadFile", IniSeeds, kIniTokens, 3 << 20, RunIniFile, false},
       {"StreamImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunStreamImage, true},
       {"HGlobalImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunHGlobalImage, true},
+      {"AnimationFrames::Load", ImageSeeds, kImageTokens, kImageMax, RunAnimationFrames, true},
       {"CreateCursorFromBytes", CursorSeeds, kImageTokens, kImageMax, RunCursor, true},
       {"CreateCursorFromFile", CursorFileSeeds, kCursorFileTokens, kImageMax, RunCursorFile, true},
       {"ReadNineGridPieces", NineGridSeeds, kImageTokens, kImageMax, RunNineGrid, true},

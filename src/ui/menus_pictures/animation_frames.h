@@ -27,6 +27,12 @@ std::string ImageTypeOfBytes(const ByteSet& bytes);
 // property's end gets kMissingFrameDelay.
 std::vector<int> FrameDelays(const uint8_t* value, std::size_t length, int frameCount);
 
+// The delays of a GIF's frames read from its own blocks, for images whose decoder gives no
+// frame-delay property (one-frame GIFs): each image takes the delay of the graphic control
+// block before it, 0 becoming kZeroFrameDelay, none kMissingFrameDelay. Stops at the first
+// block that does not fit in the bytes.
+std::vector<int> GifBlockDelays(const ByteSet& bytes);
+
 // The frames of an animated GIF, each decoded once: while they fit in the budget every
 // frame is kept ready as a premultiplied bitmap, and drawing one costs a blit; a GIF too
 // large for that keeps its decoded image and selects a frame when it is drawn.

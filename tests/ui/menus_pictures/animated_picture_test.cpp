@@ -38,7 +38,8 @@ TEST_F(AnimatedPictureTest, EveryFrameCountsAndEachDelayIsRead) {
   EXPECT_EQ(picture.FrameDelay(301), 0);
 }
 
-// A frame-delay property shorter than the frames leaves the rest at 100 ms.
+// A frame-delay property shorter than the frames leaves the rest at 100 ms; without the
+// property the delays come from the GIF's blocks.
 TEST_F(AnimatedPictureTest, FramesWithoutADelayGetTheDefault) {
   const int32_t given[] = {10, 0, 25};
   uint8_t bytes[sizeof given];
@@ -54,6 +55,17 @@ TEST_F(AnimatedPictureTest, FramesWithoutADelayGetTheDefault) {
                {sizeof bytes, 0, {}}};
   for (const Case& c : cases) EXPECT_EQ(FrameDelays(bytes, c.length, c.frames), c.delays) << c.length << " " << c.frames;
   EXPECT_EQ(FrameDelays(nullptr, 12, 2), (std::vector<int>{10, 10}));
+
+  // Read from the GIF's own blocks when the decoder gives no delays.
+  const ByteSet gif = test::MakeGif(4, 4, {{5, 30}, {6, std::nullopt}, {7, 0}});
+  struct BlockCase {
+    ByteSet bytes;
+    std::vector<int> delays;
+  } blockCases[] = {{gif, {30, 10, 7}},
+                    {ByteSet(gif.begin(), gif.end() - 30), {30, 10}},  // the last image cut short
+                    {test::SolidPng(4, 4, 0xFF0000FF), {}},
+                    {ByteSet(gif.begin(), gif.begin() + 12), {}}};
+  for (const BlockCase& c : blockCases) EXPECT_EQ(GifBlockDelays(c.bytes), c.delays) << c.bytes.size();
 }
 
 // Play makes frame 1 current at once and changes frame 10 ms later; each frame then stands

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace test {
 
@@ -53,10 +54,9 @@ std::vector<uint8_t> MakeGif(int width, int height, const std::vector<GifFrame>&
     out.push_back(static_cast<uint8_t>(rgb >> 8));
     out.push_back(static_cast<uint8_t>(rgb));
   }
-  // Loop for ever.
-  for (uint8_t b : {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0x00, 0x00,
-                    0x00})
-    out.push_back(b);
+  static constexpr uint8_t kLoopForever[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                              'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
+  out.insert(out.end(), std::begin(kLoopForever), std::end(kLoopForever));
   for (const GifFrame& frame : frames) {
     if (frame.delay) {
       for (uint8_t b : {0x21, 0xF9, 0x04, 0x04}) out.push_back(b);  // disposal: leave the frame

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "menus_pictures_fixture.h"
+#include "ui/core/ui_library.h"
 #include "ui/drawing/image_strip.h"
 #include "ui/forms/form_composition.h"
 #include "ui/menus_pictures/image_layout.h"

@@ -72,7 +72,7 @@ TEST_F(PopupMenuTest, RowsLayOutAsSeparatorsAndHiddenRowsSay) {
     int height;
     std::vector<std::pair<int, int>> tops;  // each row's top and bottom
   } cases[] = {
-      {{}, 6, {}},
+      {{}, 100, {}},  // a new window keeps its created height until a row lays it out
       {{{.text = "一"}, {.separator = true}, {.text = "二"}}, 6 + 28 + 10 + 28, {{2, 30}, {30, 40}, {40, 68}}},
       {{{.text = "一", .hidden = true}, {.text = "二"}, {.text = "三", .hidden = true}}, 6 + 28,
        {{2, 2}, {2, 30}, {30, 30}}},
@@ -92,6 +92,11 @@ TEST_F(PopupMenuTest, RowsLayOutAsSeparatorsAndHiddenRowsSay) {
     }
   }
   PopupMenu& menu = Make({{.text = "一"}, {.text = "二"}});
+  menu.RemoveItem(2);
+  menu.RemoveItem(1);
+  EXPECT_EQ(WindowRect(menu.GetWindow()).bottom - WindowRect(menu.GetWindow()).top, 6) << "no rows: the frame";
+  menu.InsertItem({.text = "一"});
+  menu.InsertItem({.text = "二"});
   menu.ItemHidden(1, true);
   EXPECT_EQ(menu.GetItemRect(2).top, 2) << "the next row starts where the hidden one did";
   EXPECT_EQ(menu.ItemAtPoint(50, 2), 2) << "a hidden row is never hot";

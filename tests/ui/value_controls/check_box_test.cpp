@@ -65,12 +65,12 @@ class CheckBoxTest : public test::ControlTest {
     CheckMarkStrip.Destroy();
   }
 
-  // The resting tick box with the box piece and, checked, the tick over it: what the control
-  // must show at its left edge.
+  // The resting tick box with the box piece (the hover one while the pointer is over it) and,
+  // checked, the tick over it: what the control must show at its left edge.
   void ExpectRestingTickBox(const CheckBox& box, bool checked) {
     const PixelBuffer surface = SurfaceOf(box);
     ASSERT_FALSE(surface.empty());
-    const PixelBuffer frame = test::DecodeImage(CheckMarkStrip->GetImage(5));
+    const PixelBuffer frame = test::DecodeImage(CheckMarkStrip->GetImage(box.IsHovered() ? 2 : 5));
     const PixelBuffer tick = test::DecodeImage(CheckMarkStrip->GetImage(3));
     const int top = (surface.height - frame.height) / 2;
     int mismatches = 0;
