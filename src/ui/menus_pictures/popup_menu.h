@@ -309,6 +309,8 @@ class PopupMenu {
   uint64_t generation = 0;
   std::unique_ptr<WindowBinding> binding;
   std::unique_ptr<DrawingCache> cache;
+  // The bitmap over the back buffer's pixels while a canvas draws on it.
+  OwnedGdipBitmap directPixels;
   // Expires with the object: code that let messages or routines run checks it before going on.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

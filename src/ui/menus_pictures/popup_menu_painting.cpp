@@ -83,6 +83,21 @@ void PopupMenu::DrawingCache::Clear() {
 
 bool PopupMenu::BindCanvas(GdipCanvas& canvas) {
   if (!state.backBuffer) return false;
+  if (!paintHook) {
+    // Straight into the back buffer's pixels: no device context between GDI+ and them.
+    const MemoryDc& buffer = state.backBuffer;
+    const INT stride = -4 * buffer.Width();
+    BYTE* firstRow = reinterpret_cast<BYTE*>(buffer.Bits() + static_cast<size_t>(buffer.Height() - 1) * buffer.Width());
+    Gdiplus::GpBitmap* made = nullptr;
+    if (buffer.Bits() && flat::GdipCreateBitmapFromScan0(buffer.Width(), buffer.Height(), stride,
+                                                         PixelFormat32bppPARGB, firstRow, &made) == Gdiplus::Ok) {
+      directPixels.reset(made);
+      if (canvas.FromImage(made)) {
+        flat::GdipSetTextRenderingHint(canvas.GetGraphics(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+        return true;
+      }
+    }
+  }
   if (paintHook ? !canvas.FromHdc(state.backBuffer.Dc(), nullptr, paintHook, state.window)
                 : !canvas.FromHdc(state.backBuffer.Dc(), nullptr, 0, nullptr))
     return false;
@@ -145,6 +160,7 @@ void PopupMenu::PaintFrame() {
   DrawComponentAndHook(state.window, paintHook, paintHookMode, reinterpret_cast<intptr_t>(state.window), graphics,
                        state.backBuffer.Dc());
   canvas.Release();
+  directPixels.reset();
   Present(nullptr);
 }
 
@@ -165,6 +181,7 @@ void PopupMenu::PaintRows(std::initializer_list<int> rows) {
     UnionRect(&area, &area, &reach);
   }
   canvas.Release();
+  directPixels.reset();
   RECT client = ClientRect();
   IntersectRect(&area, &area, &client);
   if (!IsRectEmpty(&area)) Present(&area);
@@ -179,19 +196,29 @@ void PopupMenu::RestoreRowBackground(const MenuItem& item, GdipCanvas& canvas) {
   const bool round = look.cornerRadius >= kRoundRowRadius;
   const int top = round ? r.top + kRowInset : r.top;
   const int height = (r.bottom - r.top) + 2 - (round ? 2 * kRowInset : 0);
-  flat::GdipSetClipRectI(graphics, r.left, top, r.right - r.left + 2, height, Gdiplus::CombineModeReplace);
-  flat::GdipGraphicsClear(graphics, Argb(look.backColor, look.backAlpha));
+  // Every fill stays inside the row's area: the drawing costs what the row covers, not what
+  // the menu does.
+  const RECT area{r.left, top, r.right + 2, top + height};
+  flat::GdipSetClipRectI(graphics, area.left, area.top, area.right - area.left, height, Gdiplus::CombineModeReplace);
+  flat::GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceCopy);
+  FillArea(canvas, Argb(look.backColor, look.backAlpha), static_cast<float>(area.left), static_cast<float>(area.top),
+           static_cast<float>(area.right - area.left), static_cast<float>(height));
+  flat::GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceOver);
   if (look.painter.IsConfigured()) {
     StatePainter painter = look.painter;
     painter.SetTargetRect(0, 0, client.right, client.bottom);
     painter.PaintNormal(canvas);
   }
   if (look.iconColumnShown) {
-    const float y = static_cast<float>(round ? b + 6 : b + 2);
-    const float h = static_cast<float>(client.bottom - 2 * b - (round ? 11 : 3));
-    const float x = static_cast<float>(b + 2), w = static_cast<float>(look.iconColumnWidth + 1);
-    if (!look.plainFills) FillArea(canvas, Argb(0, 30), x, y, w, h);
-    FillArea(canvas, Argb(look.iconColumnColor, look.iconColumnAlpha), x, y, w, h);
+    const int y = round ? b + 6 : b + 2;
+    const RECT column{b + 2, y, b + 2 + look.iconColumnWidth + 1, y + client.bottom - 2 * b - (round ? 11 : 3)};
+    RECT part{};
+    if (IntersectRect(&part, &column, &area)) {
+      const float x = static_cast<float>(part.left), py = static_cast<float>(part.top);
+      const float w = static_cast<float>(part.right - part.left), h = static_cast<float>(part.bottom - part.top);
+      if (!look.plainFills) FillArea(canvas, Argb(0, 30), x, py, w, h);
+      FillArea(canvas, Argb(look.iconColumnColor, look.iconColumnAlpha), x, py, w, h);
+    }
   }
   flat::GdipResetClip(graphics);
 }

@@ -115,6 +115,20 @@ int main() {
       return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     };
 
+    // The pointer rests on the menu first, as a person's does before moving between rows: the
+    // system has reported the hover, and moves ask it for no further notices.
+    {
+      RECT placed{};
+      GetWindowRect(window, &placed);
+      const RECT row = menu.GetItemRect(5);
+      SetCursorPos(placed.left + (row.left + row.right) / 2, placed.top + (row.top + row.bottom) / 2);
+      SendMessageW(window, WM_MOUSEMOVE, 0, rowCentre(5));
+      for (int wait = 0; wait < 100 && !menu.IsMouseInside(); ++wait) {
+        Sleep(5);
+        PumpMessages();
+      }
+      std::printf("the pointer %s on the menu\n", menu.IsMouseInside() ? "rests" : "did not come to rest");
+    }
     for (int i = 0; i < 10; ++i) {  // warm-up: first allocations, fonts, caches
       menu.PaintFrame();
       SendMessageW(window, WM_MOUSEMOVE, 0, rowCentre(5 + i % 2));
