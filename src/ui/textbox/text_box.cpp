@@ -119,6 +119,10 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
   // Placed and given its step routine by the spin mode.
   spinButton_.Create(host, {.parent = index, .stacked = true, .accentColor = kSpinButtonAccent, .visible = false});
   spinButton_.Style(kSpinArrowsOnly);
+  spinButton_.SetStepHandler([this](const EventArgs& args) -> intptr_t {
+    OnSpinStep(static_cast<int>(args[2]));
+    return 0;
+  });
 
   text_.document.ResetToEmpty(metrics_.LineHeight());
   text_.caret = {1, 1, 0};
@@ -142,6 +146,7 @@ void TextBox::Reset() {
   metrics_.alignment = look_.alignment;
   visible_ = {};
   caret_ = {};
+  spin_ = {};
   events_ = {};
   measuredFont_ = {};
   image_.Dispose();

@@ -15,103 +15,15 @@
 #include <vector>
 
 #include "app/shell/event_args.h"
+#include "app/shell/text.h"
 #include "ui/controls/ui_control.h"
 #include "ui/textbox/character_measurer.h"
 #include "ui/textbox/text_layout.h"
+#include "ui/textbox/text_box_records.h"
 #include "ui/textbox/text_model.h"
 #include "ui/value_controls/rotated_image.h"
 #include "ui/value_controls/scroll_bar.h"
 #include "ui/value_controls/spin_button.h"
-
-// RGB(0, 102, 178).
-inline constexpr COLORREF kTextSelectionColor = 0xB26600;
-inline constexpr COLORREF kTextGreyColor = 0x808080;
-
-// The settings of TextBox::Create. What is not given takes the default noted; the plain values
-// are used as passed.
-struct TextBoxCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;  // relative to the parent
-  std::optional<int> width{};   // 100
-  std::optional<int> height{};  // 80
-  std::string text{};           // the caption; when not empty, inserted as the text
-  std::optional<COLORREF> backColor{};  // 0xFFFFFF; also the selected text's colour
-  std::optional<int> backAlpha{};       // 200
-  std::optional<bool> borderShown{};    // true
-  COLORREF borderColor = 0;
-  const StatePainter* style = nullptr;  // a configured one gives the border width and corner radius
-  std::optional<int> inputMode{};       // kInputAny; a multi-line box takes no password mode
-  std::optional<COLORREF> selectionColor{};  // kTextSelectionColor
-  std::optional<int> selectionAlpha{};       // 255
-  bool multiLine = false;
-  // Line spacing: the value, 1 when not given, at least 1. Paragraph spacing: the value, 0 when
-  // not given.
-  std::optional<int> spacing{};
-  std::optional<int> alignment{};        // kTextAlignLeft; single-line boxes only
-  std::optional<bool> scrollBarShown{};  // true; multi-line boxes only
-  COLORREF scrollBarColor = 0;           // the scroll bar's part colours derive from it
-  std::optional<int> scrollBarStyle{};   // kScrollBarRounded
-  std::optional<int> scrollBarWidth{};   // 12
-  std::optional<bool> scrollBarArrows{};  // true: arrow buttons 15 pixels long
-  COLORREF caretColor = 0;     // 0 gives kTextGreyColor
-  int caretAlpha = 0;          // 0 gives 254
-  std::string passwordMask{};  // password mode: its first character, "*" for none
-  int maxLength = 0;           // characters, 0 = no limit
-  int leftPadding = 0;         // 0 gives 3
-  int topPadding = 0;
-  std::optional<COLORREF> disabledTextColor{};  // kTextGreyColor
-  std::optional<int> disabledTextAlpha{};       // 254
-  int rightPadding = 0;
-  std::optional<bool> scrollBarAlwaysDrawn{};  // true; false draws it only under the pointer
-};
-
-// How the box looks and what it takes: set at creation, kept by Reset.
-struct TextBoxLook {
-  int alignment = kTextAlignLeft;
-  bool multiLine = false;
-  COLORREF selectionColor = kTextSelectionColor;
-  int selectionAlpha = 255;
-  COLORREF selectedTextColor = 0xFFFFFF;
-  int selectedTextAlpha = 255;
-  COLORREF caretColor = kTextGreyColor;
-  int caretAlpha = 254;
-  COLORREF disabledTextColor = kTextGreyColor;
-  int disabledTextAlpha = 254;
-  std::wstring passwordMask = L"*";  // exactly one character
-  int maxLength = 0;
-  int leftPadding = 3, topPadding = 0, rightPadding = 0;
-  bool shortcutsDisabled = false;
-};
-
-// The frame around the text and the companions beside it.
-struct TextBoxFrame {
-  int borderWidth = 0;
-  COLORREF borderColor = 0;  // -1 without a border
-  int cornerRadius = 0;
-  bool scrollBarShown = false;
-  int scrollBarWidth = 0;
-  int spinAreaWidth = 0;  // room kept right of the text for the spin button
-  // Each companion is given its place once after every full re-layout.
-  bool scrollBarPlaced = false;
-  bool spinButtonPlaced = false;
-  bool attachedPlaced = false;
-};
-
-// The text and the places in it.
-struct TextBoxText {
-  TextDocument document;
-  int inputMode = kInputAny;
-  TextPosition caret;
-  TextPosition anchor;  // the fixed end of a keyboard selection
-  TextSelection selection;
-  std::wstring hidden;  // password mode: the real text; the paragraph shows the mask
-};
-
-// Where the caret is drawn.
-struct TextBoxCaret {
-  float x = 0, y = 0;  // control-local: the caret's x and the top of its line
-  int height = 0;
-};
 
 class TextBox : public UiControl {
  public:
@@ -138,13 +50,14 @@ class TextBox : public UiControl {
 
   const TextDocument& Document() const { return text_.document; }
   int GetParagraphCount() const { return text_.document.Count(); }
-  int InputMode() const { return text_.inputMode; }
+  int CountParagraphs() const { return text_.document.Count(); }
   bool IsMultiLine() const { return look_.multiLine; }
   const TextBoxLook& Look() const { return look_; }
   const TextBoxFrame& Frame() const { return frame_; }
   const TextLayoutMetrics& Metrics() const { return metrics_; }
   const VisibleLines& GetVisibleLines() const { return visible_; }
   const std::string& GetLastInsertedText() const { return lastInserted_; }
+  const TextBoxSpin& Spin() const { return spin_; }
   ScrollBar& GetScrollBar() { return scrollBar_; }
   SpinButton& GetSpinButton() { return spinButton_; }
   RotatedImage& GetImage() { return image_; }
@@ -236,12 +149,130 @@ class TextBox : public UiControl {
   int InsertWideText(std::wstring_view text, std::optional<int> paragraph = std::nullopt,
                      std::optional<int> offset = std::nullopt);
 
+  // ---- Texts of the document (program text) ----
+  // Text's contract under its other name.
+  std::string PlainText(std::optional<std::string> text = std::nullopt, std::optional<int> repaint = std::nullopt) {
+    return Text(std::move(text), repaint);
+  }
+  // Paragraphs n to the last, or 1 to n with upTo, joined by CR LF.
+  std::string GetParagraphsText(int paragraph, bool upTo = false) const;
+  // "-1" when the paragraph does not exist.
+  std::string GetParagraphText(int paragraph) const;
+  // One wrapped line of a paragraph, the whole paragraph for line 0; empty out of range.
+  std::string GetLineText(int paragraph, int line) const;
+  // Exactly the characters the selection rule selects, breaks as CR LF.
+  std::string GetSelectedText() const;
+  // The text between two positions (in either order); empty when a paragraph is below 1.
+  std::string GetRangeText(TextPosition from, TextPosition to) const;
+  // One paragraph's characters (0 when it does not exist), else all of them without breaks.
+  int GetCharacterCount(std::optional<int> paragraph = std::nullopt) const;
+  int GetParagraphLineCount(int paragraph) const;  // -1 when the paragraph does not exist
+  int GetLineCharCount(int paragraph, int line) const;  // -1 when either does not exist
+  // Whether any paragraph holds a character.
+  bool HasText() const;
+  // A paragraph's text replaced through the one road's filters, measured and wrapped again.
+  void ReplaceParagraphText(int paragraph, const std::string& text);
+  // Answers the mode; a given one (0 to 4, no password on a multi-line box) is stored and the
+  // text set again, hidden or shown as the new mode wants.
+  int InputMode(std::optional<int> mode = std::nullopt);
+  // Answers the mask; a given one replaces it once a mask is set ("*" when none was).
+  std::string PasswordChar(const std::string& mask = {});
+
+  // ---- Caret and selection as values ----
+  // 1 with the caret's paragraph and offset written, 0 without a caret.
+  int GetCaretOffset(int& paragraph, int& offset) const;
+  // The caret on the line given at the column of the offset (capped at the paragraph's
+  // length); 0 when the paragraph does not exist.
+  int SetCaretAt(int paragraph, int line, int offset);
+  // The selection between two caret positions, nothing on a disabled or empty box.
+  void SetSelection(int startParagraph, int startLine, int startColumn, int endParagraph, int endLine,
+                    int endColumn);
+  // The disabled flag when disabled; 0 on an empty box; else 1 after a repaint.
+  int SelectAll();
+  // Whether character k (from 1) of the paragraph is selected.
+  bool IsInSelection(int paragraph, int character) const;
+  // 1 when there was a selection; it is gone, nothing repaints.
+  int ClearSelection();
+  // The selected text out through EraseRange, the caret where it began, the text-changed
+  // event; nothing without a selection or on a disabled box. Repaints when asked.
+  void DeleteSelection(int repaint = 0);
+
+  // ---- Look and limits ----
+  void SetSelectionColors(std::optional<COLORREF> color, std::optional<int> alpha, std::optional<COLORREF> textColor,
+                          std::optional<int> textAlpha, bool repaint);
+  COLORREF CaretColor(std::optional<COLORREF> color = std::nullopt);
+  int CaretAlpha(std::optional<int> alpha = std::nullopt);
+  int MaxLength(std::optional<int> count = std::nullopt);
+  // Set when given and not 0; they show at the next UpdateScrollRange.
+  int LeftPadding(std::optional<int> pixels = std::nullopt);
+  int TopPadding(std::optional<int> pixels = std::nullopt);
+  void SetShortcutsDisabled(bool disabled) { look_.shortcutsDisabled = disabled; }
+  void SetDisabledTextColor(COLORREF color, int alpha);
+  // Each set when given (line spacing at least 1); answers the paragraph spacing. No re-layout.
+  int SetSpacing(std::optional<int> line, std::optional<int> paragraph);
+  void SetAlignment(int alignment);
+  // Border, selection and caret take the colour.
+  void SetAccentColor(COLORREF color, int selectionAlpha, int caretAlpha);
+
+  // ---- Scrolling, the image and the attached component ----
+  void ScrollDown();
+  void ScrollUp();
+  // A given position (not 0) moves the bar's thumb only; suppressEvents keeps the bar from
+  // scrolling the text until a call without it. Answers the bar's position.
+  int ScrollPosition(std::optional<int> position = std::nullopt, bool suppressEvents = false);
+  TextScrollSettings GetScrollSettings();
+  void SetScrollSettings(std::optional<int> maximum, std::optional<int> position = std::nullopt,
+                         std::optional<int> lineStep = std::nullopt, std::optional<int> pageStep = std::nullopt,
+                         std::optional<int> wheelStep = std::nullopt);
+  // The picture left of the text; 1 when it loaded.
+  int SetImage(const ByteSet& bytes);
+  // One component of the host form kept right of the text, once; 0 when refused.
+  int AttachComponent(int component, std::optional<int> y = std::nullopt);
+  void PlaceAttachedComponent();
+
+  // ---- Events ----
+  // Each is called with [form window, component index, ...]: selection changed with start
+  // paragraph, offset, end paragraph, offset; char with the character (0 drops it); value
+  // changed with the spin step; wheel with position, maximum, down; scroll with the reported
+  // position, maximum, down.
+  void SetSelectionChangedHandler(UserRoutine routine) { events_.selectionChanged = std::move(routine); }
+  void SetCharHandler(UserRoutine routine) { events_.character = std::move(routine); }
+  void SetValueChangedHandler(UserRoutine routine) { events_.valueChanged = std::move(routine); }
+  void SetMouseWheelHandler(UserRoutine routine) { events_.wheel = std::move(routine); }
+  void SetScrollHandler(UserRoutine routine) { events_.scroll = std::move(routine); }
+
+  // ---- Clipboard, find and spin mode ----
+  // The selected text onto the clipboard; false without a selection, in password mode or
+  // when the clipboard refused.
+  bool Copy();
+  // Copy, then the selection deleted; nothing in read-only mode or while disabled.
+  bool Cut();
+  // The clipboard's text at the caret through the one road in, cut to the room the maximum
+  // length leaves; nothing in read-only mode or while disabled. True when the text changed.
+  bool Paste();
+  // Finds a text in the box (or in `within`, mapped onto the box's paragraphs) and selects it
+  // without repainting or scrolling. `at` (from 1) takes a match there without a search.
+  bool FindText(std::string_view find, bool ignoreCase = false, TextRange* range = nullptr,
+                std::optional<std::string> within = std::nullopt, std::optional<int> at = std::nullopt);
+  // Single-line boxes only: mode 1 keeps 16 pixels right of the text for the spin button,
+  // which then steps the number between the limits (0 and 100 unless given). Answers the mode.
+  int SpinMode(std::optional<int> mode = std::nullopt, std::optional<int> minimum = std::nullopt,
+               std::optional<int> maximum = std::nullopt);
+  // The spin button's step (-1 from its upper part): in mode 1 the number in the text moves
+  // the other way, clamped; the value-changed event in any mode.
+  void OnSpinStep(int step);
+
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   struct Events {
     UserRoutine textChanged;
+    UserRoutine selectionChanged;
+    UserRoutine character;
+    UserRoutine valueChanged;
+    UserRoutine wheel;
+    UserRoutine scroll;
   };
 
   CharacterMeasurer& Measurer() { return measurer_ ? *measurer_ : SharedCharacterMeasurer(); }
@@ -258,6 +289,10 @@ class TextBox : public UiControl {
   void OnScrollBarMoved(int position);
   void RaiseTextChanged();
   void PlaceScrollBar();
+  // The position of a point on the line of the character after it (its line's end at the
+  // paragraph's end).
+  TextPosition StartPositionOf(TextPoint point) const;
+  void DrawContent(GdipCanvas& canvas) override;
 
   TextBoxLook look_;
   TextBoxFrame frame_;
@@ -265,6 +300,7 @@ class TextBox : public UiControl {
   VisibleLines visible_;
   TextBoxText text_;
   TextBoxCaret caret_;
+  TextBoxSpin spin_;
   Events events_;
   TextFont measuredFont_;  // the font every width of the text was measured in
   std::string lastInserted_;  // the last program text handed in; never a password

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ui/core/component_registry.h"
 #include "ui/drawing/float_truncation.h"
 #include "ui/textbox/text_box.h"
 
@@ -103,7 +104,25 @@ void TextBox::UpdateScrollRange() {
                (frame_.spinAreaWidth > 0 ? 4 : 0) - look_.leftPadding - look_.rightPadding;
   if (const int imageWidth = image_.GetWidth(); imageWidth > 0)
     text.left += std::min(imageWidth, metrics_.TextHeight()) + 2;
-  // The spin button and an attached component take their places right of the text here.
+  if (frame_.attachedComponent != 0) {
+    const RegistryEntry* entry = RegistryEntryOf(GetHostWindow());
+    const int index = frame_.attachedComponent;
+    if (entry && index <= static_cast<int>(entry->components.size())) {
+      const RECT& attached = entry->components[static_cast<std::size_t>(index - 1)]->rect;
+      text.right -= attached.right - attached.left + 2;
+      if (!frame_.attachedPlaced) {
+        frame_.attachedPlaced = true;
+        PlaceAttachedComponent();
+      }
+    }
+  }
+  if (frame_.spinAreaWidth > 0 && spinButton_.IsCreated()) {
+    if (!frame_.spinButtonPlaced) {
+      frame_.spinButtonPlaced = true;
+      spinButton_.SetBounds(text.right + 3, text.top, frame_.spinAreaWidth, text.bottom - text.top);
+    }
+    if (spinButton_.Visible() == 0) spinButton_.Visible(1, 0);
+  }
 
   const TextParagraph& last = document.At(document.Count());
   const int content = last.top + last.height;
@@ -133,14 +152,21 @@ void TextBox::PlaceScrollBar() {
 }
 
 void TextBox::OnScrollBarMoved(int position) {
+  if (frame_.scrollDetached) return;
   const int top = std::max(1, scrollBar_.GetMaximum());
   const int offset = std::clamp(position, 1, top) - 1;
-  if (offset == metrics_.verticalOffset) return;
   const bool down = offset > metrics_.verticalOffset;
-  metrics_.verticalOffset = offset;
-  UpdateVisibleLines(down);
-  PlaceCaret(text_.caret);
-  Paint(kPaintRedraw);
+  if (offset != metrics_.verticalOffset) {
+    metrics_.verticalOffset = offset;
+    UpdateVisibleLines(down);
+    PlaceCaret(text_.caret);
+    Paint(kPaintRedraw);
+  }
+  if (events_.scroll) {
+    const UserRoutine routine = events_.scroll;
+    CallRoutineWithArgs(routine, EventArgs{reinterpret_cast<intptr_t>(GetHostWindow()), GetComponentIndex(), position,
+                                           scrollBar_.GetMaximum(), down ? 1 : 0});
+  }
 }
 
 void TextBox::Relayout() {

@@ -1,0 +1,161 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text_box_fixture.h"
+#include "ui/textbox/clipboard.h"
+
+namespace {
+
+using test::Program;
+
+// The real clipboard under the test form's window; these tests run one at a time.
+class TextBoxClipboardTest : public test::TextBoxFixture {
+ protected:
+  // The clipboard holding only this block of a format.
+  void PutOnClipboard(UINT format, const void* data, std::size_t size) {
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), data, size);
+    GlobalUnlock(block);
+    if (!SetClipboardData(format, block)) GlobalFree(block);
+    CloseClipboard();
+  }
+
+  std::optional<std::string> PlainClipboardBytes() {
+    if (!OpenClipboard(window)) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+      bytes = std::string(static_cast<const char*>(GlobalLock(block)));
+      GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return bytes;
+  }
+};
+
+TEST_F(TextBoxClipboardTest, RoundTripOfChineseAndLatinText) {
+  const std::wstring text = L"Hello 你好\r\n第二行 end";
+  auto source = MakeMultiLineBox();
+  source->Text(Program(text));
+  source->SelectAll();
+  ASSERT_TRUE(source->Copy());
+  EXPECT_EQ(ReadClipboardText(window), text);
+  EXPECT_EQ(PlainClipboardBytes(), Program(text)) << "the plain form in code page 936";
+
+  auto target = MakeMultiLineBox();
+  target->Text("[]");
+  target->SetCaretOffset(1, 1);
+  changes = 0;
+  ASSERT_TRUE(target->Paste());
+  EXPECT_EQ(target->Text(), Program(L"[Hello 你好\r\n第二行 end]"));
+  EXPECT_EQ(changes, 1);
+
+  // Text another program left in the plain form only comes in through code page 936.
+  const std::string plain = Program(L"外来 text");
+  PutOnClipboard(CF_TEXT, plain.c_str(), plain.size() + 1);
+  target->Text("");
+  ASSERT_TRUE(target->Paste());
+  EXPECT_EQ(target->Text(), plain);
+}
+
+TEST_F(TextBoxClipboardTest, NothingToPasteChangesNothing) {
+  auto box = MakeBox({.width = 200, .height = 30, .text = "keep"});
+  box->SetSelection(1, 1, 0, 1, 1, 2);
+  const uint32_t pixel = 0x00FF00;
+  const UINT custom = RegisterClipboardFormatW(L"TextBoxTestBlock");
+  PutOnClipboard(custom, &pixel, sizeof pixel);
+  changes = 0;
+  EXPECT_FALSE(box->Paste()) << "no text on the clipboard";
+  PutOnClipboard(CF_TEXT, "", 1);
+  EXPECT_FALSE(box->Paste()) << "an empty text";
+  // A block without its terminator is read no further than it reaches.
+  const char unterminated[4] = {'a', 'b', 'c', 'd'};
+  PutOnClipboard(CF_TEXT, unterminated, sizeof unterminated);
+  const std::optional<std::wstring> read = ReadClipboardText(window);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->substr(0, 4), L"abcd");
+  EXPECT_LE(read->size(), 16u);
+
+  PutOnClipboard(custom, &pixel, sizeof pixel);
+  EXPECT_EQ(box->Text(), "keep");
+  EXPECT_EQ(box->GetSelectedText(), "ke") << "the selection stays";
+  EXPECT_EQ(changes, 0);
+
+  box->ClearSelection();
+  EXPECT_FALSE(box->Copy()) << "nothing selected";
+  EXPECT_EQ(ReadClipboardText(window), std::nullopt) << "the clipboard untouched";
+}
+
+TEST_F(TextBoxClipboardTest, PasteIsCutToTheMaximumLengthAndFiltered) {
+  struct Case {
+    std::wstring clipboard;
+    TextBoxCreateOptions options;
+    std::string before, after;
+  };
+  for (const Case& c : std::vector<Case>{
+           {L"XYZ", {.width = 200, .height = 30, .maxLength = 5}, "abc", "abcXY"},
+           {L"中文字", {.width = 200, .height = 30, .maxLength = 5}, "abc", Program(L"abc中文")},
+           {L"1A", {.width = 200, .height = 30, .inputMode = kInputDigits}, "", "1"},
+           {L"x\r\ny", {.width = 200, .height = 30}, "", "xy"}}) {
+    ASSERT_TRUE(WriteClipboardText(window, c.clipboard));
+    auto box = MakeBox(c.options);
+    box->Text(c.before);
+    EXPECT_TRUE(box->Paste());
+    EXPECT_EQ(box->Text(), c.after) << Program(c.clipboard);
+  }
+
+  auto full = MakeBox({.width = 200, .height = 30, .maxLength = 3});
+  full->Text("abc");
+  full->SetSelection(1, 1, 0, 1, 1, 1);
+  ASSERT_TRUE(WriteClipboardText(window, L"XY"));
+  EXPECT_TRUE(full->Paste()) << "the selection makes room";
+  EXPECT_EQ(full->Text(), "XYbc");
+  EXPECT_EQ(full->Text(), "XYbc");
+}
+
+TEST_F(TextBoxClipboardTest, CutFromAWrappedLineStartTakesWhatItRemoves) {
+  auto box = MakeMultiLineBox();
+  box->Text("abcdefghijklmno\r\nxyz");
+  box->SetSelection(1, 2, 0, 2, 1, 1);  // from "k" at column 0 of line 2 through "x"
+  changes = 0;
+  ASSERT_TRUE(box->Cut());
+  EXPECT_EQ(ReadClipboardText(window), L"klmno\r\nx");
+  EXPECT_EQ(box->Text(), "abcdefghijyz");
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(box->Cut()) << "nothing selected any more";
+}
+
+TEST_F(TextBoxClipboardTest, ReadOnlyDisabledAndPasswordBoxesKeepTheirText) {
+  ASSERT_TRUE(WriteClipboardText(window, L"before"));
+  auto readOnly = MakeBox({.width = 200, .height = 30, .text = "fixed", .inputMode = kInputReadOnly});
+  auto disabled = MakeBox({.width = 200, .height = 30, .text = "fixed"});
+  disabled->SelectAll();
+  disabled->Disabled(1);
+  readOnly->SelectAll();
+  for (TextBox* box : {readOnly.get(), disabled.get()}) {
+    changes = 0;
+    EXPECT_FALSE(box->Paste());
+    EXPECT_FALSE(box->Cut());
+    EXPECT_EQ(box->Text(), "fixed");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(ReadClipboardText(window), L"before");
+  }
+  EXPECT_TRUE(readOnly->Copy()) << "a read-only text may be copied";
+  EXPECT_EQ(ReadClipboardText(window), L"fixed");
+
+  auto password = MakeBox({.width = 200, .height = 30, .text = "secret", .inputMode = kInputPassword});
+  password->SelectAll();
+  EXPECT_FALSE(password->Copy());
+  EXPECT_FALSE(password->Cut());
+  EXPECT_EQ(password->Text(), "secret");
+  EXPECT_EQ(ReadClipboardText(window), L"fixed");
+}
+
+}  // namespace
