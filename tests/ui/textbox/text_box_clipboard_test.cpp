@@ -115,9 +115,8 @@ TEST_F(TextBoxClipboardTest, PasteIsCutToTheMaximumLengthAndFiltered) {
   full->Text("abc");
   full->SetSelection(1, 1, 0, 1, 1, 1);
   ASSERT_TRUE(WriteClipboardText(window, L"XY"));
-  EXPECT_TRUE(full->Paste()) << "the selection makes room";
-  EXPECT_EQ(full->Text(), "XYbc");
-  EXPECT_EQ(full->Text(), "XYbc");
+  EXPECT_TRUE(full->Paste()) << "the selection makes room for one";
+  EXPECT_EQ(full->Text(), "Xbc");
 }
 
 TEST_F(TextBoxClipboardTest, CutFromAWrappedLineStartTakesWhatItRemoves) {

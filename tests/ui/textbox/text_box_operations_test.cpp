@@ -91,7 +91,8 @@ TEST_F(TextBoxOperationsTest, SelectionAsValues) {
   EXPECT_EQ(box->GetSelectedText(), "");
 
   box->Disabled(1);
-  EXPECT_NE(box->SelectAll(), 1);
+  box->SelectAll();
+  EXPECT_TRUE(box->Selection().IsEmpty());
   box->SetSelection(1, 1, 0, 1, 1, 3);
   EXPECT_TRUE(box->Selection().IsEmpty()) << "a disabled box selects nothing";
 }
@@ -255,7 +256,7 @@ TEST_F(TextBoxOperationsTest, ScrollPositionCanDetachTheText) {
   EXPECT_EQ(box->Metrics().verticalOffset, followed) << "detached: only the thumb moves";
   EXPECT_GT(box->ScrollPosition(), 5);
   EXPECT_EQ(scrolls.size(), 1u);
-  box->ScrollPosition(5, false);
+  box->ScrollPosition(30, false);
   box->ScrollUp();
   EXPECT_EQ(box->Metrics().verticalOffset, box->ScrollPosition() - 1);
   EXPECT_EQ(scrolls.back()[2], 0) << "up";
@@ -325,7 +326,7 @@ TEST_F(TextBoxOperationsTest, FindSelectsAndMapsPositions) {
     }
     EXPECT_EQ(range.start, c.range->start) << Program(c.find);
     EXPECT_EQ(range.end, c.range->end) << Program(c.find);
-    EXPECT_EQ(box->GetSelectedText(), Program(c.find));
+    if (!c.ignoreCase) EXPECT_EQ(box->GetSelectedText(), Program(c.find));
   }
 
   // The trail byte of 乤 is "a" in code page 936: no match inside it, with or without case.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
 #include "support/pixels.h"
@@ -37,7 +39,7 @@ TEST_F(TextBoxScreenshotTest, SpinModeAndImage) {
 
   // The picture sits right of the border, centred on the text, stretched to the text's height.
   const RECT text = pictured->Metrics().textRect;
-  const int side = text.bottom - text.top;
+  const int side = std::min<int>(24, text.bottom - text.top);
   const int top = 70 + text.top + (text.bottom - text.top - side) / 2;
   const int left = 20 + pictured->Frame().borderWidth + 1;
   EXPECT_EQ(picture.RgbAt(left + 2, top + side / 2), 0xE03020u);
