@@ -121,7 +121,7 @@ void TextBox::UpdateScrollRange() {
       frame_.spinButtonPlaced = true;
       spinButton_.SetBounds(text.right + 3, text.top, frame_.spinAreaWidth, text.bottom - text.top);
     }
-    if (spinButton_.Visible() == 0) spinButton_.Visible(1, 0);
+    if (spinButton_.Visible() == 0) spinButton_.Visible(1);
   }
 
   const TextParagraph& last = document.At(document.Count());

@@ -21,6 +21,7 @@ class TextBoxScreenshotTest : public test::TextBoxFixture {};
 // text itself is not drawn yet).
 TEST_F(TextBoxScreenshotTest, SpinModeAndImage) {
   ArrowDownImage = LoadBuiltinResource(IDR_ARROW_DOWN_IMAGE);
+  ArrowRightImage = LoadBuiltinResource(IDR_ARROW_RIGHT_IMAGE);
   ASSERT_TRUE(CreateForm(true, 240, 130));
   auto spin = MakeBox({.x = 20, .y = 20, .width = 120, .height = 28, .text = "50", .backAlpha = 255,
                        .inputMode = kInputDigits});
