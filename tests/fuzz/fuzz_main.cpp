@@ -150,7 +150,6 @@ LONG WINAPI RecordCrash(EXCEPTION_POINTERS* exception) {
 // ---- The child: one routine, inputs from `first` on, until its time is up ----
 
 int RunChild(size_t routineIndex, uint64_t seed, int64_t first, ULONGLONG milliseconds, const std::string& sharedName) {
-  const ULONGLONG deadline = GetTickCount64() + milliseconds;
   HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, ToWide(sharedName).c_str());
   if (!mapping) return 2;
   g_shared = static_cast<SharedState*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedState)));
@@ -168,8 +167,11 @@ int RunChild(size_t routineIndex, uint64_t seed, int64_t first, ULONGLONG millis
   if (HANDLE monitor = CreateThread(nullptr, 0, MonitorMainThread, mainThread, 0, nullptr)) CloseHandle(monitor);
   InterlockedExchange(&g_shared->ready, 1);
 
+  // The time counts from here and the first input always runs: on a loaded machine the
+  // start-up alone can take a short slot, and a routine that ran nothing was not tested.
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
   int printed = 0;
-  for (int64_t index = first; GetTickCount64() < deadline; ++index) {
+  for (int64_t index = first; index == first || GetTickCount64() < deadline; ++index) {
     const ByteSet input = source.Input(index);
     InterlockedExchange64(&g_shared->hangLimitMs,
                           static_cast<LONG64>(HangLimitMs(routine.takesPictures ? fuzz::DeclaredPixels(input) : 0)));
