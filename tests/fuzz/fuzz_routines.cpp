@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/shell/dropped_files.h"
 #include "app/shell/files.h"
 #include "app/shell/product_settings.h"
 #include "fuzz_input.h"
@@ -688,6 +690,52 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// ---- Dropped names ----
+
+// A drop block: the header, the names with their zeros, the closing zero.
+ByteSet DropSeed(const std::vector<std::wstring>& names, bool wide) {
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = wide;
+  ByteSet bytes(reinterpret_cast<const uint8_t*>(&header), reinterpret_cast<const uint8_t*>(&header) + sizeof header);
+  for (const std::wstring& name : names) {
+    if (wide) {
+      const auto* at = reinterpret_cast<const uint8_t*>(name.c_str());
+      bytes.insert(bytes.end(), at, at + (name.size() + 1) * sizeof(wchar_t));
+    } else {
+      const std::string narrow = FromWide(name);
+      bytes.insert(bytes.end(), narrow.c_str(), narrow.c_str() + narrow.size() + 1);
+    }
+  }
+  bytes.resize(bytes.size() + (wide ? sizeof(wchar_t) : 1), 0);
+  return bytes;
+}
+
+std::vector<ByteSet> DropSeeds() {
+  return {DropSeed({L"C:\\a.txt"}, true), DropSeed({L"C:\\文件夹\\图片.png", L"D:\\b"}, true),
+          DropSeed({L"C:\\设置.ini", L"C:\\x"}, false), DropSeed({}, true)};
+}
+
+// The names come from inside the block: no more than it can hold, none longer than it.
+std::string RunDroppedFiles(const ByteSet& input) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(input.size(), 1));
+  if (!block) return {};
+  if (!input.empty()) {
+    std::memcpy(GlobalLock(block), input.data(), input.size());
+    GlobalUnlock(block);
+  }
+  const SIZE_T size = GlobalSize(block);
+  const std::optional<std::vector<std::wstring>> names = ReadDroppedFiles(static_cast<HDROP>(block));
+  GlobalFree(block);
+  if (!names) return {};
+  if (input.size() < sizeof(DROPFILES)) return Format("a list from %zu bytes, shorter than its header", input.size());
+  if (names->size() > size / 2) return Format("%zu names from a block of %zu bytes", names->size(), size);
+  for (const std::wstring& name : *names) {
+    if (name.empty() || name.size() > size) return Format("a name of %zu characters from %zu bytes", name.size(), size);
+  }
+  return {};
+}
+
 std::string RunTextToGuid(const ByteSet& input) {
   const std::string text = AsText(input);
   const GUID guid = TextToGuid(text);
@@ -938,6 +986,8 @@ const std::vector<std::string> kUrlTokens = {":", "//", "http", "https", PRODUCT
 const std::vector<std::string> kGuidTokens = {"{", "}", "-", "0", "F", "f", "G", ".", std::string(1, '\0'),
                                               "VBScript.RegExp", "Scripting.Dictionary", "CLSID"};
 
+const std::vector<std::string> kDropTokens = {std::string(2, '\0'), std::string(4, '\0'), "\x14", "\x01",
+                                              "\\", "C:", "\xFF\xFF"};
 constexpr size_t kImageMax = 1 << 20;
 constexpr size_t kTextMax = 1 << 16;
 
@@ -981,6 +1031,7 @@ const std::vector<FuzzRoutine>& FuzzRoutines() {
       {"ImageStrip::SplitByHeight", StripSeeds, kImageTokens, kImageMax, RunStripByHeight, true},
       {"StatePainter (image bytes)", NineGridSeeds, kImageTokens, kImageMax, RunStatePainter, true},
       {"TextToGuid", GuidSeeds, kGuidTokens, 256, RunTextToGuid, false},
+      {"ReadDroppedFiles", DropSeeds, kDropTokens, 4096, RunDroppedFiles, false},
       {"LeftChars", TextSeeds, kTextTokens, kTextMax, RunLeftChars, false},
       {"TextLeftOf", TextSeeds, kTextTokens, kTextMax, RunTextLeftOf, false},
       {"TextBetween", TextSeeds, kTextTokens, kTextMax, RunTextBetween, false},

@@ -1,5 +1,6 @@
 #include "app/shell/message_loop.h"
 
+#include "app/shell/message_dispatch.h"
 #include "app/shell/threads.h"
 
 volatile long LibraryQuitFlag = 0;
@@ -38,12 +39,12 @@ WPARAM RunMessageLoop(MessageLoopMode mode, HWND window) {
     case MessageLoopMode::Plain:
       while (g_getMessage(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        DispatchQueuedMessage(msg);
       }
       break;
     case MessageLoopMode::Watching:
       while (g_getMessage(&msg, nullptr, 0, 0) > 0) {
-        DispatchMessageW(&msg);
+        DispatchQueuedMessage(msg);
         if (LastLibraryWindowGone() || LibraryQuitFlag != 0) {
           PostQuitMessage(0);
           break;
@@ -64,7 +65,7 @@ WPARAM RunMessageLoop(MessageLoopMode mode, HWND window) {
         }
         if (got < 0) break;
         TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        DispatchQueuedMessage(msg);
         DropReleasedLastEntry();
       }
       break;

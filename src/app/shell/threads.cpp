@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/shell/exception_boundary.h"
+#include "app/shell/message_dispatch.h"
 
 HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId) {
   return CreateThread(nullptr, 0, routine, parameter, 0, threadId);
@@ -75,15 +76,15 @@ bool RunWorkerAndWait(std::function<void()> work) {
 
 void DispatchPendingMessages() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
-    // Removing with PeekMessage never blocks, unlike GetMessage after a peek.
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+  // Taken at once: a look without removing first can stall in the test platform's queue under a
+  // storm of posted messages from another process.
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    DispatchQueuedMessage(msg);
   }
 }
 

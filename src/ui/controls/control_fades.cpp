@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/shell/exception_boundary.h"
+#include "app/shell/message_dispatch.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/dc_canvas.h"
@@ -31,14 +32,14 @@ std::map<UINT_PTR, TimerOwner>& ControlTimers() {
 UINT_PTR StartSystemTimer(UiControl* control, bool fade, int interval) {
   // No id of our own is asked for: with a null window an id that matches a running timer
   // would take that timer over.
-  const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(std::max(interval, 0)), &ControlTimerProc);
+  const UINT_PTR id = SetRoutineTimer(nullptr, 0, static_cast<UINT>(std::max(interval, 0)), &ControlTimerProc);
   if (id != 0) ControlTimers()[id] = TimerOwner{control, fade};
   return id;
 }
 
 int StopSystemTimer(UINT_PTR id) {
   ControlTimers().erase(id);
-  return KillTimer(nullptr, id) ? 1 : 0;
+  return KillRoutineTimer(nullptr, id) ? 1 : 0;
 }
 
 // The size of the window the host sits in (for an owned pop-up, its owner); 0 without one.
@@ -55,7 +56,7 @@ void CALLBACK ControlTimerProc(HWND window, UINT message, UINT_PTR timerId, DWOR
   RunGuarded("ControlTimerProc", [&] {
     const auto found = ControlTimers().find(timerId);
     if (found == ControlTimers().end()) {
-      KillTimer(nullptr, timerId);  // a tick that was already queued when its timer went
+      KillRoutineTimer(nullptr, timerId);  // a tick that was already queued when its timer went
       return;
     }
     const TimerOwner owner = found->second;
@@ -84,7 +85,7 @@ void UiControl::StopAllTimers() {
   std::map<UINT_PTR, TimerOwner>& timers = ControlTimers();
   for (auto at = timers.begin(); at != timers.end();) {
     if (at->second.control == this) {
-      KillTimer(nullptr, at->first);
+      KillRoutineTimer(nullptr, at->first);
       at = timers.erase(at);
     } else {
       ++at;

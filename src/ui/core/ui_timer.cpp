@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/shell/exception_boundary.h"
+#include "app/shell/message_dispatch.h"
 #include "app/shell/threads.h"
 
 namespace {
@@ -101,7 +102,7 @@ void UiTimer::ClearFields() {
 }
 
 bool UiTimer::SetSystemTimer(int interval) {
-  const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(interval), &UiTimer::SystemTimerProc);
+  const UINT_PTR id = SetRoutineTimer(nullptr, 0, static_cast<UINT>(interval), &UiTimer::SystemTimerProc);
   if (id == 0) return false;
   systemTimerId_ = id;
   SystemTimers()[id] = this;
@@ -111,7 +112,7 @@ bool UiTimer::SetSystemTimer(int interval) {
 bool UiTimer::KillSystemTimer() {
   if (systemTimerId_ == 0) return false;
   SystemTimers().erase(systemTimerId_);
-  const bool killed = KillTimer(nullptr, systemTimerId_) != FALSE;
+  const bool killed = KillRoutineTimer(nullptr, systemTimerId_) != FALSE;
   systemTimerId_ = 0;
   return killed;
 }
@@ -120,7 +121,7 @@ void CALLBACK UiTimer::SystemTimerProc(HWND, UINT, UINT_PTR systemTimerId, DWORD
   RunGuarded("UiTimer::SystemTimerProc", [&] {
     auto found = SystemTimers().find(systemTimerId);
     if (found == SystemTimers().end()) {
-      KillTimer(nullptr, systemTimerId);  // a tick that was already queued when its timer went
+      KillRoutineTimer(nullptr, systemTimerId);  // a tick that was already queued when its timer went
       return;
     }
     found->second->OnSystemTimer(systemTimerId, time);

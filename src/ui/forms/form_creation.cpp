@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/shell/message_dispatch.h"
 #include "app/shell/text.h"
 #include "ui/forms/skin_form.h"
 
@@ -153,6 +154,6 @@ void RunModalLoop(HWND form, HWND owner) {
       continue;
     }
     TranslateMessage(&message);
-    DispatchMessageW(&message);
+    DispatchQueuedMessage(message);
   }
 }

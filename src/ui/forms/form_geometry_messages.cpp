@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -157,6 +161,44 @@ std::optional<intptr_t> SkinForm::OnEraseBackground(const FormMessage& m) {
 
 // ---- Position and size ----
 
+namespace {
+
+bool IsWithinVirtualScreen(int width, int height) {
+  return width <= GetSystemMetrics(SM_CXVIRTUALSCREEN) && height <= GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
+// The window's place (in its parent's client coordinates for a child) and size as they are.
+WINDOWPOS RealPosition(HWND window, const WINDOWPOS& given) {
+  WINDOWPOS real = given;
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return real;
+  if (HWND parent = GetAncestor(window, GA_PARENT); parent && parent != GetDesktopWindow())
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  real.x = rect.left;
+  real.y = rect.top;
+  real.cx = rect.right - rect.left;
+  real.cy = rect.bottom - rect.top;
+  return real;
+}
+
+LPARAM RealClientSize(HWND window, LPARAM given) {
+  RECT client{};
+  if (!GetClientRect(window, &client)) return given;
+  return MAKELPARAM(client.right, client.bottom);
+}
+
+}  // namespace
+
+void SkinForm::FollowRealSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  width = std::min(width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  height = std::min(height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  if (width == sizing.windowWidth && height == sizing.windowHeight) return;
+  sizing.windowWidth = width;
+  sizing.windowHeight = height;
+  Redraw(false, false);
+}
+
 std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
   OnMove(m.window, m.message, m.wParam, m.lParam);
   HWND owner = binding.owner;
@@ -174,7 +216,10 @@ std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
+std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& sent) {
+  // The client size the window has, not the one the message names: any process can send it.
+  FormMessage m = sent;
+  m.lParam = RealClientSize(sent.window, sent.lParam);
   LayoutCaptionText();
   ApplyWindowRegion();
   PlaceCaptionButtonBar(static_cast<int16_t>(LOWORD(m.lParam)));
@@ -214,6 +259,10 @@ std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& m) {
 std::optional<intptr_t> SkinForm::OnWindowPosChanging(const FormMessage& m) {
   auto* position = reinterpret_cast<WINDOWPOS*>(m.lParam);
   if (!position || position->cx <= 0 || position->cy <= 0) return std::nullopt;
+  // Any process can send this with any size. The caches take a size early only from the
+  // window's own change, within the virtual screen; whatever else happens, WM_WINDOWPOSCHANGED
+  // brings them to the window's real size.
+  if (!IsWithinVirtualScreen(position->cx, position->cy) || InSendMessage()) return std::nullopt;
   const WINDOWPOS wanted = *position;
   const bool changed = wanted.cx != sizing.windowWidth || wanted.cy != sizing.windowHeight;
   sizing.grew = changed && (wanted.cx > sizing.windowWidth || wanted.cy > sizing.windowHeight);
@@ -250,7 +299,9 @@ std::optional<intptr_t> SkinForm::OnWindowPosChanging(const FormMessage& m) {
 std::optional<intptr_t> SkinForm::OnWindowPosChanged(const FormMessage& m) {
   const auto* given = reinterpret_cast<const WINDOWPOS*>(m.lParam);
   if (!given) return std::nullopt;
-  const WINDOWPOS position = *given;
+  // The window's real place and size, not what the message says: another process can send it.
+  const WINDOWPOS position = RealPosition(m.window, *given);
+  FollowRealSize(position.cx, position.cy);
   RECT ownerRect{};
   HWND owner = binding.owner;
   if (owner && binding.boundToOwner) {

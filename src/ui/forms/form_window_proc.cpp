@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/shell/dropped_files.h"
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -516,26 +517,24 @@ std::optional<intptr_t> SkinForm::OnMouseLeaveMessage(const FormMessage& m) {
 // ---- Dropped files ----
 
 std::optional<intptr_t> SkinForm::OnDropFiles(const FormMessage& m) {
+  // Any process can post this with any handle: only a form that takes drops reads one, only a
+  // well-formed list in a global block of this process is read and freed, anything else is left
+  // alone.
+  if (!(GetWindowLongPtrW(m.window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) return 0;
   const auto drop = reinterpret_cast<HDROP>(m.wParam);
-  // The drop is handed back on every path, also when a routine throws.
-  struct DropRelease {
-    HDROP drop;
-    ~DropRelease() { DragFinish(drop); }
-  } release{drop};
-  if (handlers.fileDrop) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const std::optional<std::vector<std::wstring>> names = ReadDroppedFiles(drop);
+  if (!names) return 0;
+  DragFinish(drop);
+  if (handlers.fileDrop && !names->empty()) {
     const POINT at = GetPointFromParam(Left(), Top(), 0, 0, 0);
     input.hot = HitTestComponents(at.x, at.y);
-    for (UINT i = 0; i < count; ++i) {
-      const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-      std::wstring name(length + 1, L'\0');
-      const UINT copied = DragQueryFileW(drop, i, name.data(), length + 1);
-      name.resize(std::min(copied, length));
+    // Nothing pumps messages meanwhile: a drop posted during the delivery waits its turn.
+    for (const std::wstring& name : *names) {
+      const FileDropRoutine routine = handlers.fileDrop;  // the routine may replace itself
+      if (!routine) break;
       // A name the program's code page cannot hold would name another file.
       if (const std::optional<std::string> text = FromWideExact(name); text && !text->empty())
-        handlers.fileDrop(m.window, *text, input.hot);
-      DispatchPendingMessages();
-      if (!handlers.fileDrop) break;
+        routine(m.window, *text, input.hot);
     }
   }
   input.lastMessage = WM_DROPFILES;

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/shell/message_dispatch.h"
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -201,9 +202,9 @@ bool SkinForm::CreateWindowFor(const FormCreateOptions& options, int x, int y, i
   // (its shadow) stay enabled.
   const std::vector<HWND> others = options.modal ? ListThreadWindows() : std::vector<HWND>{};
   const FormWindowStyles styles = ChooseFormWindowStyles(options);
-  HWND window = CreateWindowExW(styles.exStyle, ToWide(binding.className).c_str(), ToWide(options.title).c_str(),
-                                styles.style, x, y, formWidth, formHeight, binding.owner, nullptr,
-                                GetModuleHandleW(nullptr), reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+  HWND window = CreateLibraryWindow(index, styles.exStyle, ToWide(binding.className).c_str(),
+                                    ToWide(options.title).c_str(), styles.style, x, y, formWidth, formHeight,
+                                    binding.owner);
   if (!window) {
     // Nothing of the attempt stays taken.
     formRegistration.Release();
@@ -244,7 +245,7 @@ void SkinForm::RunMessageLoop() {
       modal.closePosted = true;
     }
     TranslateMessage(&message);
-    DispatchMessageW(&message);
+    DispatchQueuedMessage(message);
   }
 }
 

@@ -818,6 +818,8 @@ class SkinForm : public UiElement {
   std::optional<intptr_t> OnGetMinMaxInfo(const FormMessage& m);
   std::optional<intptr_t> OnWindowPosChanging(const FormMessage& m);
   std::optional<intptr_t> OnWindowPosChanged(const FormMessage& m);
+  // The caches to the window's real size, held to the virtual screen.
+  void FollowRealSize(int width, int height);
   std::optional<intptr_t> OnApplyShadowStyle(const FormMessage& m);
   std::optional<intptr_t> OnAnchorBase(const FormMessage& m);
   std::optional<intptr_t> OnAnchorComponent(const FormMessage& m);

@@ -91,10 +91,9 @@ HWND PopupMenu::Create(HWND owner, const PopupMenuOptions& options) {
     return nullptr;
   }
   state.className = used;
-  // The window binds itself to the entry at its creation, through the index it is given.
-  HWND window = CreateWindowExW(kMenuExStyle, ToWide(used).c_str(), L"", kMenuStyle, 0, 0, state.look.width,
-                                kCreatedHeight, owner, nullptr, GetModuleHandleW(nullptr),
-                                reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+  // The window binds itself to the entry at its creation, and only then.
+  HWND window = CreateLibraryWindow(index, kMenuExStyle, ToWide(used).c_str(), L"", kMenuStyle, 0, 0,
+                                    state.look.width, kCreatedHeight, owner);
   if (!window) {
     binding->Unregister();
     return nullptr;

@@ -25,9 +25,8 @@ bool TestForm::Create(int formWidth, int formHeight) {
   std::string className;
   if (!RegisterWindowClass("toviWindow_" + std::to_string(index), LibraryWindowProcedure, &className)) return false;
   std::wstring wideClass(className.begin(), className.end());
-  HWND created = CreateWindowExW(0, wideClass.c_str(), L"form", WS_POPUP, 10, 10, formWidth, formHeight, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr),
-                                 reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+  HWND created =
+      CreateLibraryWindow(index, 0, wideClass.c_str(), L"form", WS_POPUP, 10, 10, formWidth, formHeight, nullptr);
   if (!created) return false;
   hostWindow = created;
   formFlag = true;

@@ -43,6 +43,11 @@ class SkinFormTest : public test::LibraryTest {
     options.visible = false;
     return options;
   }
+  static FormCreateOptions HiddenTakingDrops() {
+    FormCreateOptions options = Hidden();
+    options.acceptFiles = true;
+    return options;
+  }
 
   SkinForm form;
   SkinForm other;
@@ -281,8 +286,11 @@ TEST_F(SkinFormTest, FixedAnswers) {
   HWND window = form.Create(Hidden());
   EXPECT_EQ(SendMessageW(window, WM_ERASEBKGND, 0, 0), 1);
   EXPECT_EQ(SendMessageW(window, WM_PAINT, 0, 0), 0);
+  // A block that holds no list is no drop: answered 0 and left to its owner.
   HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + 4);
-  EXPECT_EQ(SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 563);
+  EXPECT_EQ(SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+  EXPECT_NE(GlobalSize(drop), 0u);
+  GlobalFree(drop);
   EXPECT_EQ(SendMessageW(window, form_message::kGetBackgroundAlpha, 0, 0), 255);
   EXPECT_EQ(SendMessageW(window, private_message::kBackgroundChanged, 0, 0), 0);
 }
@@ -379,7 +387,7 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& names) {
 }
 
 TEST_F(SkinFormTest, DroppedFilesArriveInOrderAsProgramText) {
-  HWND window = form.Create(Hidden());
+  HWND window = form.Create(HiddenTakingDrops());
   std::vector<std::string> names;
   form.SetFileDropHandler([&](HWND from, const std::string& name, int hot) {
     EXPECT_EQ(from, window);
@@ -397,7 +405,7 @@ TEST_F(SkinFormTest, DroppedFilesArriveInOrderAsProgramText) {
 }
 
 TEST_F(SkinFormTest, DropIsReleasedWithoutARoutine) {
-  HWND window = form.Create(Hidden());
+  HWND window = form.Create(HiddenTakingDrops());
   HGLOBAL drop = MakeDrop({L"C:\\a.mp3"});
   SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
   EXPECT_EQ(GlobalSize(drop), 0u);  // DragFinish freed it
