@@ -75,9 +75,16 @@ Objects CountObjects() {
   return objects;
 }
 
-// True when the value is the address of committed memory of this process.
+// True when the value is the address of committed memory of this process. A live window or GDI
+// handle is no address, nor is a point of the screen packed as two 16-bit halves (the position
+// queries' answers), though either may fall in the pages the platform commits below 4 GB.
 bool IsOwnAddress(uint64_t value) {
   if (value < 0x10000) return false;
+  const auto handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+  if (IsWindow(static_cast<HWND>(handle)) || GetObjectType(static_cast<HGDIOBJ>(handle)) != 0) return false;
+  const int x = LOWORD(value), y = HIWORD(value);
+  if (value <= 0xFFFFFFFFu && x < GetSystemMetrics(SM_CXVIRTUALSCREEN) && y < GetSystemMetrics(SM_CYVIRTUALSCREEN))
+    return false;
   MEMORY_BASIC_INFORMATION info{};
   if (!VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(value)), &info, sizeof info)) return false;
   return info.State == MEM_COMMIT;
