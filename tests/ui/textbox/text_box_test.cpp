@@ -8,47 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "text_samples.h"
-#include "ui/controls/control_fixture.h"
+#include "text_box_fixture.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/glow_text.h"
 
 namespace {
 
-std::vector<std::wstring> Paragraphs(const TextBox& box) {
-  std::vector<std::wstring> texts;
-  for (const TextParagraph& paragraph : box.Document().Paragraphs()) texts.push_back(paragraph.text);
-  return texts;
-}
+using test::Paragraphs;
 
-// Text boxes on a hidden, registered form, measuring every character 10 pixels wide.
-class TextBoxTest : public test::ControlTest {
- protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    ASSERT_TRUE(CreateForm(true, 500, 400));
-  }
-
-  std::unique_ptr<TextBox> MakeBox(TextBoxCreateOptions options = {}) {
-    auto box = std::make_unique<TextBox>();
-    box->SetMeasurer(&measurer);
-    box->Create(window, options);
-    box->SetTextChangedHandler([this](const EventArgs&) -> intptr_t {
-      ++changes;
-      return 0;
-    });
-    return box;
-  }
-
-  // A multi-line box whose text rectangle is 100 pixels wide: 10 characters a line.
-  std::unique_ptr<TextBox> MakeMultiLineBox(int height = 80) {
-    return MakeBox({.width = 122, .height = height, .multiLine = true});
-  }
-
-  test::FixedWidthMeasurer measurer;
-  int changes = 0;
-};
+class TextBoxTest : public test::TextBoxFixture {};
 
 TEST_F(TextBoxTest, CreationDefaults) {
   auto box = MakeBox();
