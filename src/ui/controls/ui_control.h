@@ -131,20 +131,21 @@ class UiControl : public UiElement {
   intptr_t DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // ---- Geometry, visibility, state (the redraw argument defaults to 1) ----
-  int Left(std::optional<int> value = std::nullopt) override { return Left(value, 1); }
+  int Left(std::optional<int> value = std::nullopt) { return Left(value, 1); }
   int Left(std::optional<int> value, int redraw);
-  int Top(std::optional<int> value = std::nullopt) override { return Top(value, 1); }
+  int Top(std::optional<int> value = std::nullopt) { return Top(value, 1); }
   int Top(std::optional<int> value, int redraw);
-  int Width(std::optional<int> value = std::nullopt) override { return Width(value, 1); }
+  int Width(std::optional<int> value = std::nullopt) { return Width(value, 1); }
   int Width(std::optional<int> value, int redraw);
-  int Height(std::optional<int> value = std::nullopt) override { return Height(value, 1); }
+  int Height(std::optional<int> value = std::nullopt) { return Height(value, 1); }
   int Height(std::optional<int> value, int redraw);
-  int Disabled(std::optional<int> value = std::nullopt) override;
+  // The scroll bar and the spin button disable their parts too.
+  virtual int Disabled(std::optional<int> value = std::nullopt);
   // Setting answers what was applied: 0 while a hidden ancestor keeps the control hidden.
-  int Visible(std::optional<int> value = std::nullopt) override { return Visible(value, 1); }
+  int Visible(std::optional<int> value = std::nullopt) { return Visible(value, 1); }
   int Visible(std::optional<int> value, int redraw);
-  // The second argument is the redraw flag.
-  std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt) override;
+  // The second argument is the redraw flag. The text box keeps its own text.
+  virtual std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt);
 
   // Moves and sizes the control and its children without drawing; renders when the size
   // changed. Ends with WM_MOVE (wParam 3), the notice a class that follows its place handles.
@@ -302,7 +303,7 @@ class UiControl : public UiElement {
   int ToLocalY(int y) const { return y - formY; }
 
   // ---- Other state ----
-  void SetClosedHandler(UserRoutine routine) override { eventRoutines[kEventDestroyed] = std::move(routine); }
+  void SetClosedHandler(UserRoutine routine) override { destroyedRoutine = std::move(routine); }
   const std::string& KindText() const { return state.kindText; }
   // Tag texts 1 to 3, kept for the application.
   std::string TagText(int which, std::optional<std::string> text = std::nullopt);

@@ -6,7 +6,6 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/private_messages.h"
-#include "ui/core/ui_library.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/visual_state.h"
 
@@ -25,24 +24,9 @@ int VisualStateOf(int event) {
   }
 }
 
-// On an embedded form's window: 1 while Visible has hidden it.
-
-constexpr int kMinimumFormHeight = 30;
 constexpr int kContainerKind = 9;
 
-// Where a window stands now: on the screen, or in its parent's client area for a child.
-RECT CurrentPlacement(HWND window) {
-  if (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) return GetChildRectInParent(window);
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  return rect;
-}
-
 }  // namespace
-
-UiElement::UiElement() {
-  if (GdiplusToken == 0) StartGdiplus();
-}
 
 UiElement::~UiElement() {
   componentRegistration.Release();
@@ -68,83 +52,6 @@ void UiElement::SetGeometry(const ElementGeometry& values) {
   // The creator's call (the first) never asks: the form lays itself out as it is made.
   if (shadowOn && shadowStyle.IsConfigured() && geometryCount >= 2 && formFlag)
     SendToFormProcedure(hostWindow, private_message::kApplyShadowStyle, 0, 0);
-}
-
-int UiElement::Left(std::optional<int> value) {
-  if (!value) return GetLocalBounds().left;
-  SetGeometry({.localX = *value});
-  MoveAndResize();
-  return *value;
-}
-
-int UiElement::Top(std::optional<int> value) {
-  if (!value) return GetLocalBounds().top;
-  SetGeometry({.localY = *value});
-  MoveAndResize();
-  return *value;
-}
-
-int UiElement::Width(std::optional<int> value) {
-  HWND own = OwnWindow();
-  RECT rect{};
-  if (!value) {
-    GetWindowRect(own, &rect);
-    return rect.right - rect.left;
-  }
-  const int newWidth = std::max(*value, MinimumWidth());
-  SetGeometry({.width = newWidth});
-  rect = CurrentPlacement(own);
-  MoveWindow(own, rect.left, rect.top, newWidth, rect.bottom - rect.top, TRUE);
-  return newWidth;
-}
-
-int UiElement::Height(std::optional<int> value) {
-  HWND own = OwnWindow();
-  RECT rect{};
-  if (!value) {
-    GetWindowRect(own, &rect);
-    return rect.bottom - rect.top;
-  }
-  const int newHeight = std::max(*value, kMinimumFormHeight);
-  SetGeometry({.height = newHeight});
-  rect = CurrentPlacement(own);
-  MoveWindow(own, rect.left, rect.top, rect.right - rect.left, newHeight, TRUE);
-  return newHeight;
-}
-
-int UiElement::Disabled(std::optional<int> value) {
-  HWND own = OwnWindow();
-  if (!own) return 0;
-  if (!value) return disabled ? 1 : 0;
-  disabled = *value != 0;
-  if (HasGlowEffect(RegistryIndexOf(own), 0))
-    SetNumberProperty(own, kPaintStateProperty, disabled ? kOverrideDisabled : kOverrideNormal);
-  EnableWindow(own, disabled ? FALSE : TRUE);
-  return disabled ? 1 : 0;
-}
-
-int UiElement::Visible(std::optional<int> value) {
-  HWND own = OwnWindow();
-  if (!own) return 0;
-  if (!value) return IsVisibleWindow(own) ? 1 : 0;
-  visible = *value != 0;
-  if (IsEmbeddedForm()) SetNumberProperty(own, kHiddenEmbeddedFormProperty, visible ? 0 : 1);
-  // ShowWindow answers 0 when the window was hidden before; the second call makes sure a
-  // form coming out of hiding is shown.
-  if (!ShowWindow(own, visible ? SW_SHOWNA : SW_HIDE)) ShowWindowAsync(own, visible ? SW_SHOWNORMAL : SW_HIDE);
-  if (!IsLayeredForm()) {
-    StatePainter style;
-    if (ApplyShadow(&style) && style.IsConfigured()) FollowOwnerWithShadow(own, 0, 1);
-  }
-  return visible ? 1 : 0;
-}
-
-std::string UiElement::Text(std::optional<std::string> text, std::optional<int> send) {
-  if (!text) return title;
-  SetTitle(*text);
-  // The form repaints its caption on WM_SETTEXT.
-  if (send.value_or(1) != 0) SendMessageW(OwnWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(*text).c_str()));
-  return *text;
 }
 
 int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> repaint, int byParent) {
@@ -201,53 +108,6 @@ bool UiElement::ApplyShadow(StatePainter* styleCopy, std::optional<int> apply) {
   return shadowOn;
 }
 
-bool UiElement::IsLayeredForm() const { return IsLayeredWindow(OwnWindow()); }
-
-bool UiElement::MoveAndResize(std::optional<int> x, std::optional<int> y, std::optional<int> newWidth,
-                              std::optional<int> newHeight) {
-  const RECT bounds = GetLocalBounds();
-  const int left = x.value_or(bounds.left);
-  const int top = y.value_or(bounds.top);
-  const int w = std::max(newWidth.value_or(bounds.right - bounds.left), MinimumWidth());
-  const int h = std::max(newHeight.value_or(bounds.bottom - bounds.top), kMinimumFormHeight);
-  SetGeometry({.localX = left, .localY = top, .width = w, .height = h});
-  return MoveWindow(OwnWindow(), left, top, w, h, TRUE) != FALSE;
-}
-
-void UiElement::CopyElementValuesFrom(const UiElement& source) {
-  if (this == &source) return;
-  childIndexes = source.childIndexes;
-  hostWindow = source.hostWindow;
-  spareValue1 = source.spareValue1;
-  spareValue2 = source.spareValue2;
-  checkState = source.checkState;
-  parentIndex = source.parentIndex;
-  componentIndex = source.componentIndex;
-  formX = source.formX;
-  formY = source.formY;
-  localX = source.localX;
-  localY = source.localY;
-  width = source.width;
-  height = source.height;
-  borderWidth = source.borderWidth;
-  cornerRadius = source.cornerRadius;
-  disabled = source.disabled;
-  visible = source.visible;
-  title = source.title;
-  shadowOn = source.shadowOn;
-  shadowStyle = source.shadowStyle;
-  styleName = source.styleName;
-  eventRoutines = source.eventRoutines;
-  userValue = source.userValue;
-  messageHook = source.messageHook;
-  messageHookPhase = source.messageHookPhase;
-  drawHook = source.drawHook;
-  drawHookEnabled = source.drawHookEnabled;
-  geometryCount = source.geometryCount;
-  formFlag = source.formFlag;
-  registryIndex = source.registryIndex;
-}
-
 intptr_t UiElement::WindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void UiElement::Paint(int, intptr_t, intptr_t) {}
@@ -260,7 +120,7 @@ void UiElement::ReservedHandler(intptr_t, intptr_t, intptr_t) {}
 
 intptr_t UiElement::FilterMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-void UiElement::SetClosedHandler(UserRoutine routine) { eventRoutines[kEventDestroyed] = std::move(routine); }
+void UiElement::SetClosedHandler(UserRoutine routine) { destroyedRoutine = std::move(routine); }
 
 const UserRoutine* UiElement::GetEventHandler(int event) {
   if (event < 0 || event >= kUserEventCount) return nullptr;
@@ -270,7 +130,8 @@ const UserRoutine* UiElement::GetEventHandler(int event) {
     if (ComponentRecord* record = ComponentRegistry->Component(registryIndex, componentIndex))
       record->visualState = state;
   }
-  const UserRoutine& routine = eventRoutines[static_cast<std::size_t>(event)];
+  const UserRoutine& routine =
+      event == kEventDestroyed ? destroyedRoutine : eventRoutines[static_cast<std::size_t>(event)];
   if (!routine && event <= kEventFocusLost && parentIndex >= 1) {
     UiElement* parent = ComponentElement(hostWindow, parentIndex);
     return parent ? parent->GetEventHandler(event) : nullptr;
@@ -376,29 +237,12 @@ std::string UiElement::StyleName(std::optional<std::string> text) {
 }
 
 void UiElement::ResetState() {
-  childIndexes.clear();
-  hostWindow = nullptr;
-  checkState = false;
-  parentIndex = 0;
-  componentIndex = 0;
-  formX = formY = 0;
-  geometryCount = 0;
-  localX = localY = 0;
-  formFlag = false;
-  width = height = 0;
-  drawHook = nullptr;
-  drawHookEnabled = false;
-  messageHook = nullptr;
-  messageHookPhase = 0;
-  userValue = 0;
   elementTimer.Stop();
-  borderWidth = 0;
-  visible = false;
-  title.clear();
-  shadowOn = false;
   shadowStyle.Reset();
-  for (int event = 0; event < kUserEventCount; ++event)
-    if (event != kEventDestroyed) eventRoutines[static_cast<std::size_t>(event)] = nullptr;
+  static_cast<ElementState&>(*this) = {};
+  // Emptied, not replaced: the routine running now runs on from its own storage.
+  for (UserRoutine* routine : {&messageHook, &drawHook}) *routine = nullptr;
+  for (UserRoutine& routine : eventRoutines) routine = nullptr;
 }
 
 intptr_t RunMessageHook(const UserRoutine& routine, int hookPhase, int wantedPhase, HWND window, int index,

@@ -71,12 +71,39 @@ struct GlowSettings {
   std::optional<int> repaint{};
 };
 
+// What an element holds for its current window or component; ResetState returns it to {}.
+struct ElementState {
+  std::vector<int> childIndexes;
+  HWND hostWindow = nullptr;
+  bool checkState = false;
+  int parentIndex = 0;
+  int componentIndex = 0;
+  int formX = 0;
+  int formY = 0;
+  int localX = 0;
+  int localY = 0;
+  int width = 0;
+  int height = 0;
+  int borderWidth = 0;
+  bool visible = false;
+  std::string title;
+  bool shadowOn = false;
+  intptr_t userValue = 0;
+  int messageHookPhase = 0;
+  bool drawHookEnabled = false;
+  int geometryCount = 0;
+  bool formFlag = false;
+};
+
 // The root of the control library, shared by forms and windowless controls. A form owns a
 // real window (component index 0); a component is drawn inside its form and addressed by
 // the form's window plus its 1-based component index.
-class UiElement {
+//
+// The state of the current window or component is the ElementState base; the members below
+// are what the element keeps for its next one, and its routines.
+class UiElement : protected ElementState {
  public:
-  UiElement();
+  UiElement() = default;
   virtual ~UiElement();
   UiElement(const UiElement&) = delete;
   UiElement& operator=(const UiElement&) = delete;
@@ -96,25 +123,10 @@ class UiElement {
   // the routine of event 16.
   virtual void SetClosedHandler(UserRoutine routine);
 
-  // ---- Geometry, visibility, enabling and title ----
+  // ---- Geometry, visibility and state ----
   // The one writer of the geometry and state fields. From its second call on, a form whose
   // shadow is on with a configured style is asked to lay its shadow out again.
   void SetGeometry(const ElementGeometry& values);
-  // Property operations: without a value they read; with one they store, apply and answer
-  // the new state. These are the form's versions, acting on its own window; the control
-  // base replaces them with windowless ones.
-  virtual int Left(std::optional<int> value = std::nullopt);
-  virtual int Top(std::optional<int> value = std::nullopt);
-  // Not below the form's minimum width.
-  virtual int Width(std::optional<int> value = std::nullopt);
-  // Not below 30.
-  virtual int Height(std::optional<int> value = std::nullopt);
-  // Any non-zero value disables. 0 for a form without a window.
-  virtual int Disabled(std::optional<int> value = std::nullopt);
-  // Shows or hides the form's window, and its shadow with it. 0 for a form without a window.
-  virtual int Visible(std::optional<int> value = std::nullopt);
-  // The title; with send (the default) the window text too.
-  virtual std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> send = std::nullopt);
   // A component's visibility, passed down to its children (byParent: the parent's change,
   // which a child hidden by its own setting ignores). Repaints unless it is a container.
   // 0 for a form or a component of an unregistered window.
@@ -218,57 +230,26 @@ class UiElement {
   // Style name get or set; also refreshes the cached registry index.
   std::string StyleName(std::optional<std::string> text = {});
 
-  // Back to the state of a new object after the window or component has gone. Keeps the
-  // spare values, corner radius, disabled flag, style name, destroyed routine and registry
-  // index.
+  // Back to the state of a new object after the window or component has gone, but for what
+  // the element keeps: the spare values, corner radius, disabled flag, style name, destroyed
+  // routine, registry index and the shadow style's own settings.
   void ResetState();
 
  protected:
-  // What the form's operations need of the form class; the defaults serve a plain,
-  // top-level form that is its own host window.
-  virtual HWND OwnWindow() const { return hostWindow; }
-  virtual bool IsEmbeddedForm() const { return false; }
-  virtual bool IsLayeredForm() const;
-  virtual int MinimumWidth() const { return 0; }
-  // Takes the source's values for a deep copy of a derived object: geometry, state, title,
-  // shadow style, routines and hooks. What binds an element to the system stays the
-  // copy's own: no registry entry or record, and a stopped timer.
-  void CopyElementValuesFrom(const UiElement& source);
-  // Moves the own window to the given geometry, taking what is missing from the form's
-  // local bounds (width at least the minimum, height at least 30); MoveWindow's answer.
-  virtual bool MoveAndResize(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
-                             std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt);
-
-  std::vector<int> childIndexes;
-  HWND hostWindow = nullptr;
   intptr_t spareValue1 = 0;
   intptr_t spareValue2 = 0;
-  bool checkState = false;
-  int parentIndex = 0;
-  int componentIndex = 0;
-  int formX = 0;
-  int formY = 0;
-  int localX = 0;
-  int localY = 0;
-  int width = 0;
-  int height = 0;
-  int borderWidth = 0;
   int cornerRadius = 0;
   bool disabled = false;
-  bool visible = false;
-  std::string title;
-  bool shadowOn = false;
-  StatePainter shadowStyle;
   std::string styleName;
-  std::array<UserRoutine, kUserEventCount> eventRoutines;
-  intptr_t userValue = 0;
-  UserRoutine messageHook;
-  int messageHookPhase = 0;
-  UserRoutine drawHook;
-  bool drawHookEnabled = false;
-  int geometryCount = 0;
-  bool formFlag = false;
+  UserRoutine destroyedRoutine;
   int registryIndex = 0;
+  // Reset by its own operation: a shadow window may hold its address.
+  StatePainter shadowStyle;
+  // Every event's routine but the destroyed one's, and the hooks. Outside the record: a reset
+  // may come from inside one of them, so each is emptied in place, never assigned over.
+  std::array<UserRoutine, kUserEventCount> eventRoutines;
+  UserRoutine messageHook;
+  UserRoutine drawHook;
   UiTimer elementTimer;
   // What the element holds in the registry: a form its entry, a component its record. Both
   // are given back first thing when the element goes, so nothing there points at it after.

@@ -260,9 +260,9 @@ void ShowInstant(HWND window) {
   PlayAnimationFrames(window, source, {whole}, FrameScaling::kStretch);
 }
 
-void SkinForm::PlayShowAnimation(std::optional<int> kind) {
-  HWND window = binding.window;
-  const bool layered = pictures.layered;
+void FormAnimations::PlayShowAnimation(std::optional<int> kind) {
+  HWND window = form_.WindowHandle();
+  const bool layered = form_.IsLayered();
   switch (kind.value_or(kShowFadeIn)) {
     case kShowZoomIn: ShowZoomIn(window, layered); break;
     case kShowFadeIn: ShowFadeIn(window, layered); break;
@@ -276,6 +276,6 @@ void SkinForm::PlayShowAnimation(std::optional<int> kind) {
     case kShowFlip: ShowFlip(window, layered); break;
     case kShowInstant: ShowInstant(window); break;
     // Any other kind shows the current picture at once.
-    default: Refresh(false); break;
+    default: form_.Refresh(false); break;
   }
 }

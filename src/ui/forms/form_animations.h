@@ -2,9 +2,25 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "ui/drawing/memory_dc.h"
+
+class SkinForm;
+
+// Played on the first paint.
+enum ShowAnimationKind : int {
+  kShowNone = 0, kShowZoomIn, kShowFadeIn, kShowZoomInRecoil, kShowUnfoldFromLeft, kShowUnfoldFromRight,
+  kShowUnfoldFromBottom, kShowUnfoldFromTop, kShowUnfoldFromMiddleRow, kShowUnfoldFromMiddleColumn, kShowFlip,
+  kShowInstant,
+};
+
+// Played when the form closes.
+enum CloseAnimationKind : int {
+  kCloseNone = 0, kCloseShrinkToCentre, kClosePulse, kCloseFadeOut, kCloseCollapseToMiddleRow, kCloseRollUp,
+  kCloseRollDown, kCloseFoldLeft, kCloseFoldRight, kCloseCollapseToMiddleColumn, kCloseFlip, kCloseSwitchOff,
+};
 
 // The show and close animations of a form's window. Each works on the window's composed
 // picture and shows it frame by frame through layered-window updates; frames reach the
@@ -80,3 +96,34 @@ POINT ProjectFlipCorner(const FlipCorner& corner, double turn, double tilt, int 
 // The steps of the edge: one point per change of the minor coordinate, both ends included.
 void TraceEdgeSteps(int x1, int y1, int x2, int y2, std::vector<POINT>& points);
 BLENDFUNCTION MakeFlipBlend(int alpha = 255);
+
+// The animations a form plays: the kinds its settings chose, played on its own window.
+class FormAnimations {
+ public:
+  // Reset with the window.
+  struct State {
+    int show = kShowNone;
+    int close = kCloseNone;
+  };
+
+  explicit FormAnimations(SkinForm& form) : form_(form) {}
+  FormAnimations(const FormAnimations&) = delete;
+  FormAnimations& operator=(const FormAnimations&) = delete;
+
+  const State& state() const { return state_; }
+  void Reset() { state_ = {}; }
+  void TakeSettings(int show, int close) { state_ = {show, close}; }
+  int ShowKind() const { return state_.show; }
+
+  // Plays the ShowAnimationKind (fade-in when not given) on the form's window; any other
+  // kind presents the current picture at once.
+  void PlayShowAnimation(std::optional<int> kind = std::nullopt);
+  // The form's close animation on its closing window, which stays at the last frame.
+  void PlayCloseAnimation(HWND window);
+
+ private:
+  friend struct FormTestAccess;
+
+  SkinForm& form_;
+  State state_;
+};

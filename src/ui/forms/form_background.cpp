@@ -1,6 +1,8 @@
 // The background a form's skin shows: colour, image and mode, the cross-fade between two
 // looks, image layers, and the rounded window region.
 
+#include "ui/forms/form_background.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/forms/form_composition.h"
+#include "ui/forms/form_images.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
@@ -36,7 +39,7 @@ RECT ClientRectOf(HWND window) {
 }
 
 // A form not presented with per-pixel alpha does not draw its embedded forms into its own
-// picture: each repaints itself over the new background.
+// picture: each repaints itself over the new state_.
 void TellEmbeddedFormsBackgroundChanged(HWND window) {
   const RegistryEntry* entry = RegistryEntryOf(window);
   if (!entry) return;
@@ -58,28 +61,62 @@ void SetWindowTimerRoutineForTesting(WindowTimerRoutine routine) {
 // ---------------------------------------------------------------------------------------
 // Colour, image and mode
 
-void SkinForm::SetBackground(const BackgroundChange& change) {
-  HWND window = binding.window;
+void FormBackground::TakeSettings(const FormSettings& settings) {
+  StoreBackgroundImage(settings.backgroundImage, settings.imageMode.value_or(0), false);
+  state_.color = settings.backgroundColor.value_or(kNoColor);
+  state_.alpha = settings.backgroundAlpha.value_or(255);
+}
+
+void FormBackground::TakeEmbedSettings(const ByteSet& image, int mode, COLORREF color, int alpha) {
+  StoreBackgroundImage(image, mode, true);
+  state_.color = color;
+  state_.alpha = alpha;
+}
+
+void FormBackground::StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage) {
+  state_.imageBytes = bytes;
+  state_.sliced = !bytes.empty() && HasNineGridGuides(bytes);
+  if (state_.sliced) state_.painter.SetNineGridMode(state_.imageBytes);
+  state_.imageMode = bytes.empty() && !keepModeWithoutImage ? 0 : mode;
+}
+
+void FormBackground::FeatherPlainBackground(std::optional<int> leftBand) {
+  if (state_.imageBytes.empty() || state_.imageMode < 0 || state_.imageMode > 1 || state_.sliced || form_.IsLayered())
+    return;
+  state_.color = SampleImageColor(state_.imageBytes);
+  state_.alpha = 255;
+  state_.imageBytes = FeatherImageEdges(state_.imageBytes, std::nullopt, state_.color, leftBand);
+}
+
+FormAnswer FormBackground::OnColorQuery(const FormMessage&) {
+  return static_cast<intptr_t>(static_cast<int32_t>(state_.color));
+}
+
+FormAnswer FormBackground::OnAlphaQuery(const FormMessage&) { return state_.alpha; }
+
+void FormBackground::SetBackground(const BackgroundChange& change) {
+  HWND window = form_.WindowHandle();
   const RECT client = ClientRectOf(window);
 
-  if (change.color) background.color = *change.color;
-  if (change.alpha) background.alpha = *change.alpha;
+  if (change.color) state_.color = *change.color;
+  if (change.alpha) state_.alpha = *change.alpha;
   if (change.imageBytes) {
-    background.sliced = HasNineGridGuides(*change.imageBytes);
-    if (background.sliced)
-      background.painter.SetNineGridMode(*change.imageBytes);
+    state_.sliced = HasNineGridGuides(*change.imageBytes);
+    if (state_.sliced)
+      state_.painter.SetNineGridMode(*change.imageBytes);
     else
-      background.painter.Reset();
-    background.imageBytes = *change.imageBytes;
-    background.image.Reset();
-    PrepareBackgroundImage(background.imageBytes);
+      state_.painter.Reset();
+    state_.imageBytes = *change.imageBytes;
+    state_.image.Reset();
+    PrepareBackgroundImage(state_.imageBytes);
   }
-  if (change.imageMode) background.imageMode = *change.imageMode;
+  if (change.imageMode) state_.imageMode = *change.imageMode;
 
-  if (binding.embedded) {
+  FormPainting& painting = form_.Painting();
+  if (form_.IsEmbedded()) {
     // The host draws this form into its own picture, or its next paint does.
-    pictures.paintPending = true;
-    if (IsPresentedLayered(binding.owner))
+    painting.MarkPaintPending();
+    if (IsPresentedLayered(form_.Owner()))
       PostMessageW(window, WM_PAINT, 0, 0);
     else
       InvalidateRect(window, nullptr, FALSE);
@@ -89,32 +126,33 @@ void SkinForm::SetBackground(const BackgroundChange& change) {
   if (change.crossFade) {
     // The fade starts from what the cache shows now, also in the middle of another fade.
     MemoryDc source = CreateMemoryDc(client);
-    if (source && pictures.backgroundCache)
-      BitBlt(source.Dc(), 0, 0, RectWidth(client), RectHeight(client), pictures.backgroundCache.Dc(), 0, 0, SRCCOPY);
-    crossFade.source = std::move(source);
-    if (window) SetNumberProperty(window, kCrossFadeSourceProperty, reinterpret_cast<intptr_t>(crossFade.source.Dc()));
-    Redraw(false, false);
+    if (source && painting.BackgroundCache())
+      BitBlt(source.Dc(), 0, 0, RectWidth(client), RectHeight(client), painting.GetBackgroundCacheDC(), 0, 0, SRCCOPY);
+    state_.crossFade.source = std::move(source);
+    if (window)
+      SetNumberProperty(window, kCrossFadeSourceProperty, reinterpret_cast<intptr_t>(state_.crossFade.source.Dc()));
+    painting.Redraw(false, false);
     StartBackgroundCrossFade(change.interval.value_or(kDefaultCrossFadeInterval));
     return;
   }
 
-  Redraw(true, false);
+  painting.Redraw(true, false);
   if (!IsPresentedLayered(window)) TellEmbeddedFormsBackgroundChanged(window);
 }
 
-void SkinForm::SetBackgroundImageMode(std::optional<int> mode, bool refresh) {
-  background.imageMode = mode.value_or(0);
-  if (refresh) Refresh();
+void FormBackground::SetBackgroundImageMode(std::optional<int> mode, bool refresh) {
+  state_.imageMode = mode.value_or(0);
+  if (refresh) form_.Refresh();
 }
 
-void SkinForm::SetBackgroundImageOffset(int x, int y) {
-  background.imageX = x;
-  background.imageY = y;
+void FormBackground::SetBackgroundImageOffset(int x, int y) {
+  kept_.imageX = x;
+  kept_.imageY = y;
 }
 
-void SkinForm::PrepareBackgroundImage(const ByteSet& bytes) {
+void FormBackground::PrepareBackgroundImage(const ByteSet& bytes) {
   if (bytes.empty()) {
-    background.image.Reset();
+    state_.image.Reset();
     return;
   }
   StreamImage decoded;
@@ -122,18 +160,18 @@ void SkinForm::PrepareBackgroundImage(const ByteSet& bytes) {
     UINT width = 0, height = 0;
     Gdiplus::DllExports::GdipGetImageWidth(decoded.GetImage(), &width);
     Gdiplus::DllExports::GdipGetImageHeight(decoded.GetImage(), &height);
-    background.imageWidth = static_cast<int>(std::min<UINT>(width, INT32_MAX));
-    background.imageHeight = static_cast<int>(std::min<UINT>(height, INT32_MAX));
+    state_.imageWidth = static_cast<int>(std::min<UINT>(width, INT32_MAX));
+    state_.imageHeight = static_cast<int>(std::min<UINT>(height, INT32_MAX));
   }
   // Bytes that do not decode leave a picture of the previous size with nothing in it.
-  background.image = CreateBitmapDC(background.imageWidth, background.imageHeight);
-  if (!decoded.GetImage() || !background.image.Bits()) return;
+  state_.image = CreateBitmapDC(state_.imageWidth, state_.imageHeight);
+  if (!decoded.GetImage() || !state_.image.Bits()) return;
   GdipCanvas canvas;
-  if (canvas.FromHdc(background.image.Dc(), nullptr, 0, binding.window)) {
+  if (canvas.FromHdc(state_.image.Dc(), nullptr, 0, form_.WindowHandle())) {
     // What the offset pushes past the edges is cut off; the part it uncovers stays clear.
-    canvas.DrawImageSized(decoded.GetImage(), static_cast<float>(background.imageX),
-                          static_cast<float>(background.imageY), static_cast<float>(background.imageWidth),
-                          static_cast<float>(background.imageHeight));
+    canvas.DrawImageSized(decoded.GetImage(), static_cast<float>(kept_.imageX),
+                          static_cast<float>(kept_.imageY), static_cast<float>(state_.imageWidth),
+                          static_cast<float>(state_.imageHeight));
   }
   canvas.Release();
   GdiFlush();
@@ -142,49 +180,49 @@ void SkinForm::PrepareBackgroundImage(const ByteSet& bytes) {
 // ---------------------------------------------------------------------------------------
 // Cross-fade: ten steps of the new background over the old one, one per timer tick
 
-void SkinForm::StartBackgroundCrossFade(int interval) {
-  HWND window = binding.window;
+void FormBackground::StartBackgroundCrossFade(int interval) {
+  HWND window = form_.WindowHandle();
   SetNumberProperty(window, kCrossFadeRunningProperty, 1);
-  SetNumberProperty(window, kCrossFadeSourceProperty, reinterpret_cast<intptr_t>(crossFade.source.Dc()));
+  SetNumberProperty(window, kCrossFadeSourceProperty, reinterpret_cast<intptr_t>(state_.crossFade.source.Dc()));
   // Without a window there is nothing to tick: a thread timer would never reach the form.
-  crossFade.timerId = window ? windowTimerRoutine(window, kCrossFadeTimerId, static_cast<UINT>(std::max(interval, 0)))
-                             : 0;
-  crossFade.alpha = kCrossFadeFirstAlpha;
+  state_.crossFade.timerId =
+      window ? windowTimerRoutine(window, kCrossFadeTimerId, static_cast<UINT>(std::max(interval, 0))) : 0;
+  state_.crossFade.alpha = kCrossFadeFirstAlpha;
   SetNumberProperty(window, kCrossFadeAlphaProperty, kCrossFadeFirstAlpha);
-  if (crossFade.timerId == 0) {
+  if (state_.crossFade.timerId == 0) {
     // No tick will ever come: the new background is shown at once instead of every later
     // presentation staying on the first step.
-    crossFade.alpha = kCrossFadeLastAlpha;
+    state_.crossFade.alpha = kCrossFadeLastAlpha;
     AdvanceBackgroundCrossFade();
   }
 }
 
-void SkinForm::AdvanceBackgroundCrossFade() {
-  const int alpha = crossFade.alpha;
+void FormBackground::AdvanceBackgroundCrossFade() {
+  const int alpha = state_.crossFade.alpha;
   StepBackgroundCrossFade(alpha);
   if (alpha >= kCrossFadeLastAlpha) EndBackgroundCrossFade();
-  crossFade.alpha = alpha + kCrossFadeAlphaStep;
+  state_.crossFade.alpha = alpha + kCrossFadeAlphaStep;
 }
 
-void SkinForm::EndBackgroundCrossFade() {
-  HWND window = binding.window;
+void FormBackground::EndBackgroundCrossFade() {
+  HWND window = form_.WindowHandle();
   SetNumberProperty(window, kCrossFadeRunningProperty, 0);
   SetNumberProperty(window, kCrossFadeSourceProperty, 0);
   SetNumberProperty(window, kCrossFadeAlphaProperty, 0);
   // A tick already queued finds no fade to step.
-  if (crossFade.timerId != 0) KillTimer(window, crossFade.timerId);
-  crossFade.timerId = 0;
-  crossFade.source.Reset();
+  if (state_.crossFade.timerId != 0) KillTimer(window, state_.crossFade.timerId);
+  state_.crossFade.timerId = 0;
+  state_.crossFade.source.Reset();
 }
 
-void SkinForm::StepBackgroundCrossFade(int alpha) {
-  HWND window = binding.window;
+void FormBackground::StepBackgroundCrossFade(int alpha) {
+  HWND window = form_.WindowHandle();
   ComposeOptions options;
   if (alpha >= kCrossFadeLastAlpha) {
     SetNumberProperty(window, kCrossFadeRunningProperty, 0);
   } else {
     SetNumberProperty(window, kCrossFadeAlphaProperty, alpha);
-    options.crossFadeSource = crossFade.source.Dc();
+    options.crossFadeSource = state_.crossFade.source.Dc();
     options.alpha = alpha;
   }
   const bool layered = IsPresentedLayered(window);
@@ -199,25 +237,40 @@ void SkinForm::StepBackgroundCrossFade(int alpha) {
   if (!layered) TellEmbeddedFormsBackgroundChanged(window);
 }
 
+bool FormBackground::OnCrossFadeTimer(const FormMessage& m) {
+  if (state_.crossFade.timerId == 0 || m.wParam != state_.crossFade.timerId) return false;
+  AdvanceBackgroundCrossFade();
+  return true;
+}
+
+void FormBackground::StopCrossFade(HWND window) {
+  // The cross-fade's timer is a window timer; a thread timer of that id would be someone
+  // else's, so none is killed.
+  if (state_.crossFade.timerId != 0) KillTimer(window, state_.crossFade.timerId);
+  state_.crossFade.timerId = 0;
+  state_.crossFade.source.Reset();
+  state_.image.Reset();
+}
+
 // ---------------------------------------------------------------------------------------
 // Image layers: drawn over the background in list order
 
-int SkinForm::AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> width, std::optional<int> height,
+int FormBackground::AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> width, std::optional<int> height,
                             std::optional<int> alpha, bool redraw) {
   ImageLayer layer;
   layer.painter.SetNineGridMode(bytes);
   layer.x = x;
   layer.y = y;
-  layer.width = width.value_or(Width());
-  layer.height = height.value_or(Height());
+  layer.width = width.value_or(form_.Width());
+  layer.height = height.value_or(form_.Height());
   layer.alpha = alpha.value_or(255);
   layer.kind = 0;
-  background.layers.push_back(std::move(layer));
-  if (redraw) Redraw(true, false);
-  return static_cast<int>(background.layers.size());
+  state_.layers.push_back(std::move(layer));
+  if (redraw) form_.Painting().Redraw(true, false);
+  return static_cast<int>(state_.layers.size());
 }
 
-int SkinForm::AddDCLayer(HDC source, int sourceWidth, int sourceHeight, int x, int y, std::optional<int> width,
+int FormBackground::AddDCLayer(HDC source, int sourceWidth, int sourceHeight, int x, int y, std::optional<int> width,
                          std::optional<int> height, std::optional<int> alpha, bool redraw) {
   ImageLayer layer;
   layer.kind = 1;
@@ -226,51 +279,53 @@ int SkinForm::AddDCLayer(HDC source, int sourceWidth, int sourceHeight, int x, i
   layer.sourceHeight = sourceHeight;
   layer.x = x;
   layer.y = y;
-  layer.width = width.value_or(Width());
-  layer.height = height.value_or(Height());
+  layer.width = width.value_or(form_.Width());
+  layer.height = height.value_or(form_.Height());
   layer.alpha = alpha.value_or(255);
-  background.layers.push_back(std::move(layer));
-  if (redraw) Redraw(true, false);
-  return static_cast<int>(background.layers.size());
+  state_.layers.push_back(std::move(layer));
+  if (redraw) form_.Painting().Redraw(true, false);
+  return static_cast<int>(state_.layers.size());
 }
 
-int SkinForm::MoveImageLayer(std::optional<int> index, std::optional<int> x, std::optional<int> y,
+int FormBackground::MoveImageLayer(std::optional<int> index, std::optional<int> x, std::optional<int> y,
                              std::optional<int> width, std::optional<int> height, std::optional<bool> redraw) {
   const int position = index.value_or(1);
-  if (position < 1 || position > static_cast<int>(background.layers.size())) return 0;
-  ImageLayer& layer = background.layers[static_cast<size_t>(position - 1)];
+  if (position < 1 || position > static_cast<int>(state_.layers.size())) return 0;
+  ImageLayer& layer = state_.layers[static_cast<size_t>(position - 1)];
   if (x) layer.x = *x;
   if (y) layer.y = *y;
   if (width) layer.width = *width;
   if (height) layer.height = *height;
-  if (redraw.value_or(true)) Redraw(true, false);
+  if (redraw.value_or(true)) form_.Painting().Redraw(true, false);
   return 1;
 }
 
 // ---------------------------------------------------------------------------------------
 // Window region and brush flattening
 
-void SkinForm::ApplyWindowRegion() {
+void FormBackground::ApplyWindowRegion() {
   // Per-pixel alpha shapes a layered window by itself.
-  if (pictures.layered || !binding.window) return;
-  const RECT client = ClientRectOf(binding.window);
+  HWND window = form_.WindowHandle();
+  if (form_.IsLayered() || !window) return;
+  const RECT client = ClientRectOf(window);
   const int width = RectWidth(client), height = RectHeight(client);
   StatePainter style;
   int radius = 0;
-  if (ApplyShadow(&style))
+  const FormFrame& frame = form_.Frame();
+  if (form_.ApplyShadow(&style))
     radius = style.GetCornerRadius();
-  else if (border.rounded && border.clipToRegion)
-    radius = border.cornerRadius;
+  else if (frame.state().rounded && frame.state().clipToRegion)
+    radius = frame.kept().cornerRadius;
   else
     return;
   HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, radius - 1, radius - 1);
   if (!region) return;
   // The window owns the region from here on; only a refused one is ours to delete.
-  if (!SetWindowRgn(binding.window, region, TRUE)) DeleteObject(region);
+  if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
 }
 
-int SkinForm::BrushFlattenMode(HWND window, std::optional<int> mode, std::optional<bool> redraw) {
-  if (!window) window = binding.window;
+int FormBackground::BrushFlattenMode(HWND window, std::optional<int> mode, std::optional<bool> redraw) {
+  if (!window) window = form_.WindowHandle();
   RegistryEntry* entry = RegistryEntryOf(window);
   if (!entry) return -1;
   if (mode.value_or(0) == 0) return entry->brushFlattenMode;

@@ -10,6 +10,7 @@
 
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
+#include "ui/forms/form_frame.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -94,57 +95,61 @@ int ComponentFocusable(HWND window, int component, int value, bool set) {
   return record->focusable ? 1 : 0;
 }
 
-void SkinForm::OnBorderMouseMove(HWND window, LPARAM lParam) {
-  if (input.lastMouseButtons == MK_LBUTTON || !sizing.resizable || sizing.maximized) return;
-  if (input.hot != 0 && ComponentFocusable(window, input.hot) == 1) return;
-  const int allowance = EdgeAllowance(ApplyShadow(), pictures.layered, border.width);
-  if (const auto edge = SizingEdgeOf(window, lParam, sizing.resizeBand, allowance))
+void FormFrame::OnBorderMouseMove(HWND window, LPARAM lParam) {
+  const FormInput& input = form_.Input();
+  if (input.kept().lastMouseButtons == MK_LBUTTON || !state_.resizable || form_.IsMaximized()) return;
+  const int hot = input.HotComponent();
+  if (hot != 0 && ComponentFocusable(window, hot) == 1) return;
+  const int allowance = EdgeAllowance(form_.ApplyShadow(), form_.IsLayered(), state_.width);
+  if (const auto edge = SizingEdgeOf(window, lParam, kept_.resizeBand, allowance))
     SetCursor(LoadStockCursor(edge->cursorKind));
 }
 
-void SkinForm::OnBorderMouseDown(HWND window, LPARAM lParam) {
+void FormFrame::OnBorderMouseDown(HWND window, LPARAM lParam) {
   // Only the first move of a press acts: the loop it starts has run to the release by the
   // time the next move arrives.
-  if (input.lastMouseButtons == MK_LBUTTON) return;
+  const FormInput& input = form_.Input();
+  if (input.kept().lastMouseButtons == MK_LBUTTON) return;
   FormMoveSizeLoop& loop = CurrentFormMoveSizeLoop();
   if (!loop.LeftButtonDown()) {
-    sizing.dragArmed = false;
+    state_.dragArmed = false;
     return;
   }
-  const int hot = input.hot;
+  const int hot = input.HotComponent();
   const bool hotFocusable = hot != 0 && ComponentFocusable(window, hot) == 1;
   if (hotFocusable) return;  // the component keeps the mouse
-  sizing.dragMoving = false;
+  state_.dragMoving = false;
 
   const auto drag = [&] {
-    sizing.dragMoving = true;
-    loop.Move(binding.window);
+    state_.dragMoving = true;
+    loop.Move(form_.WindowHandle());
   };
-  const bool mayDrag = sizing.draggable && !sizing.maximized;
+  const bool maximized = form_.IsMaximized();
+  const bool mayDrag = state_.draggable && !maximized;
   // Without a sizing border, or over a component the window is dragged through, the press
   // moves the window wherever it fell.
-  if (mayDrag && (hot == 0 ? !sizing.resizable : RegistryEntryOf(window) != nullptr)) {
+  if (mayDrag && (hot == 0 ? !state_.resizable : RegistryEntryOf(window) != nullptr)) {
     drag();
     return;
   }
-  if (!sizing.resizable || sizing.maximized) return;
+  if (!state_.resizable || maximized) return;
 
-  const int allowance = EdgeAllowance(ApplyShadow(), pictures.layered, border.width);
-  if (const auto edge = SizingEdgeOf(window, lParam, sizing.resizeBand, allowance)) {
+  const int allowance = EdgeAllowance(form_.ApplyShadow(), form_.IsLayered(), state_.width);
+  if (const auto edge = SizingEdgeOf(window, lParam, kept_.resizeBand, allowance)) {
     SetCursor(LoadStockCursor(edge->cursorKind));
-    loop.Size(binding.window, edge->command);
+    loop.Size(form_.WindowHandle(), edge->command);
     return;
   }
   if (mayDrag) drag();
 }
 
-int SkinForm::HitTestBorder(HWND window, LPARAM lParam) {
-  if (input.hot > 0) return -1;
+int FormFrame::HitTestBorder(HWND window, LPARAM lParam) {
+  if (form_.Input().HotComponent() > 0) return -1;
   RECT client{};
   GetClientRect(window, &client);
   const int w = client.right - client.left;
   const int h = client.bottom - client.top;
-  const int d = !pictures.layered && ApplyShadow() ? kOuterShadowAllowance : border.width;
+  const int d = !form_.IsLayered() && form_.ApplyShadow() ? kOuterShadowAllowance : state_.width;
   const int x = MouseX(lParam);
   const int y = MouseY(lParam);
   const bool alongHeight = kCornerSize < y && y < h - kCornerSize;
@@ -163,7 +168,7 @@ int SkinForm::HitTestBorder(HWND window, LPARAM lParam) {
   return 0;
 }
 
-intptr_t SkinForm::StartEdgeResize(const std::string& edge) {
+intptr_t FormFrame::StartEdgeResize(const std::string& edge) {
   static const struct {
     const char* name;
     WPARAM command;
@@ -173,6 +178,6 @@ intptr_t SkinForm::StartEdgeResize(const std::string& edge) {
       {"顶边", SC_SIZE | WMSZ_TOP},         {"底边", SC_SIZE | WMSZ_BOTTOM},
   };
   for (const auto& e : kEdges)
-    if (edge == e.name) return CurrentFormMoveSizeLoop().Size(binding.window, e.command);
+    if (edge == e.name) return CurrentFormMoveSizeLoop().Size(form_.WindowHandle(), e.command);
   return 0;
 }

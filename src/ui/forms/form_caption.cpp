@@ -1,11 +1,14 @@
 // The caption: the title the form draws itself in its top-left corner, after an optional
 // icon, in a font of its own.
 
+#include "ui/forms/form_caption.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "ui/core/component_registry.h"
 #include "ui/drawing/argb_color.h"
+#include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/text_measure.h"
@@ -27,7 +30,6 @@ constexpr int kLayoutLineExtra = 6;   // the drawn line's height beyond the font
 constexpr int kDefaultFontSize = 14;
 constexpr int kIconDrawnMark = 4;
 constexpr uint8_t kTextAlpha = 254;
-
 
 bool Contains(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -64,85 +66,99 @@ OwnedGdipStringFormat CaptionFormat() {
 
 }  // namespace
 
-int SkinForm::CaptionHeight(std::optional<int> value) {
-  if (value && *value != 0) caption.zoneHeight = *value;
-  return caption.zoneHeight;
+void FormCaption::TakeSettings(const FormSettings& settings) {
+  kept_.zoneHeight = settings.captionHeight == 0 ? -1 : settings.captionHeight;
+  state_.shown = settings.captionShown.value_or(true);
+  state_.iconBytes = settings.captionIcon;
+  kept_.iconRect = settings.iconRect;
 }
 
-void SkinForm::SetCaptionFont(const std::string& name, std::optional<COLORREF> color, std::optional<int> size,
+void FormCaption::TakeEmbedSettings(bool shown, int captionHeight) {
+  state_.shown = shown;
+  kept_.zoneHeight = captionHeight == 0 ? -1 : captionHeight;
+}
+
+int FormCaption::CaptionHeight(std::optional<int> value) {
+  if (value && *value != 0) kept_.zoneHeight = *value;
+  return kept_.zoneHeight;
+}
+
+void FormCaption::SetCaptionFont(const std::string& name, std::optional<COLORREF> color, std::optional<int> size,
                               std::optional<int> style, std::optional<bool> glow, std::optional<COLORREF> glowColor,
                               std::optional<int> glowRadius, bool redraw) {
-  caption.fontName = name.empty() ? LibraryFontName : name;
-  if (color) caption.fontColor = *color;
-  if (size) caption.fontSize = *size;
-  if (style) caption.fontStyle = *style;
-  if (glow) caption.glow = *glow;
-  if (glowColor) caption.glowColor = *glowColor;
-  if (glowRadius) caption.glowRadius = *glowRadius;
-  if (caption.fontSize < 1) caption.fontSize = kDefaultFontSize;
-  if (redraw && RegistryIndexOf(binding.window) >= 1) DrawCaptionText(false);
+  state_.fontName = name.empty() ? LibraryFontName : name;
+  if (color) state_.fontColor = *color;
+  if (size) state_.fontSize = *size;
+  if (style) state_.fontStyle = *style;
+  if (glow) state_.glow = *glow;
+  if (glowColor) state_.glowColor = *glowColor;
+  if (glowRadius) kept_.glowRadius = *glowRadius;
+  if (state_.fontSize < 1) state_.fontSize = kDefaultFontSize;
+  if (redraw && RegistryIndexOf(form_.WindowHandle()) >= 1) DrawCaptionText(false);
 }
 
-int SkinForm::MeasureCaptionText(int* height) const {
-  return MeasureText(GetTitle(), caption.fontName, static_cast<float>(caption.fontSize), caption.fontStyle, nullptr,
+int FormCaption::MeasureCaptionText(int* height) const {
+  return MeasureText(form_.GetTitle(), state_.fontName, static_cast<float>(state_.fontSize), state_.fontStyle, nullptr,
                      height);
 }
 
-int SkinForm::LayoutCaptionText() {
-  const int margin = std::max(border.width, kMinimumMargin);
-  RECT& rect = caption.textRect;
+int FormCaption::LayoutCaptionText() {
+  const int borderWidth = form_.Frame().BorderWidth();
+  const int margin = std::max(borderWidth, kMinimumMargin);
+  RECT& rect = state_.textRect;
   rect.top = margin + kCaptionInset;
-  if (caption.iconBytes.empty()) {
+  if (state_.iconBytes.empty()) {
     rect.left = margin + kCaptionInset;
   } else {
     // The text starts where it is drawn, right of the icon.
-    const Gdiplus::RectF& icon = ResolveIconRect(caption.iconRect, border.width);
+    const Gdiplus::RectF& icon = ResolveIconRect(kept_.iconRect, borderWidth);
     rect.left = static_cast<LONG>(std::lround(icon.X + icon.Width)) + kIconGap;
   }
   rect.right = rect.left + MeasureCaptionText();
   RECT client{};
-  if (binding.window && GetClientRect(binding.window, &client) && client.right > kButtonRoom)
+  HWND window = form_.WindowHandle();
+  if (window && GetClientRect(window, &client) && client.right > kButtonRoom)
     rect.right = std::min<LONG>(rect.right, std::max<LONG>(rect.left, client.right - kButtonRoom));
-  rect.bottom = rect.top + caption.fontSize + kCaptionLineExtra;
+  rect.bottom = rect.top + state_.fontSize + kCaptionLineExtra;
   return rect.bottom;
 }
 
-void SkinForm::DrawIcon(GdipCanvas& canvas) {
-  if (caption.iconBytes.empty()) return;
-  const Gdiplus::RectF& at = ResolveIconRect(caption.iconRect, border.width);
-  if (caption.iconImageBytes != caption.iconBytes) {
-    caption.iconImage.LoadFromBytes(caption.iconBytes);
-    caption.iconImageBytes = caption.iconBytes;
+void FormCaption::DrawIcon(GdipCanvas& canvas) {
+  if (state_.iconBytes.empty()) return;
+  const Gdiplus::RectF& at = ResolveIconRect(kept_.iconRect, form_.Frame().BorderWidth());
+  if (state_.iconImageBytes != state_.iconBytes) {
+    state_.iconImage.LoadFromBytes(state_.iconBytes);
+    state_.iconImageBytes = state_.iconBytes;
   }
-  if (Gdiplus::GpImage* image = caption.iconImage.GetImage()) canvas.DrawImageSized(image, at.X, at.Y, at.Width, at.Height);
+  if (Gdiplus::GpImage* image = state_.iconImage.GetImage()) canvas.DrawImageSized(image, at.X, at.Y, at.Width, at.Height);
   // Bytes that do not decode still count as drawn.
-  caption.iconDrawnMark = kIconDrawnMark;
+  kept_.iconDrawnMark = kIconDrawnMark;
 }
 
-void SkinForm::DrawCaptionText(bool inRedraw) {
+void FormCaption::DrawCaptionText(bool inRedraw) {
   // The redraw has just kept what lies under the text rectangle.
-  if (inRedraw) caption.backgroundRect = caption.textRect;
-  if (!caption.shown) return;
-  HWND window = binding.window;
-  MemoryDc& cache = pictures.backgroundCache;
+  if (inRedraw) state_.backgroundRect = state_.textRect;
+  if (!state_.shown) return;
+  HWND window = form_.WindowHandle();
+  const MemoryDc& cache = form_.Painting().BackgroundCache();
   if (!window || !cache) return;
 
   if (!inRedraw) {
     LayoutCaptionText();
-    const RECT& kept = caption.backgroundRect;
-    const MemoryDc& background = caption.background;
-    if (!background || background.Width() != RectWidth(kept) || background.Height() != RectHeight(kept) ||
-        !Contains(kept, caption.textRect)) {
+    const RECT& under = state_.backgroundRect;
+    const MemoryDc& background = state_.background;
+    if (!background || background.Width() != RectWidth(under) || background.Height() != RectHeight(under) ||
+        !Contains(under, state_.textRect)) {
       // What was kept does not reach under the new text: the whole form is drawn again,
       // which keeps the background under it anew.
-      Redraw(true, false);
+      form_.Painting().Redraw(true, false);
       return;
     }
     // Exactly what was kept goes back, so no part of an old title stays.
-    BitBlt(cache.Dc(), kept.left, kept.top, RectWidth(kept), RectHeight(kept), background.Dc(), 0, 0, SRCCOPY);
+    BitBlt(cache.Dc(), under.left, under.top, RectWidth(under), RectHeight(under), background.Dc(), 0, 0, SRCCOPY);
   }
 
-  const RECT& rect = caption.textRect;
+  const RECT& rect = state_.textRect;
   if (RectWidth(rect) > 0 && RectHeight(rect) > 0) {
     GdipCanvas canvas;
     if (canvas.FromHdc(cache.Dc(), nullptr, 0, window, 0)) {
@@ -152,29 +168,41 @@ void SkinForm::DrawCaptionText(bool inRedraw) {
       flat::GdipSetClipRectI(graphics, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
                              Gdiplus::CombineModeReplace);
       const OwnedGdipStringFormat format = CaptionFormat();
-      const std::string title = GetTitle();
-      const float size = static_cast<float>(caption.fontSize);
+      const std::string title = form_.GetTitle();
+      const float size = static_cast<float>(state_.fontSize);
       // The library's font sits one pixel high in its line.
-      const float top = static_cast<float>(rect.top) - (caption.fontName == LibraryFontName ? 1.0f : 0.0f);
+      const float top = static_cast<float>(rect.top) - (state_.fontName == LibraryFontName ? 1.0f : 0.0f);
       const Gdiplus::RectF layout(static_cast<float>(rect.left), top, static_cast<float>(RectWidth(rect)),
                                   size + kLayoutLineExtra);
-      if (caption.glow) {
+      if (state_.glow) {
         GlowTextOptions options;
-        options.blur = caption.glowRadius;
-        options.fontName = caption.fontName;
-        options.fontStyle = caption.fontStyle;
+        options.blur = kept_.glowRadius;
+        options.fontName = state_.fontName;
+        options.fontStyle = state_.fontStyle;
         options.fontSize = size;
         options.format = format.get();
         options.useFormat = format != nullptr;
-        DrawGlowText(canvas, title, layout, caption.fontColor, caption.glowColor, options);
+        DrawGlowText(canvas, title, layout, state_.fontColor, state_.glowColor, options);
       } else {
-        const OwnedGdipFont font = CreateGdipFont(caption.fontName, size, caption.fontStyle, Gdiplus::UnitWorld);
-        const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(caption.fontColor, kTextAlpha));
+        const OwnedGdipFont font = CreateGdipFont(state_.fontName, size, state_.fontStyle, Gdiplus::UnitWorld);
+        const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(state_.fontColor, kTextAlpha));
         if (font && brush) canvas.DrawString(title, font.get(), brush.get(), layout, format.get());
       }
       flat::GdipResetClip(graphics);
       canvas.Release();
     }
   }
-  if (!inRedraw) RepaintFromCache(window);
+  if (!inRedraw) form_.Painting().RepaintFromCache(window);
+}
+
+void FormCaption::KeepBackgroundUnderText(HDC cache) {
+  const RECT& text = state_.textRect;
+  state_.background = CreateBitmapDC(RectWidth(text), RectHeight(text));
+  AlphaBlendPerPixel(state_.background.Dc(), 0, 0, RectWidth(text), RectHeight(text), cache, text.left, text.top,
+                     RectWidth(text), RectHeight(text), 255);
+}
+
+FormAnswer FormCaption::OnSetText(const FormMessage&) {
+  DrawCaptionText(false);
+  return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // button flags, and the dispatch of its clicks to the application's routines or to the
 // form's own minimise, maximise, restore and close.
 
+#include "ui/forms/form_caption_buttons.h"
+
 #include <windows.h>
 
 #include <array>
@@ -67,48 +69,51 @@ int BarWidth(int flags, int style) {
 
 }  // namespace
 
-void SkinForm::BuildCaptionButtons(int flags) {
-  CaptionButtonBar* bar = captionButtons.bar.get();
+void FormCaptionButtons::BuildCaptionButtons(int flags) {
+  CaptionButtonBar* bar = kept_.bar.get();
   if (bar && bar->Exists()) bar->Close();
-  const int width = BarWidth(flags, captionButtons.style);
+  const int width = BarWidth(flags, state_.style);
   if (width == 0) return;
   // Without a bar from the control module the form has no caption buttons and keeps its limits.
   if (!bar) {
-    captionButtons.bar = MakeCaptionButtonBar();
-    bar = captionButtons.bar.get();
+    kept_.bar = MakeCaptionButtonBar();
+    bar = kept_.bar.get();
     if (!bar) return;
   }
 
-  HWND window = binding.window;
+  HWND window = form_.WindowHandle();
+  const int borderWidth = form_.Frame().BorderWidth();
   RECT client{};
   GetClientRect(window, &client);
-  const int style = captionButtons.style;
+  const int style = state_.style;
   if (IsKnownStyle(style)) {
     const ByteSet& picture = style == 0 ? CaptionButtonsImage0 : CaptionButtonsImage1;
-    captionButtons.images.LoadStrip(picture, style == 0 ? kStyle0Separator : kStripSeparatorColor);
+    state_.images.LoadStrip(picture, style == 0 ? kStyle0Separator : kStripSeparatorColor);
     // The bar reaches two pixels past the border on the right and over it at the top, so
     // the buttons sit on the border's inner line.
-    const int x = RectWidth(client) - width - border.width + 2;
-    const int y = border.width - (style == 0 ? 2 : 3);
-    bar->Create(window, x, y, width, kBarHeight, captionButtons.images);
+    const int x = RectWidth(client) - width - borderWidth + 2;
+    const int y = borderWidth - (style == 0 ? 2 : 3);
+    bar->Create(window, x, y, width, kBarHeight, state_.images);
     for (const CaptionButtonKind& kind : kCaptionButtonKinds) {
       if (!(flags & kind.flag)) continue;
       const int position = bar->AddButton(kind.frames[static_cast<std::size_t>(style)], kind.tip);
-      if (kind.flag == kCaptionMaximize) captionButtons.maximizeIndex = position;
+      if (kind.flag == kCaptionMaximize) kept_.maximizeIndex = position;
     }
   }
-  captionButtons.images.Clear();
-  bar->SetClickRoutine(GetOwnMethodThunk(kCaptionClickOperation, kCaptionClickArguments).AsRoutine());
+  state_.images.Clear();
+  bar->SetClickRoutine(form_.GetOwnMethodThunk(kCaptionClickOperation, kCaptionClickArguments).AsRoutine());
   bar->RaiseToTopLayer();
-  SetSizeLimits(width + 2 * border.width, kMinimumHeightWithButtons);
+  form_.SetSizeLimits(width + 2 * borderWidth, kMinimumHeightWithButtons);
 }
 
-int SkinForm::OnCaptionButtonClick(HWND, int, int button) {
+int FormCaptionButtons::OnCaptionButtonClick(HWND, int, int button) {
   // The routines get the form's own window, whichever window the bar reports.
-  HWND window = binding.window;
+  HWND window = form_.WindowHandle();
   if (RegistryIndexOf(window) <= 0) return 0;
-  const std::string tip = captionButtons.bar ? captionButtons.bar->GetButtonTip(button) : std::string();
-  const bool inert = captionButtons.inert;
+  const std::string tip = kept_.bar ? kept_.bar->GetButtonTip(button) : std::string();
+  const bool inert = state_.inert;
+  const SkinForm::Handlers& handlers = form_.GetHandlers();
+  const SkinForm::KeptHandlers& keptHandlers = form_.GetKeptHandlers();
   // A routine answering non-zero has done the button's work itself.
   const auto declined = [window](const UserRoutine& routine, std::initializer_list<intptr_t> extra = {}) {
     if (!routine) return true;
@@ -117,15 +122,17 @@ int SkinForm::OnCaptionButtonClick(HWND, int, int button) {
     return CallRoutineWithArgs(routine, args) == 0;
   };
   if (tip == kCloseTip) {
-    if (!inert && declined(handlers.closeButton)) Close();
+    if (!inert && declined(keptHandlers.closeButton)) form_.Close();
   } else if (tip == kMinimizeTip) {
-    if (!inert && declined(handlers.minimizeButton)) Minimize();
+    if (!inert && declined(keptHandlers.minimizeButton)) form_.Minimize();
   } else if (tip == kMaximizeTip || tip == kRestoreTip) {
     const bool maximize = tip == kMaximizeTip;
-    captionButtons.maximizeIndex = button;
-    if (!inert && declined(handlers.maximizeButton, {maximize ? 1 : 0})) {
-      if (maximize) Maximize();
-      else Restore();
+    kept_.maximizeIndex = button;
+    if (!inert && declined(keptHandlers.maximizeButton, {maximize ? 1 : 0})) {
+      if (maximize)
+        form_.Maximize();
+      else
+        form_.Restore();
     }
   } else if (tip == kSkinTip) {
     // The skin and menu buttons open something; inert buttons still do.
@@ -136,52 +143,43 @@ int SkinForm::OnCaptionButtonClick(HWND, int, int button) {
   return 1;
 }
 
-void SkinForm::SetCaptionButtons(std::optional<int> flags, std::optional<int> style) {
-  if (style) captionButtons.style = *style;
+void FormCaptionButtons::SetCaptionButtons(std::optional<int> flags, std::optional<int> style) {
+  if (style) state_.style = *style;
   if (flags) BuildCaptionButtons(*flags);
-  Refresh();
+  form_.Refresh();
 }
 
-void SkinForm::ResetCaptionButtons(int flags, std::optional<int> style) {
-  captionButtons.images.Clear();
-  if (style) captionButtons.style = *style;
+void FormCaptionButtons::ResetCaptionButtons(int flags, std::optional<int> style) {
+  state_.images.Clear();
+  if (style) state_.style = *style;
   BuildCaptionButtons(flags);
 }
 
-void SkinForm::SetCaptionButtonHandlers(UserRoutine menu, UserRoutine skin, UserRoutine minimize,
-                                        UserRoutine maximize, UserRoutine close) {
-  handlers.menuButton = std::move(menu);
-  handlers.skinButton = std::move(skin);
-  handlers.minimizeButton = std::move(minimize);
-  handlers.maximizeButton = std::move(maximize);
-  handlers.closeButton = std::move(close);
-}
-
-RECT SkinForm::GetCaptionButtonBarRect() const {
-  const CaptionButtonBar* bar = captionButtons.bar.get();
+RECT FormCaptionButtons::GetCaptionButtonBarRect() const {
+  const CaptionButtonBar* bar = kept_.bar.get();
   if (!bar || !bar->Exists()) return RECT{0, 0, 0, 0};
-  return GetComponentRect(bar->ComponentIndex());
+  return form_.Input().GetComponentRect(bar->ComponentIndex());
 }
 
-bool SkinForm::HasCaptionButtonBar() const { return captionButtons.bar && captionButtons.bar->Exists(); }
+bool FormCaptionButtons::HasCaptionButtonBar() const { return kept_.bar && kept_.bar->Exists(); }
 
-void SkinForm::PlaceCaptionButtonBar(int formWidth) {
+void FormCaptionButtons::PlaceCaptionButtonBar(int formWidth) {
   if (!HasCaptionButtonBar()) return;
-  const int style = captionButtons.style;
+  const int style = state_.style;
   if (!IsKnownStyle(style)) return;
   // Against a border the bar overlaps it as when it was built; without one it stays inside,
   // but for style 1, which always rises one pixel.
-  const int b = border.width;
+  const int b = form_.Frame().BorderWidth();
   const bool bordered = b > 0;
-  const int x = formWidth - captionButtons.bar->Width() - b + (bordered ? 2 : 0);
+  const int x = formWidth - kept_.bar->Width() - b + (bordered ? 2 : 0);
   const int y = style == 0 ? b - (bordered ? 2 : 0) : b - (bordered ? 3 : 1);
-  captionButtons.bar->MoveTo(x, y);
+  kept_.bar->MoveTo(x, y);
 }
 
-void SkinForm::ShowMaximizeButtonAsRestore(bool restore) {
-  if (!HasCaptionButtonBar() || !IsKnownStyle(captionButtons.style)) return;
-  const auto style = static_cast<std::size_t>(captionButtons.style);
+void FormCaptionButtons::ShowMaximizeButtonAsRestore(bool restore) {
+  if (!HasCaptionButtonBar() || !IsKnownStyle(state_.style)) return;
+  const auto style = static_cast<std::size_t>(state_.style);
   // A layered window shows the change with its next presentation.
-  captionButtons.bar->ModifyButton(captionButtons.maximizeIndex, restore ? kRestoreFrames[style] : kMaximizeFrames[style],
-                                   restore ? kRestoreTip : kMaximizeTip, !pictures.layered);
+  kept_.bar->ModifyButton(kept_.maximizeIndex, restore ? kRestoreFrames[style] : kMaximizeFrames[style],
+                          restore ? kRestoreTip : kMaximizeTip, !form_.IsLayered());
 }

@@ -61,3 +61,7 @@ void PlayCloseAnimation(int kind, HWND window, bool layered) {
     default: break;
   }
 }
+
+void FormAnimations::PlayCloseAnimation(HWND window) {
+  ::PlayCloseAnimation(state_.close, window, form_.IsLayered());
+}

@@ -6,34 +6,34 @@
 
 #include "ui/core/component_registry.h"
 #include "ui/core/window_support.h"
-#include "ui/forms/form_animations.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 void SkinForm::Close() {
+  HWND window = binding_.window;
   // Set also when this close is refused: the system's own close commands reach OnClose from now on.
-  binding.closeRequested = true;
-  if (!binding.window || !IsWindow(binding.window)) return;
+  binding_.closeRequested = true;
+  if (!window || !IsWindow(window)) return;
   RegistryEntry* entry = formRegistration.Entry();
   if (entry && entry->modal)
-    PostMessageW(binding.window, WM_NULL, 0, 0);  // the modal loop turns it into the close command
+    PostMessageW(window, WM_NULL, 0, 0);  // the modal loop turns it into the close command
   else
-    PostMessageW(binding.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void SkinForm::CloseAndRelease() {
-  if (!binding.window) return;
-  binding.closeRequested = true;
-  captionButtons.images.Clear();
-  DragAcceptFiles(binding.window, FALSE);
+  if (!binding_.window) return;
+  binding_.closeRequested = true;
+  captionButtons_.ReleaseImages();
+  DragAcceptFiles(binding_.window, FALSE);
   Close();
 }
 
-intptr_t SkinForm::OnClose(HWND window, UINT, WPARAM, LPARAM) {
+intptr_t SkinForm::OnClose(HWND window) {
   // A copy: the routine may set another one while it runs.
-  const UserRoutine closing = handlers.closing;
+  const UserRoutine closing = handlers_.closing;
   if (closing && CallRoutineWithArgs(closing, {WindowArg(window)}) != 1) return 0;
   FollowOwnerWithShadow(window, 0, 1);
-  PlayCloseAnimation(animation.close, window, pictures.layered);
+  animations_.PlayCloseAnimation(window);
   return 1;
 }

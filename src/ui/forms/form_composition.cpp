@@ -16,8 +16,6 @@
 
 namespace {
 
-
-
 // An embedded library window whose parent composes it into its own picture.
 bool ComposedByLayeredParent(HWND window) {
   return ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
@@ -27,7 +25,7 @@ bool ComposedByLayeredParent(HWND window) {
 // The form object keeps the pictures; the properties only mirror them for other windows,
 // and a stale handle there must never be drawn from.
 HDC CompositeOf(HWND window) {
-  if (SkinForm* form = FormOfWindow(window)) return form->Composite().Dc();
+  if (SkinForm* form = FormOfWindow(window)) return form->Painting().Composite().Dc();
   return ReadDcProperty(window, kCompositeProperty);
 }
 
@@ -104,7 +102,7 @@ Composition Plan(HWND window, const ComposeOptions& options) {
                    {},
                    options.componentIndex > 0 || options.rect.has_value(),
                    ReadOwnProperty(window, kSkinBorderProperty) > 0,
-                   form ? form->IsLayered() : IsPresentedLayered(window)};
+                   form ? form->Painting().IsLayered() : IsPresentedLayered(window)};
   RECT bounds{};
   if (GetWindowRect(window, &bounds)) plan.whole = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
   plan.area = plan.whole;
@@ -203,7 +201,8 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   } else if (options.crossFadeSource) {
     BlendSame(dc, area, options.crossFadeSource, 255);
   }
-  BlendSame(dc, area, plan.form ? plan.form->GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
+  BlendSame(dc, area,
+            plan.form ? plan.form->Painting().GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
             options.alpha.value_or(255));
 
   const RECT* partArea = plan.partial ? &area : nullptr;
@@ -247,7 +246,7 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 HDC ComposeIntoComposite(HWND window, const ComposeOptions& options) {
   const Composition plan = Plan(window, options);
   if (!plan.form) return nullptr;
-  MemoryDc* slot = &plan.form->MutableComposite();
+  MemoryDc* slot = &plan.form->Painting().MutableComposite();
   const int width = plan.whole.right, height = plan.whole.bottom;
   if (!*slot || slot->Width() != width || slot->Height() != height) {
     MemoryDc renewed = CreateMemoryDc(plan.whole);
@@ -277,8 +276,11 @@ MemoryDc ComposeWindowImage(HWND window, const ComposeOptions& options) {
   return picture;
 }
 
-void SkinForm::Refresh(std::optional<bool> rebuild) {
-  HWND window = binding.window;
+// ---------------------------------------------------------------------------------------
+// The form's presenting, layered mode and picture
+
+void FormPainting::Refresh(std::optional<bool> rebuild) {
+  HWND window = form_.WindowHandle();
   if (!window) return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
   const bool layered = IsPresentedLayered(window);
@@ -286,46 +288,51 @@ void SkinForm::Refresh(std::optional<bool> rebuild) {
     if (!presentOnly) Redraw(false, true);
     if (HDC composed = ComposeIntoComposite(window)) CurrentFormPresenter().PresentLayered(window, composed);
   } else if (presentOnly) {
-    pictures.paintPending = true;
+    state_.paintPending = true;
     InvalidateRect(window, nullptr, FALSE);
   } else {
-    Redraw(true, binding.embedded);
+    Redraw(true, form_.IsEmbedded());
   }
-  if (!pictures.firstShowPending || animation.show != kShowNone) return;
+  if (!state_.firstShowPending || form_.Animations().ShowKind() != kShowNone) return;
   SetNumberProperty(window, kFirstShowDoneProperty, 1);
-  pictures.firstShowPending = false;
+  state_.firstShowPending = false;
   if (layered) return;
   // The window itself has not been painted yet: its WM_PAINT does that.
-  pictures.paintPending = true;
+  state_.paintPending = true;
   InvalidateRect(window, nullptr, FALSE);
 }
 
-void SkinForm::RepaintFromCache(HWND window) {
-  if (binding.embedded && IsPresentedLayered(binding.owner)) {
-    HWND host = binding.owner;
+void FormPainting::RepaintFromCache(HWND window) {
+  const bool embedded = form_.IsEmbedded();
+  if (embedded && IsPresentedLayered(form_.Owner())) {
+    HWND host = form_.Owner();
     if (HDC composed = ComposeCrossFaded(host, ReadDcProperty(host, kCrossFadeSourceProperty)))
       CurrentFormPresenter().PresentLayered(host, composed);
     return;
   }
-  if (!binding.embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
-  HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
+  if (!embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
+  HDC composed = ComposeCrossFaded(window, form_.Background().CrossFadeSourceDc());
   if (!composed) return;
-  if (!binding.embedded && IsPresentedLayered(window)) {
+  if (!embedded && IsPresentedLayered(window)) {
     CurrentFormPresenter().PresentLayered(window, composed);
     return;
   }
-  CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
+  const FormPlacement& placement = form_.Placement();
+  CurrentFormPresenter().CopyToWindow(window, composed, placement.WindowWidth(), placement.WindowHeight(), false);
 }
 
-void SkinForm::OnPaint(HWND window, HDC) {
-  if (pictures.firstShowPending) {
-    if (binding.embedded) {
-      Redraw(PresentsItself(binding.owner), true);
+void FormPainting::OnPaint(HWND window, HDC) {
+  const bool embedded = form_.IsEmbedded();
+  HWND owner = form_.Owner();
+  if (state_.firstShowPending) {
+    if (embedded) {
+      Redraw(PresentsItself(owner), true);
     } else {
-      if (animation.show >= 1 && ReadOwnProperty(window, kShowAnimationStartedProperty) == 0) {
+      const int animation = form_.Animations().ShowKind();
+      if (animation >= 1 && ReadOwnProperty(window, kShowAnimationStartedProperty) == 0) {
         SetNumberProperty(window, kShowAnimationStartedProperty, 1);
         Redraw(false, true);
-        PlayShowAnimation(animation.show);
+        form_.Animations().PlayShowAnimation(animation);
         // A window destroyed while it was being shown leaves nothing to finish.
         if (!IsWindow(window)) return;
       } else {
@@ -333,55 +340,58 @@ void SkinForm::OnPaint(HWND window, HDC) {
       }
       FollowOwnerWithShadow(window, 0, 1);
     }
-    pictures.firstShowPending = false;
+    state_.firstShowPending = false;
     SetNumberProperty(window, kFirstShowDoneProperty, 1);
     return;
   }
-  if (binding.embedded) {
-    if (PresentsItself(binding.owner)) {
+  if (embedded) {
+    if (PresentsItself(owner)) {
       Redraw(true, false);
       return;
     }
-    if (ReadOwnProperty(binding.owner, kFirstShowDoneProperty) != 1) return;
+    if (ReadOwnProperty(owner, kFirstShowDoneProperty) != 1) return;
   }
-  HDC composed = ComposeCrossFaded(window, crossFade.source.Dc());
+  HDC composed = ComposeCrossFaded(window, form_.Background().CrossFadeSourceDc());
   if (!composed) return;
   if (IsPresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
   else if (HasDialogFrame(window)) Refresh();
-  else CurrentFormPresenter().CopyToWindow(window, composed, sizing.windowWidth, sizing.windowHeight, false);
+  else
+    CurrentFormPresenter().CopyToWindow(window, composed, form_.Placement().WindowWidth(),
+                                        form_.Placement().WindowHeight(), false);
 }
 
-void SkinForm::CopyDCToComposite(HDC dc) {
+void FormPainting::CopyDCToComposite(HDC dc) {
   RECT area{};
-  GetClientRect(binding.window, &area);
-  if (sizing.windowWidth != 0 && sizing.windowHeight != 0) {
-    area.right = sizing.windowWidth;
-    area.bottom = sizing.windowHeight;
+  GetClientRect(form_.WindowHandle(), &area);
+  const FormPlacement& placement = form_.Placement();
+  if (placement.WindowWidth() != 0 && placement.WindowHeight() != 0) {
+    area.right = placement.WindowWidth();
+    area.bottom = placement.WindowHeight();
   }
-  HDC composite = pictures.composite.Dc();
+  HDC composite = state_.composite.Dc();
   if (!composite || !dc) return;
   BitBlt(composite, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
          SRCCOPY);
 }
 
-void SkinForm::SetLayeredMode(bool layered) {
-  HWND window = binding.window;
+void FormPainting::SetLayeredMode(bool layered) {
+  HWND window = form_.WindowHandle();
   if (layered) MakeWindowLayered(window, false);
   else ClearLayeredStyle(window);
   SetNumberProperty(window, kLayeredFormProperty, layered ? 1 : 0);
-  pictures.layered = layered;
-  LayoutCaptionText();
-  ApplyWindowRegion();
-  PlaceCaptionButtonBar(Width());
+  state_.layered = layered;
+  form_.Caption().LayoutCaptionText();
+  form_.Background().ApplyWindowRegion();
+  form_.CaptionButtons().PlaceCaptionButtonBar(form_.Width());
   Refresh();
 }
 
-bool SkinForm::SetLayered(HWND window, std::optional<bool> layered, bool redraw) {
+bool FormPainting::SetLayered(HWND window, std::optional<bool> layered, bool redraw) {
   if (layered) {
-    HWND target = window ? window : binding.window;
+    HWND target = window ? window : form_.WindowHandle();
     const LONG_PTR bit = WS_EX_LAYERED;
     ModifyWindowLong(target, GWL_EXSTYLE, *layered ? 0 : bit, *layered ? bit : 0);
-    pictures.layeredStyleFlag = *layered;
+    kept_.layeredStyleFlag = *layered;
   }
   if (window) {
     InvalidateRect(window, nullptr, TRUE);
@@ -391,22 +401,23 @@ bool SkinForm::SetLayered(HWND window, std::optional<bool> layered, bool redraw)
     }
   } else if (redraw) {
     RECT bounds{};
-    GetWindowRect(binding.window, &bounds);
+    GetWindowRect(form_.WindowHandle(), &bounds);
     UpdateLayeredFromCache(RECT{0, 0, bounds.right, bounds.bottom});
   }
-  return pictures.layeredStyleFlag;
+  return kept_.layeredStyleFlag;
 }
 
-void SkinForm::UpdateLayeredFromCache(const RECT&) {
+void FormPainting::UpdateLayeredFromCache(const RECT&) {
   // Without the style flag the window shows no layered picture that the cache could renew.
   RECT bounds{};
-  if (!pictures.layeredStyleFlag || !pictures.backgroundCache || !GetWindowRect(binding.window, &bounds)) return;
-  CurrentFormPresenter().PresentLayeredAt(binding.window, pictures.backgroundCache.Dc(), POINT{bounds.left, bounds.top},
+  HWND window = form_.WindowHandle();
+  if (!kept_.layeredStyleFlag || !state_.backgroundCache || !GetWindowRect(window, &bounds)) return;
+  CurrentFormPresenter().PresentLayeredAt(window, state_.backgroundCache.Dc(), POINT{bounds.left, bounds.top},
                                           SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top},
-                                          background.alpha & 0xFF);
+                                          form_.Background().state().alpha & 0xFF);
 }
 
-int SkinForm::ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG_PTR addBits, UINT swpFlags) {
+int FormPainting::ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG_PTR addBits, UINT swpFlags) {
   const LONG_PTR old = GetWindowLongPtrW(window, index);
   const LONG_PTR changed = (old & ~removeBits) | addBits;
   if (changed == old) return 0;
@@ -417,31 +428,32 @@ int SkinForm::ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG
   return 1;
 }
 
-int SkinForm::IsCompositePixelEmpty(int x, int y) {
-  const MemoryDc& composite = pictures.composite;
+int FormPainting::IsCompositePixelEmpty(int x, int y) {
+  const MemoryDc& composite = state_.composite;
   if (!composite.Bits() || x < 0 || y < 0 || x >= composite.Width() || y >= composite.Height()) return 0;
   GdiFlush();
   return composite.Bits()[static_cast<size_t>(composite.Height() - 1 - y) * composite.Width() + x] == 0 ? 1 : 0;
 }
 
-int SkinForm::GetCompositePixelColor(int x, int y) {
-  if (!ComponentRegistry->Entry(registryIndex)) return -1;
-  if (binding.embedded) {
-    if (!IsPresentedLayered(binding.owner)) return ReadPixel(pictures.composite, x, y);
-    SkinForm* host = FormOfWindow(binding.owner);
-    if (!host) return ReadPixel(ComposeWindowImage(binding.owner), x, y);
-    ComposeIntoComposite(binding.owner);
-    return ReadPixel(host->Composite(), x, y);
+int FormPainting::GetCompositePixelColor(int x, int y) {
+  if (!ComponentRegistry->Entry(form_.RegistryIndex())) return -1;
+  if (form_.IsEmbedded()) {
+    HWND owner = form_.Owner();
+    if (!IsPresentedLayered(owner)) return ReadPixel(state_.composite, x, y);
+    SkinForm* host = FormOfWindow(owner);
+    if (!host) return ReadPixel(ComposeWindowImage(owner), x, y);
+    ComposeIntoComposite(owner);
+    return ReadPixel(host->Painting().Composite(), x, y);
   }
-  if (pictures.layered) ComposeIntoComposite(binding.window);
-  return ReadPixel(pictures.composite, x, y);
+  if (state_.layered) ComposeIntoComposite(form_.WindowHandle());
+  return ReadPixel(state_.composite, x, y);
 }
 
-ByteSet SkinForm::SnapshotToImage(const std::string& format, std::optional<int> width, std::optional<int> height) {
-  const int targetWidth = width.value_or(sizing.windowWidth);
-  const int targetHeight = height.value_or(sizing.windowHeight);
+ByteSet FormPainting::SnapshotToImage(const std::string& format, std::optional<int> width, std::optional<int> height) {
+  const int targetWidth = width.value_or(form_.Placement().WindowWidth());
+  const int targetHeight = height.value_or(form_.Placement().WindowHeight());
   if (targetWidth < 1 || targetHeight < 1) return {};
-  HDC composed = ComposeIntoComposite(GetHostWindow());
+  HDC composed = ComposeIntoComposite(form_.GetHostWindow());
   if (!composed) return {};
   const MemoryDc scaled = CreateBitmapDC(targetWidth, targetHeight);
   if (!scaled.Bits()) return {};

@@ -1,11 +1,8 @@
-// What only the creation of a form needs: placement, window classes, the thread's windows,
-// icons, file-drop permission and the modal loop.
+#include "ui/forms/form_creation.h"
 
 #include <cmath>
 
-#include "app/shell/message_dispatch.h"
 #include "app/shell/text.h"
-#include "ui/forms/skin_form.h"
 
 namespace {
 
@@ -25,18 +22,6 @@ int CentredOn(double start, double extent, int size) { return static_cast<int>(s
 BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
-}
-
-bool IsMouseInput(UINT message) { return message >= WM_MOUSEFIRST && message <= 525; }
-bool IsKeyboardInput(UINT message) { return message >= WM_KEYFIRST && message <= WM_INPUT + 8; }
-bool IsClickStart(UINT message) {
-  switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -127,33 +112,4 @@ bool AllowFileDropMessages(HWND window) {
   const bool drops = filter(window, WM_DROPFILES, kAllow, nullptr) != FALSE;
   const bool data = filter(window, kCopyGlobalData, kAllow, nullptr) != FALSE;
   return drops && data;
-}
-
-void RunModalLoop(HWND form, HWND owner) {
-  if (owner) SendMessageW(owner, WM_MOUSELEAVE, 0, 0);
-  MSG message{};
-  while (IsWindow(form)) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == -1) return;
-    if (got == 0) {
-      // The outer loop ends too.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (message.message == WM_NULL && message.hwnd == form) {
-      // The form's close was asked for: the caller's loop handles the command.
-      PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return;
-    }
-    const bool forForm = message.hwnd == form || IsChild(form, message.hwnd);
-    if (!forForm && (IsKeyboardInput(message.message) || IsMouseInput(message.message))) {
-      if (IsClickStart(message.message)) {
-        SendMessageW(message.hwnd, WM_SYSCHAR, 0, 0);
-        SetForegroundWindow(form);
-      }
-      continue;
-    }
-    TranslateMessage(&message);
-    DispatchQueuedMessage(message);
-  }
 }

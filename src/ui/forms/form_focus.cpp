@@ -1,10 +1,11 @@
 // The keyboard focus belongs to the form's window; which windowless component gets the keys
-// is the form's own bookkeeping. Also the form-level mouse capture and the cursor queries.
+// is the form's own bookkeeping. Also the form's own mouse capture and the cursor queries.
 
 #include <windows.h>
 
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
+#include "ui/forms/form_input.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -33,8 +34,8 @@ POINT CursorPosition() {
 
 }  // namespace
 
-int SkinForm::SetFocusedComponent(int component) {
-  HWND window = binding.window;
+int FormInput::SetFocusedComponent(int component) {
+  HWND window = form_.WindowHandle();
   RegistryEntry* entry = RegistryEntryOf(window);
   const ComponentRecord* record = entry ? entry->Component(component) : nullptr;
   // Only the direct parent is asked: the component's own disabled and visible flags are the
@@ -46,19 +47,19 @@ int SkinForm::SetFocusedComponent(int component) {
   HWND focus = GetFocus();
   if (focus != window && focus && GetAncestor(focus, GA_ROOTOWNER) == window) SetFocus(window);
 
-  const int previous = input.focused;
+  const int previous = state_.focused;
   // The components' handlers see the new focus already.
-  input.focused = component;
+  state_.focused = component;
   if (previous > 0 && previous != component) SendComponentMessage(previous, window, WM_KILLFOCUS, 0, 0);
   SendComponentMessage(component, window, WM_SETFOCUS, 0, 0);
   return 1;
 }
 
-void SkinForm::FocusNextComponent() {
-  HWND window = binding.window;
+void FormInput::FocusNextComponent() {
+  HWND window = form_.WindowHandle();
   RegistryEntry* entry = RegistryEntryOf(window);
   if (!entry) return;
-  if (const ComponentRecord* focused = entry->Component(input.focused); focused && focused->kind == kTabTakingKind)
+  if (const ComponentRecord* focused = entry->Component(state_.focused); focused && focused->kind == kTabTakingKind)
     return;
 
   // The Tab order is the component index: the order of creation, a new component taking
@@ -68,7 +69,7 @@ void SkinForm::FocusNextComponent() {
     const ComponentRecord* record = entry->Component(index);
     if (!IsTabStop(record)) continue;
     if (first == 0) first = index;
-    if (index <= input.focused) continue;
+    if (index <= state_.focused) continue;
     if (HasDisabledParent(*entry, *record)) continue;
     SetFocusedComponent(index);
     return;
@@ -77,34 +78,35 @@ void SkinForm::FocusNextComponent() {
   if (first > 0) SetFocusedComponent(first);
 }
 
-int SkinForm::GetMouseX() const {
+int FormInput::GetMouseX() const {
   RECT rect{};
-  GetWindowRect(binding.window, &rect);
+  GetWindowRect(form_.WindowHandle(), &rect);
   return CursorPosition().x - rect.left;
 }
 
-int SkinForm::GetMouseY() const {
+int FormInput::GetMouseY() const {
   RECT rect{};
-  GetWindowRect(binding.window, &rect);
+  GetWindowRect(form_.WindowHandle(), &rect);
   return CursorPosition().y - rect.top;
 }
 
-void SkinForm::BeginMouseCapture() {
-  if (sizing.mouseCaptured) {
+void FormInput::BeginMouseCapture() {
+  HWND window = form_.WindowHandle();
+  if (kept_.mouseCaptured) {
     // A second begin would record dragging as off and so lose it for good; only a capture
     // the system took away is taken back.
-    if (GetCapture() != binding.window) SetMouseCapture(binding.window);
+    if (GetCapture() != window) SetMouseCapture(window);
     return;
   }
-  sizing.dragStateBeforeCapture = sizing.draggable ? kDragWasOn : kDragWasOff;
-  sizing.draggable = false;
-  SetMouseCapture(binding.window);
-  sizing.mouseCaptured = true;
+  kept_.dragStateBeforeCapture = form_.Frame().IsDraggable() ? kDragWasOn : kDragWasOff;
+  form_.Frame().SetDraggable(false);
+  SetMouseCapture(window);
+  kept_.mouseCaptured = true;
 }
 
-void SkinForm::EndMouseCapture() {
-  if (sizing.dragStateBeforeCapture == 0) return;
-  sizing.draggable = sizing.dragStateBeforeCapture == kDragWasOn;
+void FormInput::EndMouseCapture() {
+  if (kept_.dragStateBeforeCapture == 0) return;
+  form_.Frame().SetDraggable(kept_.dragStateBeforeCapture == kDragWasOn);
   ReleaseCapture();
-  sizing.mouseCaptured = false;
+  kept_.mouseCaptured = false;
 }

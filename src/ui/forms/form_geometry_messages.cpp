@@ -1,7 +1,7 @@
-// How the form's window procedure answers changes of size, position and visibility, and the
-// requests to paint. An embedded or layered form must make the right window rebuild and
-// present, without painting more often than needed: most cases only mark paintPending and
-// leave the work to the next WM_PAINT.
+// How the form's window procedure answers the system's changes of size and position: the
+// state flags, the sizes it remembers, the owner's offsets, the size limits, the user events
+// of the form's geometry and the anchored layout of its components. What is to be repainted
+// after a move or a resize is the painting part's.
 
 #include <windows.h>
 
@@ -13,150 +13,72 @@
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/component_lookup.h"
-#include "ui/forms/form_presenter.h"
+#include "ui/forms/form_creation.h"
+#include "ui/forms/form_placement.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
-#include <algorithm>
-#include <cstdint>
-
 namespace {
 
-constexpr LPARAM kRepaintFromCacheCode = 5;
-// What an untouched, never-composed picture reads as: the form has not been painted yet.
-constexpr int kUnpaintedGrey = 0x404040;
 // Anchor values at or below this count as never measured.
 constexpr float kUnmeasured = 0.0000001f;
-
-bool IsFirstShowDone(HWND window) { return ReadOwnProperty(window, kFirstShowDoneProperty) == 1; }
-
-// A layered owner composes its embedded forms into its own picture, so it is the one to repaint.
-void AskOwnerToRepaint(HWND owner, LPARAM paintCode) {
-  SendMessageW(owner, private_message::kBackgroundChanged, 0, 0);
-  PostMessageW(owner, WM_PAINT, 0, paintCode);
-}
-
-
-bool IsEmbeddedLibraryChild(HWND child) {
-  return ReadOwnProperty(child, kEmbeddedFormProperty) == 1 &&
-         ReadOwnProperty(child, kBoundLeftAloneProperty) != reinterpret_cast<intptr_t>(child);
-}
-
-std::vector<HWND> EmbeddedWindowsOf(HWND window) {
-  const RegistryEntry* entry = RegistryEntryOf(window);
-  return entry ? entry->embeddedWindows : std::vector<HWND>{};
-}
 
 int Truncated(float value) { return static_cast<int>(value); }
 
 }  // namespace
 
-// ---- Visibility ----
+// ---- System commands: wParam compared whole, so a command with a hit-test code is none of these ----
 
-std::optional<intptr_t> SkinForm::OnShowWindowMessage(const FormMessage& m) {
-  const bool show = m.wParam != 0;
-  SyncBoundWindows(m.window, 1, 1, static_cast<int>(m.wParam));
-  OnShowWindow(m.window, show, m.lParam);
-  if (!show)
-    FollowOwnerWithShadow(m.window, 0, 1);
-  else if (IsFirstShowDone(binding.owner))
-    FollowOwnerWithShadow(m.window, 1, 1);
+FormAnswer FormPlacement::OnSysCommand(const FormMessage& m) {
+  FormCaptionButtons& buttons = form_.CaptionButtons();
+  switch (m.wParam) {
+    case SC_MAXIMIZE:
+      state_.minimized = false;
+      state_.maximized = true;
+      buttons.ShowMaximizeButtonAsRestore(true);
+      FollowOwnerWithShadow(m.window, 0, 1);
+      return std::nullopt;
+    case SC_RESTORE:
+      // Back from a minimised window the button never changed.
+      if (!state_.minimized) buttons.ShowMaximizeButtonAsRestore(false);
+      state_.minimized = false;
+      state_.maximized = state_.restoreMaximized;
+      FollowOwnerWithShadow(m.window, 1, 1);
+      form_.Input().NoteMessage(WM_SYSCOMMAND);
+      // Neither the phase-1 hook nor the forwarding step sees a restore.
+      return form_.DefaultProcessing(m);
+    case SC_MINIMIZE:
+      state_.restoreMaximized = state_.maximized;
+      state_.minimized = true;
+      state_.maximized = false;
+      FollowOwnerWithShadow(m.window, 0, 1);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
 
-  if (binding.embedded) {
-    if (IsPresentedLayered(binding.owner)) {
-      if (IsFirstShowDone(binding.owner)) AskOwnerToRepaint(binding.owner, kRepaintFromCacheCode);
-    } else {
-      pictures.paintPending = true;
-      PostMessageW(m.window, WM_PAINT, 0, pictures.firstShowPending ? 0 : kRepaintFromCacheCode);
-    }
+FormAnswer FormPlacement::OnNcLeftButtonDown(const FormMessage& m) {
+  // A maximised window with a system frame is not sized by its left, right or bottom edge.
+  if (!form_.IsLayered() && state_.maximized && HasDialogFrame(m.window) &&
+      (m.wParam == HTLEFT || m.wParam == HTRIGHT || m.wParam == HTBOTTOM)) {
+    form_.Input().NoteMessage(m.message);
+    return 0;
   }
   return std::nullopt;
 }
 
-void SkinForm::OnShowWindow(HWND window, bool show, LPARAM) {
-  if (!show) {
-    ForEachChildWindow(window, [](HWND child) {
-      if (IsEmbeddedLibraryChild(child)) ShowWindow(child, SW_HIDE);
-    });
-    // A hidden form keeps no background: the next show rebuilds it at the size it has then.
-    SetNumberProperty(window, kBackgroundCacheProperty, 0);
-    DeleteDcIfAny(pictures.backgroundCache);
-    return;
-  }
-  if (binding.embedded) {
-    ForEachChildWindow(window, [](HWND child) {
-      if (IsEmbeddedLibraryChild(child) && ReadOwnProperty(child, kHiddenEmbeddedFormProperty) == 0)
-        ShowWindow(child, SW_SHOWNA);
-    });
-  }
-  if (binding.embedded && pictures.firstShowPending) {
-    pictures.firstShowPending = false;
-    SetNumberProperty(binding.window, kFirstShowDoneProperty, 1);
-    Redraw(false, true);
-  } else {
-    Redraw(false, false);
-  }
-  pictures.paintPending = true;
-  if (IsPresentedLayered(window)) PostMessageW(window, WM_PAINT, 0, 0);
-}
-
-std::optional<intptr_t> SkinForm::OnQueryOpen(const FormMessage& m) {
-  sizing.minimized = false;
-  sizing.maximized = sizing.restoreMaximized;
-  if (!binding.embedded) {
-    sizing.restoringFromMinimize = true;
-    for (HWND child : EmbeddedWindowsOf(m.window))
-      if (IsVisibleWindow(child)) PostMessageW(child, WM_PAINT, 0, 0);
-  }
+FormAnswer FormPlacement::OnQueryOpen(const FormMessage& m) {
+  state_.minimized = false;
+  state_.maximized = state_.restoreMaximized;
+  if (!form_.IsEmbedded()) form_.Painting().BeginRestoreFromMinimize(m.window);
   FollowOwnerWithShadow(m.window, 1, 1);
   return std::nullopt;
-}
-
-// ---- Painting ----
-
-std::optional<intptr_t> SkinForm::OnPaintMessage(const FormMessage& m) {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(m.window, &paint);
-  if (pictures.paintPending) {
-    if (!pictures.paintSuppressed) {
-      if (m.lParam == kRepaintFromCacheCode)
-        RepaintFromCache(m.window);
-      else
-        OnPaint(m.window, dc);
-    }
-    EndPaint(m.window, &paint);
-    pictures.paintPending = false;
-  } else {
-    // Nothing changed: the stored picture is put back as it is.
-    RECT client{};
-    GetClientRect(m.window, &client);
-    if (HDC composite = ReadDcProperty(m.window, kCompositeProperty))
-      CurrentFormPresenter().CopyToWindow(m.window, composite, client.right, client.bottom, true);
-    EndPaint(m.window, &paint);
-  }
-  input.lastMessage = WM_PAINT;
-  return 0;
-}
-
-std::optional<intptr_t> SkinForm::OnEraseBackground(const FormMessage& m) {
-  const auto dc = reinterpret_cast<HDC>(m.wParam);
-  if (dc) SetBkMode(dc, TRANSPARENT);
-  // Coming back from the taskbar, the system would show the class background until the
-  // next paint: the last picture stands in for it.
-  if (dc && !IsPresentedLayered(m.window) && sizing.restoringFromMinimize) {
-    if (HDC composite = ReadDcProperty(m.window, kCompositeProperty)) {
-      const int saved = SaveDC(dc);
-      GetDcExcludingChildren(m.window, dc);
-      BitBlt(dc, 0, 0, sizing.windowWidth, sizing.windowHeight, composite, 0, 0, SRCCOPY);
-      RestoreDC(dc, saved);
-    }
-  }
-  input.lastMessage = WM_ERASEBKGND;
-  return 1;
 }
 
 // ---- Position and size ----
@@ -189,74 +111,35 @@ LPARAM RealClientSize(HWND window, LPARAM given) {
 
 }  // namespace
 
-void SkinForm::FollowRealSize(int width, int height) {
+void FormPlacement::FollowRealSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   width = std::min(width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   height = std::min(height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-  if (width == sizing.windowWidth && height == sizing.windowHeight) return;
-  sizing.windowWidth = width;
-  sizing.windowHeight = height;
-  Redraw(false, false);
+  if (width == state_.windowWidth && height == state_.windowHeight) return;
+  state_.windowWidth = width;
+  state_.windowHeight = height;
+  form_.Painting().Redraw(false, false);
 }
 
-std::optional<intptr_t> SkinForm::OnMoveMessage(const FormMessage& m) {
-  OnMove(m.window, m.message, m.wParam, m.lParam);
-  HWND owner = binding.owner;
-  if (binding.embedded && IsFirstShowDone(owner)) {
-    if (IsPresentedLayered(owner)) {
-      AskOwnerToRepaint(owner, 0);
-    } else {
-      pictures.paintPending = true;
-      InvalidateRect(m.window, nullptr, FALSE);
-      BroadcastBackgroundChanged(m.window);
-    }
-  } else if (!pictures.layered && !border.rounded && GetCompositePixelColor(0, 0) == kUnpaintedGrey) {
-    Refresh();
-  }
+FormAnswer FormPlacement::OnMoveMessage(const FormMessage& m) {
+  OnMove(m.window, m.wParam, m.lParam);
+  form_.Painting().AfterMove(m.window);
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnSizeMessage(const FormMessage& sent) {
+FormAnswer FormPlacement::OnSizeMessage(const FormMessage& sent) {
   // The client size the window has, not the one the message names: any process can send it.
   FormMessage m = sent;
   m.lParam = RealClientSize(sent.window, sent.lParam);
-  LayoutCaptionText();
-  ApplyWindowRegion();
-  PlaceCaptionButtonBar(static_cast<int16_t>(LOWORD(m.lParam)));
-  OnSize(m.window, m.message, m.wParam, m.lParam);
-
-  const bool visible = IsVisibleWindow(m.window);
-  const bool layeredWindow = IsPresentedLayered(m.window);
-  if (layeredWindow && visible) {
-    pictures.paintPending = true;
-    PostMessageW(m.window, WM_PAINT, 0, 0);
-  } else if (visible && !binding.embedded) {
-    pictures.paintPending = true;
-    for (HWND child : EmbeddedWindowsOf(m.window)) {
-      if (!IsVisibleWindow(child)) continue;
-      if (sizing.restoringFromMinimize) {
-        if (GetParent(child) == m.window) RefreshChildWindows(child, true);
-      } else {
-        SendMessageW(child, private_message::kBackgroundChanged, 0, 0);
-        InvalidateRect(child, nullptr, FALSE);
-      }
-    }
-    sizing.restoringFromMinimize = false;
-    // The first size of a shown form is the moment its first paint may come.
-    if (pictures.paintSuppressed) {
-      pictures.paintSuppressed = false;
-      PostMessageW(m.window, WM_PAINT, 0, 0);
-    }
-  } else if (binding.embedded && visible) {
-    pictures.paintPending = true;
-    if (IsPresentedLayered(binding.owner) && IsFirstShowDone(binding.owner)) AskOwnerToRepaint(binding.owner, 0);
-  }
-
-  if (pictures.layered && ApplyShadow()) Refresh();
+  form_.Caption().LayoutCaptionText();
+  form_.Background().ApplyWindowRegion();
+  form_.CaptionButtons().PlaceCaptionButtonBar(static_cast<int16_t>(LOWORD(m.lParam)));
+  OnSize(m.window, m.wParam, m.lParam);
+  form_.Painting().AfterResize(m.window);
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnWindowPosChanging(const FormMessage& m) {
+FormAnswer FormPlacement::OnWindowPosChanging(const FormMessage& m) {
   auto* position = reinterpret_cast<WINDOWPOS*>(m.lParam);
   if (!position || position->cx <= 0 || position->cy <= 0) return std::nullopt;
   // Any process can send this with any size. The caches take a size early only from the
@@ -264,75 +147,80 @@ std::optional<intptr_t> SkinForm::OnWindowPosChanging(const FormMessage& m) {
   // brings them to the window's real size.
   if (!IsWithinVirtualScreen(position->cx, position->cy) || InSendMessage()) return std::nullopt;
   const WINDOWPOS wanted = *position;
-  const bool changed = wanted.cx != sizing.windowWidth || wanted.cy != sizing.windowHeight;
-  sizing.grew = changed && (wanted.cx > sizing.windowWidth || wanted.cy > sizing.windowHeight);
+  const bool changed = wanted.cx != state_.windowWidth || wanted.cy != state_.windowHeight;
+  state_.grew = changed && (wanted.cx > state_.windowWidth || wanted.cy > state_.windowHeight);
   int height = wanted.cy;
-  if (wanted.y < 0 && sizing.dragMoving) {
+  if (wanted.y < 0 && form_.Frame().IsDragMoving()) {
     // Dragged above the top of the screen, the system would shrink the form to keep it there.
     RECT client{};
     GetClientRect(m.window, &client);
     height = client.bottom;
     position->cy = height;
   }
-  sizing.windowWidth = wanted.cx;
-  sizing.windowHeight = height;
+  state_.windowWidth = wanted.cx;
+  state_.windowHeight = height;
 
+  FormPainting& painting = form_.Painting();
   const bool visible = IsVisibleWindow(m.window);
   if (changed && visible) {
-    if (handlers.sizeChanging)
-      CallRoutineWithArgs(handlers.sizeChanging, {reinterpret_cast<intptr_t>(m.window), wanted.cx, height});
-    if (!binding.embedded) {
-      Redraw(false, false);
+    if (const UserRoutine& sizeChanging = form_.GetHandlers().sizeChanging)
+      CallRoutineWithArgs(sizeChanging, {reinterpret_cast<intptr_t>(m.window), wanted.cx, height});
+    if (!form_.IsEmbedded()) {
+      painting.Redraw(false, false);
     } else {
       // Only a form whose host is a library window that is not itself hosted rebuilds here.
-      const intptr_t hostIndex = ReadOwnProperty(binding.owner, kForeignHostIndexProperty);
-      if (hostIndex < 0 || (hostIndex == 0 && RegistryIndexOf(binding.owner) != 0)) Redraw(false, false);
+      HWND owner = form_.Owner();
+      const intptr_t hostIndex = ReadOwnProperty(owner, kForeignHostIndexProperty);
+      if (hostIndex < 0 || (hostIndex == 0 && RegistryIndexOf(owner) != 0)) painting.Redraw(false, false);
     }
     return std::nullopt;
   }
-  if (sizing.grew) Redraw(false, false);
-  if (handlers.positionChanging)
-    CallRoutineWithArgs(handlers.positionChanging, {reinterpret_cast<intptr_t>(m.window), wanted.x, wanted.y});
+  if (state_.grew) painting.Redraw(false, false);
+  if (const UserRoutine& positionChanging = form_.GetHandlers().positionChanging)
+    CallRoutineWithArgs(positionChanging, {reinterpret_cast<intptr_t>(m.window), wanted.x, wanted.y});
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnWindowPosChanged(const FormMessage& m) {
+FormAnswer FormPlacement::OnWindowPosChanged(const FormMessage& m) {
   const auto* given = reinterpret_cast<const WINDOWPOS*>(m.lParam);
   if (!given) return std::nullopt;
   // The window's real place and size, not what the message says: another process can send it.
   const WINDOWPOS position = RealPosition(m.window, *given);
   FollowRealSize(position.cx, position.cy);
   RECT ownerRect{};
-  HWND owner = binding.owner;
-  if (owner && binding.boundToOwner) {
+  HWND owner = form_.Owner();
+  if (owner && state_.boundToOwner) {
     GetWindowRect(owner, &ownerRect);
     const int dx = position.x - ownerRect.left;
     const int dy = position.y - ownerRect.top;
     RegistryEntry* ownerEntry = RegistryEntryOf(owner);
-    const auto slot = static_cast<std::size_t>(binding.ownerBindingIndex);
-    if (ReadOwnProperty(owner, kCreatedByFormProperty) == 1 && ownerEntry && binding.ownerBindingIndex > 0) {
+    const auto slot = static_cast<std::size_t>(state_.ownerBindingIndex);
+    if (ReadOwnProperty(owner, kCreatedByFormProperty) == 1 && ownerEntry && state_.ownerBindingIndex > 0) {
       if (slot <= ownerEntry->boundWindows.size()) {
         ownerEntry->boundWindows[slot - 1].xOffset = dx;
         ownerEntry->boundWindows[slot - 1].yOffset = dy;
       }
-    } else if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0 && sizing.dragArmed) {
+    } else if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0 && form_.Frame().IsDragArmed()) {
       SendMessageW(owner, form_message::kMovedInForeignHost,
                    static_cast<WPARAM>((static_cast<uint32_t>(dy) << 16) | (static_cast<uint32_t>(dx) & 0xFFFF)),
                    reinterpret_cast<LPARAM>(m.window));
     }
   }
-  SetGeometry({.formX = position.x, .formY = position.y, .localX = position.x - static_cast<int>(ownerRect.left),
-               .localY = position.y - static_cast<int>(ownerRect.top), .width = position.cx, .height = position.cy});
-  if (binding.embedded && ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) pictures.paintPending = true;
+  form_.SetGeometry({.formX = position.x, .formY = position.y,
+                     .localX = position.x - static_cast<int>(ownerRect.left),
+                     .localY = position.y - static_cast<int>(ownerRect.top), .width = position.cx,
+                     .height = position.cy});
+  if (form_.IsEmbedded() && ReadOwnProperty(owner, kForeignHostIndexProperty) > 0)
+    form_.Painting().MarkPaintPending();
   SyncBoundWindows(m.window);
   FollowOwnerWithShadow(m.window, 0, 0);
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnGetMinMaxInfo(const FormMessage& m) {
+FormAnswer FormPlacement::OnGetMinMaxInfo(const FormMessage& m) {
   auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
   if (!info) return std::nullopt;
-  if (sizing.maximized) {
+  if (state_.maximized) {
     const RECT area = GetWorkArea();
     const LONG areaWidth = area.right - area.left;
     const LONG areaHeight = area.bottom - area.top;
@@ -340,56 +228,67 @@ std::optional<intptr_t> SkinForm::OnGetMinMaxInfo(const FormMessage& m) {
     // starts elsewhere (a taskbar at the top or left), every form starts with the work area.
     if (area.left != 0 || area.top != 0)
       info->ptMaxPosition = POINT{area.left, area.top};
-    else if (!pictures.layered && HasDialogFrame(m.window))
+    else if (!form_.IsLayered() && HasDialogFrame(m.window))
       info->ptMaxPosition = POINT{0, 0};
-    info->ptMinTrackSize = POINT{sizing.minWidth, sizing.minHeight};
+    info->ptMinTrackSize = POINT{state_.minWidth, state_.minHeight};
     info->ptMaxTrackSize = POINT{areaWidth, areaHeight};
     info->ptMaxSize = POINT{areaWidth, areaHeight};
-  } else if (sizing.limitsOn) {
-    info->ptMinTrackSize = POINT{sizing.minWidth, sizing.minHeight};
-    info->ptMaxTrackSize = POINT{sizing.maxWidth, sizing.maxHeight};
-    info->ptMaxSize = POINT{sizing.maxWidth, sizing.maxHeight};
+  } else if (state_.limitsOn) {
+    info->ptMinTrackSize = POINT{state_.minWidth, state_.minHeight};
+    info->ptMaxTrackSize = POINT{state_.maxWidth, state_.maxHeight};
+    info->ptMaxSize = POINT{state_.maxWidth, state_.maxHeight};
   }
   return std::nullopt;
 }
 
-// ---- Shadow border ----
+// ---- Events of the form's geometry ----
 
-std::optional<intptr_t> SkinForm::OnApplyShadowStyle(const FormMessage& m) {
-  StatePainter style;
-  if (!ApplyShadow(&style) || !style.IsConfigured() || sizing.maximized) return std::nullopt;
-  // A layered form draws its shadow inside its own window, so its border is the shadow's.
-  border.width = pictures.layered ? style.GetBorderWidth() - 1 : 0;
-  SetNumberProperty(m.window, kSkinBorderProperty, border.width);
-  if (border.width > 0) {
-    if (border.rounded) {
-      SetNumberProperty(m.window, kSkinBorderProperty, border.width - 1);
-      if (border.clipToRegion) SetNumberProperty(m.window, kClipRadiusProperty, border.cornerRadius);
-    } else {
-      SetNumberProperty(m.window, kSkinBorderProperty, border.width);
-      SetNumberProperty(m.window, kClipRadiusProperty, style.GetCornerRadius());
-    }
+void FormPlacement::NotifyComponents(HWND window, UINT notice, WPARAM wParam, LPARAM lParam) {
+  // Only a foreign host asks for these notices.
+  if (ReadOwnProperty(window, kPassGeometryToComponentsProperty) <= 0) return;
+  // A component's handler may change the list: it is read again by index each time.
+  for (int component = 1;; ++component) {
+    const RegistryEntry* entry = RegistryEntryOf(window);
+    if (!entry || component > entry->ComponentCount()) break;
+    SendComponentMessage(component, window, notice, wParam, lParam);
   }
-  if (!pictures.layered) ApplyShadow(nullptr, 1);
-  LayoutCaptionText();
-  PlaceCaptionButtonBar(Width());
-  return std::nullopt;
+}
+
+void FormPlacement::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+  const UserRoutine resized = form_.OwnEventRoutine(kEventResized);
+  const int clientWidth = MouseX(lParam);
+  const int clientHeight = MouseY(lParam);
+  if (!state_.anchoredComponents.empty() && state_.anchoredComponents.front() > 0) {
+    // A minimised form has no client area to lay its components out in.
+    if (wParam != SIZE_MINIMIZED)
+      SendToFormProcedure(window, form_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
+                          static_cast<LPARAM>(clientHeight));
+  } else {
+    NotifyComponents(window, private_message::kFormResized, wParam, lParam);
+  }
+  if (resized) CallRoutineWithArgs(resized, {WindowArg(window), clientWidth, clientHeight});
+}
+
+void FormPlacement::OnMove(HWND window, WPARAM wParam, LPARAM lParam) {
+  const UserRoutine moved = form_.OwnEventRoutine(kEventMoved);
+  NotifyComponents(window, private_message::kFormMoved, wParam, lParam);
+  if (moved) CallRoutineWithArgs(moved, {WindowArg(window), MouseX(lParam), MouseY(lParam)});
 }
 
 // ---- Anchored layout ----
 
-std::optional<intptr_t> SkinForm::OnAnchorBase(const FormMessage&) {
-  const RECT& base = sizing.anchorBaseBounds;
+FormAnswer FormPlacement::OnAnchorBase(const FormMessage&) {
+  const RECT& base = state_.anchorBaseBounds;
   if (base.left == 0 && base.top == 0 && base.right == 0) {
-    sizing.anchorBaseBounds = GetBounds();
-    sizing.anchoredComponents.clear();
+    state_.anchorBaseBounds = form_.GetBounds();
+    state_.anchoredComponents.clear();
   }
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnAnchorComponent(const FormMessage& m) {
+FormAnswer FormPlacement::OnAnchorComponent(const FormMessage& m) {
   const int component = static_cast<int>(m.wParam);
-  sizing.anchoredComponents.push_back(component);
+  state_.anchoredComponents.push_back(component);
   RegistryEntry* entry = RegistryEntryOf(m.window);
   ComponentRecord* record = entry ? entry->Component(component) : nullptr;
   if (!record) return std::nullopt;
@@ -409,12 +308,12 @@ std::optional<intptr_t> SkinForm::OnAnchorComponent(const FormMessage& m) {
   return std::nullopt;
 }
 
-std::optional<intptr_t> SkinForm::OnAnchorLayout(const FormMessage& m) {
+FormAnswer FormPlacement::OnAnchorLayout(const FormMessage& m) {
   HWND window = m.window;
   if (!RegistryEntryOf(window)) return std::nullopt;
   RECT windowRect{};
   GetWindowRect(window, &windowRect);
-  const RECT& base = sizing.anchorBaseBounds;
+  const RECT& base = state_.anchorBaseBounds;
   const LONG widthGrowth = (windowRect.right - windowRect.left) - (base.right - base.left);
   const LONG heightGrowth = (windowRect.bottom - windowRect.top) - (base.bottom - base.top);
   auto send = [window](int component, UINT message, int value) {
@@ -422,7 +321,7 @@ std::optional<intptr_t> SkinForm::OnAnchorLayout(const FormMessage& m) {
   };
 
   // A component's handling may change the list and the registry: both are read again.
-  const std::vector<int> components = sizing.anchoredComponents;
+  const std::vector<int> components = state_.anchoredComponents;
   for (int component : components) {
     RegistryEntry* entry = RegistryEntryOf(window);
     if (!entry) break;

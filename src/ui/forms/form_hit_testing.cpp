@@ -11,6 +11,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
+#include "ui/forms/form_input.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
@@ -83,23 +84,23 @@ bool TestComponentPixelAtCursor(HWND window, int component) {
   return IsComponentPixelEmptyAt(window, component, GetMouseInClient(window));
 }
 
-int SkinForm::IsComponentTransparentAtCursor(int component) {
-  HWND window = binding.window;
+int FormInput::IsComponentTransparentAtCursor(int component) {
+  HWND window = form_.WindowHandle();
   // Also -1 when the component cannot be reached: nothing is there to catch the mouse.
   if (SendComponentMessage(component, window, private_message::kMouseClickThrough, 0, 0) != 0) return 1;
   if (SendComponentMessage(component, window, private_message::kMousePixelTest, 0, 1) == 0) return 0;
   return TestComponentPixelAtCursor(window, component) ? 1 : 0;
 }
 
-int SkinForm::HitTestComponents(int x, int y) {
-  HWND window = binding.window;
+int FormInput::HitTestComponents(int x, int y) {
+  HWND window = form_.WindowHandle();
   RegistryEntry* entry = RegistryEntryOf(window);
   if (!entry) return 0;
 
-  const int formWidth = sizing.windowWidth;
-  const int formHeight = sizing.windowHeight;
-  const int borderWidth = border.width;
-  if (sizing.resizable && borderWidth > 0 && y >= formHeight - kResizeCornerSize &&
+  const int formWidth = form_.Placement().WindowWidth();
+  const int formHeight = form_.Placement().WindowHeight();
+  const int borderWidth = form_.Frame().BorderWidth();
+  if (form_.Frame().IsResizable() && borderWidth > 0 && y >= formHeight - kResizeCornerSize &&
       (x >= formWidth - kResizeCornerSize || x <= kResizeCornerSize))
     return 0;
 
@@ -134,8 +135,8 @@ int SkinForm::HitTestComponents(int x, int y) {
   return 0;
 }
 
-RECT SkinForm::GetComponentRect(int component) const {
-  RegistryEntry* entry = RegistryEntryOf(binding.window);
+RECT FormInput::GetComponentRect(int component) const {
+  RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   const ComponentRecord* record = entry && component >= 1 ? entry->Component(component) : nullptr;
   return record ? record->rect : RECT{0, 0, 0, 0};
 }

@@ -1,5 +1,7 @@
 // Image helpers of form creation: guide marks, a sampled colour and feathered edges.
 
+#include "ui/forms/form_images.h"
+
 #include <cmath>
 
 #include "app/shell/files.h"
@@ -8,7 +10,6 @@
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
-#include "ui/forms/skin_form.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

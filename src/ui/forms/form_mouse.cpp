@@ -4,18 +4,16 @@
 
 #include <windows.h>
 
-#include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/visual_state.h"
-#include "ui/forms/form_properties.h"
+#include "ui/forms/form_input.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
-
 
 int CaptureComponentOf(HWND window) {
   const RegistryEntry* entry = RegistryEntryOf(window);
@@ -33,44 +31,38 @@ EventArgs MouseEventArgs(HWND window, intptr_t source, LPARAM lParam) {
   return EventArgs{WindowArg(window), source, MouseX(lParam), MouseY(lParam), CurrentKeyFlags()};
 }
 
-
 }  // namespace
 
-UserRoutine SkinForm::GetComponentEventHandler(int component, int event) {
-  RegistryEntry* entry = RegistryEntryOf(binding.window);
+UserRoutine FormInput::GetComponentEventHandler(int component, int event) {
+  RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   if (!entry || component < 1 || component > entry->ComponentCount()) return {};
-  UiElement* element = ComponentElement(binding.window, component);
+  UiElement* element = ComponentElement(form_.WindowHandle(), component);
   const UserRoutine* routine = element ? element->GetEventHandler(event) : nullptr;
   // A copy: the routine may replace itself, or its component may go, while it runs.
   return routine ? *routine : UserRoutine{};
 }
 
-UserRoutine SkinForm::OwnEventHandler(int event) {
-  const UserRoutine* routine = GetEventHandler(event);
-  return routine ? *routine : UserRoutine{};
-}
-
-void SkinForm::SetComponentVisualState(int component, int state) {
-  RegistryEntry* entry = RegistryEntryOf(binding.window);
+void FormInput::SetComponentVisualState(int component, int state) {
+  RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   if (ComponentRecord* record = entry ? entry->Component(component) : nullptr) record->visualState = state;
 }
 
-void SkinForm::RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam) {
+void FormInput::RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam) {
   // While a component holds the capture, the hot component and the states stay as they are.
   if (const int capture = CaptureComponentOf(window); capture > 0) {
     SendComponentMessage(capture, window, WM_MOUSEMOVE, wParam, lParam);
     return;
   }
-  if (input.hot > 0) {
+  if (state_.hot > 0) {
     RegistryEntry* entry = RegistryEntryOf(window);
-    const ComponentRecord* record = entry ? entry->Component(input.hot) : nullptr;
-    if (record && record->visible) SendComponentMessage(input.hot, window, WM_MOUSEMOVE, wParam, lParam);
+    const ComponentRecord* record = entry ? entry->Component(state_.hot) : nullptr;
+    if (record && record->visible) SendComponentMessage(state_.hot, window, WM_MOUSEMOVE, wParam, lParam);
   }
-  const int previous = input.previousHot;
-  const int hot = input.hot;
+  const int previous = state_.previousHot;
+  const int hot = state_.hot;
   if (previous == hot) return;
   // Recorded first: a component's handler that moves the mouse again sees the new pair.
-  input.previousHot = hot;
+  state_.previousHot = hot;
   if (previous > 0) {
     SetComponentVisualState(previous, kVisualNormal);
     SendComponentMessage(previous, window, WM_MOUSELEAVE, wParam, lParam);
@@ -81,21 +73,21 @@ void SkinForm::RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam) {
   }
 }
 
-void SkinForm::ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void FormInput::ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const int capture = CaptureComponentOf(window);
-  const int target = capture > 0 ? capture : input.hot;
+  const int target = capture > 0 ? capture : state_.hot;
   if (target > 0) SendComponentMessage(target, window, message, wParam, lParam);
 }
 
-intptr_t SkinForm::OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  input.hot = HitTestComponents(MouseX(lParam), MouseY(lParam));
-  input.pendingFocus = input.hot;
+intptr_t FormInput::OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  state_.hot = HitTestComponents(MouseX(lParam), MouseY(lParam));
+  kept_.pendingFocus = state_.hot;
   const int capture = CaptureComponentOf(window);
-  if (input.hot <= 0) {
+  if (state_.hot <= 0) {
     if (capture > 0) SetComponentVisualState(capture, kVisualNormal);
-    if (input.focused > 0) SendComponentMessage(input.focused, window, WM_KILLFOCUS, 0, 0);
-    input.hot = 0;
-    input.focused = 0;
+    if (state_.focused > 0) SendComponentMessage(state_.focused, window, WM_KILLFOCUS, 0, 0);
+    state_.hot = 0;
+    state_.focused = 0;
   } else if (capture > 0) {
     // A component holding the capture (a slider being dragged) takes every press.
     if (const UserRoutine routine = GetComponentEventHandler(capture, kEventLeftDown)) {
@@ -106,17 +98,17 @@ intptr_t SkinForm::OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LP
     return SendComponentMessage(capture, window, message, wParam, lParam);
   }
 
-  const int hit = input.hot;
+  const int hit = state_.hot;
   UserRoutine routine;
   if (hit > 0) {
     // The form's record of the focus counts only while its window has the keys.
-    if (GetFocus() != window) input.focused = 0;
+    if (GetFocus() != window) state_.focused = 0;
     routine = GetComponentEventHandler(hit, kEventLeftDown);
     const bool focusable = IsFocusableComponent(window, hit);
     if (focusable) SetFocus(window);
-    if (focusable && hit != input.focused) {
-      const int old = input.focused;
-      input.focused = hit;
+    if (focusable && hit != state_.focused) {
+      const int old = state_.focused;
+      state_.focused = hit;
       if (old > 0 && IsFocusableComponent(window, old)) {
         SetComponentVisualState(old, kVisualNormal);
         SendComponentMessage(old, window, WM_KILLFOCUS, wParam, lParam);
@@ -125,18 +117,18 @@ intptr_t SkinForm::OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LP
       SendComponentMessage(hit, window, WM_SETFOCUS, 1, lParam);
     }
     // A press on what takes no focus may drag the window, as a press on the form does.
-    sizing.dragArmed = !focusable;
+    form_.Frame().ArmDrag(!focusable);
     SetComponentVisualState(hit, kVisualPressed);
     if (SendComponentMessage(hit, window, message, wParam, lParam) == 0) return 0;
   } else {
-    routine = OwnEventHandler(kEventLeftDown);
-    sizing.dragArmed = true;
+    routine = form_.OwnEventRoutine(kEventLeftDown);
+    form_.Frame().ArmDrag(true);
   }
   if (!routine) return 1;
   return CallRoutineWithArgs(routine, MouseEventArgs(window, hit > 0 ? hit : WindowArg(window), lParam)) == 0 ? 0 : 1;
 }
 
-intptr_t SkinForm::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+intptr_t FormInput::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (const int capture = CaptureComponentOf(window); capture > 0) {
     SendComponentMessage(capture, window, message, wParam, lParam);
     // A capture component's click is raised wherever the mouse is released.
@@ -145,7 +137,7 @@ intptr_t SkinForm::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPAR
       ApplyPendingFocus();
       return 1;
     }
-    const int hot = input.hot;
+    const int hot = state_.hot;
     const UserRoutine leftUp = hot > 0 ? GetComponentEventHandler(hot, kEventLeftUp) : UserRoutine{};
     if (hot > 0) SetComponentVisualState(hot, kVisualReleased);
     if (!leftUp) return 1;
@@ -154,8 +146,8 @@ intptr_t SkinForm::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPAR
     return CallRoutineWithArgs(leftUp, args);
   }
 
-  if (input.hot > 0) {
-    const int hot = input.hot;
+  if (state_.hot > 0) {
+    const int hot = state_.hot;
     SetComponentVisualState(hot, kVisualReleased);
     const UserRoutine leftUp = GetComponentEventHandler(hot, kEventLeftUp);
     if (SendComponentMessage(hot, window, message, wParam, lParam) == 0) {
@@ -163,13 +155,13 @@ intptr_t SkinForm::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     // A click needs the press to have focused this very component; left-up wins over it.
-    if (input.focused == input.hot && !leftUp) {
-      SendComponentMessage(input.hot, window, private_message::kClickNotice, wParam, lParam);
-      const UserRoutine click = GetComponentEventHandler(input.hot, kEventClick);
+    if (state_.focused == state_.hot && !leftUp) {
+      SendComponentMessage(state_.hot, window, private_message::kClickNotice, wParam, lParam);
+      const UserRoutine click = GetComponentEventHandler(state_.hot, kEventClick);
       if (!click) return 1;
-      CallRoutineWithArgs(click, {WindowArg(window), input.focused});
+      CallRoutineWithArgs(click, {WindowArg(window), state_.focused});
       // Focused again through the pending focus, unless the click made that impossible.
-      input.focused = 0;
+      state_.focused = 0;
       ApplyPendingFocus();
       return 1;
     }
@@ -179,9 +171,9 @@ intptr_t SkinForm::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPAR
     return CallRoutineWithArgs(leftUp, args);
   }
 
-  const UserRoutine leftUp = OwnEventHandler(kEventLeftUp);
-  if (input.focused == input.hot && !leftUp) {
-    if (const UserRoutine click = OwnEventHandler(kEventClick)) {
+  const UserRoutine leftUp = form_.OwnEventRoutine(kEventLeftUp);
+  if (state_.focused == state_.hot && !leftUp) {
+    if (const UserRoutine click = form_.OwnEventRoutine(kEventClick)) {
       CallRoutineWithArgs(click, {WindowArg(window), WindowArg(window)});
       ApplyPendingFocus();
     }
@@ -193,74 +185,42 @@ intptr_t SkinForm::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPAR
   return CallRoutineWithArgs(leftUp, args);
 }
 
-void SkinForm::ApplyPendingFocus() {
-  const int component = input.pendingFocus;
+void FormInput::ApplyPendingFocus() {
+  const int component = kept_.pendingFocus;
   if (component == 0) return;
   // Cleared first: the component's WM_SETFOCUS may ask for a new pending focus.
-  input.pendingFocus = 0;
+  kept_.pendingFocus = 0;
   SetFocusedComponent(component);
 }
 
-intptr_t SkinForm::RaiseHotButtonEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int event) {
-  if (input.hot > 0 && SendComponentMessage(input.hot, window, message, wParam, lParam) == 0) return 0;
-  const int hot = input.hot;
-  const UserRoutine routine = hot > 0 ? GetComponentEventHandler(hot, event) : OwnEventHandler(event);
+intptr_t FormInput::RaiseHotButtonEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int event) {
+  if (state_.hot > 0 && SendComponentMessage(state_.hot, window, message, wParam, lParam) == 0) return 0;
+  const int hot = state_.hot;
+  const UserRoutine routine = hot > 0 ? GetComponentEventHandler(hot, event) : form_.OwnEventRoutine(event);
   if (!routine) return 1;
   return CallRoutineWithArgs(routine, MouseEventArgs(window, hot > 0 ? hot : WindowArg(window), lParam)) == 0 ? 0 : 1;
 }
 
-intptr_t SkinForm::OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+intptr_t FormInput::OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return RaiseHotButtonEvent(window, message, wParam, lParam, kEventDoubleClick);
 }
 
-intptr_t SkinForm::OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+intptr_t FormInput::OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return RaiseHotButtonEvent(window, message, wParam, lParam, kEventRightDown);
 }
 
-intptr_t SkinForm::OnRightButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+intptr_t FormInput::OnRightButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return RaiseHotButtonEvent(window, message, wParam, lParam, kEventRightUp);
 }
 
-intptr_t SkinForm::OnRightDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+intptr_t FormInput::OnRightDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return RaiseHotButtonEvent(window, message, wParam, lParam, kEventRightDoubleClick);
 }
 
-void SkinForm::OnMouseHover(HWND window, UINT, WPARAM, LPARAM) {
-  if (const UserRoutine routine = OwnEventHandler(kEventMouseEnter)) CallRoutineWithArgs(routine, {WindowArg(window)});
+void FormInput::OnMouseHover(HWND window) {
+  if (const UserRoutine routine = form_.OwnEventRoutine(kEventMouseEnter)) CallRoutineWithArgs(routine, {WindowArg(window)});
 }
 
-void SkinForm::OnMouseLeave(HWND window, UINT, WPARAM, LPARAM) {
-  if (const UserRoutine routine = OwnEventHandler(kEventMouseLeave)) CallRoutineWithArgs(routine, {WindowArg(window)});
-}
-
-void SkinForm::NotifyComponents(HWND window, UINT notice, WPARAM wParam, LPARAM lParam) {
-  // Only a foreign host asks for these notices.
-  if (ReadOwnProperty(window, kPassGeometryToComponentsProperty) <= 0) return;
-  // A component's handler may change the list: it is read again by index each time.
-  for (int component = 1;; ++component) {
-    const RegistryEntry* entry = RegistryEntryOf(window);
-    if (!entry || component > entry->ComponentCount()) break;
-    SendComponentMessage(component, window, notice, wParam, lParam);
-  }
-}
-
-void SkinForm::OnSize(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
-  const UserRoutine resized = OwnEventHandler(kEventResized);
-  const int clientWidth = MouseX(lParam);
-  const int clientHeight = MouseY(lParam);
-  if (!sizing.anchoredComponents.empty() && sizing.anchoredComponents.front() > 0) {
-    // A minimised form has no client area to lay its components out in.
-    if (wParam != SIZE_MINIMIZED)
-      SendToFormProcedure(window, form_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
-                          static_cast<LPARAM>(clientHeight));
-  } else {
-    NotifyComponents(window, private_message::kFormResized, wParam, lParam);
-  }
-  if (resized) CallRoutineWithArgs(resized, {WindowArg(window), clientWidth, clientHeight});
-}
-
-void SkinForm::OnMove(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
-  const UserRoutine moved = OwnEventHandler(kEventMoved);
-  NotifyComponents(window, private_message::kFormMoved, wParam, lParam);
-  if (moved) CallRoutineWithArgs(moved, {WindowArg(window), MouseX(lParam), MouseY(lParam)});
+void FormInput::OnMouseLeave(HWND window) {
+  if (const UserRoutine routine = form_.OwnEventRoutine(kEventMouseLeave)) CallRoutineWithArgs(routine, {WindowArg(window)});
 }

@@ -1,5 +1,4 @@
-// The form's own operations as plain routines, and the forwarding of listed messages to
-// the active component.
+// The form's own operations as plain routines: each number reaches the part that does it.
 
 #include <windows.h>
 
@@ -13,13 +12,6 @@
 
 namespace {
 
-using OwnOperationCall = intptr_t (*)(SkinForm& form, const EventArgs& args);
-
-struct OwnOperationRow {
-  int number;
-  OwnOperationCall call;
-};
-
 HWND WindowAt(const EventArgs& args, std::size_t index) { return reinterpret_cast<HWND>(args[index]); }
 UINT MessageAt(const EventArgs& args, std::size_t index) { return static_cast<UINT>(args[index]); }
 int IntAt(const EventArgs& args, std::size_t index) { return static_cast<int>(args[index]); }
@@ -29,15 +21,16 @@ std::optional<int> GivenIntAt(const EventArgs& args, std::size_t index) {
   return IntAt(args, index);
 }
 
-// The own operations built so far, by their number in the class's order; the calls are
-// virtual, so a derived form's override is what runs. Missing are those still to come (3,
-// creation from its settings) and those whose arguments are no 32-bit values (routines,
-// texts, image bytes, records).
-constexpr OwnOperationRow kOwnOperations[] = {
+}  // namespace
+
+// The own operations built so far, by their number in the class's order. Missing are those
+// still to come (3, creation from its settings) and those whose arguments are no 32-bit
+// values (routines, texts, image bytes, records, canvases).
+const SkinForm::OwnOperationRow SkinForm::kOwnOperations[] = {
     {1, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnCaptionButtonClick(WindowAt(a, 0), IntAt(a, 1), IntAt(a, 2));
+       return f.captionButtons_.OnCaptionButtonClick(WindowAt(a, 0), IntAt(a, 1), IntAt(a, 2));
      }},
-    {2, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnShowWindow(WindowAt(a, 0), a[1] != 0, a[2]), 0; }},
+    {2, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.painting_.OnShowWindow(WindowAt(a, 0), a[1] != 0, a[2]), 0; }},
     {4, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.RunMessageLoop(), 0; }},
     {5, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnCreate(WindowAt(a, 0)), 0; }},
     // The take-overs: the window, then the owner (or the parent a popup moves into); the
@@ -52,13 +45,13 @@ constexpr OwnOperationRow kOwnOperations[] = {
        options.parent = WindowAt(a, 1);
        return reinterpret_cast<intptr_t>(f.TakeOverChildWindow(WindowAt(a, 0), options));
      }},
-    {8, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.HitTestComponents(IntAt(a, 0), IntAt(a, 1)); }},
-    {9, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentTransparentAtCursor(IntAt(a, 0)); }},
+    {8, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.input_.HitTestComponents(IntAt(a, 0), IntAt(a, 1)); }},
+    {9, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.input_.IsComponentTransparentAtCursor(IntAt(a, 0)); }},
     {10, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.Redraw(a[0] != 0, a[1] != 0), 0; }},
-    {12, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.LayoutCaptionText(), 0; }},
-    {13, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.DrawCaptionText(a[0] != 0), 0; }},
+    {12, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.caption_.LayoutCaptionText(), 0; }},
+    {13, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.caption_.DrawCaptionText(a[0] != 0), 0; }},
     {15, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.CopyDCToComposite(reinterpret_cast<HDC>(a[0])), 0;
+       return f.painting_.CopyDCToComposite(reinterpret_cast<HDC>(a[0])), 0;
      }},
     {16, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.PlayShowAnimation(a.Count() > 0 ? std::optional<int>(IntAt(a, 0)) : std::nullopt), 0;
@@ -66,40 +59,40 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {17, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.Refresh(a.Count() > 0 ? std::optional<bool>(a[0] != 0) : std::nullopt), 0;
      }},
-    {18, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.HitTestBorder(WindowAt(a, 0), a[1]); }},
-    {21, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnBorderMouseDown(WindowAt(a, 0), a[1]), 0; }},
-    {22, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnBorderMouseMove(WindowAt(a, 0), a[1]), 0; }},
+    {18, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.frame_.HitTestBorder(WindowAt(a, 0), a[1]); }},
+    {21, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.frame_.OnBorderMouseDown(WindowAt(a, 0), a[1]), 0; }},
+    {22, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.frame_.OnBorderMouseMove(WindowAt(a, 0), a[1]), 0; }},
     {23, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnNcDestroy(WindowAt(a, 0)), 0; }},
     {24, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.RouteMouseMove(WindowAt(a, 0), a[1], static_cast<WPARAM>(a[2])), 0;
+       return f.input_.RouteMouseMove(WindowAt(a, 0), a[1], static_cast<WPARAM>(a[2])), 0;
      }},
     {25, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.ForwardMouseMessage(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+       return f.input_.ForwardMouseMessage(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
      }},
     {26, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnLeftButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.OnLeftButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
     {27, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnLeftButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.OnLeftButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
-    {28, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.ApplyPendingFocus(), 0; }},
+    {28, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.input_.ApplyPendingFocus(), 0; }},
     {31, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnLeftDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.OnLeftDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
     {32, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnRightButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.OnRightButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
     {33, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnRightButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.OnRightButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
     {34, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnRightDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.OnRightDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
     {35, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnSize(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+       return f.placement_.OnSize(WindowAt(a, 0), static_cast<WPARAM>(a[2]), a[3]), 0;
      }},
     {36, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnMove(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+       return f.placement_.OnMove(WindowAt(a, 0), static_cast<WPARAM>(a[2]), a[3]), 0;
      }},
     {45, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        return f.SetBackgroundImageMode(GivenIntAt(a, 0), a[1] != 0), 0;
@@ -107,13 +100,13 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {48, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetLayeredMode(a[0] != 0), 0; }},
     {49, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.CloseAndRelease(), 0; }},
     {50, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnMouseHover(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+       return f.input_.OnMouseHover(WindowAt(a, 0)), 0;
      }},
     {51, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnMouseLeave(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+       return f.input_.OnMouseLeave(WindowAt(a, 0)), 0;
      }},
     {52, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnClose(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.OnClose(WindowAt(a, 0));
      }},
     {53, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Close(), 0; }},
     {54, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Maximize(), 0; }},
@@ -122,10 +115,10 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {57, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMaximized() ? 1 : 0; }},
     {58, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMinimized() ? 1 : 0; }},
     {59, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.ExcludeComponentsFromClip(reinterpret_cast<HDC>(a[0]));
+       return f.painting_.ExcludeComponentsFromClip(reinterpret_cast<HDC>(a[0]));
      }},
     {60, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.IntersectClipWithComponents(reinterpret_cast<HDC>(a[0]));
+       return f.painting_.IntersectClipWithComponents(reinterpret_cast<HDC>(a[0]));
      }},
     {61, [](SkinForm& f, const EventArgs&) -> intptr_t {
        return reinterpret_cast<intptr_t>(f.GetBackgroundCacheDC());
@@ -134,26 +127,26 @@ constexpr OwnOperationRow kOwnOperations[] = {
     {64, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetFocusedComponent(); }},
     {65, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentFocused(IntAt(a, 0)); }},
     {66, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.FocusNextComponent(), 0; }},
-    {67, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.StartBackgroundCrossFade(IntAt(a, 0)), 0; }},
-    {68, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.StepBackgroundCrossFade(IntAt(a, 0)), 0; }},
-    {69, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.RepaintFromCache(WindowAt(a, 0)), 0; }},
+    {67, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.background_.StartBackgroundCrossFade(IntAt(a, 0)), 0; }},
+    {68, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.background_.StepBackgroundCrossFade(IntAt(a, 0)), 0; }},
+    {69, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.painting_.RepaintFromCache(WindowAt(a, 0)), 0; }},
     {70, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnPaint(WindowAt(a, 0), reinterpret_cast<HDC>(a[1])), 0;
+       return f.painting_.OnPaint(WindowAt(a, 0), reinterpret_cast<HDC>(a[1])), 0;
      }},
     {71, [](SkinForm&, const EventArgs& a) -> intptr_t { return SkinForm::FindFreeBoundWindowSlot(WindowAt(a, 0)); }},
-    {72, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsCompositePixelEmpty(IntAt(a, 0), IntAt(a, 1)); }},
+    {72, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.painting_.IsCompositePixelEmpty(IntAt(a, 0), IntAt(a, 1)); }},
     {74, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.AddDCLayer(reinterpret_cast<HDC>(a[0]), IntAt(a, 1), IntAt(a, 2), IntAt(a, 3), IntAt(a, 4),
+       return f.background_.AddDCLayer(reinterpret_cast<HDC>(a[0]), IntAt(a, 1), IntAt(a, 2), IntAt(a, 3), IntAt(a, 4),
                            GivenIntAt(a, 5), GivenIntAt(a, 6), GivenIntAt(a, 7), a[8] != 0);
      }},
     {75, [](SkinForm& f, const EventArgs& a) -> intptr_t {
        const std::optional<int> redraw = GivenIntAt(a, 5);
-       return f.MoveImageLayer(GivenIntAt(a, 0), GivenIntAt(a, 1), GivenIntAt(a, 2), GivenIntAt(a, 3),
+       return f.background_.MoveImageLayer(GivenIntAt(a, 0), GivenIntAt(a, 1), GivenIntAt(a, 2), GivenIntAt(a, 3),
                                GivenIntAt(a, 4), redraw ? std::optional<bool>(*redraw != 0) : std::nullopt);
      }},
-    {76, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.ApplyWindowRegion(), 0; }},
+    {76, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.background_.ApplyWindowRegion(), 0; }},
     {82, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.RouteMessageToActiveComponent(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+       return f.input_.RouteMessageToActiveComponent(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
      }},
     {87, [](SkinForm&, const EventArgs&) -> intptr_t { return SkinForm::CountModalForms(); }},
     {88, [](SkinForm& f, const EventArgs& a) -> intptr_t {
@@ -166,13 +159,11 @@ constexpr OwnOperationRow kOwnOperations[] = {
      }},
 };
 
-const OwnOperationRow* FindOwnOperation(int number) {
+const SkinForm::OwnOperationRow* SkinForm::FindOwnOperation(int number) {
   const auto row = std::find_if(std::begin(kOwnOperations), std::end(kOwnOperations),
                                 [number](const OwnOperationRow& r) { return r.number == number; });
   return row == std::end(kOwnOperations) ? nullptr : row;
 }
-
-}  // namespace
 
 bool SkinForm::HasOwnOperation(int ownOperation) { return FindOwnOperation(ownOperation) != nullptr; }
 
@@ -182,23 +173,12 @@ intptr_t SkinForm::CallOwnOperation(int ownOperation, const EventArgs& args) {
 }
 
 const MethodThunk& SkinForm::GetOwnMethodThunk(int ownOperation, int argumentCount) {
-  for (const CachedMethodThunk& cached : ownMethodThunks)
+  std::deque<CachedMethodThunk>& thunks = binding_.ownMethodThunks;
+  for (const CachedMethodThunk& cached : thunks)
     if (cached.ownOperation == ownOperation) return cached.thunk;
   MethodThunk thunk;
   if (HasOwnOperation(ownOperation))
     thunk = MethodThunk::Build(this, ElementOperation::OwnOperation, argumentCount, ownOperation);
-  ownMethodThunks.push_back({ownOperation, std::move(thunk)});
-  return ownMethodThunks.back().thunk;
-}
-
-intptr_t SkinForm::RouteMessageToActiveComponent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const RegistryEntry* entry = RegistryEntryOf(window);
-  if (!entry) return 0;
-  if (std::find(ForwardedMessages.begin(), ForwardedMessages.end(), message) == ForwardedMessages.end()) return 0;
-  int receiver = entry->captureComponent;
-  if (receiver <= 0) receiver = input.focused;
-  if (receiver <= 0) receiver = input.hot;
-  if (receiver <= 0) return 0;
-  SendComponentMessage(receiver, window, message, wParam, lParam);
-  return 0;
+  thunks.push_back({ownOperation, std::move(thunk)});
+  return thunks.back().thunk;
 }

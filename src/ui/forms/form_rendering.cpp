@@ -17,7 +17,6 @@
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
-#include "ui/forms/skin_form.h"
 
 namespace {
 
@@ -49,112 +48,6 @@ GlowLook LookOfState(const GlowEffect& glow, int state) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------
-// The form's background cache
-
-void SkinForm::Redraw(bool present, bool paintComponents) {
-  HWND window = binding.window;
-  if (!RegistryEntryOf(window)) return;
-
-  RECT area{};
-  GetClientRect(window, &area);
-  if (sizing.windowWidth != 0 && sizing.windowHeight != 0) {
-    area.right = sizing.windowWidth;
-    area.bottom = sizing.windowHeight;
-  }
-  MemoryDc& cache = pictures.backgroundCache;
-  if (cache && cache.Bits() && cache.Width() == RectWidth(area) && cache.Height() == RectHeight(area)) {
-    // The same size: cleared in place, which spares a new picture of the window's size on
-    // every redraw.
-    GdiFlush();
-    std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), 0u);
-    SelectClipRgn(cache.Dc(), nullptr);
-  } else {
-    cache = CreateMemoryDc(area);
-  }
-  SetNumberProperty(window, kBackgroundCacheProperty, Handle(cache.Dc()));
-  if (!cache) return;
-
-  if (binding.embedded && ReadOwnProperty(binding.owner, kForeignHostIndexProperty) > 0) {
-    const RECT placed = GetWindowRectRelativeTo(window, binding.owner);
-    if (HDC hostBackground = ReadDcProperty(binding.owner, kHostBackgroundProperty))
-      BitBlt(cache.Dc(), 0, 0, RectWidth(placed), RectHeight(placed), hostBackground, placed.left, placed.top, SRCCOPY);
-  }
-
-  {
-    GdipCanvas canvas;
-    canvas.FromHdc(cache.Dc(), nullptr, 0, window, 0);
-    if (Gdiplus::GpGraphics* graphics = canvas.GetGraphics())
-      Gdiplus::DllExports::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
-    DrawSkin(canvas);
-    DrawIcon(canvas);
-
-    // Taken before the title is drawn: a changed title restores its area from it.
-    const RECT& text = caption.textRect;
-    caption.background = CreateBitmapDC(RectWidth(text), RectHeight(text));
-    AlphaBlendPerPixel(caption.background.Dc(), 0, 0, RectWidth(text), RectHeight(text), cache.Dc(), text.left, text.top,
-                       RectWidth(text), RectHeight(text), 255);
-    DrawCaptionText(true);
-
-    DrawComponentAndHook(window, GetDrawHook(), GetDrawHookEnabled() ? 1 : 0, Handle(window), canvas.GetGraphics(),
-                         cache.Dc());
-    canvas.Release();
-  }
-
-  if (paintComponents) {
-    // Index order, not z-order: each control only repaints its own surface here. The entry
-    // is looked up again for every component, since a control's paint may change the list.
-    for (int index = 1;; ++index) {
-      RegistryEntry* entry = RegistryEntryOf(window);
-      if (!entry || index > entry->ComponentCount()) break;
-      ComponentRecord* record = entry->Component(index);
-      if (record && !record->released && record->visible && record->element) record->element->Paint(0, 0, 0);
-    }
-  }
-
-  if (present) {
-    ComposeOptions options;
-    if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
-      options.crossFadeSource = crossFade.source.Dc();
-      options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
-    }
-    // The stored composite is presented as it is: no picture of the window's size per frame.
-    if (HDC composed = ComposeIntoComposite(window, options)) {
-      if (IsPresentedLayered(window))
-        CurrentFormPresenter().PresentLayered(window, composed);
-      else
-        CurrentFormPresenter().CopyToWindow(window, composed, RectWidth(area), RectHeight(area), true);
-    }
-  } else if (binding.embedded && !binding.popupReparented && pictures.firstShowPending &&
-             !IsPresentedLayered(binding.owner)) {
-    // Until its first show a non-layered host copies this form's stored composite, so it is
-    // kept current even when nothing is presented.
-    ComposeIntoComposite(window);
-  }
-
-  if (ReadOwnProperty(window, kShowAnimationStartedProperty) != 0) pictures.paintPending = false;
-}
-
-int SkinForm::ExcludeComponentsFromClip(HDC dc) {
-  RegistryEntry* entry = RegistryEntryOf(binding.window);
-  if (!entry) return 0;
-  for (const auto& record : entry->components) {
-    if (record && !record->released && record->visible && record->parentIndex == 0)
-      ExcludeClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
-  }
-  return entry->ComponentCount();
-}
-
-int SkinForm::IntersectClipWithComponents(HDC dc) {
-  RegistryEntry* entry = RegistryEntryOf(binding.window);
-  if (!entry) return 0;
-  for (const auto& record : entry->components) {
-    if (record && record->parentIndex == 0)
-      IntersectClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
-  }
-  return entry->ComponentCount();
-}
 
 // ---------------------------------------------------------------------------------------
 // Glow frame and draw hook

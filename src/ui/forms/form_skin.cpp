@@ -10,6 +10,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/rounded_rect_path.h"
+#include "ui/forms/form_background.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -85,18 +86,23 @@ void DrawImageLayers(std::vector<ImageLayer>& layers, HWND window, HDC target, i
 
 }  // namespace
 
-void SkinForm::DrawSkin(GdipCanvas& canvas) {
+void FormBackground::PaintSkin(GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
-  HDC cache = pictures.backgroundCache.Dc();
+  HDC cache = form_.Painting().GetBackgroundCacheDC();
   if (!graphics || !cache) return;
-  const bool layered = pictures.layered;
-  const bool maximized = sizing.maximized;
+  const bool layered = form_.IsLayered();
+  const bool maximized = form_.IsMaximized();
+  HWND window = form_.WindowHandle();
+  const FormFrame::State& border = form_.Frame().state();
+  const FormFrame::Kept& borderLook = form_.Frame().kept();
+  State& background = state_;
 
   RECT area{};
-  if (binding.window) GetClientRect(binding.window, &area);
-  if (sizing.windowWidth != 0 && sizing.windowHeight != 0) {
-    area.right = sizing.windowWidth;
-    area.bottom = sizing.windowHeight;
+  if (window) GetClientRect(window, &area);
+  const FormPlacement& placement = form_.Placement();
+  if (placement.WindowWidth() != 0 && placement.WindowHeight() != 0) {
+    area.right = placement.WindowWidth();
+    area.bottom = placement.WindowHeight();
   }
   const int W = area.right, H = area.bottom;
   const auto fw = static_cast<float>(W), fh = static_cast<float>(H);
@@ -105,7 +111,7 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
   flat::GdipResetClip(graphics);
 
   StatePainter shadowStyle;
-  const bool shadowOn = ApplyShadow(&shadowStyle);
+  const bool shadowOn = form_.ApplyShadow(&shadowStyle);
 
   // The visible body of the form.
   OwnedGdipPath outline = NewPath();
@@ -129,13 +135,13 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
     const bool edge = border.variant == 1;
     const float x = edge ? 0 : 1, width = edge ? fw - 1 : fw - 1 - k, height = edge ? fh - 1 : fh - 1 - k;
     if (border.clipToRegion)
-      AddRoundedRectPath(outline.get(), x, x, width, height, static_cast<float>(border.cornerRadius));
+      AddRoundedRectPath(outline.get(), x, x, width, height, static_cast<float>(borderLook.cornerRadius));
     else
       flat::GdipAddPathRectangle(outline.get(), x, x, width, height);
   }
 
   if (static_cast<int>(background.color) >= 0) {
-    const int fillAlpha = layered || binding.embedded ? background.alpha : 255;
+    const int fillAlpha = layered || form_.IsEmbedded() ? background.alpha : 255;
     const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(background.color, ClampAlpha(fillAlpha)));
     if (brush) canvas.FillPath(brush.get(), outline.get());
   }
@@ -166,7 +172,7 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
       if (background.sliced) {
         sliced = CreateMemoryDc(BuildRect(0, 0, W, H));
         GdipCanvas slicedCanvas;
-        if (sliced && slicedCanvas.FromHdc(sliced.Dc(), nullptr, 0, binding.window)) {
+        if (sliced && slicedCanvas.FromHdc(sliced.Dc(), nullptr, 0, window)) {
           flat::GdipSetClipPath(slicedCanvas.GetGraphics(), outline.get(), Gdiplus::CombineModeReplace);
           background.painter.PaintNormal(slicedCanvas);
           FlushCanvas(slicedCanvas);
@@ -202,13 +208,13 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
       BitBlt(overlay.Dc(), 0, 0, W, H, cache, 0, 0, SRCCOPY);
       if (paintsShadow) {
         GdipCanvas overlayCanvas;
-        if (overlayCanvas.FromHdc(overlay.Dc(), nullptr, 0, binding.window)) {
+        if (overlayCanvas.FromHdc(overlay.Dc(), nullptr, 0, window)) {
           shadowStyle.PaintNormal(overlayCanvas);
           FlushCanvas(overlayCanvas);
         }
         overlayCanvas.Release();
       }
-      DrawImageLayers(background.layers, binding.window, overlay.Dc(), W, H);
+      DrawImageLayers(background.layers, window, overlay.Dc(), W, H);
       GdiFlush();
       AlphaBlendConstant(cache, 0, 0, W, H, overlay.Dc(), 0, 0, W, H, background.alpha);
     }
@@ -237,7 +243,7 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
     }
     if (!layered) {
       FlushCanvas(canvas);
-      DrawImageLayers(background.layers, binding.window, cache, W, H);
+      DrawImageLayers(background.layers, window, cache, W, H);
     }
   }
 
@@ -247,18 +253,18 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
 
   if (!border.rounded) return;
   Gdiplus::GpPen* createdPen = nullptr;
-  flat::GdipCreatePen1(ColorToArgb(border.color, ClampAlpha(border.alpha)), 1.0f, Gdiplus::UnitWorld, &createdPen);
+  flat::GdipCreatePen1(ColorToArgb(border.color, ClampAlpha(borderLook.alpha)), 1.0f, Gdiplus::UnitWorld, &createdPen);
   const OwnedGdipPen pen(createdPen);
   OwnedGdipPath line = NewPath();
   if (!pen || !line) return;
-  const Gdiplus::ARGB borderArgb = ColorToArgb(border.color, ClampAlpha(border.alpha));
-  const Gdiplus::ARGB innerArgb = ColorToArgb(border.innerColor, ClampAlpha(border.innerAlpha));
+  const Gdiplus::ARGB borderArgb = ColorToArgb(border.color, ClampAlpha(borderLook.alpha));
+  const Gdiplus::ARGB innerArgb = ColorToArgb(borderLook.innerColor, ClampAlpha(borderLook.innerAlpha));
   auto drawLine = [&](Gdiplus::ARGB colour) {
     flat::GdipSetPenColor(pen.get(), colour);
     canvas.DrawPath(pen.get(), line.get());
   };
   const bool roundLines = border.clipToRegion;
-  const int radius = border.cornerRadius;
+  const int radius = borderLook.cornerRadius;
 
   if (!layered) {
     // A form without per-pixel alpha has no room for soft edges: one sharp line at the edge,
@@ -306,8 +312,9 @@ void SkinForm::DrawSkin(GdipCanvas& canvas) {
 
 RECT SkinForm::GetContentRect() const {
   RECT client{};
-  if (binding.window) GetClientRect(binding.window, &client);
-  return RECT{border.width, border.width, client.right - border.width, client.bottom - border.width};
+  if (WindowHandle()) GetClientRect(WindowHandle(), &client);
+  const int border = frame_.BorderWidth();
+  return RECT{border, border, client.right - border, client.bottom - border};
 }
 
 bool SkinForm::BuildRoundRectPath(Gdiplus::GpPath* path, float x, float y, float width, float height, int percent) {

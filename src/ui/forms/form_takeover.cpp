@@ -13,6 +13,7 @@
 #include "ui/core/library_window.h"
 #include "ui/core/window_support.h"
 #include "ui/forms/form_properties.h"
+#include "ui/forms/form_takeover.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
@@ -66,75 +67,76 @@ bool SkinForm::CanTakeOver(HWND window) const {
   // to the form's, without end.
   if (GetWindowLongByKind(window, kProcedureKind) == reinterpret_cast<intptr_t>(&LibraryWindowProcedure))
     return false;
-  return !(binding.window && IsWindowAlive(binding.window));
+  return !(binding_.window && IsWindowAlive(binding_.window));
 }
 
 void SkinForm::ForgetWindowClass() {
-  if (binding.className.empty()) return;
-  UnregisterWindowClass(binding.className);
-  binding.className.clear();
+  if (kept_.className.empty()) return;
+  UnregisterWindowClass(kept_.className);
+  kept_.className.clear();
 }
 
 void SkinForm::SubclassTakenOverWindow(HWND window) {
   // The property is in place before the first message reaches the form's procedure.
-  binding.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongByKind(window, kProcedureKind));
-  SetProcedureProperty(window, binding.previousWindowProc);
+  kept_.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongByKind(window, kProcedureKind));
+  SetProcedureProperty(window, kept_.previousWindowProc);
   SetWindowLongByKind(window, reinterpret_cast<intptr_t>(&LibraryWindowProcedure), kProcedureKind);
 }
 
 HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   if (!CanTakeOver(window)) return nullptr;
   ForgetWindowClass();
-  binding.closeRequested = false;
+  binding_.closeRequested = false;
 
   StoreFormSettings(options);
-  modal.closePosted = false;
-  binding.embedded = false;
-  binding.popupReparented = false;
+  binding_.closePosted = false;
+  binding_.embedded = false;
+  binding_.popupReparented = false;
 
   // The window keeps its place and size: within its parent when it has one.
   const bool hasParent = HasParentWindow(window);
   const RECT rect = RectOfWindow(window);
   const int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
-  sizing.windowWidth = width;
-  sizing.windowHeight = height;
-  pictures.firstShowPending = true;
+  placement_.SetWindowSize(width, height);
+  painting_.ExpectFirstShow();
   StyleName("0");
 
-  if (pictures.layered) StripFrameStyle(window);
+  const bool layered = painting_.IsLayered();
+  if (layered) StripFrameStyle(window);
 
-  binding.owner = options.owner;
+  binding_.owner = options.owner;
   // Until its first size message a top-level form that is not layered does not paint.
-  if (!pictures.layered && !hasParent) pictures.paintSuppressed = true;
+  if (!layered && !hasParent) painting_.SuppressPaint(true);
 
   // In mode 1 the picture's left edge fades instead of its right one.
-  FeatherPlainBackground(background.imageMode == 0 ? 1 : 0);
-  PrepareBackgroundImage(background.imageBytes);
-  binding.boundToOwner = options.owner && options.boundToOwner;
+  background_.FeatherPlainBackground(background_.state().imageMode == 0 ? 1 : 0);
+  background_.PrepareBackgroundImage(background_.state().imageBytes);
+  placement_.SetBoundToOwner(options.owner && options.boundToOwner);
 
   const StatePainter noStyle;
   const StatePainter& style = options.shadowStyle ? *options.shadowStyle : noStyle;
+  const FormFrame::State& border = frame_.state();
   if (style.IsConfigured()) {
     // A layered form draws its border inside its own picture; any other has its shadow window.
-    border.width = style.GetBorderWidth() - 1;
-    if (!pictures.layered) border.width = border.variant == 1 || border.rounded ? kRoundedBorderWidth : 0;
+    frame_.SetBorderWidth(style.GetBorderWidth() - 1);
+    if (!layered) frame_.SetBorderWidth(border.variant == 1 || border.rounded ? kRoundedBorderWidth : 0);
   } else if (border.rounded) {
-    border.width = border.variant != 0 || pictures.layered ? kRoundedBorderWidth + 1 : kRoundedBorderWidth;
+    frame_.SetBorderWidth(border.variant != 0 || layered ? kRoundedBorderWidth + 1 : kRoundedBorderWidth);
   } else {
-    border.width = 0;
+    frame_.SetBorderWidth(0);
   }
 
   // The region and the switches below act on the form's window.
-  binding.window = window;
+  binding_.window = window;
   SetHostWindow(window);
   // The element keeps its copy of the style, which the shadow window paints as long as it lives.
   SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = width, .height = height,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
-  SetBorderProperties(window, shadowStyle, border.cornerRadius);
-  ApplyWindowRegion();
-  if (!pictures.layered && shadowStyle.IsConfigured()) CreateFormShadow(window, shadowStyle, false);
-  if (pictures.layered) MakeWindowLayered(window, options.mouseTransparent);
-  SetNumberProperty(window, kLayeredFormProperty, pictures.layered ? 1 : 0);
+  frame_.SetBorderProperties(window, shadowStyle, frame_.kept().cornerRadius);
+  background_.ApplyWindowRegion();
+  if (!layered && shadowStyle.IsConfigured()) CreateFormShadow(window, shadowStyle, false);
+  if (layered) MakeWindowLayered(window, options.mouseTransparent);
+  SetNumberProperty(window, kLayeredFormProperty, layered ? 1 : 0);
 
   const int index = TakeRegistryEntry();
   if (RegistryEntry* entry = ComponentRegistry->Entry(index)) entry->window = window;
@@ -142,25 +144,25 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   SetTitle(GetWindowTextAny(window));
 
   RECT ownerRect{};
-  OwnerBindingKind bound = OwnerBindingKind::kNone;
-  if (binding.owner && binding.boundToOwner) {
-    GetWindowRect(binding.owner, &ownerRect);
-    bound = BindToOwnerWindow(window, {x, y});
+  FormPlacement::OwnerBindingKind bound = FormPlacement::OwnerBindingKind::kNone;
+  if (binding_.owner && placement_.state().boundToOwner) {
+    GetWindowRect(binding_.owner, &ownerRect);
+    bound = placement_.BindToOwnerWindow(window, binding_.owner, {x, y});
   }
 
   // The taskbar's window menu stays; child windows do not clip the form's own drawing.
   SetWindowLongByKind(window, (StyleOf(window) | WS_SYSMENU) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), kStyleKind);
   ResetCaptionFontAndLayers();
-  pictures.paintPending = true;
-  LayoutCaptionText();
-  SetLayeredClipRadius(window);
+  painting_.MarkPaintPending();
+  caption_.LayoutCaptionText();
+  frame_.SetLayeredClipRadius(window);
 
   SubclassTakenOverWindow(window);
-  BuildCaptionButtons(options.captionButtons);
+  captionButtons_.BuildCaptionButtons(options.captionButtons);
   // A window that turns layered while shown disappears until its picture is presented.
-  if (pictures.layered) Redraw(IsWindowVisible(window) != FALSE);
+  if (layered) painting_.Redraw(IsWindowVisible(window) != FALSE);
   // Its former position, in its parent or on the screen, becomes its offset from the owner.
-  if (bound != OwnerBindingKind::kNone)
+  if (bound != FormPlacement::OwnerBindingKind::kNone)
     MoveWindow(window, ownerRect.left + x, ownerRect.top + y, width, height, FALSE);
   if (options.acceptFiles) AcceptFileDrops(window);
   return window;
@@ -176,17 +178,12 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
     if (!root || root == window) return nullptr;
   }
 
-  binding.closeRequested = false;
+  binding_.closeRequested = false;
   ForgetWindowClass();
-  caption.shown = options.captionShown;
-  sizing.resizeBand = options.resizeBand.value_or(kDefaultResizeBand);
-  caption.zoneHeight = options.captionHeight == 0 ? -1 : options.captionHeight;
-  border.alpha = options.borderAlpha == 0 ? 255 : options.borderAlpha;
-  border.innerColor = options.innerBorderColor;
-  border.innerAlpha = options.innerBorderAlpha;
-  captionButtons.flags = options.captionButtons;
-  border.cornerRadius = options.cornerRadius;
-  modal.closePosted = false;
+  caption_.TakeEmbedSettings(options.captionShown, options.captionHeight);
+  frame_.SetResizeBand(options.resizeBand.value_or(kDefaultResizeBand));
+  captionButtons_.TakeSettings(options.captionButtons, options.captionButtonStyle);
+  binding_.closePosted = false;
 
   if (popup) {
     AttachAsChildWindow(window, options.parent);
@@ -195,40 +192,36 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   }
   // The host is the top-level window the embedded one lives in.
   HWND host = GetAncestor(window, GA_ROOTOWNER);
-  binding.owner = host;
-  binding.popupReparented = popup;
-  binding.boundToOwner = false;
+  binding_.owner = host;
+  binding_.popupReparented = popup;
+  placement_.SetBoundToOwner(false);
   SetNumberProperty(window, kEmbeddingParentProperty, reinterpret_cast<intptr_t>(host));
-  pictures.firstShowPending = true;
+  painting_.ExpectFirstShow();
   if (RegistryEntry* hostEntry = RegistryEntryOf(host)) hostEntry->embeddedWindows.push_back(window);
 
   const RECT rect = GetWindowRectInParent(window);
   const int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
-  sizing.windowWidth = width;
-  sizing.windowHeight = height;
+  placement_.SetWindowSize(width, height);
   StyleName("0");
-  binding.embedded = true;
+  binding_.embedded = true;
 
-  StoreBackgroundImage(options.backgroundImage, options.imageMode, true);
-  background.color = options.backgroundColor.value_or(kNoColor);
-  background.alpha = options.backgroundAlpha;
-  pictures.layered = false;
-  sizing.draggable = options.draggable;
-  sizing.resizable = options.resizable;
-  border.color = options.borderColor;
+  background_.TakeEmbedSettings(options.backgroundImage, options.imageMode,
+                                options.backgroundColor.value_or(kNoColor), options.backgroundAlpha);
+  painting_.SetLayeredFlag(false);
+  frame_.SetDraggable(options.draggable);
+  frame_.SetResizable(options.resizable);
+  frame_.TakeBorder(options.rounded, options.borderVariant, options.clipToRegion, options.borderColor,
+                    options.borderAlpha == 0 ? 255 : options.borderAlpha, options.innerBorderColor,
+                    options.innerBorderAlpha, options.cornerRadius);
   const StatePainter noStyle;
   const StatePainter& style = options.shadowStyle ? *options.shadowStyle : noStyle;
-  border.rounded = options.rounded;
-  border.variant = options.borderVariant;
-  border.clipToRegion = options.clipToRegion;
-  captionButtons.style = options.captionButtonStyle;
   // Fed before it is decoded, so the decoded picture is the feathered one.
-  FeatherPlainBackground();
-  PrepareBackgroundImage(background.imageBytes);
-  border.width = StyleBorderWidth(style);
-  SetBorderProperties(window, style, kRoundedClipRadius);
+  background_.FeatherPlainBackground();
+  background_.PrepareBackgroundImage(background_.state().imageBytes);
+  frame_.SetBorderWidth(frame_.StyleBorderWidth(style));
+  frame_.SetBorderProperties(window, style, kRoundedClipRadius);
 
-  binding.window = window;
+  binding_.window = window;
   SetHostWindow(window);
   SetTitle(GetWindowTextAny(window));
   SetNumberProperty(window, kEmbeddedFormProperty, 1);
@@ -239,7 +232,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   MarkLibraryWindow(window);
   SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = width, .height = height,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
-  ApplyWindowRegion();
+  background_.ApplyWindowRegion();
 
   // Properties of another process's window are not trusted: ReadOwnProperty answers 0 there.
   if (ReadOwnProperty(host, kForeignHostIndexProperty) > 0) {
@@ -250,7 +243,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   }
 
   SubclassTakenOverWindow(window);
-  BuildCaptionButtons(options.captionButtons);
+  captionButtons_.BuildCaptionButtons(options.captionButtons);
   if (options.acceptFiles) AcceptFileDrops(window);
   return window;
 }

@@ -28,9 +28,6 @@ constexpr const wchar_t* kFormWindowProperties[] = {
     kShadowWindowProperty,     kPaintStateProperty,
 };
 
-constexpr COLORREF kInitialCaptionColor = 0xFFFFFF;
-constexpr int kInitialCaptionSize = 14;
-
 // A window bound to a library owner gives its slot up for the next one; a host of another
 // library instance is told the window is gone.
 void TellOwnerFormIsGone(HWND owner, HWND window) {
@@ -71,33 +68,24 @@ SkinForm* FormOfRegistryIndex(int index) {
 
 void SkinForm::OnNcDestroy(HWND window) {
   // A window that is not the object's current one takes only what is its own.
-  const bool ownWindow = binding.window == window || binding.window == nullptr;
+  const bool ownWindow = binding_.window == window || binding_.window == nullptr;
 
   if (ownWindow) {
-    if (input.mouseRestTimerRunning) KillTimer(window, kMouseRestTimerId);
-    input.mouseRestTimerRunning = false;
+    input_.StopMouseRest(window);
     EndModalRun();
-
-    // The cross-fade and the decoded background. The cross-fade's timer is a window timer;
-    // a thread timer of that id would be someone else's, so none is killed.
-    if (crossFade.timerId != 0) KillTimer(window, crossFade.timerId);
-    crossFade.timerId = 0;
-    crossFade.source.Reset();
-    background.image.Reset();
-
-    TellOwnerFormIsGone(binding.owner, window);
+    background_.StopCrossFade(window);
+    TellOwnerFormIsGone(binding_.owner, window);
     // The pictures other windows read through the properties go with them.
-    pictures.backgroundCache.Reset();
-    pictures.composite.Reset();
-    caption.background.Reset();
+    painting_.ReleasePictures();
+    caption_.ReleaseBackground();
   }
   const auto embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
   LeaveHostsEmbeddedList(embeddingParent, window);
-  if (ownWindow && binding.owner != embeddingParent) LeaveHostsEmbeddedList(binding.owner, window);
+  if (ownWindow && binding_.owner != embeddingParent) LeaveHostsEmbeddedList(binding_.owner, window);
 
   // A taken-over window gets its own procedure back; a window of a library class keeps its
   // class's. The procedure running now is not freed: nothing is generated.
-  if (ownWindow && binding.className.empty()) {
+  if (ownWindow && kept_.className.empty()) {
     const intptr_t previous = ReadOwnProperty(window, kFormProcedureProperty);
     if (previous && GetWindowLongPtrW(window, GWLP_WNDPROC) != previous)
       SetWindowLongPtrW(window, GWLP_WNDPROC, previous);
@@ -113,82 +101,26 @@ void SkinForm::OnNcDestroy(HWND window) {
 
   for (const wchar_t* name : kFormWindowProperties) RemovePropW(window, name);
 
-  if (ownWindow) ReturnToInitialState();
+  if (ownWindow) ForgetWindow();
 }
 
-void SkinForm::ReturnToInitialState() {
-  // Routines are retired before any reset: the one that destroyed the window may be running.
-  std::vector<UserRoutine> retired;
-  for (UserRoutine* routine : {&handlers.create, &handlers.closing, &handlers.sizeChanging,
-                               &handlers.positionChanging, &handlers.skinButton, &handlers.menuButton, &messageHook,
-                               &drawHook})
-    Retire(retired, *routine);
-  for (int event = 0; event < kUserEventCount; ++event)
-    if (event != kEventDestroyed) Retire(retired, eventRoutines[static_cast<std::size_t>(event)]);
-  retiredRoutines = std::move(retired);
+void SkinForm::ForgetWindow() {
+  // Routines are retired before any reset: the one that destroyed the window may be running
+  // from its own storage, so they are moved away (which leaves each empty), never written over.
+  retired_.handlers = std::move(handlers_);
+  retired_.elementRoutines.clear();
+  for (UserRoutine* routine : {&messageHook, &drawHook}) Retire(retired_.elementRoutines, *routine);
+  for (UserRoutine& routine : eventRoutines) Retire(retired_.elementRoutines, routine);
 
-  Binding freshBinding;
-  freshBinding.previousWindowProc = binding.previousWindowProc;
-  freshBinding.className = std::move(binding.className);
-  binding = std::move(freshBinding);
-
-  Caption freshCaption;
-  freshCaption.zoneHeight = caption.zoneHeight;
-  freshCaption.glowRadius = caption.glowRadius;
-  freshCaption.iconRect = caption.iconRect;
-  freshCaption.iconDrawnMark = caption.iconDrawnMark;
-  freshCaption.fontName = LibraryFontName;
-  freshCaption.fontColor = kInitialCaptionColor;
-  freshCaption.fontSize = kInitialCaptionSize;
-  freshCaption.glow = true;
-  caption = std::move(freshCaption);
-
-  CaptionButtons freshButtons;
-  freshButtons.flags = captionButtons.flags;
-  freshButtons.maximizeIndex = captionButtons.maximizeIndex;
-  freshButtons.bar = std::move(captionButtons.bar);
-  captionButtons = std::move(freshButtons);
-
-  Border freshBorder;
-  freshBorder.alpha = border.alpha;
-  freshBorder.innerColor = border.innerColor;
-  freshBorder.innerAlpha = border.innerAlpha;
-  freshBorder.cornerRadius = border.cornerRadius;
-  freshBorder.savedWidth = border.savedWidth;
-  border = freshBorder;
-
-  Background freshBackground;
-  freshBackground.imageX = background.imageX;
-  freshBackground.imageY = background.imageY;
-  background = std::move(freshBackground);
-
-  crossFade = CrossFade{};
-
-  Pictures freshPictures;
-  freshPictures.paintSuppressed = pictures.paintSuppressed;
-  freshPictures.layeredStyleFlag = pictures.layeredStyleFlag;
-  pictures = std::move(freshPictures);
-
-  animation = Animation{};
-
-  Sizing freshSizing;
-  freshSizing.resizeBand = sizing.resizeBand;
-  freshSizing.dragStateBeforeCapture = sizing.dragStateBeforeCapture;
-  freshSizing.mouseCaptured = sizing.mouseCaptured;
-  sizing = std::move(freshSizing);
-
-  Input freshInput;
-  freshInput.pendingFocus = input.pendingFocus;
-  freshInput.keyDownSeen = input.keyDownSeen;
-  freshInput.doubleClickPending = input.doubleClickPending;
-  freshInput.lastMouseButtons = input.lastMouseButtons;
-  freshInput.lastMessage = input.lastMessage;
-  freshInput.mouseRestElapsed = input.mouseRestElapsed;
-  input = freshInput;
-
-  modal.modal = false;
-  modal.ended = false;
-  ownMethodThunks.clear();
+  binding_ = {};
+  input_.Reset();
+  painting_.Reset();
+  background_.Reset();
+  caption_.Reset();
+  captionButtons_.Reset();
+  frame_.Reset();
+  placement_.Reset();
+  animations_.Reset();
   ResetState();
 }
 

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "app/shell/message_dispatch.h"
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
@@ -17,6 +19,15 @@ namespace {
 constexpr int kDefaultWidth = 420;
 constexpr int kDefaultHeight = 300;
 constexpr DWORD kModalStyleBit = 0x40;
+constexpr int kMinimumFormHeight = 30;
+
+// Where a window stands now: on the screen, or in its parent's client area for a child.
+RECT CurrentPlacement(HWND window) {
+  if (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) return GetChildRectInParent(window);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
 
 }  // namespace
 
@@ -39,133 +50,55 @@ FormWindowStyles ChooseFormWindowStyles(const FormCreateOptions& options) {
 
 bool PopupMenuShown = false;
 
-// ---------------------------------------------------------------------------------------
-// Lifetime
-
-SkinForm::SkinForm() { Initialize(); }
+SkinForm::SkinForm() = default;
 
 SkinForm::~SkinForm() = default;
-
-void SkinForm::Initialize() {
-  background.layers.clear();
-  ownMethodThunks.clear();
-}
-
-void SkinForm::Destroy() {
-  ownMethodThunks.clear();
-  background.layers.clear();
-  background.imageBytes.clear();
-  background.painter.Reset();
-  caption.fontName.clear();
-  binding.className.clear();
-  caption.textRect = {};
-  caption.iconBytes.clear();
-  modal.disabledWindows.clear();
-  caption.iconRect = {};
-  userText.clear();
-  captionButtons.images.Reset();
-  sizing.anchorBaseBounds = {};
-  sizing.anchoredComponents.clear();
-}
-
-std::unique_ptr<SkinForm> SkinForm::Copy() const {
-  auto copy = std::make_unique<SkinForm>();
-  copy->CopyElementValuesFrom(*this);
-  copy->binding = binding;
-  copy->caption.shown = caption.shown;
-  copy->caption.zoneHeight = caption.zoneHeight;
-  copy->caption.fontName = caption.fontName;
-  copy->caption.fontColor = caption.fontColor;
-  copy->caption.fontSize = caption.fontSize;
-  copy->caption.fontStyle = caption.fontStyle;
-  copy->caption.glow = caption.glow;
-  copy->caption.glowColor = caption.glowColor;
-  copy->caption.glowRadius = caption.glowRadius;
-  copy->caption.textRect = caption.textRect;
-  copy->caption.iconBytes = caption.iconBytes;
-  copy->caption.iconRect = caption.iconRect;
-  copy->caption.iconDrawnMark = caption.iconDrawnMark;
-  // The bar is a component of the window, which the copy does not hold.
-  copy->captionButtons.flags = captionButtons.flags;
-  copy->captionButtons.style = captionButtons.style;
-  copy->captionButtons.inert = captionButtons.inert;
-  copy->captionButtons.maximizeIndex = captionButtons.maximizeIndex;
-  copy->captionButtons.images = captionButtons.images;
-  copy->border = border;
-  copy->background.color = background.color;
-  copy->background.alpha = background.alpha;
-  copy->background.imageBytes = background.imageBytes;
-  copy->background.imageMode = background.imageMode;
-  copy->background.sliced = background.sliced;
-  copy->background.painter = background.painter;
-  copy->background.imageWidth = background.imageWidth;
-  copy->background.imageHeight = background.imageHeight;
-  copy->background.imageX = background.imageX;
-  copy->background.imageY = background.imageY;
-  copy->background.layers = background.layers;
-  copy->crossFade.timerId = crossFade.timerId;
-  copy->crossFade.alpha = crossFade.alpha;
-  copy->pictures.paintPending = pictures.paintPending;
-  copy->pictures.paintSuppressed = pictures.paintSuppressed;
-  copy->pictures.layered = pictures.layered;
-  copy->pictures.layeredStyleFlag = pictures.layeredStyleFlag;
-  copy->pictures.firstShowPending = pictures.firstShowPending;
-  copy->animation = animation;
-  copy->handlers = handlers;
-  copy->sizing = sizing;
-  copy->input = input;
-  copy->modal = modal;
-  copy->userText = userText;
-  return copy;
-}
 
 // ---------------------------------------------------------------------------------------
 // Creation
 
 HWND SkinForm::Create(const FormCreateOptions& options) {
-  if (binding.window && IsWindowAlive(binding.window)) return nullptr;
-  if (!binding.className.empty()) UnregisterWindowClass(binding.className);
+  if (binding_.window && IsWindowAlive(binding_.window)) return nullptr;
+  if (!kept_.className.empty()) UnregisterWindowClass(kept_.className);
 
   HWND owner = options.owner && IsWindow(options.owner) ? options.owner : nullptr;
-  binding.owner = owner;
-  binding.closeRequested = false;
-  binding.embedded = false;
+  binding_.owner = owner;
+  binding_.closeRequested = false;
+  binding_.embedded = false;
   StoreFormSettings(options);
-  border.alpha = options.borderAlpha == 0 ? 255 : options.borderAlpha;
-  modal.closePosted = false;
+  frame_.SetBorderAlpha(options.borderAlpha == 0 ? 255 : options.borderAlpha);
+  binding_.closePosted = false;
 
   const int formWidth = options.width.value_or(kDefaultWidth);
   const int formHeight = options.height.value_or(kDefaultHeight);
   const POINT at = PlaceNewForm(options.x, options.y, formWidth, formHeight, owner);
-  sizing.windowWidth = formWidth;
-  sizing.windowHeight = formHeight;
-  pictures.firstShowPending = true;
+  placement_.SetWindowSize(formWidth, formHeight);
+  painting_.ExpectFirstShow();
   // Only elements of this style name get a separate shadow window.
   StyleName("0");
 
   // Settings first: WM_CREATE and the first paint read them during the window's creation.
-  modal.modal = options.modal;
-  handlers.create = options.createHandler;
-  modal.ended = false;
-  if (!pictures.layered) pictures.paintSuppressed = true;
+  binding_.modal = options.modal;
+  handlers_.create = options.createHandler;
+  if (!painting_.IsLayered()) painting_.SuppressPaint(true);
 
-  FeatherPlainBackground();
-  PrepareBackgroundImage(background.imageBytes);
-  binding.boundToOwner = owner != nullptr && options.boundToOwner;
+  background_.FeatherPlainBackground();
+  background_.PrepareBackgroundImage(background_.state().imageBytes);
+  placement_.SetBoundToOwner(owner != nullptr && options.boundToOwner);
 
   const StatePainter noStyle;
   const StatePainter& style = options.shadowStyle ? *options.shadowStyle : noStyle;
-  border.width = StyleBorderWidth(style);
+  frame_.SetBorderWidth(frame_.StyleBorderWidth(style));
 
   if (TakeRegistryEntry() == 0) return nullptr;
-  binding.previousWindowProc = LibraryWindowProcedure;
+  kept_.previousWindowProc = LibraryWindowProcedure;
   SetGeometry({.localX = at.x, .localY = at.y, .width = formWidth, .height = formHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
   SetTitle(options.title);
 
   if (!CreateWindowFor(options, at.x, at.y, formWidth, formHeight)) return nullptr;
-  HWND window = binding.window;
-  BuildCaptionButtons(options.captionButtons);
+  HWND window = binding_.window;
+  captionButtons_.BuildCaptionButtons(options.captionButtons);
 
   HICON small = nullptr, big = nullptr;
   if (!options.iconResourceName.empty()) {
@@ -180,7 +113,7 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
   }
   if (options.acceptFiles) AcceptFileDrops(window);
 
-  if (modal.modal && IsWindow(window)) {
+  if (binding_.modal && IsWindow(window)) {
     if (RegistryEntry* entry = formRegistration.Entry()) entry->modal = true;
     RunModalLoop(window, owner);
     if (RegistryEntry* entry = formRegistration.Entry()) entry->modal = false;
@@ -195,43 +128,37 @@ bool SkinForm::CreateWindowFor(const FormCreateOptions& options, int x, int y, i
   UnregisterWindowClass(wanted);
   std::string used = wanted;
   RegisterWindowClass(wanted, LibraryWindowProcedure, &used);
-  binding.className = used;
+  kept_.className = used;
 
   // The others are disabled only once the modal form exists, so a refused window leaves
   // them as they were; the list is taken before, so the form and what WM_CREATE makes
   // (its shadow) stay enabled.
   const std::vector<HWND> others = options.modal ? ListThreadWindows() : std::vector<HWND>{};
   const FormWindowStyles styles = ChooseFormWindowStyles(options);
-  HWND window = CreateLibraryWindow(index, styles.exStyle, ToWide(binding.className).c_str(),
+  HWND window = CreateLibraryWindow(index, styles.exStyle, ToWide(kept_.className).c_str(),
                                     ToWide(options.title).c_str(), styles.style, x, y, formWidth, formHeight,
-                                    binding.owner);
+                                    binding_.owner);
   if (!window) {
     // Nothing of the attempt stays taken.
     formRegistration.Release();
-    UnregisterWindowClass(binding.className);
-    binding.className.clear();
-    binding.window = nullptr;
+    UnregisterWindowClass(kept_.className);
+    kept_.className.clear();
+    binding_.window = nullptr;
     SetHostWindow(nullptr);
     registryIndex = 0;
     return false;
   }
-  binding.window = window;
+  binding_.window = window;
   if (RegistryEntry* entry = formRegistration.Entry()) entry->window = window;
-
-  modal.disabledWindows.clear();
-  for (HWND other : others) {
-    if (!IsWindow(other) || other == window) continue;
-    // EnableWindow answers non-zero when the window was disabled already.
-    if (!EnableWindow(other, FALSE)) modal.disabledWindows.push_back(other);
-  }
+  if (options.modal) binding_.modalRun.emplace(window, others);
   return true;
 }
 
 void SkinForm::RunMessageLoop() {
   MSG message{};
   for (;;) {
-    if (!PeekMessageW(&message, binding.window, 0, 0, PM_REMOVE)) {
-      if (!binding.window) return;
+    if (!PeekMessageW(&message, binding_.window, 0, 0, PM_REMOVE)) {
+      if (!binding_.window) return;
       WaitMessage();
       continue;
     }
@@ -239,10 +166,10 @@ void SkinForm::RunMessageLoop() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (message.hwnd != binding.window) continue;
+    if (message.hwnd != binding_.window) continue;
     if (message.message == WM_NULL) {
-      PostMessageW(binding.window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      modal.closePosted = true;
+      PostMessageW(binding_.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      binding_.closePosted = true;
     }
     TranslateMessage(&message);
     DispatchQueuedMessage(message);
@@ -251,30 +178,31 @@ void SkinForm::RunMessageLoop() {
 
 void SkinForm::OnCreate(HWND window) {
   SetHostWindow(window);
-  if (window) binding.window = window;
+  if (window) binding_.window = window;
 
-  SetProcedureProperty(window, binding.previousWindowProc);
+  SetProcedureProperty(window, kept_.previousWindowProc);
   MarkLibraryWindow(window);
-  if (pictures.layered) SetNumberProperty(window, kLayeredFormProperty, 1);
+  if (painting_.IsLayered()) SetNumberProperty(window, kLayeredFormProperty, 1);
 
   if (RegistryEntry* entry = ComponentRegistry->Entry(registryIndex)) {
     entry->window = window;
     entry->form = this;
   }
 
-  SetBorderProperties(window, shadowStyle, kRoundedClipRadius);
-  ApplyWindowRegion();
+  frame_.SetBorderProperties(window, shadowStyle, kRoundedClipRadius);
+  background_.ApplyWindowRegion();
   // A layered form draws its shadow itself; any other gets a separate shadow window.
-  if (!pictures.layered && shadowStyle.IsConfigured()) CreateFormShadow(window, shadowStyle, false);
+  if (!painting_.IsLayered() && shadowStyle.IsConfigured()) CreateFormShadow(window, shadowStyle, false);
 
   RECT rect{};
   GetWindowRect(window, &rect);
   const int formWidth = Width();
   const int formHeight = Height();
-  if (binding.owner && binding.boundToOwner) {
+  if (binding_.owner && placement_.state().boundToOwner) {
     RECT ownerRect{};
-    GetWindowRect(binding.owner, &ownerRect);
-    if (BindToOwnerWindow(window, {rect.left, rect.top}) == OwnerBindingKind::kLibraryOwner) {
+    GetWindowRect(binding_.owner, &ownerRect);
+    if (placement_.BindToOwnerWindow(window, binding_.owner, {rect.left, rect.top}) ==
+        FormPlacement::OwnerBindingKind::kLibraryOwner) {
       MoveWindow(window, ownerRect.left + rect.left, ownerRect.top + rect.top, formWidth, formHeight, FALSE);
       // The element records where the form stands now, not its offset.
       GetWindowRect(window, &rect);
@@ -283,78 +211,24 @@ void SkinForm::OnCreate(HWND window) {
   SetGeometry({.formX = static_cast<int>(rect.left), .formY = static_cast<int>(rect.top)});
 
   ResetCaptionFontAndLayers();
-  SetLayeredClipRadius(window);
+  frame_.SetLayeredClipRadius(window);
 
-  LayoutCaptionText();
-  pictures.paintPending = true;
-  if (!pictures.layered) pictures.paintSuppressed = false;
-  Redraw(false, false);
+  caption_.LayoutCaptionText();
+  painting_.MarkPaintPending();
+  if (!painting_.IsLayered()) painting_.SuppressPaint(false);
+  painting_.Redraw(false, false);
 }
 
 // ---------------------------------------------------------------------------------------
 // Set-up that creation and the take-overs share
 
 void SkinForm::StoreFormSettings(const FormSettings& settings) {
-  caption.zoneHeight = settings.captionHeight == 0 ? -1 : settings.captionHeight;
-  caption.shown = settings.captionShown.value_or(true);
-  caption.iconBytes = settings.captionIcon;
-  caption.iconRect = settings.iconRect;
-  captionButtons.flags = settings.captionButtons;
-  captionButtons.style = settings.captionButtonStyle;
-  border.innerColor = settings.innerBorderColor;
-  border.innerAlpha = settings.innerBorderAlpha;
-  border.cornerRadius = settings.cornerRadius;
-  border.alpha = settings.borderAlpha;
-  border.color = settings.borderColor;
-  border.rounded = settings.rounded;
-  border.clipToRegion = settings.clipToRegion;
-  border.variant = settings.borderVariant;
-  StoreBackgroundImage(settings.backgroundImage, settings.imageMode.value_or(0), false);
-  background.color = settings.backgroundColor.value_or(kNoColor);
-  background.alpha = settings.backgroundAlpha.value_or(255);
-  sizing.resizeBand = settings.resizeBand.value_or(kDefaultResizeBand);
-  sizing.draggable = settings.draggable.value_or(true);
-  sizing.resizable = settings.resizable;
-  pictures.layered = settings.layered.value_or(true);
-  animation.show = settings.showAnimation;
-  animation.close = settings.closeAnimation;
-}
-
-void SkinForm::StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage) {
-  background.imageBytes = bytes;
-  background.sliced = !bytes.empty() && HasNineGridGuides(bytes);
-  if (background.sliced) background.painter.SetNineGridMode(background.imageBytes);
-  background.imageMode = bytes.empty() && !keepModeWithoutImage ? 0 : mode;
-}
-
-void SkinForm::FeatherPlainBackground(std::optional<int> leftBand) {
-  if (background.imageBytes.empty() || background.imageMode < 0 || background.imageMode > 1 || background.sliced ||
-      pictures.layered)
-    return;
-  background.color = SampleImageColor(background.imageBytes);
-  background.alpha = 255;
-  background.imageBytes = FeatherImageEdges(background.imageBytes, std::nullopt, background.color, leftBand);
-}
-
-int SkinForm::StyleBorderWidth(const StatePainter& style) const {
-  if (style.IsConfigured()) return style.GetBorderWidth();
-  return border.rounded ? kRoundedBorderWidth : 0;
-}
-
-void SkinForm::SetBorderProperties(HWND window, const StatePainter& style, int roundedClipRadius) const {
-  if (border.width <= 0) return;
-  if (border.rounded) {
-    SetNumberProperty(window, kSkinBorderProperty, border.width - 1);
-    if (border.clipToRegion) SetNumberProperty(window, kClipRadiusProperty, roundedClipRadius);
-  } else {
-    SetNumberProperty(window, kSkinBorderProperty, border.width);
-    SetNumberProperty(window, kClipRadiusProperty, style.GetCornerRadius());
-  }
-}
-
-void SkinForm::SetLayeredClipRadius(HWND window) const {
-  if (pictures.layered && border.rounded && border.clipToRegion)
-    SetNumberProperty(window, kClipRadiusProperty, border.cornerRadius);
+  caption_.TakeSettings(settings);
+  captionButtons_.TakeSettings(settings.captionButtons, settings.captionButtonStyle);
+  frame_.TakeSettings(settings);
+  background_.TakeSettings(settings);
+  painting_.SetLayeredFlag(settings.layered.value_or(true));
+  animations_.TakeSettings(settings.showAnimation, settings.closeAnimation);
 }
 
 int SkinForm::TakeRegistryEntry() {
@@ -373,36 +247,9 @@ void SkinForm::MarkLibraryWindow(HWND window) const {
 }
 
 void SkinForm::ResetCaptionFontAndLayers() {
-  SetCaptionFont(LibraryFontName, 0xFFFFFF, 13, 0, true, 0x808080);
-  background.layers.clear();
-  ownMethodThunks.clear();
-}
-
-SkinForm::OwnerBindingKind SkinForm::BindToOwnerWindow(HWND window, POINT offset) {
-  HWND owner = binding.owner;
-  // Properties of another process's window are not trusted: ReadOwnProperty answers 0 there.
-  RegistryEntry* ownerEntry =
-      ReadOwnProperty(owner, kCreatedByFormProperty) == 1 && RegistryIndexOf(owner) > 0 ? RegistryEntryOf(owner)
-                                                                                          : nullptr;
-  if (ownerEntry) {
-    int slot = FindFreeBoundWindowSlot(owner);
-    if (slot == 0) {
-      ownerEntry->boundWindows.push_back({});
-      slot = static_cast<int>(ownerEntry->boundWindows.size());
-    }
-    ownerEntry->boundWindows[static_cast<std::size_t>(slot - 1)] =
-        BoundWindow{window, false, static_cast<int>(offset.x), static_cast<int>(offset.y)};
-    binding.ownerBindingIndex = slot;
-    return OwnerBindingKind::kLibraryOwner;
-  }
-  if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) {
-    SendMessageW(owner, form_message::kBoundToForeignHost,
-                 static_cast<WPARAM>((static_cast<uint32_t>(offset.y) << 16) | (offset.x & 0xFFFF)),
-                 reinterpret_cast<LPARAM>(window));
-    return OwnerBindingKind::kForeignHost;
-  }
-  binding.boundToOwner = false;
-  return OwnerBindingKind::kNone;
+  caption_.SetCaptionFont(LibraryFontName, 0xFFFFFF, 13, 0, true, 0x808080);
+  background_.ClearLayers();
+  binding_.ownMethodThunks.clear();
 }
 
 void SkinForm::AcceptFileDrops(HWND window) {
@@ -411,11 +258,112 @@ void SkinForm::AcceptFileDrops(HWND window) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Small own operations
+// The own window
+
+int SkinForm::Left(std::optional<int> value) {
+  if (!value) return GetLocalBounds().left;
+  SetGeometry({.localX = *value});
+  MoveAndResize();
+  return *value;
+}
+
+int SkinForm::Top(std::optional<int> value) {
+  if (!value) return GetLocalBounds().top;
+  SetGeometry({.localY = *value});
+  MoveAndResize();
+  return *value;
+}
+
+int SkinForm::Width(std::optional<int> value) {
+  HWND own = binding_.window;
+  RECT rect{};
+  if (!value) {
+    GetWindowRect(own, &rect);
+    return rect.right - rect.left;
+  }
+  const int newWidth = std::max(*value, placement_.MinimumWidth());
+  SetGeometry({.width = newWidth});
+  rect = CurrentPlacement(own);
+  MoveWindow(own, rect.left, rect.top, newWidth, rect.bottom - rect.top, TRUE);
+  return newWidth;
+}
+
+int SkinForm::Height(std::optional<int> value) {
+  HWND own = binding_.window;
+  RECT rect{};
+  if (!value) {
+    GetWindowRect(own, &rect);
+    return rect.bottom - rect.top;
+  }
+  const int newHeight = std::max(*value, kMinimumFormHeight);
+  SetGeometry({.height = newHeight});
+  rect = CurrentPlacement(own);
+  MoveWindow(own, rect.left, rect.top, rect.right - rect.left, newHeight, TRUE);
+  return newHeight;
+}
+
+int SkinForm::Disabled(std::optional<int> value) {
+  HWND own = binding_.window;
+  if (!own) return 0;
+  if (!value) return disabled ? 1 : 0;
+  disabled = *value != 0;
+  if (HasGlowEffect(RegistryIndexOf(own), 0))
+    SetNumberProperty(own, kPaintStateProperty, disabled ? kOverrideDisabled : kOverrideNormal);
+  EnableWindow(own, disabled ? FALSE : TRUE);
+  return disabled ? 1 : 0;
+}
+
+int SkinForm::Visible(std::optional<int> value) {
+  HWND own = binding_.window;
+  if (!own) return 0;
+  if (!value) return IsVisibleWindow(own) ? 1 : 0;
+  visible = *value != 0;
+  if (binding_.embedded) SetNumberProperty(own, kHiddenEmbeddedFormProperty, visible ? 0 : 1);
+  // ShowWindow answers 0 when the window was hidden before; the second call makes sure a
+  // form coming out of hiding is shown.
+  if (!ShowWindow(own, visible ? SW_SHOWNA : SW_HIDE)) ShowWindowAsync(own, visible ? SW_SHOWNORMAL : SW_HIDE);
+  if (!IsLayeredWindow(own)) {
+    StatePainter style;
+    if (ApplyShadow(&style) && style.IsConfigured()) FollowOwnerWithShadow(own, 0, 1);
+  }
+  return visible ? 1 : 0;
+}
+
+std::string SkinForm::Text(std::optional<std::string> text, std::optional<int> send) {
+  if (!text) return GetTitle();
+  SetTitle(*text);
+  // The form repaints its caption on WM_SETTEXT.
+  if (send.value_or(1) != 0)
+    SendMessageW(binding_.window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(*text).c_str()));
+  return *text;
+}
 
 int SkinForm::Draggable(std::optional<int> value) {
-  if (value) sizing.draggable = *value != 0;
-  return sizing.draggable ? 1 : 0;
+  if (value) frame_.SetDraggable(*value != 0);
+  return frame_.IsDraggable() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Routines and what the parts ask of the form
+
+void SkinForm::SetCaptionButtonHandlers(UserRoutine menu, UserRoutine skin, UserRoutine minimize,
+                                        UserRoutine maximize, UserRoutine close) {
+  handlers_.menuButton = std::move(menu);
+  handlers_.skinButton = std::move(skin);
+  keptHandlers_.minimizeButton = std::move(minimize);
+  keptHandlers_.maximizeButton = std::move(maximize);
+  keptHandlers_.closeButton = std::move(close);
+}
+
+UserRoutine SkinForm::OwnEventRoutine(int event) {
+  const UserRoutine* routine = GetEventHandler(event);
+  return routine ? *routine : UserRoutine{};
+}
+
+void SkinForm::KeepProcedureProperty(HWND window) {
+  const WNDPROC previous = kept_.previousWindowProc;
+  if (previous && ReadOwnProperty(window, kFormProcedureProperty) != reinterpret_cast<intptr_t>(previous))
+    SetProcedureProperty(window, previous);
 }
 
 int SkinForm::FindFreeBoundWindowSlot(HWND owner) {
@@ -424,13 +372,4 @@ int SkinForm::FindFreeBoundWindowSlot(HWND owner) {
   for (std::size_t i = 0; i < entry->boundWindows.size(); ++i)
     if (entry->boundWindows[i].free) return static_cast<int>(i + 1);
   return 0;
-}
-
-void SkinForm::EndModalRun() {
-  if (!modal.modal || modal.ended) return;
-  modal.ended = true;
-  const std::vector<HWND> windows = std::move(modal.disabledWindows);
-  modal.disabledWindows.clear();
-  for (HWND window : windows)
-    if (IsWindow(window)) EnableWindow(window, TRUE);
 }

@@ -21,7 +21,7 @@ namespace {
 
 class CaptionForm : public SkinForm {
  public:
-  ButtonBar& Bar() { return static_cast<FormCaptionBar&>(*captionButtons.bar).Bar(); }
+  ButtonBar& Bar() { return static_cast<FormCaptionBar&>(*CaptionButtons().Bar()).Bar(); }
 };
 
 // Skinned forms with their real caption bars: the form's dispatch and the bar's own mouse

@@ -37,7 +37,7 @@ TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
   const RECT area{20, 30, 140, 70};
   EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &area));
   GdiFlush();
-  const test::PixelBuffer composite = test::ReadDibPixels(form->Composite().Bitmap());
+  const test::PixelBuffer composite = test::ReadDibPixels(form->Painting().Composite().Bitmap());
   EXPECT_EQ(composite.At(25, 35), 0xFFFF0000u);
 
   presenter.calls.clear();
@@ -96,7 +96,7 @@ TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
   EXPECT_TRUE(HalfOf(own.At(29, 24), 0)) << std::hex << own.At(29, 24);
   for (const POINT outside : {POINT{9, 5}, POINT{30, 5}, POINT{10, 4}, POINT{10, 25}, POINT{100, 30}})
     EXPECT_EQ(own.At(outside.x, outside.y), 0xFFFF0000u) << outside.x << ", " << outside.y;
-  const test::PixelBuffer composite = test::ReadDibPixels(form->Composite().Bitmap());
+  const test::PixelBuffer composite = test::ReadDibPixels(form->Painting().Composite().Bitmap());
   EXPECT_EQ(composite.At(20 + 5, 30 + 5), 0xFFFF0000u);
   EXPECT_NE(composite.At(20 + 15, 30 + 10), 0xFFFF0000u) << "the form's picture has the new part";
 

@@ -181,7 +181,7 @@ TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
   int x = 10;
   for (const Case& c : cases) {
     control->paints = 0;
-    form->MutableComposite().Reset();
+    form->Painting().MutableComposite().Reset();
     presenter.calls.clear();
     RECT placed{x + 5, 12, x + 45, 32};
     SendComponentMessage(control->index(), window, WM_MOVE, c.mode, reinterpret_cast<LPARAM>(&placed));

@@ -44,6 +44,35 @@ void SkinFormDouble::Created(const StatePainter* shadowStyle) {
   StyleName("0");
 }
 
+void SkinFormDouble::Left(int x) {
+  SetGeometry({.localX = x});
+  MoveWindow(hostWindow, x, localY, width, height, TRUE);
+}
+
+void SkinFormDouble::Top(int y) {
+  SetGeometry({.localY = y});
+  MoveWindow(hostWindow, localX, y, width, height, TRUE);
+}
+
+void SkinFormDouble::Width(int value) {
+  SetGeometry({.width = value});
+  RECT rect{};
+  GetWindowRect(hostWindow, &rect);
+  MoveWindow(hostWindow, rect.left, rect.top, value, rect.bottom - rect.top, TRUE);
+}
+
+void SkinFormDouble::Visible(int shown) {
+  SetVisibleFlag(shown != 0);
+  ShowWindow(hostWindow, shown ? SW_SHOWNA : SW_HIDE);
+  StatePainter style;
+  if (ApplyShadow(&style) && style.IsConfigured()) FollowOwnerWithShadow(hostWindow, 0, 1);
+}
+
+void SkinFormDouble::Text(const std::string& text) {
+  SetTitle(text);
+  SetWindowTextW(hostWindow, ToWide(text).c_str());
+}
+
 int SkinFormDouble::CountOf(UINT message) const {
   return static_cast<int>(std::count(messages.begin(), messages.end(), message));
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/shell/text.h"
@@ -11,8 +12,8 @@
 namespace test {
 
 // Stands in for the skinned form where these tests need what it answers: the focused
-// component (0x4A2 / 0x4A3), the shadow that follows the window when it moves, its size
-// limits and its embedded flag. It counts the shadow layout requests (0x17D23).
+// component (0x4A2 / 0x4A3) and the shadow that follows the window when it moves. It counts
+// the shadow layout requests (0x17D23).
 class SkinFormDouble : public TestForm {
  public:
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -21,13 +22,15 @@ class SkinFormDouble : public TestForm {
   void Created(const StatePainter* shadowStyle = nullptr);
   int CountOf(UINT message) const;
 
-  int focusedComponent = 0;
-  int minimumWidth = 0;
-  bool embedded = false;
+  // What the form's own operations do to its window, as far as its shadow follows them.
+  void Left(int x);
+  void Top(int y);
+  void Width(int width);
+  // Shown or hidden with its shadow.
+  void Visible(int shown);
+  void Text(const std::string& text);
 
- protected:
-  int MinimumWidth() const override { return minimumWidth; }
-  bool IsEmbeddedForm() const override { return embedded; }
+  int focusedComponent = 0;
 };
 
 // Stands in for the control base: a parent's WM_SHOWWINDOW becomes the component's own

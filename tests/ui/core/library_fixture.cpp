@@ -1,10 +1,12 @@
 #include "ui/core/library_fixture.h"
 
 #include "ui/core/library_window.h"
+#include "ui/core/ui_library.h"
 
 namespace test {
 
 void LibraryTest::SetUp() {
+  StartGdiplus();
   InstallRegistryLookup();
   ComponentRegistry.Create();
   DefaultFont.Create();

@@ -12,7 +12,8 @@
 
 namespace test {
 
-// The library's globals, created as the program creates them before anything else runs.
+// The library's globals, created as the program creates them before anything else runs,
+// and GDI+ started as the library's start-up starts it.
 class LibraryTest : public testing::Test {
  protected:
   void SetUp() override;

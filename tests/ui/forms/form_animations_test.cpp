@@ -602,7 +602,7 @@ TEST_F(FormAnimationsTest, AFormDestroyedDuringItsAnimationLeavesNothingBehind) 
   const Row rows[] = {
       {"show zoom-in", false, kShowNone, [](SkinForm&, HWND window) { ShowZoomIn(window, false); }},
       {"show flip", false, kShowNone, [](SkinForm&, HWND window) { ShowFlip(window, false); }},
-      {"first paint", false, kShowUnfoldFromLeft, [](SkinForm& f, HWND window) { f.OnPaint(window, nullptr); }},
+      {"first paint", false, kShowUnfoldFromLeft, [](SkinForm& f, HWND window) { f.Painting().OnPaint(window, nullptr); }},
       {"close switch-off", true, kShowNone, [](SkinForm&, HWND window) { CloseSwitchOff(window); }},
       {"close flip", true, kShowNone, [](SkinForm&, HWND window) { CloseFlip(window); }},
   };
@@ -696,7 +696,7 @@ TEST_F(FormAnimationsTest, AToastAfterItsShowAnimation) {
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
 
   // What the layered window shows is its composed picture.
-  const test::PixelBuffer shown = test::ReadDibPixels(form.Composite().Bitmap());
+  const test::PixelBuffer shown = test::ReadDibPixels(form.Painting().Composite().Bitmap());
   ASSERT_EQ(shown.width, 320);
   ASSERT_EQ(shown.height, 120);
   EXPECT_EQ(shown.At(160, 90), 0xFFEBF2FAu) << "the background colour, opaque";

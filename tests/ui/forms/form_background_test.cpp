@@ -11,6 +11,7 @@
 
 #include "../drawing/image_samples.h"
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
@@ -30,12 +31,16 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 
 RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 
+// A form whose records the tests read and set.
 class BackgroundForm : public SkinForm {
  public:
-  using SkinForm::background;
-  using SkinForm::binding;
-  using SkinForm::crossFade;
-  using SkinForm::pictures;
+  const FormBackground::State& background() { return Background().state(); }
+  const FormBackground::CrossFade& crossFade() { return Background().state().crossFade; }
+  FormPainting::State& pictures() { return FormTestAccess::State(Painting()); }
+  void EmbedIn(HWND host) {
+    FormTestAccess::BindingOf(*this).embedded = host != nullptr;
+    FormTestAccess::BindingOf(*this).owner = host;
+  }
 };
 
 // Top-down pixel of a picture the form keeps.
@@ -84,7 +89,7 @@ class FormBackgroundTest : public test::LibraryTest {
 
   void Discard() {
     if (!form) return;
-    form->binding.embedded = false;
+    form->EmbedIn(nullptr);
     if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
     form.reset();
   }
@@ -136,11 +141,11 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
 
-  EXPECT_EQ(form->crossFade.timerId, kCrossFadeTimerId);
+  EXPECT_EQ(form->crossFade().timerId, kCrossFadeTimerId);
   EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
-  EXPECT_EQ(Property(window, kCrossFadeSourceProperty), reinterpret_cast<intptr_t>(form->CrossFadeSourceDc()));
+  EXPECT_EQ(Property(window, kCrossFadeSourceProperty), reinterpret_cast<intptr_t>(form->Background().CrossFadeSourceDc()));
   EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25);
-  EXPECT_EQ(PixelOf(form->crossFade.source, 60, 40), 0xFFFF0000u) << "the source is the old background";
+  EXPECT_EQ(PixelOf(form->crossFade().source, 60, 40), 0xFFFF0000u) << "the source is the old background";
   EXPECT_EQ(LiveMemoryDcCount(), livePictures + 1);
   EXPECT_TRUE(Frames().empty()) << "nothing is shown before the first tick";
 
@@ -156,10 +161,10 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
   Tick(window);
   ASSERT_EQ(Frames().size(), 10u);
   EXPECT_EQ(Frames().back().At(60, 40), kGreen);
-  EXPECT_EQ(PixelOf(form->Composite(), 60, 40), kGreen);
+  EXPECT_EQ(PixelOf(form->Painting().Composite(), 60, 40), kGreen);
   for (const wchar_t* name : {kCrossFadeRunningProperty, kCrossFadeSourceProperty, kCrossFadeAlphaProperty})
     EXPECT_EQ(Property(window, name), 0);
-  EXPECT_EQ(form->CrossFadeSourceDc(), nullptr);
+  EXPECT_EQ(form->Background().CrossFadeSourceDc(), nullptr);
   EXPECT_EQ(LiveMemoryDcCount(), livePictures);
   EXPECT_FALSE(KillTimer(window, kCrossFadeTimerId)) << "the timer is gone";
 
@@ -172,13 +177,13 @@ TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) 
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
   for (int step = 1; step <= 3; ++step) Tick(window);
-  const HDC firstSource = form->CrossFadeSourceDc();
+  const HDC firstSource = form->Background().CrossFadeSourceDc();
 
   form->SetBackground(FadeTo(kBlueColor));
-  EXPECT_NE(form->CrossFadeSourceDc(), firstSource);
+  EXPECT_NE(form->Background().CrossFadeSourceDc(), firstSource);
   EXPECT_EQ(LiveMemoryDcCount(), livePictures + 1) << "the first source is gone";
   EXPECT_EQ(Property(window, kCrossFadeAlphaProperty), 25);
-  EXPECT_EQ(PixelOf(form->crossFade.source, 60, 40), kGreen) << "the cache, not the blend on screen";
+  EXPECT_EQ(PixelOf(form->crossFade().source, 60, 40), kGreen) << "the cache, not the blend on screen";
 
   presenter.Clear();
   Tick(window);
@@ -199,7 +204,7 @@ TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
   EXPECT_EQ(Frames()[0].At(60, 40), kGreen);
   for (const wchar_t* name : {kCrossFadeRunningProperty, kCrossFadeSourceProperty, kCrossFadeAlphaProperty})
     EXPECT_EQ(Property(window, name), 0);
-  EXPECT_EQ(form->CrossFadeSourceDc(), nullptr);
+  EXPECT_EQ(form->Background().CrossFadeSourceDc(), nullptr);
   EXPECT_EQ(LiveMemoryDcCount(), livePictures);
   Tick(window);
   EXPECT_EQ(Frames().size(), 1u);
@@ -255,17 +260,16 @@ TEST_F(FormBackgroundTest, AnEmbeddedFormOnlyAsksForItsNextPaint) {
     presenter.Clear();
     test::TestWindow host;
     if (hostLayered) SetNumberProperty(host.hwnd(), kLayeredFormProperty, 1);
-    form->binding.embedded = true;
-    form->binding.owner = host.hwnd();
-    form->pictures.paintPending = false;
-    const uint32_t cached = PixelOf(form->pictures.backgroundCache, 60, 40);
+    form->EmbedIn(host.hwnd());
+    form->pictures().paintPending = false;
+    const uint32_t cached = PixelOf(form->pictures().backgroundCache, 60, 40);
 
     BackgroundChange change;
     change.color = kGreenColor;
     form->SetBackground(change);
-    EXPECT_TRUE(form->IsPaintPending());
+    EXPECT_TRUE(form->Painting().IsPaintPending());
     EXPECT_TRUE(Frames().empty()) << hostLayered;
-    EXPECT_EQ(PixelOf(form->pictures.backgroundCache, 60, 40), cached) << "not redrawn by itself";
+    EXPECT_EQ(PixelOf(form->pictures().backgroundCache, 60, 40), cached) << "not redrawn by itself";
     MSG posted{};
     EXPECT_EQ(PeekMessageW(&posted, window, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_POSTMESSAGE) != FALSE, hostLayered);
     EXPECT_EQ(GetUpdateRect(window, nullptr, FALSE) != FALSE, !hostLayered);
@@ -285,18 +289,18 @@ TEST_F(FormBackgroundTest, TheImageIsPreparedAtItsOffsetAndRemovedByEmptyBytes) 
   change.imageMode = 0;
   form->SetBackground(change);
 
-  const MemoryDc& prepared = form->BackgroundState().image;
+  const MemoryDc& prepared = form->background().image;
   ASSERT_EQ(prepared.Width(), 30);
   ASSERT_EQ(prepared.Height(), 20);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(PixelOf(prepared, x, 10), 0u) << "uncovered column " << x;
   EXPECT_EQ(PixelOf(prepared, 10, 10), 0xFF000000u);
   EXPECT_EQ(PixelOf(prepared, 29, 10), 0xFF000013u) << "the image's column 19: the last ten are cut off";
-  EXPECT_FALSE(form->BackgroundState().sliced);
+  EXPECT_FALSE(form->background().sliced);
 
   change.imageBytes = ByteSet{};
   form->SetBackground(change);
-  EXPECT_FALSE(form->BackgroundState().image);
-  EXPECT_FALSE(form->BackgroundState().sliced);
+  EXPECT_FALSE(form->background().image);
+  EXPECT_FALSE(form->background().sliced);
   EXPECT_TRUE(form->GetBackgroundImageBytes().empty());
 }
 
@@ -309,13 +313,13 @@ TEST_F(FormBackgroundTest, AnImageWithGuideMarksIsDrawnSliced) {
   BackgroundChange change;
   change.imageBytes = guided;
   form->SetBackground(change);
-  EXPECT_TRUE(form->BackgroundState().sliced);
-  EXPECT_TRUE(form->BackgroundState().painter.IsConfigured());
+  EXPECT_TRUE(form->background().sliced);
+  EXPECT_TRUE(form->background().painter.IsConfigured());
 
   change.imageBytes = test::MakeSolidPng(12, 10, 0xFF204080);
   form->SetBackground(change);
-  EXPECT_FALSE(form->BackgroundState().sliced);
-  EXPECT_FALSE(form->BackgroundState().painter.IsConfigured());
+  EXPECT_FALSE(form->background().sliced);
+  EXPECT_FALSE(form->background().painter.IsConfigured());
 }
 
 // ---- Image layers ----
@@ -325,10 +329,10 @@ TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
   const ByteSet image = test::MakeSolidPng(6, 6, 0xFF00FF00);
   EXPECT_EQ(form->AddImageLayer(image, 5, 6), 1);
   MemoryDc source = CreateMemoryDc(RECT{0, 0, 10, 10});
-  EXPECT_EQ(form->AddDCLayer(source.Dc(), 10, 10, 1, 2, 3, 4, 128), 2);
+  EXPECT_EQ(form->Background().AddDCLayer(source.Dc(), 10, 10, 1, 2, 3, 4, 128), 2);
   EXPECT_TRUE(Frames().empty()) << "no redraw unless asked";
 
-  const std::vector<ImageLayer>& layers = form->BackgroundState().layers;
+  const std::vector<ImageLayer>& layers = form->background().layers;
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_EQ(layers[0].kind, 0);
   EXPECT_TRUE(layers[0].painter.IsConfigured());
@@ -340,15 +344,15 @@ TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
   EXPECT_EQ(layers[1].width, 3);
   EXPECT_EQ(layers[1].alpha, 128);
 
-  EXPECT_EQ(form->MoveImageLayer(std::nullopt, 40), 1);
+  EXPECT_EQ(form->Background().MoveImageLayer(std::nullopt, 40), 1);
   EXPECT_EQ(layers[0].x, 40);
   EXPECT_EQ(layers[0].y, 6) << "what is not given stays";
   EXPECT_EQ(Frames().size(), 1u) << "redrawn unless told not to";
-  EXPECT_EQ(form->MoveImageLayer(2, std::nullopt, 9, std::nullopt, 7, false), 1);
+  EXPECT_EQ(form->Background().MoveImageLayer(2, std::nullopt, 9, std::nullopt, 7, false), 1);
   EXPECT_EQ(layers[1].y, 9);
   EXPECT_EQ(layers[1].height, 7);
   EXPECT_EQ(Frames().size(), 1u);
-  for (const int bad : {0, 3, -1}) EXPECT_EQ(form->MoveImageLayer(bad, 1, 1), 0) << bad;
+  for (const int bad : {0, 3, -1}) EXPECT_EQ(form->Background().MoveImageLayer(bad, 1, 1), 0) << bad;
   EXPECT_EQ(layers[1].x, 1) << "a bad index changes nothing";
   EXPECT_EQ(Frames().size(), 1u);
 }
@@ -364,34 +368,34 @@ TEST_F(FormBackgroundTest, LayerOffsetAndFadeOperationsAreReachableByTheirNumber
   };
   EXPECT_EQ(call(74, {reinterpret_cast<intptr_t>(source.Dc()), 10, 10, 1, 2, 3, 4, 128, 0}), 1);
   EXPECT_EQ(call(75, {1, 40}), 1);
-  const ImageLayer& layer = form->BackgroundState().layers.at(0);
+  const ImageLayer& layer = form->background().layers.at(0);
   EXPECT_EQ(layer.x, 40);
   EXPECT_EQ(layer.y, 2) << "not passed, not given";
   EXPECT_EQ(layer.height, 4);
   call(92, {10, 5});
-  EXPECT_EQ(form->BackgroundState().imageX, 10);
-  EXPECT_EQ(form->BackgroundState().imageY, 5);
+  EXPECT_EQ(form->Background().kept().imageX, 10);
+  EXPECT_EQ(form->Background().kept().imageY, 5);
   call(45, {3, 0});
   EXPECT_EQ(form->GetBackgroundImageMode(), 3);
   call(67, {100000});
   EXPECT_EQ(Property(window, kCrossFadeRunningProperty), 1);
-  EXPECT_EQ(form->crossFade.timerId, kCrossFadeTimerId);
+  EXPECT_EQ(form->crossFade().timerId, kCrossFadeTimerId);
 }
 
 // ---- Brush flattening ----
 
 TEST_F(FormBackgroundTest, BrushFlattenModeReadsSetsAndRefusesAnUnregisteredWindow) {
   HWND window = Make(true);
-  EXPECT_EQ(form->BrushFlattenMode(), 0);
-  EXPECT_EQ(form->BrushFlattenMode(nullptr, 2), 2);
+  EXPECT_EQ(form->Background().BrushFlattenMode(), 0);
+  EXPECT_EQ(form->Background().BrushFlattenMode(nullptr, 2), 2);
   EXPECT_EQ(RegistryEntryOf(window)->brushFlattenMode, 2);
   EXPECT_EQ(Frames().size(), 1u) << "the form is refreshed";
-  EXPECT_EQ(form->BrushFlattenMode(window, 0), 2) << "mode 0 only reads";
-  EXPECT_EQ(form->BrushFlattenMode(window, 1, false), 1);
+  EXPECT_EQ(form->Background().BrushFlattenMode(window, 0), 2) << "mode 0 only reads";
+  EXPECT_EQ(form->Background().BrushFlattenMode(window, 1, false), 1);
   EXPECT_EQ(Frames().size(), 1u);
   test::TestWindow stranger;
-  EXPECT_EQ(form->BrushFlattenMode(stranger.hwnd(), 2), -1);
-  EXPECT_EQ(form->BrushFlattenMode(window), 1);
+  EXPECT_EQ(form->Background().BrushFlattenMode(stranger.hwnd(), 2), -1);
+  EXPECT_EQ(form->Background().BrushFlattenMode(window), 1);
 }
 
 // ---- Window region ----
@@ -433,7 +437,7 @@ TEST_F(FormBackgroundTest, ARegionCutsOnlyAFormThatIsNotLayered) {
   // A region set before stays on a layered form.
   HWND window = Make(true);
   SetWindowRgn(window, CreateRectRgn(0, 0, 7, 7), FALSE);
-  form->ApplyWindowRegion();
+  form->Background().ApplyWindowRegion();
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   ASSERT_NE(GetWindowRgn(window, region), ERROR);
   RECT box{};

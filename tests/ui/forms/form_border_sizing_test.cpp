@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form_test_access.h"
 #include "probe_component.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/library_fixture.h"
@@ -42,13 +43,13 @@ class RecordingLoop : public FormMoveSizeLoop {
 // A form whose border, shadow and window state a test can set directly.
 class BorderForm : public SkinForm {
  public:
-  void SetBorderWidth(int value) { border.width = value; }
+  void SetBorderWidth(int value) { Frame().SetBorderWidth(value); }
   void SetShadowOn(bool value) { shadowOn = value; }
-  void SetMaximizedFlag(bool value) { sizing.maximized = value; }
+  void SetMaximizedFlag(bool value) { FormTestAccess::State(Placement()).maximized = value; }
   // What a press on the form's own surface or on a component without focus does.
-  void ArmDrag() { sizing.dragArmed = true; }
-  bool DragArmed() const { return sizing.dragArmed; }
-  bool DragMoving() const { return sizing.dragMoving; }
+  void ArmDrag() { Frame().ArmDrag(true); }
+  bool DragArmed() const { return Frame().IsDragArmed(); }
+  bool DragMoving() const { return Frame().IsDragMoving(); }
 };
 
 class FormBorderSizingTest : public test::LibraryTest {
@@ -81,7 +82,7 @@ class FormBorderSizingTest : public test::LibraryTest {
   std::vector<WPARAM> FirstHeldMoveAt(int x, int y) {
     SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     loop.started.clear();
-    form.OnBorderMouseDown(window, MAKELPARAM(x, y));
+    form.Frame().OnBorderMouseDown(window, MAKELPARAM(x, y));
     std::vector<WPARAM> started;
     for (const RecordingLoop::Start& s : loop.started) started.push_back(s.command);
     return started;
@@ -106,22 +107,22 @@ TEST_F(FormBorderSizingTest, HitTestBorderHasTenPixelCornersAndADeeperBottomBand
       {3, 50, 1}, {3, 10, 5}, {3, 11, 1}, {w - 3, 50, 3}, {w - 4, 50, 0}, {50, 3, 2}, {50, 4, 0},
       {w - 10, 10, 6}, {10, h - 10, 8}, {w - 10, h - 10, 7}, {11, 11, 0}, {-2, 50, 1},
   };
-  for (const Case& t : cases) EXPECT_EQ(form.HitTestBorder(window, At(t.x, t.y)), t.expected) << t.x << "," << t.y;
+  for (const Case& t : cases) EXPECT_EQ(form.Frame().HitTestBorder(window, At(t.x, t.y)), t.expected) << t.x << "," << t.y;
 
   // A plain form's outer shadow makes the band 5, whatever the border.
   DestroyWindow(window);
   ASSERT_NE(CreateForm(true, true, false), nullptr);
   form.SetBorderWidth(1);
   form.SetShadowOn(true);
-  EXPECT_EQ(form.HitTestBorder(window, At(5, 50)), 1);
-  EXPECT_EQ(form.HitTestBorder(window, At(6, 50)), 0);
-  EXPECT_EQ(form.HitTestBorder(window, At(50, h - 7)), 4);
+  EXPECT_EQ(form.Frame().HitTestBorder(window, At(5, 50)), 1);
+  EXPECT_EQ(form.Frame().HitTestBorder(window, At(6, 50)), 0);
+  EXPECT_EQ(form.Frame().HitTestBorder(window, At(50, h - 7)), 4);
 
   test::ProbeComponent label;
   label.Add(window, {0, 0, w, h});
   SendMessageA(window, WM_MOUSEMOVE, 0, At(10, 10));
   ASSERT_GT(form.GetHotComponent(), 0);
-  EXPECT_EQ(form.HitTestBorder(window, At(10, 10)), -1);
+  EXPECT_EQ(form.Frame().HitTestBorder(window, At(10, 10)), -1);
 }
 
 TEST_F(FormBorderSizingTest, ResizeBandMovesWithBorderAndShadow) {
@@ -161,7 +162,7 @@ TEST_F(FormBorderSizingTest, ResizeBandMovesWithBorderAndShadow) {
     form.SetShadowOn(s.shadow);
     for (const Case& t : s.cases) {
       loop.started.clear();
-      form.OnBorderMouseDown(window, At(t.x, t.y));
+      form.Frame().OnBorderMouseDown(window, At(t.x, t.y));
       const std::string where = std::to_string(s.border) + (s.shadow ? " shadow " : " ") + std::to_string(t.x) +
                                 "," + std::to_string(t.y);
       ASSERT_EQ(loop.started.size(), 1u) << where;
@@ -255,7 +256,7 @@ TEST_F(FormBorderSizingTest, SizingCursorShowsOverTheBandOnly) {
   const auto cursorAt = [&](int x, int y) {
     SendMessageA(window, WM_MOUSEMOVE, 0, At(x, y));
     SetCursor(arrow);
-    form.OnBorderMouseMove(window, At(x, y));
+    form.Frame().OnBorderMouseMove(window, At(x, y));
     return GetCursor();
   };
   for (const Case& t : cases) EXPECT_EQ(cursorAt(t.x, t.y), LoadStockCursor(t.cursorKind)) << t.x << "," << t.y;

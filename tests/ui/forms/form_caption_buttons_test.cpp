@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "app/shell/builtin_resources.h"
+#include "form_test_access.h"
 #include "probe_component.h"
 #include "resource_ids.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/private_messages.h"
-#include "ui/core/window_support.h"
 #include "ui/core/ui_library.h"
+#include "ui/core/window_support.h"
 #include "ui/forms/caption_button_bar.h"
 #include "ui/forms/skin_form.h"
 
@@ -110,11 +111,12 @@ class FakeBar : public CaptionButtonBar {
   std::unique_ptr<test::ProbeComponent> component;
 };
 
+// A form whose records the tests read and set.
 class ButtonForm : public SkinForm {
  public:
-  using SkinForm::binding;
-  using SkinForm::captionButtons;
-  using SkinForm::sizing;
+  FormCaptionButtons::Kept& buttons() { return FormTestAccess::Kept(CaptionButtons()); }
+  const FormPlacement::State& limits() const { return Placement().state(); }
+  bool CloseRequested() { return FormTestAccess::BindingOf(*this).closeRequested; }
 };
 
 struct Look {
@@ -157,7 +159,7 @@ class CaptionButtonsTest : public test::LibraryTest {
     EXPECT_NE(window, nullptr);
     return window;
   }
-  FakeBar& Bar() const { return *static_cast<FakeBar*>(form->captionButtons.bar.get()); }
+  FakeBar& Bar() const { return *static_cast<FakeBar*>(form->buttons().bar.get()); }
 
   std::unique_ptr<ButtonForm> form;
 };
@@ -195,17 +197,17 @@ TEST_F(CaptionButtonsTest, AllFlagsBuildTheFiveButtonsInTheCornerWithTheirFrames
     EXPECT_EQ(bar.Place().x, c.x);
     EXPECT_EQ(bar.Place().y, c.y);
     EXPECT_EQ(bar.framesGiven, c.framesInPicture) << "the picture of the style, cut at its own separator";
-    EXPECT_EQ(form->captionButtons.images.GetCount(), 0) << "the strip holds frames only during the build";
+    EXPECT_EQ(form->CaptionButtons().state().images.GetCount(), 0) << "the strip holds frames only during the build";
     ASSERT_EQ(bar.buttons.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(bar.buttons[i].tip, kAllTips[i]);
       EXPECT_TRUE(SameFrames(bar.buttons[i].frames, c.frames[i])) << i << ": " << Describe(bar.buttons[i].frames);
     }
-    EXPECT_EQ(form->captionButtons.maximizeIndex, 4);
+    EXPECT_EQ(form->buttons().maximizeIndex, 4);
     EXPECT_TRUE(bar.raised);
     EXPECT_TRUE(bar.click);
 
-    const SkinForm::Sizing& sizing = form->SizingState();
+    const FormPlacement::State& sizing = form->limits();
     EXPECT_TRUE(sizing.limitsOn);
     EXPECT_EQ(sizing.minWidth, c.barWidth + 2 * form->BorderWidth());
     EXPECT_EQ(sizing.minHeight, 30);
@@ -239,21 +241,21 @@ TEST_F(CaptionButtonsTest, SomeFlagsKeepTheOrderAndTheMaximiseButtonsPosition) {
     for (const FakeBar::Button& button : Bar().buttons) tips.push_back(button.tip);
     EXPECT_EQ(tips, c.tips);
     EXPECT_EQ(Bar().width, c.width);
-    EXPECT_EQ(form->SizingState().minWidth, c.width);
-    EXPECT_EQ(form->captionButtons.maximizeIndex, c.maximizeIndex);
+    EXPECT_EQ(form->limits().minWidth, c.width);
+    EXPECT_EQ(form->buttons().maximizeIndex, c.maximizeIndex);
   }
 }
 
 TEST_F(CaptionButtonsTest, NoFlagsNoMakerOrAnUnknownStyleBuildNoBar) {
   Make(0);
   EXPECT_TRUE(FakeBar::made.empty()) << "no flags: not even a bar object";
-  EXPECT_FALSE(form->SizingState().limitsOn);
-  EXPECT_FALSE(form->HasCaptionButtonBar());
+  EXPECT_FALSE(form->limits().limitsOn);
+  EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
 
   InstallCaptionButtonBarMaker(nullptr);
   Make(31);
-  EXPECT_FALSE(form->HasCaptionButtonBar());
-  EXPECT_FALSE(form->SizingState().limitsOn) << "without a bar the form is as it was";
+  EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
+  EXPECT_FALSE(form->limits().limitsOn) << "without a bar the form is as it was";
   InstallCaptionButtonBarMaker(&FakeBar::Make);
 
   // Any other style cuts no picture and makes no control, but the minimum size still follows
@@ -262,8 +264,8 @@ TEST_F(CaptionButtonsTest, NoFlagsNoMakerOrAnUnknownStyleBuildNoBar) {
   ASSERT_EQ(FakeBar::made.size(), 1u);
   EXPECT_EQ(Bar().creates, 0);
   EXPECT_TRUE(Bar().buttons.empty());
-  EXPECT_TRUE(form->SizingState().limitsOn);
-  EXPECT_EQ(form->SizingState().minWidth, 4 * 28 + 2 * 2);
+  EXPECT_TRUE(form->limits().limitsOn);
+  EXPECT_EQ(form->limits().minWidth, 4 * 28 + 2 * 2);
   const RECT rect = form->GetCaptionButtonBarRect();
   EXPECT_EQ(rect.right, 0);
 }
@@ -296,8 +298,8 @@ TEST_F(CaptionButtonsTest, RebuildingReusesTheBarAndLeavesTheCreationFlags) {
   form->ResetCaptionButtons(0);
   EXPECT_EQ(bar.closes, 3);
   EXPECT_EQ(bar.creates, 3);
-  EXPECT_FALSE(form->HasCaptionButtonBar());
-  EXPECT_EQ(form->SizingState().minWidth, 70);
+  EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
+  EXPECT_EQ(form->limits().minWidth, 70);
   const RECT rect = form->GetCaptionButtonBarRect();
   EXPECT_EQ(rect.left + rect.top + rect.right + rect.bottom, 0);
 }
@@ -425,7 +427,7 @@ TEST_F(CaptionClickTest, EachButtonReachesItsOwnRoutineWithTheFormsWindow) {
   }
   EXPECT_FALSE(form->IsMaximized());
   EXPECT_FALSE(form->IsMinimized());
-  EXPECT_FALSE(form->binding.closeRequested);
+  EXPECT_FALSE(form->CloseRequested());
 
   calls.clear();
   EXPECT_EQ(Bar().Click(9), 1) << "a position with no button does nothing";
@@ -462,7 +464,7 @@ TEST_F(CaptionClickTest, ARoutineAnsweringZeroOrNoneLetsTheDefaultRunUnlessTheBu
     Bar().Click(Bar().PositionOf(c.tip));
     EXPECT_EQ(calls.size(), c.routineCalled ? 1u : 0u);
     const std::string tip = c.tip;
-    const bool ran = tip == "关闭"     ? form->binding.closeRequested
+    const bool ran = tip == "关闭"     ? form->CloseRequested()
                      : tip == "最小化" ? form->IsMinimized()
                                        : form->IsMaximized();
     EXPECT_EQ(ran, c.defaultRan);
@@ -482,18 +484,18 @@ TEST_F(CaptionClickTest, CloseRoutineAnsweringOneKeepsTheFormAndZeroClosesIt) {
 
 TEST_F(CaptionClickTest, MaximiseThenRestoreThroughTheSameButton) {
   const int position = Bar().PositionOf("最大化");
-  form->captionButtons.maximizeIndex = 0;
+  form->buttons().maximizeIndex = 0;
   Bar().Click(position);
   EXPECT_TRUE(form->IsMaximized());
-  EXPECT_EQ(form->captionButtons.maximizeIndex, position) << "the click records where the button is";
+  EXPECT_EQ(form->buttons().maximizeIndex, position) << "the click records where the button is";
   EXPECT_EQ(Bar().GetButtonTip(position), "还原");
 
   // Inert, the click still records the position but does nothing else.
   form->SetCaptionButtonsInert(true);
-  form->captionButtons.maximizeIndex = 0;
+  form->buttons().maximizeIndex = 0;
   calls.clear();
   Bar().Click(position);
-  EXPECT_EQ(form->captionButtons.maximizeIndex, position);
+  EXPECT_EQ(form->buttons().maximizeIndex, position);
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(form->IsMaximized());
 
@@ -510,7 +512,7 @@ TEST_F(CaptionClickTest, AFormWithoutItsWindowIgnoresClicks) {
   FakeBar* bar = &Bar();
   DestroyWindow(window);
   ASSERT_EQ(FakeBar::made.size(), 1u) << "the bar object stays for the next window";
-  EXPECT_EQ(form->OnCaptionButtonClick(window, 1, 1), 0);
+  EXPECT_EQ(form->CaptionButtons().OnCaptionButtonClick(window, 1, 1), 0);
   EXPECT_EQ(click({0, 1, 1}), 0) << "the form's routine ends with its window";
   EXPECT_EQ(form->GetCaptionButtonBarRect().right, 0);
 
@@ -523,7 +525,7 @@ TEST_F(CaptionClickTest, AFormWithoutItsWindowIgnoresClicks) {
   EXPECT_EQ(&Bar(), bar);
   EXPECT_EQ(bar->host, window);
   EXPECT_EQ(bar->Click(1), 1);
-  EXPECT_TRUE(form->binding.closeRequested);
+  EXPECT_TRUE(form->CloseRequested());
 }
 
 TEST_F(CaptionButtonsTest, TakenOverAndEmbeddedWindowsGetTheirBar) {

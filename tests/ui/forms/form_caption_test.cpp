@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "../drawing/image_samples.h"
+#include "app/shell/window_properties.h"
+#include "form_test_access.h"
+#include "recording_presenter.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/dc_canvas.h"
@@ -15,6 +18,7 @@
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/text_measure.h"
+#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -24,40 +28,26 @@ constexpr uint32_t kIconColour = 0xFFE0C020;
 
 RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 
-// Redraws as the form's full redraw does around the caption: an opaque background, the
-// icon, the background under the text rectangle kept, then the text; presenting is counted.
+// A form whose skin is one opaque colour, so that what the caption draws shows. It counts
+// its skin paints: each is the whole form drawn again.
 class CaptionForm : public SkinForm {
  public:
-  void Redraw(bool, bool) override {
-    ++redraws;
-    RECT client{};
-    GetClientRect(binding.window, &client);
-    pictures.backgroundCache = CreateMemoryDc(client);
-    MemoryDc& cache = pictures.backgroundCache;
-    if (!cache) return;
+  void DrawSkin(GdipCanvas&) override {
+    ++skinPaints;
+    const MemoryDc& cache = Painting().BackgroundCache();
     GdiFlush();
     std::fill(cache.Bits(), cache.Bits() + cache.Width() * cache.Height(), kBackground);
-    GdipCanvas canvas;
-    canvas.FromHdc(cache.Dc(), nullptr, 0, binding.window, 0);
-    DrawIcon(canvas);
-    const RECT& text = caption.textRect;
-    const int w = text.right - text.left, h = text.bottom - text.top;
-    caption.background = CreateBitmapDC(w, h);
-    BitBlt(caption.background.Dc(), 0, 0, w, h, cache.Dc(), text.left, text.top, SRCCOPY);
-    DrawCaptionText(true);
-    canvas.Release();
   }
-  void RepaintFromCache(HWND) override { ++presents; }
 
-  void SetBorderWidth(int width) { border.width = width; }
+  void SetBorderWidth(int width) { Frame().SetBorderWidth(width); }
   void SetIcon(const ByteSet& bytes) {
-    caption.iconBytes = bytes;
-    caption.iconRect = {};
+    FormTestAccess::State(Caption()).iconBytes = bytes;
+    FormTestAccess::Kept(Caption()).iconRect = {};
   }
-  const MemoryDc& Cache() const { return pictures.backgroundCache; }
+  const MemoryDc& Cache() const { return Painting().BackgroundCache(); }
+  const FormCaption::State& CaptionState() const { return Caption().state(); }
 
-  int redraws = 0;
-  int presents = 0;
+  int skinPaints = 0;
 };
 
 // The cache's pixel at (x, y) counted from the top.
@@ -103,8 +93,17 @@ class FormCaptionTest : public test::LibraryTest {
     return forms.back()->Create(options) ? forms.back().get() : nullptr;
   }
 
+  // Presents of the form's window.
+  size_t PresentsOf(const SkinForm& form) const {
+    size_t count = 0;
+    for (const test::RecordingPresenter::Call& call : presenter.Presents()) count += call.window == form.WindowHandle();
+    return count;
+  }
+
   std::vector<std::unique_ptr<CaptionForm>> forms;
   ByteSet icon;
+  test::RecordingPresenter presenter;
+  test::ScopedFormPresenter presenting{presenter};
 };
 
 TEST(MeasureText, RoundsDownAddsOneAndAnUnknownFamilyMeasuresOnePixel) {
@@ -144,23 +143,24 @@ TEST_F(FormCaptionTest, TextRectangleStartsWhereTheTextIsDrawnRightOfTheIcon) {
     CaptionForm& form = *made;
     form.SetBorderWidth(c.border);
     form.SetIcon(c.withIcon ? icon : ByteSet{});
-    const int bottom = form.LayoutCaptionText();
+    const int bottom = form.Caption().LayoutCaptionText();
     form.Redraw(false, false);
 
-    const SkinForm::Caption& caption = form.CaptionState();
+    const FormCaption::State& caption = form.CaptionState();
+    const FormCaption::Kept& kept = form.Caption().kept();
     const RECT& rect = caption.textRect;
     EXPECT_EQ(rect.left, c.text.x);
     EXPECT_EQ(rect.top, c.text.y);
-    EXPECT_EQ(rect.right - rect.left, form.MeasureCaptionText());
+    EXPECT_EQ(rect.right - rect.left, form.Caption().MeasureCaptionText());
     EXPECT_EQ(rect.bottom, c.text.y + 13 + 3);
     EXPECT_EQ(bottom, rect.bottom);
     EXPECT_TRUE(AnyDrawn(form.Cache(), rect)) << "the title is drawn in its rectangle";
     if (c.withIcon) {
-      EXPECT_EQ(caption.iconRect.X, c.icon.X);
-      EXPECT_EQ(caption.iconRect.Y, c.icon.Y);
-      EXPECT_EQ(caption.iconRect.Width, c.icon.Width);
-      EXPECT_EQ(caption.iconRect.Height, c.icon.Height);
-      EXPECT_EQ(caption.iconDrawnMark, 4);
+      EXPECT_EQ(kept.iconRect.X, c.icon.X);
+      EXPECT_EQ(kept.iconRect.Y, c.icon.Y);
+      EXPECT_EQ(kept.iconRect.Width, c.icon.Width);
+      EXPECT_EQ(kept.iconRect.Height, c.icon.Height);
+      EXPECT_EQ(kept.iconDrawnMark, 4);
       EXPECT_EQ(PixelAt(form.Cache(), static_cast<int>(c.icon.X) + 8, static_cast<int>(c.icon.Y) + 8), kIconColour);
     }
   }
@@ -172,7 +172,7 @@ TEST_F(FormCaptionTest, LongTitleStopsShortOfTheCaptionButtons) {
   ASSERT_NE(made, nullptr);
   CaptionForm& form = *made;
   const RECT rect = form.CaptionState().textRect;
-  EXPECT_GT(rect.left + form.MeasureCaptionText(), 200);
+  EXPECT_GT(rect.left + form.Caption().MeasureCaptionText(), 200);
   EXPECT_EQ(rect.right, 300 - 100);
   // Cut at the rectangle: the rest of the row is untouched background.
   EXPECT_TRUE(AnyDrawn(form.Cache(), rect));
@@ -184,7 +184,7 @@ TEST_F(FormCaptionTest, CaptionOffDrawsNoTextButStillTheIcon) {
   ASSERT_NE(made, nullptr);
   CaptionForm& form = *made;
   form.SetIcon(icon);
-  form.LayoutCaptionText();
+  form.Caption().LayoutCaptionText();
   form.Redraw(false, false);
   const RECT rect = form.CaptionState().textRect;
   EXPECT_GT(rect.right, rect.left) << "laid out all the same";
@@ -202,17 +202,22 @@ TEST_F(FormCaptionTest, ShorterTitleLeavesNoGhostOfTheLongerOne) {
     CaptionForm& form = *made;
     if (withIcon) {
       form.SetIcon(icon);
-      form.LayoutCaptionText();
+      form.Caption().LayoutCaptionText();
       form.Redraw(false, false);
     }
-    const int redrawsBefore = form.redraws;
+    // Shown once: a title drawn alone is presented from the cache.
+    SetNumberProperty(form.WindowHandle(), kFirstShowDoneProperty, 1);
+    const int paintsBefore = form.skinPaints;
+    presenter.Clear();
     form.Text("一个长得多的标题 Long Title");
-    EXPECT_EQ(form.redraws, redrawsBefore + 1) << "what was kept does not reach under the longer title";
+    EXPECT_EQ(form.skinPaints, paintsBefore + 1) << "what was kept does not reach under the longer title";
+    EXPECT_EQ(PresentsOf(form), 1u);
     const RECT longRect = form.CaptionState().textRect;
 
+    presenter.Clear();
     form.Text("短");
-    EXPECT_EQ(form.redraws, redrawsBefore + 1) << "the shorter title is drawn alone";
-    EXPECT_EQ(form.presents, 1);
+    EXPECT_EQ(form.skinPaints, paintsBefore + 1) << "the shorter title is drawn alone";
+    EXPECT_EQ(PresentsOf(form), 1u);
     const RECT shortRect = form.CaptionState().textRect;
     EXPECT_LT(shortRect.right, longRect.right);
     EXPECT_TRUE(AnyDrawn(form.Cache(), shortRect));
@@ -230,7 +235,7 @@ TEST_F(FormCaptionTest, ShorterTitleLeavesNoGhostOfTheLongerOne) {
 // The same through the form's own redraw, over its own opaque background.
 TEST_F(FormCaptionTest, ShorterTitleThroughTheFormsOwnRedrawLeavesNoGhost) {
   struct OwnRedrawForm : SkinForm {
-    const MemoryDc& Cache() const { return pictures.backgroundCache; }
+    const MemoryDc& Cache() const { return Painting().BackgroundCache(); }
   } form;
   FormCreateOptions options;
   options.visible = false;
@@ -242,10 +247,10 @@ TEST_F(FormCaptionTest, ShorterTitleThroughTheFormsOwnRedrawLeavesNoGhost) {
   options.backgroundColor = 0x604020;
   options.captionIcon = icon;
   ASSERT_NE(form.Create(options), nullptr);
-  const RECT longRect = form.CaptionState().textRect;
+  const RECT longRect = form.Caption().state().textRect;
 
   form.Text("短");
-  const RECT shortRect = form.CaptionState().textRect;
+  const RECT shortRect = form.Caption().state().textRect;
   ASSERT_LT(shortRect.right, longRect.right);
   const MemoryDc& cache = form.Cache();
   ASSERT_TRUE(cache);
@@ -267,24 +272,28 @@ TEST_F(FormCaptionTest, CaptionFontTakesWhatIsGivenAndRedrawsOnlyARegisteredForm
   unregistered.SetCaptionFont("", 0x0000FF, 0, std::nullopt, false, std::nullopt, std::nullopt, true);
   EXPECT_EQ(unregistered.CaptionState().fontName, LibraryFontName);
   EXPECT_EQ(unregistered.CaptionState().fontSize, 14);
-  EXPECT_EQ(unregistered.presents + unregistered.redraws, 0);
+  EXPECT_EQ(unregistered.skinPaints, 0);
+  EXPECT_TRUE(presenter.Presents().empty());
 
   CaptionForm* made = CreateForm("倒计时");
   ASSERT_NE(made, nullptr);
   CaptionForm& form = *made;
+  SetNumberProperty(form.WindowHandle(), kFirstShowDoneProperty, 1);
+  presenter.Clear();
   form.SetCaptionFont("宋体", std::nullopt, -3, 1);
-  const SkinForm::Caption& caption = form.CaptionState();
+  const FormCaption::State& caption = form.CaptionState();
   EXPECT_EQ(caption.fontName, "宋体");
   EXPECT_EQ(caption.fontSize, 14);
   EXPECT_EQ(caption.fontStyle, 1);
   EXPECT_EQ(caption.fontColor, 0xFFFFFFu) << "kept";
   EXPECT_TRUE(caption.glow) << "kept";
-  EXPECT_EQ(form.presents, 0);
+  EXPECT_TRUE(presenter.Presents().empty()) << "nothing drawn without redraw";
 
   // Larger type no longer fits what was kept: the whole form is drawn again.
-  const int redraws = form.redraws;
+  const int paints = form.skinPaints;
   form.SetCaptionFont("宋体", 0x00FF00, 20, 0, false, std::nullopt, std::nullopt, true);
-  EXPECT_EQ(form.redraws, redraws + 1);
+  EXPECT_EQ(form.skinPaints, paints + 1);
+  EXPECT_EQ(PresentsOf(form), 1u);
   EXPECT_EQ(caption.textRect.bottom - caption.textRect.top, 23);
 }
 

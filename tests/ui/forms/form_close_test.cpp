@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "../drawing/image_samples.h"
+#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
@@ -16,11 +17,11 @@ namespace {
 
 RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 
+// A form whose records the tests read and set.
 class ClosingForm : public SkinForm {
  public:
-  using SkinForm::binding;
-  using SkinForm::captionButtons;
-  using SkinForm::handlers;
+  bool CloseRequested() { return FormTestAccess::BindingOf(*this).closeRequested; }
+  ImageStrip& ButtonImages() { return FormTestAccess::State(CaptionButtons()).images; }
 };
 
 using Kind = test::RecordingPresenter::Kind;
@@ -69,8 +70,8 @@ class FormCloseTest : public test::LibraryTest {
 
   void ExpectFullyClosed() {
     EXPECT_EQ(form->WindowHandle(), nullptr);
-    EXPECT_FALSE(form->binding.closeRequested);
-    EXPECT_FALSE(form->handlers.closing);
+    EXPECT_FALSE(form->CloseRequested());
+    EXPECT_FALSE(form->GetHandlers().closing);
   }
 
   // The close animation's frames so far.
@@ -122,7 +123,7 @@ TEST_F(FormCloseTest, SystemCloseIsSwallowedUntilCloseRunsAndThenReachesTheClosi
   EXPECT_EQ(asked, 0);
 
   form->Close();
-  EXPECT_TRUE(form->binding.closeRequested);
+  EXPECT_TRUE(form->CloseRequested());
   EXPECT_TRUE(test::PumpUntil([&] { return asked == 1; }, 2000));
   EXPECT_TRUE(IsWindow(window)) << "refused";
   EXPECT_EQ(closed, 0);
@@ -141,18 +142,18 @@ TEST_F(FormCloseTest, SystemCloseIsSwallowedUntilCloseRunsAndThenReachesTheClosi
 TEST_F(FormCloseTest, CloseAndReleaseLetsGoOfDroppingAndTheButtonImagesFirst) {
   form = std::make_unique<ClosingForm>();
   form->CloseAndRelease();
-  EXPECT_FALSE(form->binding.closeRequested) << "nothing happens without a window";
+  EXPECT_FALSE(form->CloseRequested()) << "nothing happens without a window";
 
   FormCreateOptions options;
   options.acceptFiles = true;
   HWND window = Make(options);
   ASSERT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  ASSERT_EQ(form->captionButtons.images.AddImage(test::MakeSolidPng(4, 4, 0xFF808080)), 1);
+  ASSERT_EQ(form->ButtonImages().AddImage(test::MakeSolidPng(4, 4, 0xFF808080)), 1);
 
   form->CloseAndRelease();
-  EXPECT_TRUE(form->binding.closeRequested);
+  EXPECT_TRUE(form->CloseRequested());
   EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  EXPECT_EQ(form->captionButtons.images.GetCount(), 0);
+  EXPECT_EQ(form->ButtonImages().GetCount(), 0);
   EXPECT_TRUE(test::PumpUntil([&] { return !IsWindow(window); }, 2000));
   EXPECT_EQ(closed, 1);
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
 #include "ui/core/component_registry.h"
@@ -42,29 +44,34 @@ std::vector<uint32_t> AllPixels(const MemoryDc& picture) {
   return std::vector<uint32_t>(picture.Bits(), picture.Bits() + picture.Width() * picture.Height());
 }
 
-// A form whose background cache is one known colour, so that what composition adds shows.
+// A form whose skin is one known colour, so that what composition adds shows. Changing the
+// colour shows whether a later picture was rebuilt: only a rebuild takes the new one.
 class ComposedForm : public SkinForm {
  public:
-  void Redraw(bool present, bool paintComponents) override {
-    redraws.push_back({present, paintComponents});
-    RECT client{};
-    GetClientRect(binding.window, &client);
-    pictures.backgroundCache = CreateMemoryDc(client);
-    if (!pictures.backgroundCache) return;
-    Fill(pictures.backgroundCache, backgroundColor);
-    SetNumberProperty(binding.window, kBackgroundCacheProperty,
-                      reinterpret_cast<intptr_t>(pictures.backgroundCache.Dc()));
+  void DrawSkin(GdipCanvas&) override {
+    const MemoryDc& cache = Painting().BackgroundCache();
+    GdiFlush();
+    std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), backgroundColor);
   }
-  MemoryDc& BackgroundCache() { return pictures.backgroundCache; }
-  void SetFirstShowPending(bool value) { pictures.firstShowPending = value; }
-  void SetShowAnimation(int kind) { animation.show = kind; }
-  void SetPaintPending(bool value) { pictures.paintPending = value; }
+  const MemoryDc& Composite() const { return Painting().Composite(); }
+  void SetFirstShowPending(bool value) { FormTestAccess::State(Painting()).firstShowPending = value; }
+  void SetShowAnimation(int kind) { FormTestAccess::State(Animations()).show = kind; }
+  void SetPaintPending(bool value) { FormTestAccess::State(Painting()).paintPending = value; }
 
-  struct RedrawCall {
-    bool present, paintComponents;
-  };
-  std::vector<RedrawCall> redraws;
   uint32_t backgroundColor = kBackground;
+};
+
+// A component that counts the paints the form asks of it.
+class PaintCounter : public test::TestComponent {
+ public:
+  int Attach(HWND window, RECT rect) {
+    registration() = AddComponent(window, *this, 0, 16, rect);
+    hostWindow = window;
+    componentIndex = registration().ComponentIndex();
+    return componentIndex;
+  }
+  void Paint(int, intptr_t, intptr_t) override { ++paints; }
+  int paints = 0;
 };
 
 using Call = test::RecordingPresenter::Call;
@@ -100,9 +107,8 @@ class FormCompositionTest : public test::LibraryTest {
     options.y = 40;
     options.width = width;
     options.height = height;
-    HWND window = formObject->Create(options);
-    formObject->redraws.clear();
-    return window;
+    options.captionShown = false;
+    return formObject->Create(options);
   }
 
   // A windowless component whose surface is one colour (over its glow frame, when it has one).
@@ -284,6 +290,7 @@ TEST_F(FormCompositionTest, ALayeredFormComposesItsEmbeddedWindowsAndRenewsTheir
   options.layered = false;
   options.width = 40;
   options.height = 30;
+  options.captionShown = false;
   HWND embedded = child.Create(options);
   ASSERT_TRUE(embedded);
   SetWindowLongPtrW(embedded, GWL_STYLE, WS_CHILD | WS_VISIBLE);
@@ -322,13 +329,13 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
   form().SetFirstShowPending(false);
   form().SetPaintPending(false);
   ValidateRect(window, nullptr);
-  form().redraws.clear();
   presenter.Clear();
+  form().backgroundColor = kGreen;
 
   form().Refresh(false);
 
-  EXPECT_TRUE(form().IsPaintPending());
-  EXPECT_TRUE(form().redraws.empty());
+  EXPECT_TRUE(form().Painting().IsPaintPending());
+  EXPECT_EQ(At(form().Painting().BackgroundCache(), 5, 5), kBackground) << "not rebuilt";
   EXPECT_TRUE(presenter.Presents().empty());
   RECT update{};
   EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
@@ -340,38 +347,45 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfALayeredFormPresentsWithoutRebui
   form().Redraw(false, false);
   AddPatch({0, 0, 10, 10}, kRed);
   const HDC cache = form().GetBackgroundCacheDC();
-  form().redraws.clear();
+  form().backgroundColor = kGreen;
 
   form().Refresh(false);
 
-  EXPECT_TRUE(form().redraws.empty());
   EXPECT_EQ(form().GetBackgroundCacheDC(), cache);
   const std::vector<Call> presented = presenter.Presents();
   ASSERT_EQ(presented.size(), 1u);
   EXPECT_EQ(presented[0].kind, Kind::kLayered);
   EXPECT_EQ(presented[0].window, window);
   EXPECT_EQ(presented[0].pixels.At(5, 5), kRed);
-  EXPECT_EQ(presented[0].pixels.At(50, 50), kBackground);
+  EXPECT_EQ(presented[0].pixels.At(50, 50), kBackground) << "not rebuilt";
   // Without a show animation the refresh ends the first show.
-  EXPECT_FALSE(form().IsFirstShowPending());
+  EXPECT_FALSE(form().Painting().IsFirstShowPending());
   EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
 }
 
-TEST_F(FormCompositionTest, RefreshWithRebuildRedrawsWithTheFlagsOfItsKind) {
+TEST_F(FormCompositionTest, ARebuildingRefreshPresentsALayeredFormWithItsControlsRepaintedAndCopiesAPlainOne) {
   HWND window = Create(true);
+  PaintCounter control;
+  control.Attach(window, RECT{0, 0, 10, 10});
+  form().backgroundColor = kGreen;
   form().Refresh();
-  ASSERT_EQ(form().redraws.size(), 1u);
-  EXPECT_FALSE(form().redraws[0].present);
-  EXPECT_TRUE(form().redraws[0].paintComponents);
-  EXPECT_EQ(presenter.Presents().size(), 1u);
+  std::vector<Call> presented = presenter.Presents();
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].kind, Kind::kLayered);
+  EXPECT_EQ(presented[0].pixels.At(50, 50), kGreen) << "rebuilt";
+  EXPECT_EQ(control.paints, 1);
 
   form().SetLayeredMode(false);
-  form().redraws.clear();
   presenter.Clear();
+  control.paints = 0;
+  form().backgroundColor = kBlue;
   form().Refresh(true);
-  ASSERT_EQ(form().redraws.size(), 1u);
-  EXPECT_TRUE(form().redraws[0].present);
-  EXPECT_FALSE(form().redraws[0].paintComponents);
+  presented = presenter.Presents();
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].kind, Kind::kCopy);
+  EXPECT_TRUE(presented[0].clientArea);
+  EXPECT_EQ(presented[0].pixels.At(50, 50), kBlue) << "rebuilt";
+  EXPECT_EQ(control.paints, 0) << "a plain form's controls keep their surfaces";
   EXPECT_TRUE(IsWindow(window));
 }
 
@@ -380,14 +394,14 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
     const char* name;
     bool layered;
     bool dialogFrame;
-    std::optional<Kind> presented;
-    size_t redraws;
+    Kind presented;
+    bool rebuilt;  // a refresh, which also copies only the client area
   };
   const Case cases[] = {
-      {"layered", true, false, Kind::kLayered, 0},
-      {"layered with a dialog frame", true, true, Kind::kLayered, 0},
-      {"plain", false, false, Kind::kCopy, 0},
-      {"plain with a dialog frame", false, true, std::nullopt, 1},
+      {"layered", true, false, Kind::kLayered, false},
+      {"layered with a dialog frame", true, true, Kind::kLayered, false},
+      {"plain", false, false, Kind::kCopy, false},
+      {"plain with a dialog frame", false, true, Kind::kCopy, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,35 +409,37 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
     form().Redraw(false, false);
     form().SetFirstShowPending(false);
     if (c.dialogFrame) SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_DLGFRAME);
-    form().redraws.clear();
     presenter.Clear();
+    form().backgroundColor = kGreen;
 
-    form().OnPaint(window, nullptr);
+    form().Painting().OnPaint(window, nullptr);
 
-    EXPECT_EQ(form().redraws.size(), c.redraws);
     const std::vector<Call> presented = presenter.Presents();
-    ASSERT_EQ(presented.size(), c.presented ? 1u : 0u);
-    if (!presented.empty()) {
-      const Call& call = presented[0];
-      EXPECT_EQ(call.kind, *c.presented);
-      EXPECT_EQ(call.pixels.At(3, 3), kBackground);
-      if (call.kind == Kind::kCopy) {
-        EXPECT_EQ(call.width, form().WindowWidth());
-        EXPECT_EQ(call.height, form().WindowHeight());
-        EXPECT_FALSE(call.clientArea);
-      }
+    ASSERT_EQ(presented.size(), 1u);
+    const Call& call = presented[0];
+    EXPECT_EQ(call.kind, c.presented);
+    EXPECT_EQ(call.pixels.At(3, 3), c.rebuilt ? kGreen : kBackground);
+    if (call.kind == Kind::kCopy) {
+      EXPECT_EQ(call.width, form().Placement().WindowWidth());
+      EXPECT_EQ(call.height, form().Placement().WindowHeight());
+      EXPECT_EQ(call.clientArea, c.rebuilt);
     }
   }
 }
 
-TEST_F(FormCompositionTest, TheFirstPaintRedrawsPresentingAndEndsTheFirstShow) {
+TEST_F(FormCompositionTest, TheFirstPaintRebuildsRepaintsTheControlsPresentsAndEndsTheFirstShow) {
   HWND window = Create(true);
-  ASSERT_TRUE(form().IsFirstShowPending());
-  form().OnPaint(window, nullptr);
-  ASSERT_EQ(form().redraws.size(), 1u);
-  EXPECT_TRUE(form().redraws[0].present);
-  EXPECT_TRUE(form().redraws[0].paintComponents);
-  EXPECT_FALSE(form().IsFirstShowPending());
+  ASSERT_TRUE(form().Painting().IsFirstShowPending());
+  PaintCounter control;
+  control.Attach(window, RECT{0, 0, 10, 10});
+  form().backgroundColor = kGreen;
+  form().Painting().OnPaint(window, nullptr);
+  const std::vector<Call> presented = presenter.Presents();
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].kind, Kind::kLayered);
+  EXPECT_EQ(presented[0].pixels.At(50, 50), kGreen);
+  EXPECT_EQ(control.paints, 1);
+  EXPECT_FALSE(form().Painting().IsFirstShowPending());
   EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 0);
 }
@@ -431,18 +447,17 @@ TEST_F(FormCompositionTest, TheFirstPaintRedrawsPresentingAndEndsTheFirstShow) {
 TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndPlaysIt) {
   HWND window = Create(true);
   form().SetShowAnimation(kShowFadeIn);
-  form().OnPaint(window, nullptr);
-  ASSERT_FALSE(form().redraws.empty());
-  EXPECT_FALSE(form().redraws[0].present);
+  form().backgroundColor = kGreen;
+  form().Painting().OnPaint(window, nullptr);
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
   EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
-  // The fade's frames, the last one the whole form.
+  // Only the fade's frames, the last one the whole rebuilt form.
   const std::vector<Call> presented = presenter.Presents();
   ASSERT_EQ(presented.size(), 10u);
   for (const Call& call : presented) EXPECT_EQ(call.kind, Kind::kLayeredAt);
   EXPECT_EQ(presented.back().alpha, 255);
   EXPECT_EQ(presented.back().size.cx, kWidth);
-  EXPECT_EQ(presented.back().pixels.At(3, 3), kBackground);
+  EXPECT_EQ(presented.back().pixels.At(3, 3), kGreen);
 }
 
 TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheComposedPicture) {
@@ -453,17 +468,17 @@ TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheC
     AddPatch({0, 0, 10, 10}, kRed);
     presenter.Clear();
 
-    form().RepaintFromCache(window);
+    form().Painting().RepaintFromCache(window);
     EXPECT_TRUE(presenter.Presents().empty());
 
     SetNumberProperty(window, kFirstShowDoneProperty, 1);
-    form().redraws.clear();
-    form().RepaintFromCache(window);
-    EXPECT_TRUE(form().redraws.empty());
+    form().backgroundColor = kGreen;
+    form().Painting().RepaintFromCache(window);
     const std::vector<Call> presented = presenter.Presents();
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(presented[0].kind, layered ? Kind::kLayered : Kind::kCopy);
     EXPECT_EQ(presented[0].pixels.At(5, 5), kRed);
+    EXPECT_EQ(presented[0].pixels.At(50, 50), kBackground) << "from the cache, not rebuilt";
   }
 }
 
@@ -477,10 +492,11 @@ TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLa
   EXPECT_FALSE(form().IsLayered());
   EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 0);
   EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
-  EXPECT_EQ(form().redraws.size(), 1u);  // refreshed
+  ASSERT_EQ(presenter.Presents().size(), 1u) << "refreshed";
+  EXPECT_EQ(presenter.Presents()[0].kind, Kind::kCopy);
 
   presenter.Clear();
-  EXPECT_TRUE(form().SetLayered(nullptr, true, false));
+  EXPECT_TRUE(form().Painting().SetLayered(nullptr, true, false));
   EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
   EXPECT_FALSE(form().IsLayered());
   EXPECT_EQ(ReadOwnProperty(window, kLayeredFormProperty), 0);
@@ -496,10 +512,10 @@ TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLa
 TEST_F(FormCompositionTest, UpdateLayeredFromCachePresentsTheCacheOnlyWithTheStyleFlag) {
   HWND window = Create(true);
   form().Redraw(false, false);
-  form().UpdateLayeredFromCache(RECT{});
+  form().Painting().UpdateLayeredFromCache(RECT{});
   EXPECT_TRUE(presenter.Presents().empty());
 
-  form().SetLayered(nullptr, true, true);
+  form().Painting().SetLayered(nullptr, true, true);
   const std::vector<Call> presented = presenter.Presents();
   ASSERT_EQ(presented.size(), 1u);
   const Call& call = presented[0];
@@ -516,9 +532,9 @@ TEST_F(FormCompositionTest, UpdateLayeredFromCachePresentsTheCacheOnlyWithTheSty
 TEST_F(FormCompositionTest, ModifyWindowLongAnswersWhetherTheValueChanged) {
   HWND window = Create(false);
   const LONG_PTR before = GetWindowLongPtrW(window, GWL_EXSTYLE);
-  EXPECT_EQ(SkinForm::ModifyWindowLong(window, GWL_EXSTYLE, WS_EX_LAYERED, 0), 0);
-  EXPECT_EQ(SkinForm::ModifyWindowLong(window, GWL_EXSTYLE, 0, WS_EX_TOOLWINDOW & before), 0);
-  EXPECT_EQ(SkinForm::ModifyWindowLong(window, GWL_EXSTYLE, 0, WS_EX_ACCEPTFILES, SWP_FRAMECHANGED), 1);
+  EXPECT_EQ(FormPainting::ModifyWindowLong(window, GWL_EXSTYLE, WS_EX_LAYERED, 0), 0);
+  EXPECT_EQ(FormPainting::ModifyWindowLong(window, GWL_EXSTYLE, 0, WS_EX_TOOLWINDOW & before), 0);
+  EXPECT_EQ(FormPainting::ModifyWindowLong(window, GWL_EXSTYLE, 0, WS_EX_ACCEPTFILES, SWP_FRAMECHANGED), 1);
   EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE), before | WS_EX_ACCEPTFILES);
 }
 
@@ -527,14 +543,14 @@ TEST_F(FormCompositionTest, ModifyWindowLongAnswersWhetherTheValueChanged) {
 TEST_F(FormCompositionTest, PixelQueriesReadTheCompositeWithItsAlpha) {
   HWND window = Create(false);
   form().Redraw(false, false);
-  EXPECT_EQ(form().IsCompositePixelEmpty(0, 0), 0);  // no composite yet
+  EXPECT_EQ(form().Painting().IsCompositePixelEmpty(0, 0), 0);  // no composite yet
   AddPatch({0, 0, 10, 10}, 0xFF000000);             // opaque black is not empty
   ComposeWindowImage(window);
-  PixelOf(form().MutableComposite(), 20, 20) = 0;
+  PixelOf(form().Painting().MutableComposite(), 20, 20) = 0;
 
-  EXPECT_EQ(form().IsCompositePixelEmpty(5, 5), 0);
-  EXPECT_EQ(form().IsCompositePixelEmpty(20, 20), 1);
-  EXPECT_EQ(form().IsCompositePixelEmpty(kWidth, 0), 0);
+  EXPECT_EQ(form().Painting().IsCompositePixelEmpty(5, 5), 0);
+  EXPECT_EQ(form().Painting().IsCompositePixelEmpty(20, 20), 1);
+  EXPECT_EQ(form().Painting().IsCompositePixelEmpty(kWidth, 0), 0);
   EXPECT_EQ(form().GetCompositePixelColor(5, 5), 0);
   EXPECT_EQ(form().GetCompositePixelColor(30, 30), static_cast<int>(RGB(0x10, 0x20, 0x30)));
 }
@@ -567,7 +583,7 @@ TEST_F(FormCompositionTest, CopyDCToCompositeWritesOverTheWholeWindow) {
   ComposeWindowImage(window);
   MemoryDc source = CreateMemoryDc(RECT{0, 0, kWidth, kHeight});
   Fill(source, kGreen);
-  form().CopyDCToComposite(source.Dc());
+  form().Painting().CopyDCToComposite(source.Dc());
   EXPECT_EQ(At(form().Composite(), 0, 0), kGreen);
   EXPECT_EQ(At(form().Composite(), kWidth - 1, kHeight - 1), kGreen);
 }

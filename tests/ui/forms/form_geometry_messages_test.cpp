@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
@@ -19,23 +20,17 @@ namespace {
 RECT workArea{0, 0, 1024, 728};
 RECT TestWorkArea() { return workArea; }
 
-// Counts the paint operations instead of painting, so each case sees only what the window
-// procedure asked for.
+// Counts its skin paints: each is a rebuild of the background cache.
 class CountingForm : public SkinForm {
  public:
-  void Redraw(bool, bool) override { ++redraws; }
-  void Refresh(std::optional<bool>) override { ++refreshes; }
-  void OnPaint(HWND, HDC) override { ++paints; }
-  void RepaintFromCache(HWND) override { ++cacheRepaints; }
-  void ResetCounts() { redraws = refreshes = paints = cacheRepaints = 0; }
+  void DrawSkin(GdipCanvas& canvas) override {
+    ++skinPaints;
+    SkinForm::DrawSkin(canvas);
+  }
+  FormPlacement::State& Sizes() { return FormTestAccess::State(Placement()); }
+  FormPainting::State& Pictures() { return FormTestAccess::State(Painting()); }
 
-  Sizing& SizingState() { return sizing; }
-  Pictures& PictureState() { return pictures; }
-
-  int redraws = 0;
-  int refreshes = 0;
-  int paints = 0;
-  int cacheRepaints = 0;
+  int skinPaints = 0;
 };
 
 // A windowless component that records the anchored layout's orders and follows them.
@@ -78,9 +73,10 @@ class FormGeometryTest : public test::LibraryTest {
     LibraryTest::TearDown();
   }
 
-  // A top-level form at (100, 100), 300 x 200, settled, with its counts cleared.
+  // A top-level form at (100, 100), 300 x 200, settled (shown once when visible), with its
+  // counts and presents cleared.
   HWND CreateForm(bool visible, bool layered, DWORD style = 0) { return CreateFormOn(form, visible, layered, style); }
-  static HWND CreateFormOn(CountingForm& target, bool visible, bool layered, DWORD style = 0) {
+  HWND CreateFormOn(CountingForm& target, bool visible, bool layered, DWORD style = 0) {
     FormCreateOptions options;
     options.x = 100;
     options.y = 100;
@@ -91,7 +87,9 @@ class FormGeometryTest : public test::LibraryTest {
     options.style = style;
     HWND window = target.Create(options);
     test::PumpMessagesFor(30);
-    target.ResetCounts();
+    if (visible) test::PumpUntil([&] { return !target.Painting().IsFirstShowPending(); }, 2000);
+    target.skinPaints = 0;
+    presenter.Clear();
     return window;
   }
 
@@ -117,7 +115,7 @@ TEST_F(FormGeometryTest, MoveWithoutResizeReportsThePositionAndDoesNotRebuild) {
 
   MoveWindow(window, 150, 120, 300, 200, TRUE);
 
-  EXPECT_EQ(form.redraws, 0);
+  EXPECT_EQ(form.skinPaints, 0) << "the background is not rebuilt";
   EXPECT_TRUE(sizes.empty());
   ASSERT_EQ(positions.size(), 1u);
   EXPECT_EQ(positions[0][0], reinterpret_cast<intptr_t>(window));
@@ -140,9 +138,9 @@ TEST_F(FormGeometryTest, GrowingAVisibleFormRebuildsOnceAndAFollowingMoveOnlyRep
   EXPECT_EQ(sizes[0][1], 360);
   EXPECT_EQ(sizes[0][2], 240);
   EXPECT_TRUE(positions.empty());
-  EXPECT_EQ(form.redraws, 1);
-  EXPECT_EQ(form.WindowWidth(), 360);
-  EXPECT_EQ(form.WindowHeight(), 240);
+  EXPECT_EQ(form.skinPaints, 1);
+  EXPECT_EQ(form.Placement().WindowWidth(), 360);
+  EXPECT_EQ(form.Placement().WindowHeight(), 240);
 
   MoveWindow(window, 130, 110, 360, 240, TRUE);
   test::PumpMessagesFor(20);
@@ -151,7 +149,7 @@ TEST_F(FormGeometryTest, GrowingAVisibleFormRebuildsOnceAndAFollowingMoveOnlyRep
   ASSERT_EQ(positions.size(), 1u);
   EXPECT_EQ(positions[0][1], 130);
   EXPECT_EQ(positions[0][2], 110);
-  EXPECT_EQ(form.redraws, 1);
+  EXPECT_EQ(form.skinPaints, 1);
 }
 
 TEST_F(FormGeometryTest, DraggedAboveTheTopTheFormKeepsItsHeight) {
@@ -165,12 +163,12 @@ TEST_F(FormGeometryTest, DraggedAboveTheTopTheFormKeepsItsHeight) {
     CountingForm dragged;
     HWND window = CreateFormOn(dragged, true, false);
     ASSERT_NE(window, nullptr);
-    dragged.SizingState().dragMoving = c.dragMoving;
+    FormTestAccess::State(dragged.Frame()).dragMoving = c.dragMoving;
     MoveWindow(window, 100, c.y, 300, 260, TRUE);
     const RECT rect = WindowRect(window);
     EXPECT_EQ(rect.top, c.y) << c.dragMoving << " " << c.y;
     EXPECT_EQ(rect.bottom - rect.top, c.height) << c.dragMoving << " " << c.y;
-    EXPECT_EQ(dragged.WindowHeight(), c.height) << c.dragMoving << " " << c.y;
+    EXPECT_EQ(dragged.Placement().WindowHeight(), c.height) << c.dragMoving << " " << c.y;
     DestroyWindow(window);
   }
 }
@@ -178,67 +176,74 @@ TEST_F(FormGeometryTest, DraggedAboveTheTopTheFormKeepsItsHeight) {
 TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackground) {
   HWND window = CreateForm(false, true);
   ASSERT_NE(window, nullptr);
-  form.PictureState().backgroundCache = CreateMemoryDc(RECT{0, 0, 300, 200});
-  SetNumberProperty(window, kBackgroundCacheProperty, reinterpret_cast<intptr_t>(form.GetBackgroundCacheDC()));
 
   ShowWindow(window, SW_SHOWNA);
-  EXPECT_EQ(form.redraws, 1);
-  EXPECT_TRUE(form.IsPaintPending());
+  EXPECT_EQ(form.skinPaints, 1) << "rebuilt for the show";
+  EXPECT_TRUE(form.Painting().IsPaintPending());
+  EXPECT_TRUE(presenter.Presents().empty()) << "not yet presented";
   test::PumpMessagesFor(20);
-  EXPECT_EQ(form.paints, 1) << "a layered form paints on the WM_PAINT it posts";
-  EXPECT_FALSE(form.IsPaintPending());
+  EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered), 1u)
+      << "a layered form presents on the WM_PAINT it posts";
+  EXPECT_FALSE(form.Painting().IsPaintPending());
 
+  const int paints = form.skinPaints;
   ShowWindow(window, SW_HIDE);
   EXPECT_EQ(ReadOwnProperty(window, kBackgroundCacheProperty), 0);
   EXPECT_FALSE(form.GetBackgroundCacheDC());
-  EXPECT_EQ(form.redraws, 1);
+  EXPECT_EQ(form.skinPaints, paints) << "hiding rebuilds nothing";
 }
 
 // ---- Painting ----
 
-TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedAndCode) {
+TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedFirstShowAndCode) {
   struct Case {
     bool pending;
     bool suppressed;
+    bool firstShow;
     LPARAM code;
-    int cacheRepaints, paints, copies;
+    bool rebuilt;
+    int copies;
+    bool clientArea;  // of the copy
   };
   const Case cases[] = {
-      {true, false, 5, 1, 0, 0},
-      {true, false, 0, 0, 1, 0},
-      {true, true, 0, 0, 0, 0},
-      {false, false, 5, 0, 0, 1},
-      {false, false, 0, 0, 0, 1},
+      {true, false, false, 5, false, 1, false},  // from the cache
+      {true, false, false, 0, false, 1, false},  // composed again
+      {true, false, true, 5, false, 0, false},   // code 5 waits for the first show
+      {true, false, true, 0, true, 1, true},     // the first show
+      {true, true, false, 0, false, 0, false},   // suppressed
+      {false, false, false, 5, false, 1, true},  // the stored picture put back
+      {false, false, false, 0, false, 1, true},
   };
   HWND window = CreateForm(true, false);
   ASSERT_NE(window, nullptr);
-  form.MutableComposite() = CreateMemoryDc(RECT{0, 0, 300, 200});
-  const HDC composite = form.Composite().Dc();
-  SetNumberProperty(window, kCompositeProperty, reinterpret_cast<intptr_t>(composite));
   RECT client{};
   GetClientRect(window, &client);
 
   for (const Case& c : cases) {
-    form.ResetCounts();
+    form.Pictures().paintPending = c.pending;
+    form.Pictures().firstShowPending = c.firstShow;
+    SetNumberProperty(window, kFirstShowDoneProperty, c.firstShow ? 0 : 1);
+    FormTestAccess::Kept(form.Painting()).paintSuppressed = c.suppressed;
+    form.skinPaints = 0;
     presenter.Clear();
-    form.PictureState().paintPending = c.pending;
-    form.PictureState().paintSuppressed = c.suppressed;
 
     EXPECT_EQ(SendMessageW(window, WM_PAINT, 0, c.code), 0);
 
-    const std::string label = std::to_string(c.pending) + std::to_string(c.suppressed) + std::to_string(c.code);
-    EXPECT_EQ(form.cacheRepaints, c.cacheRepaints) << label;
-    EXPECT_EQ(form.paints, c.paints) << label;
+    const std::string label = std::to_string(c.pending) + std::to_string(c.suppressed) +
+                              std::to_string(c.firstShow) + std::to_string(c.code);
+    EXPECT_EQ(form.skinPaints > 0, c.rebuilt) << label;
     const std::vector<test::RecordingPresenter::Call> copies = presenter.Of(test::RecordingPresenter::Kind::kCopy);
     ASSERT_EQ(static_cast<int>(copies.size()), c.copies) << label;
-    EXPECT_FALSE(form.IsPaintPending()) << label;
+    EXPECT_EQ(presenter.Presents().size(), copies.size()) << label;
+    EXPECT_FALSE(form.Painting().IsPaintPending()) << label;
     if (c.copies == 1) {
-      EXPECT_EQ(copies[0].picture, composite);
-      EXPECT_EQ(copies[0].width, client.right);
-      EXPECT_EQ(copies[0].height, client.bottom);
-      EXPECT_TRUE(copies[0].clientArea);
+      EXPECT_EQ(copies[0].picture, form.Painting().Composite().Dc()) << label;
+      EXPECT_EQ(copies[0].width, client.right) << label;
+      EXPECT_EQ(copies[0].height, client.bottom) << label;
+      EXPECT_EQ(copies[0].clientArea, c.clientArea) << label;
     }
   }
+  FormTestAccess::Kept(form.Painting()).paintSuppressed = false;
 }
 
 // ---- Minimise, maximise and size limits ----
@@ -271,7 +276,7 @@ TEST_F(FormGeometryTest, MinMaxInfoFollowsMaximisedStateWorkAreaAndLimits) {
     CountingForm limited;
     HWND window = CreateFormOn(limited, false, c.layered, c.style);
     ASSERT_NE(window, nullptr) << c.name;
-    CountingForm::Sizing& sizing = limited.SizingState();
+    FormPlacement::State& sizing = limited.Sizes();
     sizing.maximized = c.maximized;
     sizing.limitsOn = c.limitsOn;
     sizing.minWidth = 120;
@@ -308,7 +313,7 @@ TEST_F(FormGeometryTest, LeavingTheMinimisedStateRestoresThenNextSizeEndsTheRest
   RegistryEntryOf(window)->embeddedWindows = {embedded.hwnd(), hiddenChild.hwnd()};
   test::PumpMessagesFor(20);
   childPaints.clear();
-  CountingForm::Sizing& sizing = form.SizingState();
+  FormPlacement::State& sizing = form.Sizes();
   sizing.minimized = true;
   sizing.restoreMaximized = true;
 
@@ -316,13 +321,13 @@ TEST_F(FormGeometryTest, LeavingTheMinimisedStateRestoresThenNextSizeEndsTheRest
 
   EXPECT_FALSE(form.IsMinimized());
   EXPECT_TRUE(form.IsMaximized());
-  EXPECT_TRUE(sizing.restoringFromMinimize);
+  EXPECT_TRUE(form.Painting().state().restoringFromMinimize);
   test::PumpMessagesFor(20);
   EXPECT_EQ(childPaints, std::vector<LPARAM>{0});
 
   MoveWindow(window, 100, 100, 320, 200, TRUE);
-  EXPECT_FALSE(sizing.restoringFromMinimize);
-  EXPECT_TRUE(form.IsPaintPending());
+  EXPECT_FALSE(form.Painting().state().restoringFromMinimize);
+  EXPECT_TRUE(form.Painting().IsPaintPending());
   RegistryEntryOf(window)->embeddedWindows.clear();
 }
 
@@ -372,12 +377,12 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
 
     for (int width : c.widths) {
       component.orders.clear();
-      anchored.ResetCounts();
+      presenter.Clear();
       MoveWindow(window, 100, 100, width, 200, TRUE);
     }
 
     EXPECT_EQ(component.orders, c.orders) << c.name;
-    EXPECT_EQ(anchored.refreshes, 1) << c.name << ": the form presents once after the layout";
+    EXPECT_EQ(presenter.Presents().size(), 1u) << c.name << ": the form presents once after the layout";
     DestroyWindow(window);
   }
 }
@@ -390,12 +395,12 @@ TEST_F(FormGeometryTest, AnchorBaseIsRecordedOnce) {
   MoveWindow(window, 40, 30, 500, 260, TRUE);
   SendToFormProcedure(window, form_message::kAnchorLayout1);
 
-  const RECT base = form.SizingState().anchorBaseBounds;
+  const RECT base = form.Placement().state().anchorBaseBounds;
   EXPECT_EQ(base.left, 100);
   EXPECT_EQ(base.top, 100);
   EXPECT_EQ(base.right, 400);
   EXPECT_EQ(base.bottom, 300);
-  EXPECT_EQ(form.SizingState().anchoredComponents, std::vector<int>{7});
+  EXPECT_EQ(form.Placement().state().anchoredComponents, std::vector<int>{7});
 }
 
 }  // namespace

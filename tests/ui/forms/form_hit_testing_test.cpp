@@ -89,7 +89,7 @@ TEST_F(FormHitTestingTest, ZOrderPassFollowsRectanglesGlowAncestorsAndClickThrou
       // A disabled container hides itself and its children; a hidden one only itself.
       {170, 150, 1}, {220, 150, 11},
   };
-  for (const Case& t : cases) EXPECT_EQ(form.HitTestComponents(t.x, t.y), t.expected) << t.x << "," << t.y;
+  for (const Case& t : cases) EXPECT_EQ(form.Input().HitTestComponents(t.x, t.y), t.expected) << t.x << "," << t.y;
 }
 
 TEST_F(FormHitTestingTest, ResizableFormKeepsItsBottomCornersForSizing) {
@@ -107,9 +107,9 @@ TEST_F(FormHitTestingTest, ResizableFormKeepsItsBottomCornersForSizing) {
   };
   for (const Case& t : cases) {
     form.SetResizable(true);
-    EXPECT_EQ(form.HitTestComponents(t.x, t.y), t.resizable) << t.x << "," << t.y;
+    EXPECT_EQ(form.Input().HitTestComponents(t.x, t.y), t.resizable) << t.x << "," << t.y;
     form.SetResizable(false);
-    EXPECT_EQ(form.HitTestComponents(t.x, t.y), t.fixed) << t.x << "," << t.y;
+    EXPECT_EQ(form.Input().HitTestComponents(t.x, t.y), t.fixed) << t.x << "," << t.y;
   }
 }
 
@@ -128,18 +128,18 @@ TEST_F(FormHitTestingTest, TopLayerIsTestedAtTheCursorBeforeTheZOrder) {
 
   // The last of the top layer wins, everywhere: not even the edge band applies to it.
   CursorAt(window, 120, 120);
-  EXPECT_EQ(form.HitTestComponents(120, 120), wholeRaised.index());
+  EXPECT_EQ(form.Input().HitTestComponents(120, 120), wholeRaised.index());
   CursorAt(window, 0, 0);
-  EXPECT_EQ(form.HitTestComponents(0, 0), wholeRaised.index());
+  EXPECT_EQ(form.Input().HitTestComponents(0, 0), wholeRaised.index());
 
   wholeRaised.clickThrough = true;
   CursorAt(window, 120, 120);
-  EXPECT_EQ(form.HitTestComponents(120, 120), raised.index());
+  EXPECT_EQ(form.Input().HitTestComponents(120, 120), raised.index());
   // Outside every top-layer component the z-order decides.
   CursorAt(window, 60, 60);
-  EXPECT_EQ(form.HitTestComponents(60, 60), below.index());
+  EXPECT_EQ(form.Input().HitTestComponents(60, 60), below.index());
   CursorAt(window, 205, 155);
-  EXPECT_EQ(form.HitTestComponents(205, 155), later.index());
+  EXPECT_EQ(form.Input().HitTestComponents(205, 155), later.index());
 }
 
 TEST_F(FormHitTestingTest, PixelTestedComponentLetsTheMouseThroughOnlyWhereItsPictureIsEmpty) {
@@ -168,29 +168,29 @@ TEST_F(FormHitTestingTest, PixelTestedComponentLetsTheMouseThroughOnlyWhereItsPi
   };
   for (const Case& t : cases) {
     CursorAt(window, t.x, t.y);
-    EXPECT_EQ(form.HitTestComponents(t.x, t.y), t.expected) << t.x << "," << t.y;
+    EXPECT_EQ(form.Input().HitTestComponents(t.x, t.y), t.expected) << t.x << "," << t.y;
   }
   CursorAt(window, 110, 90);
   EXPECT_TRUE(IsCursorOverComponent(window, shaped.index()));
   EXPECT_FALSE(TestComponentPixelAtCursor(window, shaped.index()));
   // A component that has not painted yet shows nothing to catch the mouse with.
   shaped.record().surface.Reset();
-  EXPECT_EQ(form.HitTestComponents(110, 90), container.index());
+  EXPECT_EQ(form.Input().HitTestComponents(110, 90), container.index());
 }
 
 TEST_F(FormHitTestingTest, ComponentRectIsTheRecordsAndZeroOutsideTheList) {
   SkinForm unbound;
-  EXPECT_EQ(unbound.GetComponentRect(1).right, 0);
-  EXPECT_EQ(unbound.HitTestComponents(10, 10), 0);
+  EXPECT_EQ(unbound.Input().GetComponentRect(1).right, 0);
+  EXPECT_EQ(unbound.Input().HitTestComponents(10, 10), 0);
   HWND window = CreateForm();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(form.HitTestComponents(100, 100), 0);  // no components
+  EXPECT_EQ(form.Input().HitTestComponents(100, 100), 0);  // no components
   test::ProbeComponent one;
   one.Add(window, {3, 4, 50, 60});
-  const RECT rect = form.GetComponentRect(one.index());
+  const RECT rect = form.Input().GetComponentRect(one.index());
   EXPECT_TRUE(rect.left == 3 && rect.top == 4 && rect.right == 50 && rect.bottom == 60);
   for (int outside : {0, -1, one.index() + 1}) {
-    const RECT none = form.GetComponentRect(outside);
+    const RECT none = form.Input().GetComponentRect(outside);
     EXPECT_TRUE(none.left == 0 && none.top == 0 && none.right == 0 && none.bottom == 0) << outside;
   }
 }

@@ -149,8 +149,8 @@ TEST_F(FormMouseTest, ClickOnAFocusableComponentFocusesPressesReleasesAndClicks)
     Click(30, 40);
     EXPECT_EQ(log, c.expected) << c.leftUpRoutine;
     EXPECT_EQ(form.GetFocusedComponent(), 1);
-    EXPECT_EQ(form.InputState().pendingFocus, 0);
-    EXPECT_FALSE(form.SizingState().dragArmed);
+    EXPECT_EQ(form.Input().kept().pendingFocus, 0);
+    EXPECT_FALSE(form.Frame().IsDragArmed());
     DestroyWindow(window);
     a.SetLeftUpHandler(nullptr);
   }
@@ -173,7 +173,7 @@ TEST_F(FormMouseTest, ReleaseOverAnotherComponentOrOneWithoutFocusRaisesNoClick)
   // A press on what takes no focus arms the window drag and never clicks.
   b.SetLeftUpHandler(nullptr);
   Send(WM_LBUTTONDOWN, 130, 40, MK_LBUTTON);
-  EXPECT_TRUE(form.SizingState().dragArmed);
+  EXPECT_TRUE(form.Frame().IsDragArmed());
   log.clear();
   Send(WM_LBUTTONUP, 130, 40);
   EXPECT_EQ(log, (Log{"2 up s3"}));
@@ -213,7 +213,7 @@ TEST_F(FormMouseTest, PressAndReleaseOnTheFormItself) {
   form.SetFocusedComponent(2);
   log.clear();
   Send(WM_LBUTTONDOWN, 250, 150, MK_LBUTTON);
-  EXPECT_TRUE(form.SizingState().dragArmed);
+  EXPECT_TRUE(form.Frame().IsDragArmed());
   Send(WM_LBUTTONUP, 250, 150);
   // The press over the form takes the focus from the component; the form clicks itself.
   EXPECT_EQ(log, (Log{"2 killfocus s0", "formdown w w 250 150 0", "formclick w w"}));

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "form_test_access.h"
+#include "probe_component.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
@@ -12,21 +15,14 @@
 
 namespace {
 
-// A form whose hit test records its calls, and whose active components a test sets.
+// A form whose active components a test sets.
 class ProbeForm : public SkinForm {
  public:
-  int HitTestComponents(int x, int y) override {
-    hitTests.push_back({x, y});
-    return x * 1000 + y + tag;
-  }
   void SetActive(int hot, int focused) {
-    input.hot = hot;
-    input.focused = focused;
+    FormTestAccess::State(Input()).hot = hot;
+    FormTestAccess::State(Input()).focused = focused;
   }
-  std::size_t CachedThunkCount() const { return ownMethodThunks.size(); }
-
-  int tag = 0;
-  std::vector<POINT> hitTests;
+  std::size_t CachedThunkCount() { return FormTestAccess::BindingOf(*this).ownMethodThunks.size(); }
 };
 
 constexpr int kHitTestOperation = 8;
@@ -50,7 +46,12 @@ class OwnOperationsTest : public test::LibraryTest {
 };
 
 TEST_F(OwnOperationsTest, EachOperationGetsOneThunkBoundToItsFormThatPassesTheArguments) {
-  other.tag = 7;
+  ASSERT_NE(form.Create(Hidden()), nullptr);
+  ASSERT_NE(other.Create(Hidden()), nullptr);
+  test::ProbeComponent mine, theirs;
+  ASSERT_EQ(mine.Add(form.WindowHandle(), {10, 50, 40, 80}), 1);
+  ASSERT_EQ(theirs.Add(other.WindowHandle(), {60, 60, 90, 90}), 1);
+
   const MethodThunk& first = form.GetOwnMethodThunk(kHitTestOperation, 2);
   ASSERT_TRUE(first);
   EXPECT_EQ(&form.GetOwnMethodThunk(kHitTestOperation, 2), &first);
@@ -65,17 +66,16 @@ TEST_F(OwnOperationsTest, EachOperationGetsOneThunkBoundToItsFormThatPassesTheAr
   EXPECT_NE(&close, &first);
   EXPECT_EQ(&form.GetOwnMethodThunk(kHitTestOperation, 2), &first);
 
-  EXPECT_EQ(first.Call({12, 34}), 12034);
-  ASSERT_EQ(form.hitTests.size(), 1u);
-  EXPECT_EQ(form.hitTests[0].x, 12);
-  EXPECT_EQ(form.hitTests[0].y, 34);
+  // x, then y: the component lies at (10..40, 50..80).
+  EXPECT_EQ(first.Call({20, 60}), 1);
+  EXPECT_EQ(first.Call({60, 20}), 0);
 
   const MethodThunk& others = other.GetOwnMethodThunk(kHitTestOperation, 2);
   ASSERT_TRUE(others);
   EXPECT_NE(&others, &first);
-  EXPECT_EQ(others.AsRoutine()({5, 6}), 5006 + 7);
-  EXPECT_EQ(other.hitTests.size(), 1u);
-  EXPECT_EQ(form.hitTests.size(), 1u) << "the other form's thunk reaches that form only";
+  EXPECT_EQ(others.AsRoutine()({70, 70}), 1);
+  EXPECT_EQ(others.AsRoutine()({20, 60}), 0);
+  EXPECT_EQ(first.Call({70, 70}), 0) << "the other form's thunk reaches that form only";
 }
 
 // The numbers follow the class's order: a row off by one would call the neighbouring operation.
@@ -114,20 +114,23 @@ TEST_F(OwnOperationsTest, OperationsNotBuiltAndRefusedCountsGiveAnEmptyThunkThat
   EXPECT_TRUE(form.HasOwnOperation(kHitTestOperation));
 }
 
-TEST_F(OwnOperationsTest, ThunksStopAtTheWindowsTeardownAndAtDestroy) {
+TEST_F(OwnOperationsTest, ThunksStopAtTheWindowsTeardownAndWithTheObject) {
   HWND window = form.Create(Hidden());
   ASSERT_TRUE(window);
+  test::ProbeComponent component;
+  ASSERT_EQ(component.Add(window, {10, 10, 40, 40}), 1);
   const UserRoutine routine = form.GetOwnMethodThunk(kHitTestOperation, 2).AsRoutine();
-  EXPECT_EQ(routine({1, 2}), 1002);
+  EXPECT_EQ(routine({20, 20}), 1);
   DestroyWindow(window);
-  EXPECT_EQ(routine({1, 2}), 0);
+  EXPECT_EQ(routine({20, 20}), 0);
   EXPECT_EQ(form.CachedThunkCount(), 0u);
 
-  const UserRoutine again = form.GetOwnMethodThunk(kHitTestOperation, 2).AsRoutine();
-  EXPECT_EQ(again({3, 4}), 3004);
-  form.Destroy();
-  EXPECT_EQ(again({3, 4}), 0);
-  EXPECT_EQ(form.hitTests.size(), 2u);
+  auto windowless = std::make_unique<ProbeForm>();
+  windowless->SetActive(0, 4);
+  const UserRoutine focused = windowless->GetOwnMethodThunk(64, 0).AsRoutine();
+  EXPECT_EQ(focused({}), 4);
+  windowless.reset();
+  EXPECT_EQ(focused({}), 0);
 }
 
 // ---- Forwarding to the active component ----
@@ -174,7 +177,7 @@ TEST_F(OwnOperationsTest, ListedMessagesReachTheCapturingElseFocusedElseHotCompo
     form.SetActive(c.hot, c.focused);
     for (Recorder& component : components) component.received.clear();
 
-    EXPECT_EQ(form.RouteMessageToActiveComponent(window, kListed, 11, 22), 0);
+    EXPECT_EQ(form.Input().RouteMessageToActiveComponent(window, kListed, 11, 22), 0);
     for (int index = 1; index <= 3; ++index) {
       const auto& received = components[index - 1].received;
       if (index != c.receiver) {
@@ -203,8 +206,8 @@ TEST_F(OwnOperationsTest, ListedMessagesReachTheCapturingElseFocusedElseHotCompo
   // A window that is no library window has no components to reach.
   test::TestWindow plain;
   components[1].received.clear();
-  form.RouteMessageToActiveComponent(plain.hwnd(), kListed, 0, 0);
-  form.RouteMessageToActiveComponent(nullptr, kListed, 0, 0);
+  form.Input().RouteMessageToActiveComponent(plain.hwnd(), kListed, 0, 0);
+  form.Input().RouteMessageToActiveComponent(nullptr, kListed, 0, 0);
   EXPECT_TRUE(components[1].received.empty());
 }
 

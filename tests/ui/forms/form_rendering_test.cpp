@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
 #include "ui/core/library_fixture.h"
@@ -23,35 +24,28 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
 // A form whose remembered outer size, caption rectangle and host a test may set, and whose
-// skin and caption text may be left out or replaced by plain fills, so that what the cache
-// holds does not depend on how the skin looks.
+// skin may be left out or replaced by a plain fill, so that what the cache holds does not
+// depend on how the skin looks.
 class TestableForm : public SkinForm {
  public:
-  void SetRememberedSize(int width, int height) {
-    sizing.windowWidth = width;
-    sizing.windowHeight = height;
-  }
-  void SetCaptionRect(const RECT& rect) { caption.textRect = rect; }
+  void SetRememberedSize(int width, int height) { Placement().SetWindowSize(width, height); }
+  void SetCaptionRect(const RECT& rect) { FormTestAccess::State(Caption()).textRect = rect; }
+  // The title is not drawn: only the skin reaches the cache.
+  void HideCaption() { FormTestAccess::State(Caption()).shown = false; }
   void EmbedIn(HWND host) {
-    binding.embedded = host != nullptr;
-    binding.owner = host;
+    FormTestAccess::BindingOf(*this).embedded = host != nullptr;
+    FormTestAccess::BindingOf(*this).owner = host;
   }
+  const MemoryDc& Composite() const { return Painting().Composite(); }
 
   void DrawSkin(GdipCanvas& canvas) override {
     if (skin == Skin::Real) return SkinForm::DrawSkin(canvas);
     if (skin == Skin::None) return;
     // Left half red, right half green.
-    MemoryDc& cache = pictures.backgroundCache;
+    const MemoryDc& cache = Painting().BackgroundCache();
     GdiFlush();
     for (int y = 0; y < cache.Height(); ++y)
       for (int x = 0; x < cache.Width(); ++x) cache.Bits()[y * cache.Width() + x] = x < cache.Width() / 2 ? kRed : kGreen;
-  }
-  void DrawCaptionText(bool inRedraw) override {
-    if (skin == Skin::Real) return SkinForm::DrawCaptionText(inRedraw);
-    if (skin == Skin::None) return;
-    MemoryDc& cache = pictures.backgroundCache;
-    GdiFlush();
-    std::fill_n(cache.Bits(), cache.Width() * cache.Height(), kBlue);
   }
   enum class Skin { Real, None, Halves } skin = Skin::Real;
 };
@@ -124,7 +118,7 @@ HDC PropertyDc(HWND window, const wchar_t* name) { return reinterpret_cast<HDC>(
 TEST_F(FormRenderingTest, RedrawWithoutPresentBuildsTheCacheAndLeavesTheCompositeAlone) {
   HWND window = CreateForm();
   ASSERT_NE(window, nullptr);
-  form.MutableComposite() = CreateMemoryDc(RECT{0, 0, 240, 160});
+  form.Painting().MutableComposite() = CreateMemoryDc(RECT{0, 0, 240, 160});
   HDC composite = form.Composite().Dc();
   SetNumberProperty(window, kCompositeProperty, reinterpret_cast<intptr_t>(composite));
   presenter.Clear();
@@ -145,10 +139,10 @@ TEST_F(FormRenderingTest, RedrawWithoutPresentBuildsTheCacheAndLeavesTheComposit
   EXPECT_EQ(bitmap.bmBitsPixel, 32);
 
   // Once the show animation has started, every redraw ends the pending paint.
-  EXPECT_TRUE(form.IsPaintPending());
+  EXPECT_TRUE(form.Painting().IsPaintPending());
   SetNumberProperty(window, kShowAnimationStartedProperty, 1);
   form.Redraw(false, false);
-  EXPECT_FALSE(form.IsPaintPending());
+  EXPECT_FALSE(form.Painting().IsPaintPending());
 }
 
 TEST_F(FormRenderingTest, RememberedSizeReplacesTheClientSizeOnlyWhenBothAreGiven) {
@@ -180,9 +174,10 @@ TEST_F(FormRenderingTest, CaptionBackgroundIsTheSkinUnderTheCaptionBeforeItsText
   HWND window = CreateForm();
   ASSERT_NE(window, nullptr);
   form.skin = TestableForm::Skin::Halves;
+  form.HideCaption();
   form.SetCaptionRect(RECT{100, 10, 140, 30});  // across the middle at 120
   form.Redraw(false, false);
-  const MemoryDc& background = form.CaptionState().background;
+  const MemoryDc& background = form.Caption().state().background;
   ASSERT_EQ(background.Width(), 40);
   ASSERT_EQ(background.Height(), 20);
   GdiFlush();
@@ -205,6 +200,7 @@ TEST_F(FormRenderingTest, EmbeddedFormStartsFromItsForeignHostsBackground) {
   SetPropW(host, kHostBackgroundProperty, hostBackground.Dc());
   form.EmbedIn(host);
   form.skin = TestableForm::Skin::None;
+  form.HideCaption();
 
   struct Case {
     intptr_t hostIndex;
@@ -503,12 +499,12 @@ TEST_F(FormRenderingTest, ClipHelpersFollowTopLevelComponents) {
   MemoryDc dc = CreateMemoryDc(RECT{0, 0, 100, 100});
   RECT box{};
 
-  EXPECT_EQ(form.IntersectClipWithComponents(dc.Dc()), 2);
+  EXPECT_EQ(form.Painting().IntersectClipWithComponents(dc.Dc()), 2);
   EXPECT_EQ(GetClipBox(dc.Dc(), &box), NULLREGION);
 
   SelectClipRgn(dc.Dc(), nullptr);
   Record(2)->visible = false;
-  EXPECT_EQ(form.ExcludeComponentsFromClip(dc.Dc()), 2);
+  EXPECT_EQ(form.Painting().ExcludeComponentsFromClip(dc.Dc()), 2);
   EXPECT_FALSE(PtVisible(dc.Dc(), 5, 5));   // the visible one is cut out
   EXPECT_TRUE(PtVisible(dc.Dc(), 45, 5));   // the hidden one is not
   EXPECT_TRUE(PtVisible(dc.Dc(), 80, 80));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../drawing/image_samples.h"
+#include "form_test_access.h"
 #include "support/pixels.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/dc_canvas.h"
@@ -26,11 +27,13 @@ RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 // A form whose skin records the tests set directly, drawn into a cache of its own.
 class SkinDrawingForm : public SkinForm {
  public:
-  Background& Back() { return background; }
-  Border& Edge() { return border; }
+  FormBackground::State& Back() { return FormTestAccess::State(Background()); }
+  FormFrame::State& Edge() { return FormTestAccess::State(Frame()); }
+  FormFrame::Kept& EdgeLook() { return FormTestAccess::Kept(Frame()); }
 
   // The background image as the form keeps it once prepared.
   void SetImage(const ByteSet& bytes, int mode) {
+    FormBackground::State& background = Back();
     background.imageBytes = bytes;
     background.sliced = false;
     background.imageMode = mode;
@@ -44,13 +47,13 @@ class SkinDrawingForm : public SkinForm {
   test::PixelBuffer Draw() {
     RECT client{};
     GetClientRect(WindowHandle(), &client);
-    pictures.backgroundCache = CreateMemoryDc(client);
+    MemoryDc& cache = FormTestAccess::State(Painting()).backgroundCache;
+    cache = CreateMemoryDc(client);
     GdipCanvas canvas;
-    canvas.FromHdc(pictures.backgroundCache.Dc(), nullptr, 0, WindowHandle());
+    canvas.FromHdc(cache.Dc(), nullptr, 0, WindowHandle());
     DrawSkin(canvas);
     canvas.Release();
     GdiFlush();
-    const MemoryDc& cache = pictures.backgroundCache;
     test::PixelBuffer pixels{cache.Width(), cache.Height(), {}};
     pixels.pixels.resize(static_cast<size_t>(cache.Width()) * cache.Height());
     for (int y = 0; y < cache.Height(); ++y)
@@ -132,11 +135,11 @@ TEST_F(FormSkinTest, SkinPixels) {
   StatePainter shadow;
   shadow.SetColorMode(0x80000000, 0, 0, 0, 0, 6);
   auto rounded = [](SkinDrawingForm& f, bool clip, int variant, int radius) {
-    SkinForm::Border& edge = f.Edge();
+    FormFrame::State& edge = f.Edge();
     edge.rounded = true;
     edge.clipToRegion = clip;
     edge.variant = variant;
-    edge.cornerRadius = radius;
+    f.EdgeLook().cornerRadius = radius;
   };
   const Case cases[] = {
       {"layered fill carries the background alpha", true, RGB(255, 0, 0), 200, nullptr, {{30, 20, 0xC8C80000, 1}}},
@@ -158,19 +161,19 @@ TEST_F(FormSkinTest, SkinPixels) {
       {"one line at the edge: inner colour, then the border colour over it", true, kNoColor, 255,
        [&](SkinDrawingForm& f, MemoryDc&) {
          rounded(f, false, 1, 0);
-         f.Edge().innerColor = RGB(0, 0, 255);
-         f.Edge().innerAlpha = 255;
+         f.EdgeLook().innerColor = RGB(0, 0, 255);
+         f.EdgeLook().innerAlpha = 255;
          f.Edge().color = RGB(255, 0, 0);
-         f.Edge().alpha = 128;
+         f.EdgeLook().alpha = 128;
        },
        {{30, 0, 0xFF80007F, 2}, {59, 20, 0xFF80007F, 2}, {30, 20, 0}}},
       {"a rounded form that is not layered gets the sharp one-pixel border", false, RGB(255, 255, 255), 255,
        [&](SkinDrawingForm& f, MemoryDc&) {
          rounded(f, false, 0, 5);
          f.Edge().color = RGB(0xC0, 0xC0, 0xC0);
-         f.Edge().alpha = 255;
-         f.Edge().innerColor = RGB(255, 0, 0);
-         f.Edge().innerAlpha = 255;
+         f.EdgeLook().alpha = 255;
+         f.EdgeLook().innerColor = RGB(255, 0, 0);
+         f.EdgeLook().innerAlpha = 255;
        },
        {{30, 0, 0xFFC0C0C0}, {30, 1, kRed}, {30, 2, 0xFFFFFFFF}, {59, 20, 0xFFC0C0C0}, {58, 20, kRed}}},
       {"a device-context layer wider than its source is stretched", false, RGB(255, 255, 255), 255,
@@ -282,13 +285,13 @@ TEST_F(FormSkinTest, ScreenshotLayeredThemeOverPattern) {
 
 TEST_F(FormSkinTest, ScreenshotWhiteRoundedWithThinBorder) {
   SkinDrawingForm& f = Make(485, 555, true, RGB(255, 255, 255), 255);
-  SkinForm::Border& edge = f.Edge();
+  FormFrame::State& edge = f.Edge();
   edge.rounded = true;
   edge.clipToRegion = true;
   edge.variant = 1;
-  edge.cornerRadius = 5;
   edge.color = RGB(0xC0, 0xC0, 0xC0);
-  edge.alpha = 255;
+  f.EdgeLook().cornerRadius = 5;
+  f.EdgeLook().alpha = 255;
   const test::PixelBuffer pixels = f.Draw();
   test::SaveScreenshot(pixels, "form_skin_white_rounded");
   EXPECT_TRUE(Near(pixels.At(242, 0), 0xFFC0C0C0, 2));

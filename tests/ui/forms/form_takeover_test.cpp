@@ -9,6 +9,7 @@
 #include "../drawing/image_samples.h"
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
@@ -25,12 +26,9 @@ RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 // A form whose records the tests read.
 class ProbeForm : public SkinForm {
  public:
-  using SkinForm::background;
-  using SkinForm::binding;
-  using SkinForm::border;
-  using SkinForm::caption;
-  using SkinForm::pictures;
-  using SkinForm::sizing;
+  WNDPROC PreviousProcedure() { return FormTestAccess::KeptOf(*this).previousWindowProc; }
+  bool PopupReparented() const { return IsPopupReparented(); }
+  bool PaintSuppressed() const { return Painting().kept().paintSuppressed; }
 };
 
 // The window's own procedure: answers a private message of its own, and notes at its last
@@ -199,22 +197,22 @@ TEST_F(TakeOverTest, TakenOverWindowKeepsPlaceSizeAndTextAndTakesTheDefaults) {
   EXPECT_EQ(form.WindowHandle(), window);
   EXPECT_EQ(TopLeft(window).x, 40);
   EXPECT_EQ(TopLeft(window).y, 30);
-  EXPECT_EQ(form.WindowWidth(), 120);
-  EXPECT_EQ(form.WindowHeight(), 90);
+  EXPECT_EQ(form.Placement().WindowWidth(), 120);
+  EXPECT_EQ(form.Placement().WindowHeight(), 90);
   EXPECT_EQ(form.Left(), 40);
   EXPECT_EQ(form.Top(), 30);
   EXPECT_EQ(form.Text(), "旧窗口");
-  EXPECT_TRUE(form.IsFirstShowPending());
-  EXPECT_TRUE(form.IsPaintPending());
-  EXPECT_TRUE(form.CaptionState().shown);
+  EXPECT_TRUE(form.Painting().IsFirstShowPending());
+  EXPECT_TRUE(form.Painting().IsPaintPending());
+  EXPECT_TRUE(form.Caption().state().shown);
   EXPECT_EQ(form.CaptionHeight(), -1);
-  EXPECT_EQ(form.BorderState().alpha, 0) << "border alpha 0 stays";
+  EXPECT_EQ(form.Frame().kept().alpha, 0) << "border alpha 0 stays";
   EXPECT_EQ(form.GetBackgroundColor(), static_cast<int>(kNoColor));
   EXPECT_EQ(form.GetBackgroundAlpha(), 255);
   EXPECT_EQ(form.Draggable(), 1);
-  EXPECT_EQ(form.SizingState().resizeBand, 3);
-  EXPECT_EQ(form.CaptionState().fontSize, 13);
-  EXPECT_EQ(form.CaptionState().glowColor, 0x808080u);
+  EXPECT_EQ(form.Frame().kept().resizeBand, 3);
+  EXPECT_EQ(form.Caption().state().fontSize, 13);
+  EXPECT_EQ(form.Caption().state().glowColor, 0x808080u);
 
   const int index = form.RegistryIndex();
   ASSERT_GT(index, 0);
@@ -321,7 +319,7 @@ TEST_F(TakeOverTest, UnhandledMessagesReachTheWindowsOwnProcedureWhichTeardownPu
   EXPECT_TRUE(form.ClassName().empty());
 
   EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(LibraryWindowProcedure));
-  EXPECT_EQ(form.binding.previousWindowProc, OwnProcedure);
+  EXPECT_EQ(form.PreviousProcedure(), OwnProcedure);
   EXPECT_EQ(Property(window, kFormProcedureProperty), reinterpret_cast<intptr_t>(OwnProcedure));
   EXPECT_EQ(SendMessageW(window, kOwnMessage, 0, 0), kOwnAnswer);
   EXPECT_EQ(ownLog.ownMessages, 1);
@@ -375,19 +373,19 @@ TEST_F(TakeOverTest, OwnerBindingTakesALibraryOwnersFreeSlotOrTellsAForeignHostO
     ProbeForm taker;
     ASSERT_EQ(taker.TakeOverWindow(window, options), window);
     EXPECT_EQ(taker.Owner(), c.owner);
-    EXPECT_EQ(taker.binding.boundToOwner, c.boundAfter);
+    EXPECT_EQ(taker.Placement().state().boundToOwner, c.boundAfter);
     EXPECT_EQ(TopLeft(window).x, c.at.x);
     EXPECT_EQ(TopLeft(window).y, c.at.y);
     const std::vector<BoundWindow>& list = RegistryEntryOf(libraryOwner)->boundWindows;
     if (c.owner == libraryOwner && c.bind) {
-      EXPECT_EQ(taker.binding.ownerBindingIndex, 1);
+      EXPECT_EQ(taker.Placement().state().ownerBindingIndex, 1);
       ASSERT_EQ(list.size(), 2u);
       EXPECT_EQ(list[0].window, window);
       EXPECT_FALSE(list[0].free);
       EXPECT_EQ(list[0].xOffset, 40);
       EXPECT_EQ(list[0].yOffset, 30);
     } else {
-      EXPECT_EQ(taker.binding.ownerBindingIndex, 0);
+      EXPECT_EQ(taker.Placement().state().ownerBindingIndex, 0);
       for (const BoundWindow& item : list) EXPECT_NE(item.window, window);
     }
     const std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>> told =
@@ -414,14 +412,14 @@ TEST_F(TakeOverTest, AWindowWithAParentIsPlacedRelativeToItAndStillPaints) {
   const BoundWindow& item = RegistryEntryOf(libraryOwner)->boundWindows.at(0);
   EXPECT_EQ(item.xOffset, 15);
   EXPECT_EQ(item.yOffset, 25);
-  EXPECT_FALSE(form.pictures.paintSuppressed) << "only a top-level window waits for its first size";
+  EXPECT_FALSE(form.PaintSuppressed()) << "only a top-level window waits for its first size";
 
   HWND topLevel = Keep(MakeWindow(WS_POPUP));
   TakeOverOptions plain;
   plain.layered = false;
   ProbeForm third;
   ASSERT_EQ(third.TakeOverWindow(topLevel, plain), topLevel);
-  EXPECT_TRUE(third.pictures.paintSuppressed);
+  EXPECT_TRUE(third.PaintSuppressed());
   DestroyWindow(topLevel);
 }
 
@@ -490,7 +488,7 @@ TEST_F(TakeOverTest, APopupIsReparentedIntoItsParentAndJoinsTheLibraryHostsEmbed
 
   EXPECT_EQ(StyleOf(popup) & (WS_CHILD | WS_POPUP | WS_CLIPCHILDREN), WS_CHILD);
   EXPECT_EQ(GetParent(popup), host);
-  EXPECT_TRUE(form.binding.popupReparented);
+  EXPECT_TRUE(form.PopupReparented());
   EXPECT_TRUE(form.IsEmbedded());
   EXPECT_FALSE(form.IsLayered());
   EXPECT_EQ(form.Owner(), host);
@@ -503,9 +501,9 @@ TEST_F(TakeOverTest, APopupIsReparentedIntoItsParentAndJoinsTheLibraryHostsEmbed
   EXPECT_EQ(SendMessageW(popup, kOwnMessage, 0, 0), kOwnAnswer);
   // Defaults that differ from the top-level take-over.
   EXPECT_EQ(form.GetBackgroundAlpha(), 0);
-  EXPECT_FALSE(form.CaptionState().shown);
+  EXPECT_FALSE(form.Caption().state().shown);
   EXPECT_EQ(form.Draggable(), 0);
-  EXPECT_EQ(form.BorderState().alpha, 255);
+  EXPECT_EQ(form.Frame().kept().alpha, 255);
   EXPECT_EQ(form.Text(), "旧窗口");
 }
 
@@ -522,7 +520,7 @@ TEST_F(TakeOverTest, AChildWindowStaysInItsOwnParentAndAForeignHostIsTold) {
 
   EXPECT_EQ(GetParent(child), foreignHost);
   EXPECT_EQ(StyleOf(child) & (WS_CHILD | WS_POPUP | WS_CLIPCHILDREN), WS_CHILD);
-  EXPECT_FALSE(form.binding.popupReparented);
+  EXPECT_FALSE(form.PopupReparented());
   EXPECT_EQ(form.Owner(), foreignHost);
   EXPECT_EQ(form.Left(), 15);
   EXPECT_EQ(form.Top(), 25);

@@ -10,6 +10,7 @@
 
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/library_window.h"
@@ -28,18 +29,19 @@ RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 // A form whose records the tests may read and set.
 class ProbeForm : public SkinForm {
  public:
-  using SkinForm::background;
-  using SkinForm::binding;
-  using SkinForm::border;
-  using SkinForm::caption;
-  using SkinForm::crossFade;
-  using SkinForm::handlers;
-  using SkinForm::input;
-  using SkinForm::modal;
-  using SkinForm::ownMethodThunks;
-  using SkinForm::pictures;
-  using SkinForm::sizing;
-  using SkinForm::userText;
+  FormBackground::State& background() { return FormTestAccess::State(Background()); }
+  FormBackground::Kept& backgroundKept() { return FormTestAccess::Kept(Background()); }
+  FormBackground::CrossFade& crossFade() { return background().crossFade; }
+  FormPainting::State& pictures() { return FormTestAccess::State(Painting()); }
+  FormCaption::State& caption() { return FormTestAccess::State(Caption()); }
+  FormCaption::Kept& captionKept() { return FormTestAccess::Kept(Caption()); }
+  FormFrame::Kept& borderKept() { return FormTestAccess::Kept(Frame()); }
+  FormPlacement::State& placement() { return FormTestAccess::State(Placement()); }
+  FormInput::State& input() { return FormTestAccess::State(Input()); }
+  SkinForm::Handlers& handlers() { return FormTestAccess::HandlersOf(*this); }
+  SkinForm::KeptHandlers& keptHandlers() { return FormTestAccess::KeptHandlersOf(*this); }
+  auto& binding() { return FormTestAccess::BindingOf(*this); }
+  auto& kept() { return FormTestAccess::KeptOf(*this); }
 
   // What taking over an existing window does, as far as teardown reads it: the window
   // now runs the library's procedure and remembers its own.
@@ -47,13 +49,13 @@ class ProbeForm : public SkinForm {
     formRegistration = RegisterForm(*this);
     registryIndex = formRegistration.Index();
     formRegistration.Entry()->window = window;
-    binding.window = window;
-    binding.className.clear();
-    binding.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    binding().window = window;
+    kept().className.clear();
+    kept().previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
     SetHostWindow(window);
     SetNumberProperty(window, kRegistryIndexProperty, registryIndex);
     SetNumberProperty(window, kCreatedByFormProperty, 1);
-    SetProcedureProperty(window, binding.previousWindowProc);
+    SetProcedureProperty(window, kept().previousWindowProc);
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LibraryWindowProcedure));
   }
 };
@@ -161,15 +163,15 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   // Timers: the mouse rest starts on a move without buttons, the cross-fade as it runs.
   form.SetMouseRestRoutine([](const EventArgs&) -> intptr_t { return 0; });
   SendMessageW(window, WM_MOUSEMOVE, 0, 0);
-  ASSERT_TRUE(form.input.mouseRestTimerRunning);
-  form.crossFade.timerId = SetTimer(window, kCrossFadeTimerId, 10000, nullptr);
+  ASSERT_TRUE(form.input().mouseRestTimerRunning);
+  form.crossFade().timerId = SetTimer(window, kCrossFadeTimerId, 10000, nullptr);
 
   // A picture in every place the form and its components keep one.
   const RECT small{0, 0, 4, 4};
-  form.crossFade.source = CreateMemoryDc(small);
-  form.background.image = CreateMemoryDc(small);
-  form.pictures.composite = CreateMemoryDc(small);
-  form.caption.background = CreateMemoryDc(small);
+  form.crossFade().source = CreateMemoryDc(small);
+  form.background().image = CreateMemoryDc(small);
+  form.pictures().composite = CreateMemoryDc(small);
+  form.caption().background = CreateMemoryDc(small);
   UiElement component;
   ComponentRegistration registration = AddComponent(window, component, 0, 16, RECT{1, 2, 3, 4});
   ASSERT_NE(registration.Record(), nullptr);
@@ -213,8 +215,8 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   EXPECT_EQ(registration.Record(), nullptr);
   EXPECT_EQ(LiveMemoryDcCount(), picturesBefore);
   EXPECT_EQ(form.WindowHandle(), nullptr);
-  EXPECT_EQ(form.crossFade.timerId, 0u);
-  EXPECT_FALSE(form.input.mouseRestTimerRunning);
+  EXPECT_EQ(form.crossFade().timerId, 0u);
+  EXPECT_FALSE(form.input().mouseRestTimerRunning);
   EXPECT_EQ(form.ClassName(), className);
 
   HWND again = form.Create(Hidden());
@@ -240,13 +242,13 @@ TEST_F(FormTeardownTest, ObjectReturnsToANewObjectsStateButForWhatALaterWindowKe
   form.SetClosedHandler([](const EventArgs&) -> intptr_t { return 0; });
   form.SetClosingHandler([](const EventArgs&) -> intptr_t { return 1; });
   form.SetClickHandler([](const EventArgs&) -> intptr_t { return 0; });
-  form.userText = "文字";
-  form.sizing.anchoredComponents = {1, 2};
-  form.sizing.anchorBaseBounds = RECT{1, 2, 3, 4};
-  form.background.layers.resize(2);
-  form.caption.iconBytes = {9};
-  form.caption.textRect = RECT{1, 1, 5, 5};
-  form.background.imageX = 11;
+  form.kept().userText = "文字";
+  form.placement().anchoredComponents = {1, 2};
+  form.placement().anchorBaseBounds = RECT{1, 2, 3, 4};
+  form.background().layers.resize(2);
+  form.caption().iconBytes = {9};
+  form.caption().textRect = RECT{1, 1, 5, 5};
+  form.backgroundKept().imageX = 11;
   form.GetOwnMethodThunk(1, 4);
   DestroyWindow(window);
 
@@ -256,37 +258,37 @@ TEST_F(FormTeardownTest, ObjectReturnsToANewObjectsStateButForWhatALaterWindowKe
   EXPECT_EQ(form.GetBackgroundColor(), 0);
   EXPECT_EQ(form.GetBackgroundAlpha(), 0);
   EXPECT_TRUE(form.GetBackgroundImageBytes().empty());
-  EXPECT_TRUE(form.background.layers.empty());
-  EXPECT_TRUE(form.ownMethodThunks.empty());
+  EXPECT_TRUE(form.background().layers.empty());
+  EXPECT_TRUE(form.binding().ownMethodThunks.empty());
   EXPECT_FALSE(form.IsResizable());
   EXPECT_EQ(form.Draggable(), 0);
   EXPECT_FALSE(form.IsLayered());
-  EXPECT_FALSE(form.IsFirstShowPending());
-  EXPECT_FALSE(form.caption.shown);
-  EXPECT_TRUE(form.caption.iconBytes.empty());
-  EXPECT_EQ(form.caption.textRect.right, 0);
-  EXPECT_TRUE(form.sizing.anchoredComponents.empty());
-  EXPECT_EQ(form.sizing.anchorBaseBounds.right, 0);
-  EXPECT_FALSE(form.handlers.create);
-  EXPECT_FALSE(form.handlers.closing);
+  EXPECT_FALSE(form.Painting().IsFirstShowPending());
+  EXPECT_FALSE(form.caption().shown);
+  EXPECT_TRUE(form.caption().iconBytes.empty());
+  EXPECT_EQ(form.caption().textRect.right, 0);
+  EXPECT_TRUE(form.placement().anchoredComponents.empty());
+  EXPECT_EQ(form.placement().anchorBaseBounds.right, 0);
+  EXPECT_FALSE(form.handlers().create);
+  EXPECT_FALSE(form.handlers().closing);
   EXPECT_EQ(form.GetEventHandler(kEventClick), nullptr);
   EXPECT_EQ(form.GetHostWindow(), nullptr);
   // The caption font of a form not yet made.
-  EXPECT_EQ(form.caption.fontName, LibraryFontName);
-  EXPECT_EQ(form.caption.fontColor, 0xFFFFFFu);
-  EXPECT_EQ(form.caption.fontSize, 14);
-  EXPECT_TRUE(form.caption.glow);
-  EXPECT_EQ(form.caption.glowColor, 0u);
+  EXPECT_EQ(form.caption().fontName, LibraryFontName);
+  EXPECT_EQ(form.caption().fontColor, 0xFFFFFFu);
+  EXPECT_EQ(form.caption().fontSize, 14);
+  EXPECT_TRUE(form.caption().glow);
+  EXPECT_EQ(form.caption().glowColor, 0u);
   // Kept for the next window.
   EXPECT_EQ(form.CaptionHeight(), 30);
-  EXPECT_EQ(form.border.alpha, 100);
-  EXPECT_EQ(form.border.cornerRadius, 7);
+  EXPECT_EQ(form.borderKept().alpha, 100);
+  EXPECT_EQ(form.borderKept().cornerRadius, 7);
   EXPECT_EQ(form.GetCaptionButtonFlags(), kCaptionClose | kCaptionMinimize);
-  EXPECT_TRUE(form.handlers.closed);
-  EXPECT_EQ(form.userText, "文字");
-  EXPECT_EQ(form.background.imageX, 11);
+  EXPECT_TRUE(form.keptHandlers().closed);
+  EXPECT_EQ(form.kept().userText, "文字");
+  EXPECT_EQ(form.backgroundKept().imageX, 11);
   EXPECT_EQ(form.RegistryIndex(), index);
-  EXPECT_EQ(form.binding.previousWindowProc, LibraryWindowProcedure);
+  EXPECT_EQ(form.kept().previousWindowProc, LibraryWindowProcedure);
 }
 
 // Live copies of a routine's captured state.
@@ -344,8 +346,8 @@ TEST_F(FormTeardownTest, ADestroyedBoundFormsSlotGoesToTheNextBoundForm) {
   ProbeForm first, second, third;
   HWND firstWindow = first.Create(BoundTo(owner));
   HWND secondWindow = second.Create(BoundTo(owner));
-  ASSERT_EQ(first.binding.ownerBindingIndex, 1);
-  ASSERT_EQ(second.binding.ownerBindingIndex, 2);
+  ASSERT_EQ(first.Placement().state().ownerBindingIndex, 1);
+  ASSERT_EQ(second.Placement().state().ownerBindingIndex, 2);
   EXPECT_EQ(SkinForm::FindFreeBoundWindowSlot(owner), 0);
 
   DestroyWindow(firstWindow);
@@ -357,7 +359,7 @@ TEST_F(FormTeardownTest, ADestroyedBoundFormsSlotGoesToTheNextBoundForm) {
   EXPECT_EQ(SkinForm::FindFreeBoundWindowSlot(owner), 1);
 
   HWND thirdWindow = third.Create(BoundTo(owner));
-  EXPECT_EQ(third.binding.ownerBindingIndex, 1);
+  EXPECT_EQ(third.Placement().state().ownerBindingIndex, 1);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].window, thirdWindow);
   EXPECT_FALSE(list[0].free);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
+#include "form_test_access.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/cursor_samples.h"
@@ -25,8 +26,8 @@ RECT TestWorkArea() { return workArea; }
 
 class StateForm : public SkinForm {
  public:
-  void SetHot(int component) { input.hot = component; }
-  void SetEmbedded(bool value) { binding.embedded = value; }
+  void SetHot(int component) { FormTestAccess::State(Input()).hot = component; }
+  void SetEmbedded(bool value) { FormTestAccess::BindingOf(*this).embedded = value; }
 };
 
 HCURSOR ClassCursor(HWND window) { return reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)); }
@@ -139,7 +140,7 @@ TEST_F(FormWindowStatesTest, MaximisedLayeredShadowedFormLosesItsShadowMarginUnt
     EXPECT_TRUE(IsZoomed(window));
     EXPECT_EQ(form->BorderWidth(), c.maximizedBorder);
     EXPECT_EQ(ReadOwnProperty(window, kSkinBorderProperty), c.maximizedBorder);
-    EXPECT_EQ(form->CaptionState().textRect.top, std::max(c.maximizedBorder, 3) + 3) << "laid out again";
+    EXPECT_EQ(form->Caption().state().textRect.top, std::max(c.maximizedBorder, 3) + 3) << "laid out again";
 
     form->Restore();
     EXPECT_FALSE(form->IsMaximized());
@@ -158,13 +159,13 @@ TEST_F(FormWindowStatesTest, RestoreWithoutMaximizeChangesNothing) {
   const int border = form->BorderWidth();
   const intptr_t property = ReadOwnProperty(window, kSkinBorderProperty);
   const RECT rect = WindowRect(window);
-  const RECT text = form->CaptionState().textRect;
+  const RECT text = form->Caption().state().textRect;
 
   form->Restore();
   EXPECT_EQ(form->BorderWidth(), border);
   EXPECT_EQ(ReadOwnProperty(window, kSkinBorderProperty), property);
   EXPECT_TRUE(SameRect(WindowRect(window), rect));
-  EXPECT_TRUE(SameRect(form->CaptionState().textRect, text));
+  EXPECT_TRUE(SameRect(form->Caption().state().textRect, text));
   EXPECT_FALSE(form->IsMaximized());
   EXPECT_FALSE(form->IsMinimized());
 }
@@ -266,7 +267,7 @@ TEST_F(FormWindowStatesTest, SizeLimitsSwitchOnAndAlwaysRewriteTheMaximum) {
   StateForm* form = CreateForm();
   ASSERT_NE(form, nullptr);
   form->SetSizeLimits(200, 100);
-  const SkinForm::Sizing& sizing = form->SizingState();
+  const FormPlacement::State& sizing = form->Placement().state();
   EXPECT_TRUE(sizing.limitsOn);
   EXPECT_EQ(sizing.minWidth, 200);
   EXPECT_EQ(sizing.minHeight, 100);

@@ -117,7 +117,7 @@ bool RunScene(std::size_t shapedEvery, const char* label) {
   // Both must find the same components, or the figure compares different work.
   int mismatches = 0, hits = 0;
   for (const POINT& p : points) {
-    const int found = form.HitTestComponents(p.x, p.y);
+    const int found = form.Input().HitTestComponents(p.x, p.y);
     hits += found != 0 ? 1 : 0;
     // The form's two-pixel edge band never hits.
     const bool inner = p.x > 1 && p.x < kWidth - 1 && p.y > 1 && p.y < kHeight - 1;
@@ -128,7 +128,7 @@ bool RunScene(std::size_t shapedEvery, const char* label) {
   for (int round = 0; round < kRounds; ++round) {  // interleaved, so drift hits both alike
     LARGE_INTEGER t0, t1, t2;
     QueryPerformanceCounter(&t0);
-    for (const POINT& p : points) sink = sink + form.HitTestComponents(p.x, p.y);
+    for (const POINT& p : points) sink = sink + form.Input().HitTestComponents(p.x, p.y);
     QueryPerformanceCounter(&t1);
     for (const POINT& p : points) sink = sink + BareWalk(bareRects, p);
     QueryPerformanceCounter(&t2);

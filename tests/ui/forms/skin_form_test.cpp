@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "../drawing/image_samples.h"
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
+#include "probe_component.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/private_messages.h"
@@ -126,15 +128,16 @@ TEST(FormPlacement, OwnerCentresAMissingCoordinateOnly) {
 TEST_F(SkinFormTest, ArgumentDefaultsAndCaptionFontAfterCreation) {
   ASSERT_NE(form.Create(Hidden()), nullptr);
   EXPECT_EQ(form.CaptionHeight(), -1);
-  EXPECT_EQ(form.BorderState().alpha, 255);
+  EXPECT_EQ(form.Frame().kept().alpha, 255);
   EXPECT_EQ(form.GetBackgroundColor(), -1);
   EXPECT_EQ(form.GetBackgroundAlpha(), 255);
   EXPECT_EQ(form.Draggable(), 1);
-  EXPECT_EQ(form.CaptionState().fontName, LibraryFontName);
-  EXPECT_EQ(form.CaptionState().fontColor, 0xFFFFFFu);
-  EXPECT_EQ(form.CaptionState().fontSize, 13);
-  EXPECT_TRUE(form.CaptionState().glow);
-  EXPECT_EQ(form.CaptionState().glowColor, 0x808080u);
+  const FormCaption::State& caption = form.Caption().state();
+  EXPECT_EQ(caption.fontName, LibraryFontName);
+  EXPECT_EQ(caption.fontColor, 0xFFFFFFu);
+  EXPECT_EQ(caption.fontSize, 13);
+  EXPECT_TRUE(caption.glow);
+  EXPECT_EQ(caption.glowColor, 0x808080u);
   EXPECT_NE(form.GetBackgroundCacheDC(), nullptr);  // the first redraw built the cache
 
   FormCreateOptions given = Hidden();
@@ -142,7 +145,7 @@ TEST_F(SkinFormTest, ArgumentDefaultsAndCaptionFontAfterCreation) {
   given.borderAlpha = 100;
   ASSERT_NE(other.Create(given), nullptr);
   EXPECT_EQ(other.CaptionHeight(), 30);
-  EXPECT_EQ(other.BorderState().alpha, 100);
+  EXPECT_EQ(other.Frame().kept().alpha, 100);
 }
 
 TEST_F(SkinFormTest, PropertyTableFollowsLayeredRoundedAndClip) {
@@ -235,20 +238,6 @@ TEST_F(SkinFormTest, BoundFormStandsAtItsOffsetFromALibraryOwner) {
   EXPECT_EQ(item.yOffset, 20);
 }
 
-TEST_F(SkinFormTest, CopyIsIndependentButRefersToTheSameWindow) {
-  FormCreateOptions options = Hidden();
-  options.title = "标题";
-  HWND window = form.Create(options);
-  std::unique_ptr<SkinForm> copy = form.Copy();
-  EXPECT_EQ(copy->WindowHandle(), window);
-  EXPECT_EQ(copy->GetTitle(), "标题");
-  copy->Destroy();
-  copy.reset();
-  EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(RegistryEntryOf(window)->form, &form);
-  EXPECT_EQ(form.CaptionState().fontName, LibraryFontName);
-}
-
 // ---- Window procedure ----
 
 TEST_F(SkinFormTest, SystemCloseIsIgnoredUntilCloseIsRequested) {
@@ -331,41 +320,78 @@ TEST_F(SkinFormTest, HookPhasesRunBeforeAndAfterTheFormsOwnHandling) {
   }
 }
 
-class TabCountingForm : public SkinForm {
- public:
-  void FocusNextComponent() override { ++tabs; }
-  int tabs = 0;
-};
-
 TEST_F(SkinFormTest, KeysCarryKeyFlagsAndTabMovesFocusOnKeyUp) {
-  TabCountingForm probe;
-  HWND window = probe.Create(Hidden());
+  HWND window = form.Create(Hidden());
   std::vector<EventArgs> downs, ups;
-  probe.SetKeyDownHandler([&](const EventArgs& args) -> intptr_t { return downs.push_back(args), 1; });
-  probe.SetKeyUpHandler([&](const EventArgs& args) -> intptr_t { return ups.push_back(args), 0; });
+  form.SetKeyDownHandler([&](const EventArgs& args) -> intptr_t { return downs.push_back(args), 1; });
+  form.SetKeyUpHandler([&](const EventArgs& args) -> intptr_t { return ups.push_back(args), 0; });
 
   BYTE keys[256]{};
   GetKeyboardState(keys);
   keys[VK_CONTROL] = keys[VK_SHIFT] = 0x80;
   keys[VK_MENU] = 0;
   SetKeyboardState(keys);
-  // A key-up whose key went down elsewhere raises nothing, and Tab still moves the focus.
-  SendMessageW(window, WM_KEYUP, VK_TAB, 0);
-  EXPECT_TRUE(ups.empty());
-  EXPECT_EQ(probe.tabs, 1);
-
   SendMessageW(window, WM_KEYDOWN, 'A', 0);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0][0], reinterpret_cast<intptr_t>(window));
   EXPECT_EQ(downs[0][1], 'A');
   EXPECT_EQ(downs[0][2], kKeyCtrl | kKeyShift);
+
+  // A component the Tab key can move the focus to.
+  test::ProbeComponent component;
+  ASSERT_EQ(component.Add(window, {10, 10, 20, 20}), 1);
+  component.record().focusable = true;
   // The key-up routine answers 0: consumed, so no Tab handling.
   EXPECT_EQ(SendMessageW(window, WM_KEYUP, VK_TAB, 0), 0);
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0][1], VK_TAB);
-  EXPECT_EQ(probe.tabs, 1);
+  EXPECT_EQ(form.GetFocusedComponent(), 0);
+
+  // A key-up whose key went down elsewhere raises nothing, and Tab still moves the focus.
+  SendMessageW(window, WM_KEYUP, VK_TAB, 0);
+  EXPECT_EQ(ups.size(), 1u);
+  EXPECT_EQ(form.GetFocusedComponent(), 1);
   keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
+  DestroyWindow(window);
+}
+
+// A form of the program that answers some messages itself, as the main window will.
+class OwnHandlingForm : public SkinForm {
+ public:
+  std::vector<UINT> seen;
+
+ protected:
+  FormAnswer OnFormMessage(const FormMessage& m) override {
+    if (m.message >= WM_APP) seen.push_back(m.message);
+    if (m.message == WM_APP + 3) return 33;
+    if (m.message == WM_ERASEBKGND) return 7;  // the form's own row answers 1
+    if (m.message == WM_KEYDOWN && m.wParam == 'B') return 0;
+    return std::nullopt;
+  }
+};
+
+TEST_F(SkinFormTest, ADerivedFormHandlesItsOwnMessagesBeforeTheFormsTable) {
+  OwnHandlingForm probe;
+  std::vector<UINT> after;
+  HWND window = probe.Create(Hidden());
+  ASSERT_NE(window, nullptr);
+  probe.SetMessageHook([&](const EventArgs& args) -> intptr_t {
+    after.push_back(static_cast<UINT>(args[2]));
+    return 0;
+  }, 1);
+  std::vector<intptr_t> keys;
+  probe.SetKeyDownHandler([&](const EventArgs& args) -> intptr_t { return keys.push_back(args[1]), 1; });
+
+  EXPECT_EQ(SendMessageW(window, WM_APP + 3, 0, 0), 33);
+  EXPECT_EQ(SendMessageW(window, WM_ERASEBKGND, 0, 0), 7) << "answered before the form's own row";
+  SendMessageW(window, WM_KEYDOWN, 'B', 0);
+  SendMessageW(window, WM_KEYDOWN, 'C', 0);
+  EXPECT_EQ(keys, std::vector<intptr_t>{'C'}) << "what the derived form leaves goes on to the form";
+  EXPECT_EQ(SendMessageW(window, WM_APP + 4, 0, 0), 0);
+  EXPECT_EQ(probe.seen, (std::vector<UINT>{WM_APP + 3, WM_APP + 4}));
+  EXPECT_EQ(std::count(after.begin(), after.end(), static_cast<UINT>(WM_APP + 3)), 0) << "an answer ends the message";
+  EXPECT_EQ(std::count(after.begin(), after.end(), static_cast<UINT>(WM_APP + 4)), 1);
   DestroyWindow(window);
 }
 

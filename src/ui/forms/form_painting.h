@@ -1,0 +1,121 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/shell/text.h"
+#include "ui/drawing/memory_dc.h"
+#include "ui/forms/form_message.h"
+
+class SkinForm;
+
+// Painting and presenting the form, in two stages. The background cache holds the skin:
+// host backdrop, background, icon, caption and the form's draw hook. The composite is that
+// cache with the control surfaces in z-order, the top layer and the embedded windows over it,
+// composed whole or only where something changed (form_composition.h). A layered window
+// shows the composite with per-pixel alpha, any other gets it copied; both go through the
+// form presenter (form_presenter.h). Most messages only mark a paint as pending and leave
+// the work to the next WM_PAINT, so that the form paints no more often than needed.
+class FormPainting {
+ public:
+  // Reset with the window.
+  struct State {
+    MemoryDc backgroundCache;  // "Fcsx_bjcj"
+    MemoryDc composite;        // "Fcsx_gycj"
+    bool paintPending = false;
+    bool layered = false;  // presented with per-pixel alpha
+    bool firstShowPending = false;
+    bool restoringFromMinimize = false;  // the window comes back from the taskbar
+  };
+  // Kept when the window goes.
+  struct Kept {
+    bool paintSuppressed = false;  // a form that is not layered paints only once it was first sized
+    bool layeredStyleFlag = false;  // what SetLayered last gave the window's style
+  };
+
+  explicit FormPainting(SkinForm& form) : form_(form) {}
+  FormPainting(const FormPainting&) = delete;
+  FormPainting& operator=(const FormPainting&) = delete;
+
+  const State& state() const { return state_; }
+  const Kept& kept() const { return kept_; }
+  void Reset() { state_ = {}; }
+
+  // ---- The background cache ----
+  // Rebuilds the background cache (host backdrop, skin, icon, caption, the form's draw hook);
+  // with paintComponents every visible control repaints its surface; with present the window
+  // is composed and presented.
+  void Redraw(bool present = false, bool paintComponents = false);
+  HDC GetBackgroundCacheDC() const { return state_.backgroundCache.Dc(); }
+  const MemoryDc& BackgroundCache() const { return state_.backgroundCache; }
+  // Excludes every in-use, visible top-level component from the DC's clip; the component count.
+  int ExcludeComponentsFromClip(HDC dc);
+  // Intersects the DC's clip with every top-level component's rectangle; the component count.
+  int IntersectClipWithComponents(HDC dc);
+
+  // ---- Composing and presenting ----
+  // Rebuilds (unless rebuild is given as false) and presents.
+  void Refresh(std::optional<bool> rebuild = std::nullopt);
+  // WM_PAINT with the private code 5: composes and presents without rebuilding.
+  void RepaintFromCache(HWND window);
+  // Any other WM_PAINT; the first handles the first show.
+  void OnPaint(HWND window, HDC paintDc);
+  // Copies the DC over the client area of the stored composite.
+  void CopyDCToComposite(HDC dc);
+  const MemoryDc& Composite() const { return state_.composite; }
+  MemoryDc& MutableComposite() { return state_.composite; }
+  // 1 when the composite's pixel is 0 (transparent black).
+  int IsCompositePixelEmpty(int x, int y);
+  // The colour of the form's picture at the point; -1 without a valid registry index.
+  int GetCompositePixelColor(int x, int y);
+  // The form's picture scaled to width x height and encoded (default BMP); empty on failure.
+  ByteSet SnapshotToImage(const std::string& format = {}, std::optional<int> width = std::nullopt,
+                          std::optional<int> height = std::nullopt);
+
+  // ---- Layered presentation ----
+  bool IsLayered() const { return state_.layered; }
+  void SetLayeredFlag(bool layered) { state_.layered = layered; }
+  // Switches per-pixel-alpha presentation on or off, then refreshes.
+  void SetLayeredMode(bool layered);
+  // Sets or clears WS_EX_LAYERED on the window (the form's own when null); answers the flag.
+  bool SetLayered(HWND window = nullptr, std::optional<bool> layered = std::nullopt, bool redraw = false);
+  void UpdateLayeredFromCache(const RECT& rect);
+  // 1 when the window long changed, 0 when it already had the value.
+  static int ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG_PTR addBits, UINT swpFlags = 0);
+
+  // ---- When to paint ----
+  bool IsPaintPending() const { return state_.paintPending; }
+  void MarkPaintPending() { state_.paintPending = true; }
+  bool IsFirstShowPending() const { return state_.firstShowPending; }
+  // A new window has its first show before it.
+  void ExpectFirstShow() { state_.firstShowPending = true; }
+  // Its first show handled: the window says so through "Fc_Ckscxswc" too.
+  void EndFirstShow(HWND window);
+  void SuppressPaint(bool suppressed) { kept_.paintSuppressed = suppressed; }
+  // What a move or a resize makes the form, its host or its embedded windows repaint.
+  void AfterMove(HWND window);
+  void AfterResize(HWND window);
+  // WM_QUERYOPEN: the window comes back from the taskbar with its embedded windows.
+  void BeginRestoreFromMinimize(HWND window);
+  // The pictures other windows read through the properties go (the window goes).
+  void ReleasePictures();
+
+  // ---- Messages ----
+  FormAnswer OnPaintMessage(const FormMessage& m);
+  FormAnswer OnEraseBackground(const FormMessage& m);
+  // A control or a host changed what lies behind the form: the next paint rebuilds.
+  FormAnswer OnBackgroundChanged(const FormMessage& m);
+  FormAnswer OnShowWindowMessage(const FormMessage& m);
+  // WM_SHOWWINDOW's own part: hides or shows embedded children, frees or rebuilds the cache.
+  void OnShowWindow(HWND window, bool show, LPARAM status);
+
+ private:
+  friend struct FormTestAccess;
+
+  SkinForm& form_;
+  State state_;
+  Kept kept_;
+};
