@@ -19,58 +19,15 @@
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
+using test::Cost;
+using test::Measure;
+using test::PumpMessages;
+using test::TimingPresenter;
+
 namespace {
 
 constexpr int kWidth = 900, kHeight = 600;
 constexpr int kPasses = 60;
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-// Hands every present to the system's presenter and adds up the time the system takes.
-class TimingPresenter final : public FormPresenter {
- public:
-  explicit TimingPresenter(FormPresenter& system) : system_(system) {}
-
-  void PresentLayered(HWND window, HDC picture) override {
-    seconds += test::Time([&] { system_.PresentLayered(window, picture); });
-  }
-  void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
-    seconds += test::Time([&] { system_.PresentLayeredAt(window, picture, position, size, alpha); });
-  }
-  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
-    seconds += test::Time([&] { system_.CopyToWindow(window, picture, width, height, clientArea); });
-  }
-  void PresentLayeredArea(HWND window, HDC picture, const RECT& area) override {
-    seconds += test::Time([&] { system_.PresentLayeredArea(window, picture, area); });
-  }
-  void CopyAreaToWindow(HWND window, HDC picture, const RECT& area) override {
-    seconds += test::Time([&] { system_.CopyAreaToWindow(window, picture, area); });
-  }
-
-  double seconds = 0;
-
- private:
-  FormPresenter& system_;
-};
-
-// One operation's time over the passes: all of it, and the system's share.
-struct Cost {
-  double total = 0, system = 0;
-  double Own() const { return total - system; }
-};
-
-template <typename Work>
-void Measure(Cost& cost, TimingPresenter& presenter, Work&& work) {
-  const double before = presenter.seconds;
-  cost.total += test::Time(work);
-  cost.system += presenter.seconds - before;
-}
 
 }  // namespace
 

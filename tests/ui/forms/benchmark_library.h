@@ -7,6 +7,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/ui_library.h"
+#include "ui/forms/form_presenter.h"
 #include "ui/forms/skin_form.h"
 
 namespace test {
@@ -57,6 +58,56 @@ double Time(Work&& work) {
   work();
   QueryPerformanceCounter(&to);
   return Seconds(from, to);
+}
+
+// Dispatches what is queued, as a loop would between two measurements.
+inline void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Hands every present to the system's presenter and adds up the time the system takes, so
+// that a benchmark can tell its own work from the system's layered updates.
+class TimingPresenter final : public FormPresenter {
+ public:
+  explicit TimingPresenter(FormPresenter& system) : system_(system) {}
+
+  void PresentLayered(HWND window, HDC picture) override {
+    seconds += Time([&] { system_.PresentLayered(window, picture); });
+  }
+  void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
+    seconds += Time([&] { system_.PresentLayeredAt(window, picture, position, size, alpha); });
+  }
+  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
+    seconds += Time([&] { system_.CopyToWindow(window, picture, width, height, clientArea); });
+  }
+  void PresentLayeredArea(HWND window, HDC picture, const RECT& area) override {
+    seconds += Time([&] { system_.PresentLayeredArea(window, picture, area); });
+  }
+  void CopyAreaToWindow(HWND window, HDC picture, const RECT& area) override {
+    seconds += Time([&] { system_.CopyAreaToWindow(window, picture, area); });
+  }
+
+  double seconds = 0;
+
+ private:
+  FormPresenter& system_;
+};
+
+// One operation's time over the passes: all of it, and the system's share.
+struct Cost {
+  double total = 0, system = 0;
+  double Own() const { return total - system; }
+};
+
+template <typename Work>
+void Measure(Cost& cost, TimingPresenter& presenter, Work&& work) {
+  const double before = presenter.seconds;
+  cost.total += Time(work);
+  cost.system += presenter.seconds - before;
 }
 
 // The layered, translucent form every benchmark measures on, at (20, 20).

@@ -18,49 +18,15 @@
 #include "ui/forms/form_presenter.h"
 #include "ui/menus_pictures/popup_menu.h"
 
+using test::Cost;
+using test::Measure;
+using test::PumpMessages;
+using test::TimingPresenter;
+
 namespace {
 
 constexpr int kPasses = 200;
 constexpr int kRows = 12;
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-// Hands every present to the system's presenter and adds up the time the system takes.
-class TimingPresenter final : public FormPresenter {
- public:
-  explicit TimingPresenter(FormPresenter& system) : system_(system) {}
-  void PresentLayered(HWND window, HDC picture) override {
-    seconds += test::Time([&] { system_.PresentLayered(window, picture); });
-  }
-  void PresentLayeredArea(HWND window, HDC picture, const RECT& area) override {
-    seconds += test::Time([&] { system_.PresentLayeredArea(window, picture, area); });
-  }
-  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
-    system_.CopyToWindow(window, picture, width, height, clientArea);
-  }
-  double seconds = 0;
-
- private:
-  FormPresenter& system_;
-};
-
-struct Cost {
-  double total = 0, system = 0;
-  double Own() const { return total - system; }
-};
-
-template <typename Work>
-void Measure(Cost& cost, TimingPresenter& presenter, Work&& work) {
-  const double before = presenter.seconds;
-  cost.total += test::Time(work);
-  cost.system += presenter.seconds - before;
-}
 
 LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
@@ -87,7 +53,8 @@ int main() {
   MenuCheckImage = LoadBuiltinResource(IDR_MENU_CHECK_IMAGE);
   MenuRadioImage = LoadBuiltinResource(IDR_MENU_RADIO_IMAGE);
   ArrowDownImage = LoadBuiltinResource(IDR_ARROW_DOWN_IMAGE);
-  WNDCLASSEXW plain{sizeof plain};
+  WNDCLASSEXW plain{};
+  plain.cbSize = sizeof plain;
   plain.lpfnWndProc = &PlainProcedure;
   plain.hInstance = GetModuleHandleW(nullptr);
   plain.lpszClassName = L"MenuBenchmarkPlain";
