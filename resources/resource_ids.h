@@ -30,3 +30,7 @@
 #define IDR_IMAGE_STRIP_B_SOURCE 313
 // The check box's box and tick pieces, cut by every check box.
 #define IDR_CHECK_MARK_STRIP_IMAGE 314
+
+// The window shadow's two pictures (RCDATA, PNG): black bands 5 and 10 pixels wide.
+#define IDR_SHADOW_SMALL_IMAGE 330
+#define IDR_SHADOW_LARGE_IMAGE 331

@@ -459,6 +459,40 @@ def ico_bytes(images):
     return struct.pack("<HHH", 0, 1, len(images)) + b"".join(entries) + b"".join(blobs)
 
 
+def shadow(alphas, size=100):
+    # Black, with a band along every edge whose alpha rises from the outer edge inwards by the
+    # list, and transparent inside it. In the corners the band bends round the inner
+    # rectangle's corner, so it fades to nothing at the picture's own corners.
+    band = len(alphas)
+
+    def alpha_at(depth):
+        # depth: 0 at the outermost pixel's centre, band - 1 at the innermost.
+        if depth < 0:
+            return max(0.0, alphas[0] * (1 + depth))
+        low = min(int(depth), band - 1)
+        high = min(low + 1, band - 1)
+        t = depth - low
+        return alphas[low] * (1 - t) + alphas[high] * t
+
+    def pixel(x, y):
+        cx = max(band - x - 0.5, x + 0.5 - (size - band), 0.0)
+        cy = max(band - y - 0.5, y + 0.5 - (size - band), 0.0)
+        if cx == 0 and cy == 0:
+            return (0, 0, 0, 0)
+        depth = band - math.hypot(cx, cy) - 0.5
+        return (0, 0, 0, int(round(alpha_at(depth))))
+
+    return from_function(size, size, pixel)
+
+
+def shadow_small():
+    return shadow([15, 31, 53, 79, 111])
+
+
+def shadow_large():
+    return shadow([11, 19, 28, 40, 53, 68, 85, 105, 122, 137])
+
+
 # --- main ------------------------------------------------------------------------------
 
 def main():
@@ -481,6 +515,8 @@ def main():
     save_png("progress_light2.png", progress_light2())
     save_png("progress_light3.png", progress_light3())
     save_png("switch_off_line.png", switch_off_line())
+    save_png("shadow_small.png", shadow_small())
+    save_png("shadow_large.png", shadow_large())
 
     for name, (image, separators), size in (
             ("caption_buttons0.png", caption_buttons0(), (925, 20)),

@@ -40,8 +40,10 @@
 #include "ui/menus_pictures/shape.h"
 #include "ui/textbox/text_box.h"
 #include "ui/value_controls/check_box.h"
+#include "ui/value_controls/color_picker.h"
 #include "ui/value_controls/progress_bar.h"
 #include "ui/value_controls/scroll_bar.h"
+#include "ui/value_controls/slider.h"
 #include "ui/value_controls/spin_button.h"
 
 namespace {
@@ -213,6 +215,14 @@ class StormTest : public test::LibraryTest {
                                         .trackAlpha = 255, .barAlpha = 255}),
               1);
     rects.push_back({"progress bar", {250, 240, 440, 256}});
+    slider = std::make_unique<Slider>();
+    ASSERT_GE(slider->Create(window, {.x = 250, .y = 215, .width = 100, .position = 5}), 1);
+    rects.push_back({"slider", {235, 215, 365, 231}});
+    picker = std::make_unique<ColorPicker>();
+    ASSERT_GE(picker->Create(window, {.x = 245, .y = 100, .color = RGB(245, 132, 83)}), 1);
+    // A forged click must not start the colour dialog's own modal loop.
+    picker->OpenOnClick(false);
+    rects.push_back({"colour picker", {245, 100, 325, 125}});
     rects.push_back({"caption buttons", form->GetCaptionButtonBarRect()});
   }
 
@@ -239,6 +249,8 @@ class StormTest : public test::LibraryTest {
   std::unique_ptr<Shape> shape;
   std::unique_ptr<PictureBox> picture;
   std::unique_ptr<ProgressBar> progress;
+  std::unique_ptr<Slider> slider;
+  std::unique_ptr<ColorPicker> picker;
   struct Placed {
     const char* name;
     RECT rect;

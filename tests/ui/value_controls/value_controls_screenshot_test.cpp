@@ -12,7 +12,9 @@
 #include "ui/core/ui_library.h"
 #include "ui/forms/form_composition.h"
 #include "ui/value_controls/check_box.h"
+#include "ui/value_controls/color_picker.h"
 #include "ui/value_controls/scroll_bar.h"
+#include "ui/value_controls/slider.h"
 #include "ui/value_controls/spin_button.h"
 
 namespace {
@@ -109,6 +111,43 @@ TEST_F(ValueControlsTest, CheckBoxesScreenshot) {
   EXPECT_LT(std::abs(static_cast<int>((grey >> 16) & 0xFF) - static_cast<int>((grey >> 8) & 0xFF)), 12)
       << std::hex << grey << ": disabled is grey";
   CheckMarkStrip.Destroy();
+}
+
+// Sliders and colour pickers as a person sees them: a plain slider, a hovered one with the
+// settings window's sizes, a vertical one with the glossy panel, and two pickers, one with
+// the pointer on its drop part.
+TEST_F(ValueControlsTest, SlidersAndColourPickersScreenshot) {
+  ArrowRightImage = LoadBuiltinResource(IDR_ARROW_RIGHT_IMAGE);
+  ASSERT_TRUE(CreateForm(true, 320, 200));
+  MoveFormAwayFromPointer();
+  Slider plain, opacity, vertical;
+  ASSERT_GE(plain.Create(window, {.x = 20, .y = 20, .width = 160, .position = 4}), 1);
+  ASSERT_GE(opacity.Create(window, {.x = 20, .y = 60, .width = 160, .height = 20, .minimum = 1, .maximum = 255,
+                                    .position = 200, .hoverThumbDiameter = 18, .endMargin = 0}),
+            1);
+  ASSERT_GE(vertical.Create(window, {.x = 230, .y = 30, .width = 24, .height = 120, .vertical = true,
+                                     .position = 7, .panel = true}),
+            1);
+  ColorPicker theme, font;
+  ASSERT_GE(theme.Create(window, {.x = 20, .y = 110, .color = 0xF58453}), 1);
+  ASSERT_GE(font.Create(window, {.x = 120, .y = 110, .color = 0x606060}), 1);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(20 + 100, 60 + 10));
+  ASSERT_TRUE(opacity.IsHovered());
+  const RECT drop = font.DropRect();
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(120 + drop.left + 8, 110 + 12));
+  ASSERT_EQ(font.HoverPart(), kPickerDrop);
+
+  const MemoryDc composed = ComposeWindowImage(window);
+  ASSERT_TRUE(composed);
+  GdiFlush();
+  const test::PixelBuffer picture = test::ReadDibPixels(composed.Bitmap());
+  test::SaveScreenshot(picture, "sliders_and_colour_pickers");
+
+  EXPECT_EQ(picture.RgbAt(20 + 10, 110 + 10), 0x5384F5u) << "the theme colour's swatch (COLORREF 0xF58453)";
+  EXPECT_EQ(picture.RgbAt(120 + 10, 110 + 10), 0x606060u);
+  const uint32_t filled = picture.RgbAt(20 + 10, 20 + 8);
+  EXPECT_GT(filled & 0xFF, (filled >> 16) + 60) << std::hex << filled << ": the plain slider's filled part";
+  EXPECT_NE(picture.RgbAt(20 + 150, 20 + 8), filled) << "the track past the thumb is not filled";
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+// The window shadow: its window class, placement, painting and the target's subclass.
+
+#include "app/settings/window_shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/shell/builtin_resources.h"
+#include "resource_ids.h"
+#include "ui/drawing/argb_color.h"
+#include "ui/drawing/memory_stream.h"
+
+namespace flat = Gdiplus::DllExports;
+
+namespace {
+
+constexpr char kShadowProperty[] = "Velum.WndShadow";
+constexpr char kProcedureProperty[] = "Velum.WndShadow.Proc";
+constexpr char kColorProperty[] = "Velum.WndShadow.Color";
+constexpr char kSizeProperty[] = "Velum.WndShadow.Size";
+constexpr wchar_t kShadowClassWide[] = L"Velum.Shadow";
+
+LRESULT CALLBACK ShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The settings live with the shadow window (its user data) from its creation to its
+// WM_NCDESTROY, so that each shadow has its own.
+ShadowSettings* SettingsOf(HWND shadow) {
+  if (!shadow || !IsWindow(shadow) || GetWindowLongPtrW(shadow, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&ShadowWindowProc))
+    return nullptr;
+  return reinterpret_cast<ShadowSettings*>(GetWindowLongPtrW(shadow, GWLP_USERDATA));
+}
+
+HWND ShadowOf(HWND window) {
+  HWND shadow = static_cast<HWND>(GetPropA(window, kShadowProperty));
+  return SettingsOf(shadow) ? shadow : nullptr;
+}
+
+LRESULT CALLBACK ShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) {
+    delete reinterpret_cast<ShadowSettings*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0));
+    RemovePropA(window, kColorProperty);
+    RemovePropA(window, kSizeProperty);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterShadowClass() {
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(module, kShadowClassWide, &existing)) return true;
+  WNDCLASSEXW shadowClass{};
+  shadowClass.cbSize = sizeof shadowClass;
+  shadowClass.lpfnWndProc = &ShadowWindowProc;
+  shadowClass.hInstance = module;
+  shadowClass.lpszClassName = kShadowClassWide;
+  return RegisterClassExW(&shadowClass) != 0;
+}
+
+HWND CreateShadowWindow(HWND window) {
+  if (HWND shadow = ShadowOf(window)) return shadow;
+  if (!RegisterShadowClass()) return nullptr;
+  HWND shadow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, kShadowClassWide, L"",
+                                WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, 0, 0, window, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (!shadow) return nullptr;
+  SetWindowLongPtrW(shadow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ShadowSettings{}));
+  SetPropA(window, kShadowProperty, shadow);
+  return shadow;
+}
+
+// Gives the window its own procedure back and forgets its shadow.
+void Unsubclass(HWND window) {
+  if (HANDLE saved = GetPropA(window, kProcedureProperty)) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+    RemovePropA(window, kProcedureProperty);
+  }
+  RemovePropA(window, kShadowProperty);
+}
+
+void RemoveShadow(HWND window) {
+  if (HWND shadow = ShadowOf(window)) DestroyWindow(shadow);
+  Unsubclass(window);
+}
+
+LRESULT CallSavedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (HANDLE saved = GetPropA(window, kProcedureProperty))
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(saved), window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOVE:
+    case WM_SIZE: {
+      const LRESULT result = CallSavedWindowProc(window, message, wParam, lParam);
+      PlaceShadowWindow(window);
+      return result;
+    }
+    case WM_SHOWWINDOW: {
+      // The window's visibility changes only after this message.
+      const LRESULT result = CallSavedWindowProc(window, message, wParam, lParam);
+      PlaceShadowWindow(window, wParam != 0);
+      return result;
+    }
+    case WM_NCDESTROY: {
+      // The system has destroyed the owned shadow already; the subclass goes last.
+      WNDPROC saved = reinterpret_cast<WNDPROC>(GetPropA(window, kProcedureProperty));
+      Unsubclass(window);
+      return saved ? CallWindowProcW(saved, window, message, wParam, lParam)
+                   : DefWindowProcW(window, message, wParam, lParam);
+    }
+    default: return CallSavedWindowProc(window, message, wParam, lParam);
+  }
+}
+
+// The built-in pictures, decoded at their first use and kept.
+Gdiplus::GpImage* ShadowPicture(int size) {
+  static StreamImage small, large;
+  StreamImage& image = size == 5 ? small : large;
+  if (!image.GetImage()) image.LoadFromBytes(LoadBuiltinResource(size == 5 ? IDR_SHADOW_SMALL_IMAGE : IDR_SHADOW_LARGE_IMAGE));
+  return image.GetImage();
+}
+
+void PaintShadow(const ShadowSettings& settings, HDC dc, int width, int height) {
+  Gdiplus::GpGraphics* created = nullptr;
+  if (flat::GdipCreateFromHDC(dc, &created) != Gdiplus::Ok) return;
+  const OwnedGdipGraphics graphics(created);
+  const int s = settings.size;
+  if (settings.color == 0 && (s == 5 || s == 10)) {
+    if (Gdiplus::GpImage* picture = ShadowPicture(s)) DrawNineSliceImage(created, picture, 0, 0, width, height);
+    return;
+  }
+  // Everything but the window's own area.
+  flat::GdipSetClipRectI(created, s, s, width - 2 * s, height - 2 * s, Gdiplus::CombineModeExclude);
+  flat::GdipSetSmoothingMode(created, Gdiplus::SmoothingModeAntiAlias);
+  flat::GdipSetCompositingQuality(created, Gdiplus::CompositingQualityDefault);
+  const int step = settings.strength / s;
+  for (int i = 1; i <= s; ++i) {
+    const auto alpha = static_cast<uint8_t>(std::clamp(step * i, 0, 255));
+    Gdiplus::GpPen* pen = nullptr;
+    if (flat::GdipCreatePen1(ColorToArgb(settings.color, alpha), 1.0f, Gdiplus::UnitPixel, &pen) != Gdiplus::Ok) continue;
+    const OwnedGdipPen owned(pen);
+    const OwnedGdipPath path = CreateRoundedRectPath(i - 1, i - 1, width - 2 * i + 1, height - 2 * i + 1,
+                                                     settings.cornerRadius);
+    if (path) flat::GdipDrawPath(created, pen, path.get());
+  }
+}
+
+}  // namespace
+
+OwnedGdipPath CreateRoundedRectPath(float x, float y, float width, float height, int radius) {
+  Gdiplus::GpPath* path = nullptr;
+  if (flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return nullptr;
+  OwnedGdipPath owned(path);
+  if (radius <= 0) {
+    flat::GdipAddPathRectangle(path, x, y, width, height);
+    return owned;
+  }
+  const float d = 2.0f * std::min(radius, 100);
+  flat::GdipAddPathArc(path, x, y, d, d, 180, 90);
+  flat::GdipAddPathArc(path, x + width - d, y, d, d, 270, 90);
+  flat::GdipAddPathArc(path, x + width - d, y + height - d, d, d, 0, 90);
+  flat::GdipAddPathArc(path, x, y + height - d, d, d, 90, 90);
+  flat::GdipClosePathFigure(path);
+  return owned;
+}
+
+void DrawNineSliceImage(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, float x, float y, float width,
+                        float height, std::optional<NineSliceMargins> margins) {
+  if (!graphics || !image) return;
+  Gdiplus::REAL realWidth = 0, realHeight = 0;
+  flat::GdipGetImageDimension(image, &realWidth, &realHeight);
+  const int iw = static_cast<int>(realWidth), ih = static_cast<int>(realHeight);
+  if (!margins) {
+    const int c = iw > 80 && ih > 80 ? 20 : iw > 50 && ih > 50 ? 10 : 5;
+    margins = NineSliceMargins{c, c, iw - c, ih - c};
+  }
+  const int L = margins->left, T = margins->top, R = margins->right, B = margins->bottom;
+  const int right = iw - R, bottom = ih - B;
+  const float middleWidth = std::trunc(width - L - right), middleHeight = std::trunc(height - T - bottom);
+  const float farX = std::trunc(x + width - right), farY = std::trunc(y + height - bottom);
+  const struct {
+    float dx, dy, dw, dh;
+    int sx, sy, sw, sh;
+  } slices[] = {
+      {x, y, float(L), float(T), 0, 0, L, T},
+      {x + L, y, middleWidth, float(T), L, 0, R - L, T},
+      {farX, y, float(right), float(T), R, 0, right, T},
+      {x, y + T, float(L), middleHeight, 0, T, L, B - T},
+      {x + L, y + T, middleWidth, middleHeight, L, T, R - L, B - T},
+      {farX, y + T, float(right), middleHeight, R, T, right, B - T},
+      {x, farY, float(L), float(bottom), 0, B, L, bottom},
+      {x + L, farY, middleWidth, float(bottom), L, B, R - L, bottom},
+      {farX, farY, float(right), float(bottom), R, B, right, bottom},
+  };
+  for (const auto& s : slices)
+    flat::GdipDrawImageRectRect(graphics, image, s.dx, s.dy, s.dw, s.dh, s.sx, s.sy, s.sw, s.sh, Gdiplus::UnitPixel,
+                                nullptr, nullptr, nullptr);
+}
+
+MemoryDc PaintShadowPicture(const ShadowSettings& settings, int width, int height) {
+  MemoryDc picture = CreateMemoryDc(RECT{0, 0, width, height});
+  if (picture && settings.size >= 1) PaintShadow(settings, picture.Dc(), width, height);
+  GdiFlush();
+  return picture;
+}
+
+bool SetWindowShadow(HWND window, COLORREF color, std::optional<int> size, std::optional<int> strength,
+                     std::optional<int> cornerRadius) {
+  if (!IsWindow(window)) return false;
+  if (size && *size < 1) {
+    RemoveShadow(window);
+    return false;
+  }
+  HWND shadow = CreateShadowWindow(window);
+  if (!shadow) return false;
+  ShadowSettings* settings = SettingsOf(shadow);
+  *settings = ShadowSettings{.color = color,
+                             .size = size.value_or(5),
+                             .strength = strength.value_or(100),
+                             .cornerRadius = cornerRadius.value_or(4)};
+  SetPropA(shadow, kColorProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(color)));
+  SetPropA(shadow, kSizeProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(settings->size)));
+  PlaceShadowWindow(window);
+  if (!GetPropA(window, kProcedureProperty)) {
+    const LONG_PTR previous = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShadowedWindowProc));
+    SetPropA(window, kProcedureProperty, reinterpret_cast<HANDLE>(previous));
+  }
+  return true;
+}
+
+HWND GetWindowShadow(HWND window) { return IsWindow(window) ? ShadowOf(window) : nullptr; }
+
+std::optional<ShadowSettings> GetShadowSettings(HWND shadow) {
+  if (const ShadowSettings* settings = SettingsOf(shadow)) return *settings;
+  return std::nullopt;
+}
+
+void PlaceShadowWindow(HWND window, std::optional<bool> shown) {
+  HWND shadow = ShadowOf(window);
+  const ShadowSettings* settings = SettingsOf(shadow);
+  if (!settings) return;
+  const bool visible = shown.value_or(IsWindowVisible(window) != FALSE);
+  if (!visible || IsZoomed(window) || IsIconic(window)) {
+    ShowWindow(shadow, SW_HIDE);
+    return;
+  }
+  if (!IsWindowVisible(shadow)) ShowWindow(shadow, SW_SHOWNA);
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  const int s = settings->size;
+  const int W = w + 2 * s, H = h + 2 * s;
+  SetWindowPos(shadow, nullptr, r.left - s, r.top - s, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
+  const MemoryDc picture = PaintShadowPicture(*settings, W, H);
+  if (!picture) return;
+  SIZE size{W, H};
+  POINT origin{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  UpdateLayeredWindow(shadow, nullptr, nullptr, &size, picture.Dc(), &origin, 0, &blend, ULW_ALPHA);
+}
