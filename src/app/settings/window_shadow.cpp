@@ -24,22 +24,29 @@ constexpr wchar_t kShadowClassWide[] = L"Velum.Shadow";
 LRESULT CALLBACK ShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The settings live with the shadow window (its user data) from its creation to its
+// What a shadow window keeps: its settings, and what its picture was drawn with.
+struct ShadowState {
+  ShadowSettings settings;
+  ShadowSettings drawnWith;
+  SIZE drawnSize{0, 0};
+};
+
+// The state lives with the shadow window (its user data) from its creation to its
 // WM_NCDESTROY, so that each shadow has its own.
-ShadowSettings* SettingsOf(HWND shadow) {
+ShadowState* StateOf(HWND shadow) {
   if (!shadow || !IsWindow(shadow) || GetWindowLongPtrW(shadow, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&ShadowWindowProc))
     return nullptr;
-  return reinterpret_cast<ShadowSettings*>(GetWindowLongPtrW(shadow, GWLP_USERDATA));
+  return reinterpret_cast<ShadowState*>(GetWindowLongPtrW(shadow, GWLP_USERDATA));
 }
 
 HWND ShadowOf(HWND window) {
   HWND shadow = static_cast<HWND>(GetPropA(window, kShadowProperty));
-  return SettingsOf(shadow) ? shadow : nullptr;
+  return StateOf(shadow) ? shadow : nullptr;
 }
 
 LRESULT CALLBACK ShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) {
-    delete reinterpret_cast<ShadowSettings*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0));
+    delete reinterpret_cast<ShadowState*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0));
     RemovePropA(window, kColorProperty);
     RemovePropA(window, kSizeProperty);
   }
@@ -66,7 +73,7 @@ HWND CreateShadowWindow(HWND window) {
                                 WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, 0, 0, window, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   if (!shadow) return nullptr;
-  SetWindowLongPtrW(shadow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ShadowSettings{}));
+  SetWindowLongPtrW(shadow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ShadowState{}));
   SetPropA(window, kShadowProperty, shadow);
   return shadow;
 }
@@ -133,8 +140,6 @@ void PaintShadow(const ShadowSettings& settings, HDC dc, int width, int height) 
     if (Gdiplus::GpImage* picture = ShadowPicture(s)) DrawNineSliceImage(created, picture, 0, 0, width, height);
     return;
   }
-  // Everything but the window's own area.
-  flat::GdipSetClipRectI(created, s, s, width - 2 * s, height - 2 * s, Gdiplus::CombineModeExclude);
   flat::GdipSetSmoothingMode(created, Gdiplus::SmoothingModeAntiAlias);
   flat::GdipSetCompositingQuality(created, Gdiplus::CompositingQualityDefault);
   const int step = settings.strength / s;
@@ -203,8 +208,16 @@ void DrawNineSliceImage(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, 
 
 MemoryDc PaintShadowPicture(const ShadowSettings& settings, int width, int height) {
   MemoryDc picture = CreateMemoryDc(RECT{0, 0, width, height});
-  if (picture && settings.size >= 1) PaintShadow(settings, picture.Dc(), width, height);
+  if (!picture || settings.size < 1) return picture;
+  PaintShadow(settings, picture.Dc(), width, height);
   GdiFlush();
+  // The window's own area stays clear: cleared here rather than clipped out of the drawing,
+  // which costs GDI+ far more.
+  const int s = settings.size;
+  for (int y = s; y < height - s; ++y) {
+    uint32_t* row = picture.Bits() + static_cast<size_t>(height - 1 - y) * width;
+    std::fill(row + s, row + std::max(s, width - s), 0u);
+  }
   return picture;
 }
 
@@ -217,13 +230,13 @@ bool SetWindowShadow(HWND window, COLORREF color, std::optional<int> size, std::
   }
   HWND shadow = CreateShadowWindow(window);
   if (!shadow) return false;
-  ShadowSettings* settings = SettingsOf(shadow);
-  *settings = ShadowSettings{.color = color,
-                             .size = size.value_or(5),
-                             .strength = strength.value_or(100),
-                             .cornerRadius = cornerRadius.value_or(4)};
+  ShadowState* state = StateOf(shadow);
+  state->settings = ShadowSettings{.color = color,
+                                   .size = size.value_or(5),
+                                   .strength = strength.value_or(100),
+                                   .cornerRadius = cornerRadius.value_or(4)};
   SetPropA(shadow, kColorProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(color)));
-  SetPropA(shadow, kSizeProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(settings->size)));
+  SetPropA(shadow, kSizeProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(state->settings.size)));
   PlaceShadowWindow(window);
   if (!GetPropA(window, kProcedureProperty)) {
     const LONG_PTR previous = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShadowedWindowProc));
@@ -235,14 +248,14 @@ bool SetWindowShadow(HWND window, COLORREF color, std::optional<int> size, std::
 HWND GetWindowShadow(HWND window) { return IsWindow(window) ? ShadowOf(window) : nullptr; }
 
 std::optional<ShadowSettings> GetShadowSettings(HWND shadow) {
-  if (const ShadowSettings* settings = SettingsOf(shadow)) return *settings;
+  if (const ShadowState* state = StateOf(shadow)) return state->settings;
   return std::nullopt;
 }
 
 void PlaceShadowWindow(HWND window, std::optional<bool> shown) {
   HWND shadow = ShadowOf(window);
-  const ShadowSettings* settings = SettingsOf(shadow);
-  if (!settings) return;
+  ShadowState* state = StateOf(shadow);
+  if (!state) return;
   const bool visible = shown.value_or(IsWindowVisible(window) != FALSE);
   if (!visible || IsZoomed(window) || IsIconic(window)) {
     ShowWindow(shadow, SW_HIDE);
@@ -253,13 +266,18 @@ void PlaceShadowWindow(HWND window, std::optional<bool> shown) {
   GetWindowRect(window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  const int s = settings->size;
+  const int s = state->settings.size;
   const int W = w + 2 * s, H = h + 2 * s;
   SetWindowPos(shadow, nullptr, r.left - s, r.top - s, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
-  const MemoryDc picture = PaintShadowPicture(*settings, W, H);
+  // A layered window keeps its picture while it moves.
+  if (state->drawnSize.cx == W && state->drawnSize.cy == H && state->drawnWith == state->settings) return;
+  const MemoryDc picture = PaintShadowPicture(state->settings, W, H);
   if (!picture) return;
   SIZE size{W, H};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UpdateLayeredWindow(shadow, nullptr, nullptr, &size, picture.Dc(), &origin, 0, &blend, ULW_ALPHA);
+  if (UpdateLayeredWindow(shadow, nullptr, nullptr, &size, picture.Dc(), &origin, 0, &blend, ULW_ALPHA)) {
+    state->drawnSize = size;
+    state->drawnWith = state->settings;
+  }
 }

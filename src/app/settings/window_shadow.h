@@ -32,6 +32,7 @@ struct ShadowSettings {
   int size = 5;           // the band's width around the window, in pixels
   int strength = 100;     // the alpha of the outline next to the window
   int cornerRadius = 4;   // of the outlines; held to 100, 0 or below: square
+  bool operator==(const ShadowSettings&) const = default;
 };
 
 // Attaches the shadow, or updates the one the window has (same shadow window, no second
@@ -48,6 +49,7 @@ std::optional<ShadowSettings> GetShadowSettings(HWND shadow);
 // Puts the shadow around the window (its rectangle grown by the size on every side) and
 // draws it, or hides it while the window is hidden (shown not given: as the system says),
 // maximised or minimised. A window of no width or height keeps its shadow's last picture.
+// A move that keeps the size and the settings only moves the shadow: its picture stays.
 void PlaceShadowWindow(HWND window, std::optional<bool> shown = std::nullopt);
 // The shadow's picture at the size: transparent in the middle, where the window lies.
 MemoryDc PaintShadowPicture(const ShadowSettings& settings, int width, int height);

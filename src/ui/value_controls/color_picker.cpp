@@ -72,7 +72,9 @@ int ColorPicker::Create(HWND host, const ColorPickerCreateOptions& options) {
                                              .borderWidth = state.borderWidth,
                                              .cornerRadius = painted ? options.framePainter->GetCornerRadius() : 0});
   if (index < 1) return index;
+  // The base's creation paint came before the size was known to lay out by.
   Layout();
+  Paint(kPaintRedraw);
   return index;
 }
 

@@ -78,8 +78,10 @@ int Slider::Create(HWND host, const SliderCreateOptions& options) {
                                              .disabled = false,
                                              .kind = kKindSlider});
   if (index < 1) return index;
+  // The base's creation paint came before the size was known to lay out by.
   LayoutTrack();
   LayoutThumb();
+  Paint(kPaintRedraw);
   return index;
 }
 

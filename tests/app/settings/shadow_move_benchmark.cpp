@@ -73,6 +73,16 @@ int main() {
   std::printf("move with its shadow following: %.3f ms\n", withShadow / 3 * 1000);
   std::printf("bare move of a layered window:  %.3f ms\n", bare / 3 * 1000);
   std::printf("ratio: %.2f\n", bare > 0 ? withShadow / bare : 0.0);
+  // Where the time goes: the picture alone, and a move of the window without its shadow.
+  LARGE_INTEGER frequency, from, to;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&from);
+  for (int i = 0; i < 20; ++i) PaintShadowPicture({.color = 0x606060, .size = 5, .strength = 50}, kWidth + 10, kHeight + 10);
+  QueryPerformanceCounter(&to);
+  std::printf("of which drawing the picture:   %.3f ms\n",
+              static_cast<double>(to.QuadPart - from.QuadPart) / frequency.QuadPart / 20 * 1000);
+  SetWindowShadow(shadowed, 0x606060, 0);
+  std::printf("move of the window unshadowed:  %.3f ms\n", TimeMoves(shadowed) * 1000);
   DestroyWindow(shadowed);
   DestroyWindow(layered);
   return 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -222,8 +224,8 @@ TEST_F(SliderTest, DraggingTheThumbMovesInWholeStepsAndEndsWithTheButtonOrTheLea
 }
 
 TEST_F(SliderTest, APressOnTheTrackJumpsOnlyWithTheJumpOption) {
-  auto still = MakeSlider({.x = 10, .y = 10, .position = 5});
-  auto jumping = MakeSlider({.x = 10, .y = 60, .position = 5, .jump = true});
+  auto still = MakeSlider({.x = 30, .y = 10, .position = 5});
+  auto jumping = MakeSlider({.x = 30, .y = 60, .position = 5, .jump = true});
   ASSERT_TRUE(still && jumping);
   Mouse(WM_LBUTTONDOWN, *still, 10, 8, MK_LBUTTON);
   Mouse(WM_LBUTTONUP, *still, 10, 8);
@@ -242,6 +244,7 @@ TEST_F(SliderTest, APressOnTheTrackJumpsOnlyWithTheJumpOption) {
     Mouse(WM_MOUSEMOVE, *jumping, p.x + 30, 8, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, *jumping, p.x + 30, 8);
     EXPECT_EQ(jumping->Position(), p.position) << p.x << ": a track press does not drag";
+    ASSERT_FALSE(mouseEvents.empty());
     EXPECT_EQ(mouseEvents.back(), Args(window, index, p.position));
   }
   EXPECT_EQ(mouseEvents.size(), 4u);
@@ -266,6 +269,23 @@ TEST_F(SliderTest, TheFilledPartRunsToTheThumb) {
   pixels = Surface(*slider);
   EXPECT_FALSE(blue(pixels.At(30, middle)));
   EXPECT_GT((pixels.At(30, middle) >> 16) & 0xFF, 150u);
+
+  // A draw hook sees the position, the maximum and the minimum while the parts are drawn.
+  std::vector<std::array<intptr_t, 4>> seen;
+  std::string names;
+  slider->SetDrawHook(
+      [&](const EventArgs& args) -> intptr_t {
+        const DrawHookArgs hook = DrawHookArgs::FromEventArgs(args);
+        if (hook.code == static_cast<intptr_t>(DrawOpCode::Finished)) return 0;
+        seen.push_back(hook.user);
+        if (hook.names) names = reinterpret_cast<const char*>(hook.names);
+        return 0;
+      },
+      true);
+  slider->Position(37);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), (std::array<intptr_t, 4>{37, 100, 0, 0}));
+  EXPECT_EQ(names, "当前位置|最大位置|最小位置");
 }
 
 }  // namespace

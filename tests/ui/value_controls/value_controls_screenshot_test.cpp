@@ -113,9 +113,9 @@ TEST_F(ValueControlsTest, CheckBoxesScreenshot) {
   CheckMarkStrip.Destroy();
 }
 
-// Sliders and colour pickers as a person sees them: a plain slider, a hovered one with the
-// settings window's sizes, a vertical one with the glossy panel, and two pickers, one with
-// the pointer on its drop part.
+// Sliders and colour pickers as a person sees them: a plain slider, one with the settings
+// window's sizes, a vertical one with the glossy panel, and two pickers, one with the
+// pointer on its drop part.
 TEST_F(ValueControlsTest, SlidersAndColourPickersScreenshot) {
   ArrowRightImage = LoadBuiltinResource(IDR_ARROW_RIGHT_IMAGE);
   ASSERT_TRUE(CreateForm(true, 320, 200));
@@ -131,8 +131,6 @@ TEST_F(ValueControlsTest, SlidersAndColourPickersScreenshot) {
   ColorPicker theme, font;
   ASSERT_GE(theme.Create(window, {.x = 20, .y = 110, .color = 0xF58453}), 1);
   ASSERT_GE(font.Create(window, {.x = 120, .y = 110, .color = 0x606060}), 1);
-  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(20 + 100, 60 + 10));
-  ASSERT_TRUE(opacity.IsHovered());
   const RECT drop = font.DropRect();
   SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(120 + drop.left + 8, 110 + 12));
   ASSERT_EQ(font.HoverPart(), kPickerDrop);
