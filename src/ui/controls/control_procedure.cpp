@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/shell/window_properties.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
@@ -76,7 +76,7 @@ void UiControl::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
   const bool fromAncestor = (static_cast<uint32_t>(lParam) >> 16) == 1;
   ComponentVisible(wParam == 1 ? 1 : 0, redraw ? 1 : 0, fromAncestor ? 1 : 0);
   if (before != visible)
-    SendComponentMessage(componentIndex, hostWindow, control_message::kVisibilityChanged, wParam, lParam);
+    SendComponentMessage(componentIndex, hostWindow, private_message::kVisibilityChanged, wParam, lParam);
 }
 
 void UiControl::OnMoveMessage(WPARAM wParam, LPARAM lParam) {
@@ -102,11 +102,11 @@ void UiControl::OnFontChanged() {
   state.font.glowOn = given.glowOn;
   state.font.glowColour = given.glowColour;
   state.font.glowRadius = given.glowRadius;
-  SendComponentMessage(componentIndex, hostWindow, control_message::kFontNotice, 0, 0);
+  SendComponentMessage(componentIndex, hostWindow, private_message::kFontNotice, 0, 0);
 }
 
 intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  namespace cm = control_message;
+  namespace cm = private_message;
   namespace pm = private_message;
   if (ComponentMessageMonitor) {
     const UserRoutine monitor = ComponentMessageMonitor;
@@ -175,7 +175,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case cm::kSetTagValue: state.tagValue = static_cast<intptr_t>(wParam); return 1;
     case cm::kGetTagValue: return state.tagValue;
     case cm::kGetCursor: return reinterpret_cast<intptr_t>(state.cursor);
-    case cm::kSetTagText1: state.tagTexts[0] = TextAt(wParam); return 1;
+    case cm::kSetUserText: state.tagTexts[0] = TextAt(wParam); return 1;
     case cm::kSetTagText2: state.tagTexts[1] = TextAt(wParam); return 1;
     case cm::kSetTagText3: state.tagTexts[2] = TextAt(wParam); return 1;
     case cm::kSetBackAlpha: BackAlpha(AsInt(wParam)); return 1;
@@ -186,7 +186,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case cm::kSetLeftAndWidth: SetBounds(AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
     case cm::kSetHeight: SetBounds(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam)); return 1;
     case cm::kSetWidth: SetBounds(std::nullopt, std::nullopt, AsInt(wParam)); return 1;
-    case cm::kRedraw: Redraw(); return 1;
+    case cm::kRefreshGlow: Redraw(); return 1;
     case cm::kSetLeft:
       Left(AsInt(wParam));
       if (lParam == 1) Redraw();
@@ -227,7 +227,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       SetChecked(lParam != 0);
       Redraw();
       return 1;
-    case cm::kApplyCursor:
+    case cm::kApplyClassCursor:
       SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(state.cursor));
       return 1;
     default: return 1;

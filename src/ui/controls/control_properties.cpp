@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/shell/text.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
@@ -64,7 +64,7 @@ void UiControl::StoreFont(const FontSettings& settings, std::string name, int gl
   if (ComponentRecord* record = Record())
     record->font = MakeFontRecord(state.font.name, state.font.colour, state.font.glowColour, state.font.size,
                                   state.font.style, state.font.glowOn, state.font.glowRadius);
-  if (settings.AnyGiven()) SendComponentMessage(componentIndex, hostWindow, control_message::kFontNotice, 0, 0);
+  if (settings.AnyGiven()) SendComponentMessage(componentIndex, hostWindow, private_message::kFontNotice, 0, 0);
 }
 
 FontRecord UiControl::GetFont() {

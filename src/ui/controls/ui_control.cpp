@@ -7,7 +7,7 @@
 
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/window_support.h"
@@ -21,8 +21,6 @@ constexpr int kDefaultHeight = 60;
 constexpr WPARAM kMoveRender = 1;
 constexpr WPARAM kMoveRenderAndRepaintForm = 2;
 constexpr WPARAM kMoveNotice = 3;
-// The form draws and presents its whole picture on a WM_PAINT with this lParam.
-constexpr LPARAM kFormRepaintCode = 5;
 
 LPARAM PackSize(int width, int height) {
   return static_cast<LPARAM>(static_cast<uint32_t>(height & 0xFFFF) << 16 | static_cast<uint32_t>(width & 0xFFFF));
@@ -55,10 +53,7 @@ void UiControl::NotifyComponentHook(int event) const {
 }
 
 void UiControl::LeaveFormInput() const {
-  if (SendToFormProcedure(hostWindow, private_message::kGetFocusedComponent) == componentIndex)
-    SendToFormProcedure(hostWindow, private_message::kSetFocusedComponent, 0);
-  if (SendToFormProcedure(hostWindow, form_message::kGetHotComponent) == componentIndex)
-    SendToFormProcedure(hostWindow, form_message::kSetHotComponent, 0);
+  if (ComponentHost* host = Host()) host->ForgetComponent(componentIndex);
 }
 
 ComponentRecord* UiControl::Record() const { return componentRegistration.Record(); }
@@ -162,10 +157,12 @@ POINT UiControl::ParentOrigin() const {
 
 void UiControl::RepaintContainer() {
   if (parentIndex < 1) {
-    SendToFormProcedure(hostWindow, private_message::kBackgroundChanged);
-    SendMessageW(hostWindow, WM_PAINT, 0, kFormRepaintCode);
+    if (ComponentHost* host = Host()) {
+      host->BackgroundChanged();
+      host->RepaintFromCache();
+    }
   } else {
-    SendComponentMessage(parentIndex, hostWindow, control_message::kPresent, 0, 0);
+    SendComponentMessage(parentIndex, hostWindow, private_message::kPresent, 0, 0);
   }
 }
 
@@ -247,7 +244,7 @@ std::string UiControl::Text(std::optional<std::string> text, std::optional<int> 
   if (!text) return title;
   SetTitle(*text);
   if (redraw.value_or(1) != 0) {
-    SendComponentMessage(componentIndex, hostWindow, control_message::kFinishFades, 0, 0);
+    SendComponentMessage(componentIndex, hostWindow, private_message::kFinishFades, 0, 0);
     Paint(kPaintRedraw);
   }
   return title;
@@ -294,9 +291,10 @@ void UiControl::Reposition(std::optional<int> x, std::optional<int> y, std::opti
   if (resized) SendComponentMessage(componentIndex, hostWindow, WM_SIZE, 0, PackSize(width, height));
   if (children) {
     const std::vector<int> kids = record->children;
-    for (int child : kids) SendComponentMessage(child, hostWindow, control_message::kParentMoved, 0, 1);
+    for (int child : kids) SendComponentMessage(child, hostWindow, private_message::kParentMoved, 0, 1);
   }
-  if (repaintForm) SendToFormProcedure(hostWindow, control_message::kRedraw);
+  if (repaintForm)
+    if (ComponentHost* host = Host()) host->Refresh(false, false);
 }
 
 // ---- Background and focus ----
@@ -316,17 +314,19 @@ int UiControl::BackAlpha(std::optional<int> alpha, int redraw) {
 }
 
 bool UiControl::IsFocused() const {
-  return IsCreated() && SendToFormProcedure(hostWindow, form_message::kGetFocused) == componentIndex;
+  const ComponentHost* host = IsCreated() ? Host() : nullptr;
+  return host && host->FocusedComponent() == componentIndex;
 }
 
 bool UiControl::IsHot() const {
-  return IsCreated() && SendToFormProcedure(hostWindow, form_message::kGetHotComponent) == componentIndex;
+  const ComponentHost* host = IsCreated() ? Host() : nullptr;
+  return host && host->HotComponent() == componentIndex;
 }
 
 bool UiControl::SetFocus(bool activate) {
   if (!IsCreated()) return false;
-  const UINT request = activate ? form_message::kFocusAndRaise : form_message::kFocusComponent;
-  return SendToFormProcedure(hostWindow, request, static_cast<WPARAM>(componentIndex)) == 1;
+  ComponentHost* host = Host();
+  return host && host->RequestFocus(componentIndex, activate);
 }
 
 void UiControl::ExcludeChildrenFromClip(GdipCanvas& canvas) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/core/component_host.h"
 #include "ui/core/fonts.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_element.h"
@@ -171,6 +172,11 @@ int RegistryIndexOf(HWND window) {
 RegistryEntry* RegistryEntryOf(HWND window) {
   if (!ComponentRegistry.Exists()) return nullptr;
   return ComponentRegistry->Entry(RegistryIndexOf(window));
+}
+
+ComponentHost* HostOf(HWND window) {
+  RegistryEntry* entry = RegistryEntryOf(window);
+  return entry && !entry->free ? entry->host : nullptr;
 }
 
 UiElement* ComponentElement(HWND window, int componentIndex) {

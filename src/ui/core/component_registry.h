@@ -18,6 +18,7 @@
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/visual_state.h"
 
+class ComponentHost;
 class UiElement;
 
 // How a component follows its form's size: ratios to the client size (or its own left, top,
@@ -66,6 +67,7 @@ struct RegistryEntry {
   HWND window = nullptr;  // none for a popup menu's entry and after release
   bool modal = false;
   UiElement* form = nullptr;  // the form object behind the window; when free, the one that used it last
+  ComponentHost* host = nullptr;  // what the components ask of their form; none when free
   bool free = false;
   int captureComponent = 0;
   std::vector<BoundWindow> boundWindows;

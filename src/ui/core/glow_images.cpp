@@ -123,6 +123,7 @@ bool UiElement::SetGlowEffect(const GlowSettings& settings) {
     }
   }
 
-  if (settings.repaint.value_or(0) == 1) SendToFormProcedure(hostWindow, private_message::kRefreshGlow, 1, 1);
+  if (settings.repaint.value_or(0) == 1)
+    if (ComponentHost* host = Host()) host->Refresh(true, true);
   return true;
 }

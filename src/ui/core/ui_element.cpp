@@ -51,7 +51,7 @@ void UiElement::SetGeometry(const ElementGeometry& values) {
   if (values.formFlag) formFlag = *values.formFlag;
   // The creator's call (the first) never asks: the form lays itself out as it is made.
   if (shadowOn && shadowStyle.IsConfigured() && geometryCount >= 2 && formFlag)
-    SendToFormProcedure(hostWindow, private_message::kApplyShadowStyle, 0, 0);
+    if (ComponentHost* host = Host()) host->ReapplyShadowStyle();
 }
 
 int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> repaint, int byParent) {
@@ -91,8 +91,8 @@ int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> rep
     SendComponentMessage(child, hostWindow, WM_SHOWWINDOW, show, 0x10000);
   }
 
-  if (!visible && SendToFormProcedure(hostWindow, private_message::kGetFocusedComponent) == componentIndex)
-    SendToFormProcedure(hostWindow, private_message::kSetFocusedComponent, 0);
+  if (!visible)
+    if (ComponentHost* host = Host()) host->DropFocus(componentIndex);
 
   record = ComponentRegistry->Component(index, componentIndex);
   if (record && record->kind != kContainerKind) Paint(redraw ? 9 : 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/event_args.h"
+#include "ui/core/component_host.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_timer.h"
@@ -200,6 +201,9 @@ class UiElement : protected ElementState {
   RECT GetLocalBounds() const { return RECT{localX, localY, localX + width, localY + height}; }
   void SetHostWindow(HWND window) { hostWindow = window; }
   HWND GetHostWindow() const { return hostWindow; }
+  // The form the element lives on, through its window's registry entry; nullptr when there is
+  // none (no window yet, a window that went, or one that is no form's).
+  ComponentHost* Host() const { return HostOf(hostWindow); }
   bool HasHostWindow() const { return hostWindow != nullptr; }
   int GetParentIndex() const { return parentIndex; }
   void SetParentIndex(int index) { parentIndex = index; }

@@ -168,25 +168,29 @@ void FormFrame::ShowFormCursorOnHover() {
 // Messages
 
 FormAnswer FormFrame::OnApplyShadowStyle(const FormMessage& m) {
+  ApplyShadowStyle(m.window);
+  return std::nullopt;
+}
+
+void FormFrame::ApplyShadowStyle(HWND window) {
   StatePainter style;
-  if (!form_.ApplyShadow(&style) || !style.IsConfigured() || form_.IsMaximized()) return std::nullopt;
+  if (!form_.ApplyShadow(&style) || !style.IsConfigured() || form_.IsMaximized()) return;
   const bool layered = form_.IsLayered();
   // A layered form draws its shadow inside its own window, so its border is the shadow's.
   state_.width = layered ? style.GetBorderWidth() - 1 : 0;
-  SetNumberProperty(m.window, kSkinBorderProperty, state_.width);
+  SetNumberProperty(window, kSkinBorderProperty, state_.width);
   if (state_.width > 0) {
     if (state_.rounded) {
-      SetNumberProperty(m.window, kSkinBorderProperty, state_.width - 1);
-      if (state_.clipToRegion) SetNumberProperty(m.window, kClipRadiusProperty, kept_.cornerRadius);
+      SetNumberProperty(window, kSkinBorderProperty, state_.width - 1);
+      if (state_.clipToRegion) SetNumberProperty(window, kClipRadiusProperty, kept_.cornerRadius);
     } else {
-      SetNumberProperty(m.window, kSkinBorderProperty, state_.width);
-      SetNumberProperty(m.window, kClipRadiusProperty, style.GetCornerRadius());
+      SetNumberProperty(window, kSkinBorderProperty, state_.width);
+      SetNumberProperty(window, kClipRadiusProperty, style.GetCornerRadius());
     }
   }
   if (!layered) form_.ApplyShadow(nullptr, 1);
   form_.Caption().LayoutCaptionText();
   form_.CaptionButtons().PlaceCaptionButtonBar(form_.Width());
-  return std::nullopt;
 }
 
 FormAnswer FormFrame::OnExitSizeMove(const FormMessage&) {

@@ -145,6 +145,8 @@ class FormFrame {
   // ---- Messages ----
   // The shadow style's border once the form's geometry changed.
   FormAnswer OnApplyShadowStyle(const FormMessage& m);
+  // The shadow style's border and corner for the window, and the caption laid out again.
+  void ApplyShadowStyle(HWND window);
   FormAnswer OnExitSizeMove(const FormMessage& m);
   FormAnswer OnHasOwnCursor(const FormMessage& m);
   FormAnswer OnApplyClassCursor(const FormMessage& m);

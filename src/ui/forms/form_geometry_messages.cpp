@@ -201,7 +201,7 @@ FormAnswer FormPlacement::OnWindowPosChanged(const FormMessage& m) {
         ownerEntry->boundWindows[slot - 1].yOffset = dy;
       }
     } else if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0 && form_.Frame().IsDragArmed()) {
-      SendMessageW(owner, form_message::kMovedInForeignHost,
+      SendMessageW(owner, private_message::kMovedInForeignHost,
                    static_cast<WPARAM>((static_cast<uint32_t>(dy) << 16) | (static_cast<uint32_t>(dx) & 0xFFFF)),
                    reinterpret_cast<LPARAM>(m.window));
     }
@@ -261,8 +261,8 @@ void FormPlacement::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
   if (!state_.anchoredComponents.empty() && state_.anchoredComponents.front() > 0) {
     // A minimised form has no client area to lay its components out in.
     if (wParam != SIZE_MINIMIZED)
-      SendToFormProcedure(window, form_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
-                          static_cast<LPARAM>(clientHeight));
+      OnAnchorLayout(FormMessage{window, private_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
+                                 static_cast<LPARAM>(clientHeight)});
   } else {
     NotifyComponents(window, private_message::kFormResized, wParam, lParam);
   }
@@ -344,27 +344,27 @@ FormAnswer FormPlacement::OnAnchorLayout(const FormMessage& m) {
     const auto clientWidth = static_cast<float>(client.right);
     const auto clientHeight = static_cast<float>(client.bottom);
     if (a.left && a.top && a.right && a.bottom) {
-      send(component, form_message::kSetComponentLeft, Truncated(clientWidth * a.values[0]));
-      send(component, form_message::kSetComponentTop, Truncated(clientHeight * a.values[1]));
-      send(component, form_message::kSetComponentWidth, Truncated(clientWidth * a.values[2]));
-      send(component, form_message::kSetComponentHeight, Truncated(clientHeight * a.values[3]));
+      send(component, private_message::kRepositionLeft, Truncated(clientWidth * a.values[0]));
+      send(component, private_message::kRepositionTop, Truncated(clientHeight * a.values[1]));
+      send(component, private_message::kRepositionWidth, Truncated(clientWidth * a.values[2]));
+      send(component, private_message::kRepositionHeight, Truncated(clientHeight * a.values[3]));
     } else if (a.left || a.top) {
       // Anchored right and bottom as well as left or top: the component keeps its place.
       if (!a.right || !a.bottom) {
-        if (a.left) send(component, form_message::kSetComponentLeft, Truncated(clientWidth * a.values[0]));
-        if (a.top) send(component, form_message::kSetComponentTop, Truncated(clientHeight * a.values[1]));
-        if (a.right) send(component, form_message::kSetComponentWidth, Truncated(clientWidth * a.values[2]));
-        if (a.bottom) send(component, form_message::kSetComponentHeight, Truncated(clientHeight * a.values[3]));
+        if (a.left) send(component, private_message::kRepositionLeft, Truncated(clientWidth * a.values[0]));
+        if (a.top) send(component, private_message::kRepositionTop, Truncated(clientHeight * a.values[1]));
+        if (a.right) send(component, private_message::kRepositionWidth, Truncated(clientWidth * a.values[2]));
+        if (a.bottom) send(component, private_message::kRepositionHeight, Truncated(clientHeight * a.values[3]));
       }
     } else {
       if (a.right)
-        send(component, form_message::kSetComponentWidth, Truncated(a.values[2] + static_cast<float>(widthGrowth)));
+        send(component, private_message::kRepositionWidth, Truncated(a.values[2] + static_cast<float>(widthGrowth)));
       if (a.bottom)
-        send(component, form_message::kSetComponentHeight,
+        send(component, private_message::kRepositionHeight,
              Truncated(a.values[3] + static_cast<float>(heightGrowth)));
     }
     DispatchPendingMessages();
   }
-  SendToFormProcedure(window, private_message::kRefreshGlow, 0, 0);
+  form_.RefreshRequest(false, false);
   return std::nullopt;
 }

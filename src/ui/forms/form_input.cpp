@@ -91,18 +91,48 @@ FormAnswer FormInput::OnKillFocus(const FormMessage& m) {
   return std::nullopt;
 }
 
+// ---- What the components ask ----
+
+bool FormInput::RequestFocus(int component, bool activate) {
+  if (SetFocusedComponent(component) == 0) return false;
+  if (activate) {
+    HWND window = form_.WindowHandle();
+    SetForegroundWindow(window);
+    SetFocus(window);
+    kept_.pendingFocus = component;
+  }
+  return true;
+}
+
+void FormInput::DropFocus(int component) {
+  if (component != 0 && state_.focused == component) state_.focused = 0;
+}
+
+void FormInput::ForgetComponent(int component) {
+  DropFocus(component);
+  if (component != 0 && state_.hot == component) state_.hot = 0;
+}
+
+void FormInput::BackgroundChanged() { form_.Painting().MarkPaintPending(); }
+
+void FormInput::RepaintFromCache() { form_.Painting().PresentAgain(); }
+
+void FormInput::Refresh(bool rebuild, bool replace) { form_.RefreshRequest(rebuild, replace); }
+
+void FormInput::ReapplyShadowStyle() {
+  if (HWND window = form_.WindowHandle()) form_.Frame().ApplyShadowStyle(window);
+}
+
+// ---- The same, asked by message ----
+
 FormAnswer FormInput::OnFocusComponentRequest(const FormMessage& m) {
   kept_.lastMessage = m.message;
-  return SetFocusedComponent(static_cast<int>(m.wParam)) != 0 ? 1 : 0;
+  return RequestFocus(static_cast<int>(m.wParam), false) ? 1 : 0;
 }
 
 FormAnswer FormInput::OnFocusAndRaise(const FormMessage& m) {
   kept_.lastMessage = m.message;
-  if (SetFocusedComponent(static_cast<int>(m.wParam)) == 0) return 0;
-  SetForegroundWindow(m.window);
-  SetFocus(m.window);
-  kept_.pendingFocus = static_cast<int>(m.wParam);
-  return 1;
+  return RequestFocus(static_cast<int>(m.wParam), true) ? 1 : 0;
 }
 
 FormAnswer FormInput::OnFocusQuery(const FormMessage&) { return state_.focused; }

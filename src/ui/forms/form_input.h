@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/shell/event_args.h"
+#include "ui/core/component_host.h"
 #include "ui/forms/form_message.h"
 
 class SkinForm;
@@ -21,9 +22,12 @@ bool TestComponentPixelAtCursor(HWND window, int component);
 // and raises the user events of the components and of the form. It also holds the form's own
 // mouse capture, the mouse-rest routine's timer and the dropped files' road.
 //
+// It is the host its components call (ComponentHost); the private requests of other code are
+// answered through the same calls.
+//
 // A component that answers 0 to a button message stops it: no event, and the window procedure
 // answers 0.
-class FormInput {
+class FormInput final : public ComponentHost {
  public:
   // Reset with the window.
   struct State {
@@ -53,6 +57,17 @@ class FormInput {
   const Kept& kept() const { return kept_; }
   void Reset() { state_ = {}; }
 
+  // ---- ComponentHost ----
+  int FocusedComponent() const override { return state_.focused; }
+  int HotComponent() const override { return state_.hot; }
+  bool RequestFocus(int component, bool activate) override;
+  void DropFocus(int component) override;
+  void ForgetComponent(int component) override;
+  void BackgroundChanged() override;
+  void RepaintFromCache() override;
+  void Refresh(bool rebuild, bool replace) override;
+  void ReapplyShadowStyle() override;
+
   // ---- Hit testing ----
   // The topmost component under a client point; 0 for the form itself. Top-layer components
   // come first (tested at the cursor), then the z-order list from its top.
@@ -67,9 +82,7 @@ class FormInput {
   // Focuses a focusable component whose parent is enabled; 1 when it is now focused, 0 when
   // refused. The old one gets WM_KILLFOCUS, the new one WM_SETFOCUS (also when unchanged).
   int SetFocusedComponent(int component);
-  int FocusedComponent() const { return state_.focused; }
   int IsComponentFocused(int component) const { return component == state_.focused ? 1 : 0; }
-  int HotComponent() const { return state_.hot; }
   // Tab: the next eligible component by index, wrapping to the first.
   void FocusNextComponent();
   // Focuses the component pressed last, once; the release paths call it.

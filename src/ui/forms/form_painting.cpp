@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr LPARAM kRepaintFromCacheCode = 5;
 // What an untouched, never-composed picture reads as: the form has not been painted yet.
 constexpr int kUnpaintedGrey = 0x404040;
 
@@ -227,25 +226,32 @@ void FormPainting::BeginRestoreFromMinimize(HWND window) {
 FormAnswer FormPainting::OnPaintMessage(const FormMessage& m) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(m.window, &paint);
+  Paint(m.window, dc, m.lParam == kRepaintFromCacheCode);
+  EndPaint(m.window, &paint);
+  form_.Input().NoteMessage(WM_PAINT);
+  return 0;
+}
+
+void FormPainting::PresentAgain() {
+  if (HWND window = form_.WindowHandle()) Paint(window, nullptr, true);
+}
+
+void FormPainting::Paint(HWND window, HDC paintDc, bool fromCache) {
   if (state_.paintPending) {
     if (!kept_.paintSuppressed) {
-      if (m.lParam == kRepaintFromCacheCode)
-        RepaintFromCache(m.window);
+      if (fromCache)
+        RepaintFromCache(window);
       else
-        OnPaint(m.window, dc);
+        OnPaint(window, paintDc);
     }
-    EndPaint(m.window, &paint);
     state_.paintPending = false;
   } else {
     // Nothing changed: the stored picture is put back as it is.
     RECT client{};
-    GetClientRect(m.window, &client);
-    if (HDC composite = ReadDcProperty(m.window, kCompositeProperty))
-      CurrentFormPresenter().CopyToWindow(m.window, composite, client.right, client.bottom, true);
-    EndPaint(m.window, &paint);
+    GetClientRect(window, &client);
+    if (HDC composite = ReadDcProperty(window, kCompositeProperty))
+      CurrentFormPresenter().CopyToWindow(window, composite, client.right, client.bottom, true);
   }
-  form_.Input().NoteMessage(WM_PAINT);
-  return 0;
 }
 
 FormAnswer FormPainting::OnEraseBackground(const FormMessage& m) {
@@ -266,7 +272,7 @@ FormAnswer FormPainting::OnEraseBackground(const FormMessage& m) {
 }
 
 FormAnswer FormPainting::OnBackgroundChanged(const FormMessage& m) {
-  state_.paintPending = true;
+  MarkPaintPending();
   form_.Input().NoteMessage(m.message);
   return 0;
 }

@@ -63,6 +63,9 @@ class FormPainting {
   void RepaintFromCache(HWND window);
   // Any other WM_PAINT; the first handles the first show.
   void OnPaint(HWND window, HDC paintDc);
+  // What a WM_PAINT with the private code 5 does, without the message: composes and presents
+  // when a change is pending, else puts the stored picture back.
+  void PresentAgain();
   // Copies the DC over the client area of the stored composite.
   void CopyDCToComposite(HDC dc);
   const MemoryDc& Composite() const { return state_.composite; }
@@ -113,6 +116,9 @@ class FormPainting {
   void OnShowWindow(HWND window, bool show, LPARAM status);
 
  private:
+  // A paint: with a pending change, rebuilt (or from the cache only) and presented; else the
+  // stored picture is put back.
+  void Paint(HWND window, HDC paintDc, bool fromCache);
   friend struct FormTestAccess;
 
   SkinForm& form_;

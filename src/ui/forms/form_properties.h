@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "app/shell/window_properties.h"
+#include "ui/core/private_messages.h"
 
-// Window properties a form puts on its window, and the library-private messages the form
-// answers beyond those the core names.
+// Window properties a form puts on its window, and its timers.
 
 inline constexpr wchar_t kFormProcedureProperty[] = L"Fc_hProc";     // where unhandled messages go
 inline constexpr wchar_t kFormCursorProperty[] = L"Ck_YGbzz";        // the form's own cursor
@@ -39,35 +39,6 @@ inline bool IsPresentedLayered(HWND window) { return ReadOwnProperty(window, kLa
 inline void SetProcedureProperty(HWND window, WNDPROC procedure) {
   SetPropW(window, kFormProcedureProperty, reinterpret_cast<HANDLE>(reinterpret_cast<intptr_t>(procedure)));
 }
-
-namespace form_message {
-
-inline constexpr UINT kFocusComponent = 0x488;           // wParam: component
-inline constexpr UINT kGetBackgroundColor = 0x48B;
-inline constexpr UINT kGetBackgroundAlpha = 0x48C;
-inline constexpr UINT kGetFocused = 0x48D;
-inline constexpr UINT kGetHotComponent = 0x4A0;
-inline constexpr UINT kSetHotComponent = 0x505;          // no notice to anyone
-inline constexpr UINT kBoundToForeignHost = 0x435;       // to a foreign host: the form bound to it
-inline constexpr UINT kGoneFromForeignHost = 0x436;      // to a foreign host: lParam, a form it hosted, is gone
-inline constexpr UINT kEmbeddedInForeignHost = 0x437;    // to a foreign host: lParam, a window, now lives in it
-inline constexpr UINT kMovedInForeignHost = 0x438;       // to a foreign host: wParam packs the offset
-inline constexpr UINT kSetComponentLeft = 0x17D2B;       // anchored layout, value in wParam
-inline constexpr UINT kSetComponentTop = 0x17D2C;
-inline constexpr UINT kSetComponentWidth = 0x17D2D;
-inline constexpr UINT kSetComponentHeight = 0x17D2E;
-inline constexpr UINT kGetUserText = 0x17CFD;            // answers the address of the text
-inline constexpr UINT kSetUserText = 0x17CFE;            // wParam: address of a zero-terminated text
-inline constexpr UINT kHasOwnCursor = 0x17D09;
-inline constexpr UINT kFocusAndRaise = 0x17D18;
-inline constexpr UINT kGetHot = 0x17D31;
-inline constexpr UINT kAnchorLayout1 = 0x17D36;
-inline constexpr UINT kAnchorLayout2 = 0x17D37;
-inline constexpr UINT kAnchorLayout3 = 0x17D38;
-inline constexpr UINT kSetMouseRestRoutine = 0x17D3D;
-inline constexpr UINT kApplyClassCursor = 0x17D44;
-
-}  // namespace form_message
 
 // Timers on the form's own window.
 inline constexpr UINT_PTR kCrossFadeTimerId = 768;

@@ -239,7 +239,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
     // The colour and alpha as given, before a picture's sampled colour replaced them.
     const uint32_t look = (static_cast<uint32_t>(options.backgroundColor.value_or(kNoColor)) & 0xFFFF) |
                           (static_cast<uint32_t>(options.backgroundAlpha) << 16);
-    SendMessageW(host, form_message::kEmbeddedInForeignHost, look, reinterpret_cast<LPARAM>(window));
+    SendMessageW(host, private_message::kEmbeddedInForeignHost, look, reinterpret_cast<LPARAM>(window));
   }
 
   SubclassTakenOverWindow(window);

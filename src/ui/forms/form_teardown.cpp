@@ -43,7 +43,7 @@ void TellOwnerFormIsGone(HWND owner, HWND window) {
       break;
     }
   } else if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) {
-    SendMessageW(owner, form_message::kGoneFromForeignHost, 0, reinterpret_cast<LPARAM>(window));
+    SendMessageW(owner, private_message::kGoneFromForeignHost, 0, reinterpret_cast<LPARAM>(window));
   }
 }
 

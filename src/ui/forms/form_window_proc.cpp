@@ -86,32 +86,32 @@ const SkinForm::DispatchRow SkinForm::kDispatchTable[] = {
     {WM_MOUSEHOVER, Run<&FormInput::OnMouseHoverMessage>},
     {WM_MOUSELEAVE, Run<&FormInput::OnMouseLeaveMessage>},
     {WM_HOTKEY, Run<&FormInput::ToFocusedComponent>},
-    {form_message::kFocusComponent, Run<&FormInput::OnFocusComponentRequest>},
-    {form_message::kGetBackgroundColor, Run<&FormBackground::OnColorQuery>},
-    {form_message::kGetBackgroundAlpha, Run<&FormBackground::OnAlphaQuery>},
-    {form_message::kGetFocused, Run<&FormInput::OnFocusQuery>},
-    {private_message::kBackgroundChanged, Run<&FormPainting::OnBackgroundChanged>},
-    {form_message::kGetHotComponent, Run<&FormInput::OnHotQuery>},
+    {private_message::kFocusComponent, Run<&FormInput::OnFocusComponentRequest>},
+    {private_message::kGetBackgroundColor, Run<&FormBackground::OnColorQuery>},
+    {private_message::kGetBackgroundAlpha, Run<&FormBackground::OnAlphaQuery>},
     {private_message::kGetFocusedComponent, Run<&FormInput::OnFocusQuery>},
-    {private_message::kSetFocusedComponent, Run<&FormInput::OnSetFocusedSilently>},
-    {form_message::kSetHotComponent, Run<&FormInput::OnSetHotSilently>},
+    {private_message::kBackgroundChanged, Run<&FormPainting::OnBackgroundChanged>},
+    {private_message::kGetHotComponent, Run<&FormInput::OnHotQuery>},
+    {private_message::kReadFocusedField, Run<&FormInput::OnFocusQuery>},
+    {private_message::kWriteFocusedField, Run<&FormInput::OnSetFocusedSilently>},
+    {private_message::kWriteHotField, Run<&FormInput::OnSetHotSilently>},
     // Reached only through SendToFormProcedure: the system's path drops them.
-    {form_message::kGetUserText, Run<&SkinForm::OnUserText>},
-    {form_message::kSetUserText, Run<&SkinForm::OnUserText>},
-    {form_message::kHasOwnCursor, Run<&FormFrame::OnHasOwnCursor>},
+    {private_message::kGetUserText, Run<&SkinForm::OnUserText>},
+    {private_message::kSetUserText, Run<&SkinForm::OnUserText>},
+    {private_message::kHasOwnCursor, Run<&FormFrame::OnHasOwnCursor>},
     {private_message::kRefreshGlow, Run<&SkinForm::OnRefreshRequest>},
-    {form_message::kFocusAndRaise, Run<&FormInput::OnFocusAndRaise>},
+    {private_message::kFocusAndRaise, Run<&FormInput::OnFocusAndRaise>},
     {private_message::kApplyShadowStyle, Run<&FormFrame::OnApplyShadowStyle>},
     {private_message::kDrawHook, Run<&SkinForm::OnDrawHookMessage>},
     {private_message::kGetObjectBlock, Run<&SkinForm::OnObjectQuery>},
     {private_message::kGetObjectAddress, Run<&SkinForm::OnObjectQuery>},
     {private_message::kGetInstancePointer, Run<&SkinForm::OnObjectQuery>},
-    {form_message::kGetHot, Run<&FormInput::OnHotQuery>},
-    {form_message::kAnchorLayout1, Run<&FormPlacement::OnAnchorBase>},
-    {form_message::kAnchorLayout2, Run<&FormPlacement::OnAnchorComponent>},
-    {form_message::kAnchorLayout3, Run<&FormPlacement::OnAnchorLayout>},
-    {form_message::kSetMouseRestRoutine, Run<&SkinForm::OnMouseRestRoutineMessage>},
-    {form_message::kApplyClassCursor, Run<&FormFrame::OnApplyClassCursor>},
+    {private_message::kReadHotField, Run<&FormInput::OnHotQuery>},
+    {private_message::kAnchorLayout1, Run<&FormPlacement::OnAnchorBase>},
+    {private_message::kAnchorLayout2, Run<&FormPlacement::OnAnchorComponent>},
+    {private_message::kAnchorLayout3, Run<&FormPlacement::OnAnchorLayout>},
+    {private_message::kSetMouseRestRoutine, Run<&SkinForm::OnMouseRestRoutineMessage>},
+    {private_message::kApplyClassCursor, Run<&FormFrame::OnApplyClassCursor>},
 };
 
 intptr_t SkinForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -212,15 +212,19 @@ FormAnswer SkinForm::OnObjectQuery(const FormMessage&) {
 }
 
 FormAnswer SkinForm::OnUserText(const FormMessage& m) {
-  if (m.message == form_message::kGetUserText) return reinterpret_cast<intptr_t>(kept_.userText.c_str());
+  if (m.message == private_message::kGetUserText) return reinterpret_cast<intptr_t>(kept_.userText.c_str());
   kept_.userText = m.wParam ? std::string(reinterpret_cast<const char*>(m.wParam)) : std::string();
   return std::nullopt;
 }
 
 FormAnswer SkinForm::OnRefreshRequest(const FormMessage& m) {
-  if (m.lParam == 1) MoveAndResize();
-  Refresh(m.wParam == 1);
+  RefreshRequest(m.wParam == 1, m.lParam == 1);
   return std::nullopt;
+}
+
+void SkinForm::RefreshRequest(bool rebuild, bool replace) {
+  if (replace) MoveAndResize();
+  Refresh(rebuild);
 }
 
 FormAnswer SkinForm::OnDrawHookMessage(const FormMessage& m) {

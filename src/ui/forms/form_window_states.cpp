@@ -152,7 +152,7 @@ FormPlacement::OwnerBindingKind FormPlacement::BindToOwnerWindow(HWND window, HW
     return OwnerBindingKind::kLibraryOwner;
   }
   if (ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) {
-    SendMessageW(owner, form_message::kBoundToForeignHost,
+    SendMessageW(owner, private_message::kBoundToForeignHost,
                  static_cast<WPARAM>((static_cast<uint32_t>(offset.y) << 16) | (offset.x & 0xFFFF)),
                  reinterpret_cast<LPARAM>(window));
     return OwnerBindingKind::kForeignHost;

@@ -235,6 +235,7 @@ int SkinForm::TakeRegistryEntry() {
   formRegistration = RegisterForm(*this);
   const int index = formRegistration.Index();
   if (index == 0) return 0;
+  formRegistration.Entry()->host = &input_;
   registryIndex = index;
   SetComponentIndex(0);
   return index;

@@ -205,6 +205,8 @@ class SkinForm : public UiElement {
   void Redraw(bool present = false, bool paintComponents = false) { painting_.Redraw(present, paintComponents); }
   // Rebuilds (unless rebuild is given as false) and presents.
   void Refresh(std::optional<bool> rebuild = std::nullopt) { painting_.Refresh(rebuild); }
+  // Re-places the form when asked, then refreshes it (rebuilt when asked).
+  void RefreshRequest(bool rebuild, bool replace);
   void SetLayeredMode(bool layered) { painting_.SetLayeredMode(layered); }
   HDC GetBackgroundCacheDC() const { return painting_.GetBackgroundCacheDC(); }
   int GetCompositePixelColor(int x, int y) { return painting_.GetCompositePixelColor(x, y); }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/drawing/dc_canvas.h"
@@ -256,7 +256,7 @@ std::optional<intptr_t> PictureBox::HandleMessage(HWND, UINT message, WPARAM wPa
       StopSlideShow();
       Release();
       break;
-    case control_message::kVisibilityChanged:
+    case private_message::kVisibilityChanged:
       // The show waits while the control is hidden, and goes on where it was.
       if (state.playing) {
         if (wParam != 0) ResumeSlideShow();

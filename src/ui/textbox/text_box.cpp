@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/textbox/file_handle.h"
 #include "ui/textbox/text_input.h"
 
@@ -200,7 +200,7 @@ std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM, LPARA
   switch (message) {
     case WM_DESTROY: Reset(); break;
     case WM_SIZE: Relayout(); break;
-    case control_message::kFontNotice:
+    case private_message::kFontNotice:
       if (text_.document.IsEmpty()) break;
       RefreshFont();
       Relayout();

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/dc_canvas.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/ui_library.h"
@@ -459,11 +459,11 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
     case WM_MOUSEWHEEL:
       Scroll(HighWord(static_cast<intptr_t>(wParam)) > 0 ? 0 : 1, kScrollWheel);
       break;
-    case control_message::kVisibilityChanged:
+    case private_message::kVisibilityChanged:
       if (wParam != 1) {
         AbandonPress();
       } else if (parentIndex > 0) {
-        SendComponentMessage(parentIndex, state.boundWindow, control_message::kVisibilityChanged, 1, 0);
+        SendComponentMessage(parentIndex, state.boundWindow, private_message::kVisibilityChanged, 1, 0);
       }
       break;
     default: break;

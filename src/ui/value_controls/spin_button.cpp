@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/ui_library.h"
@@ -220,7 +220,7 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
       Redraw();
       StopRepeat();
       break;
-    case control_message::kVisibilityChanged:
+    case private_message::kVisibilityChanged:
       if (wParam == 0) EndInteraction();
       break;
     default: break;

@@ -10,7 +10,7 @@
 
 #include "control_fixture.h"
 #include "support/pixels.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_composition.h"
@@ -254,14 +254,14 @@ TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
   parent->messages.clear();
   child->Width(30);
   EXPECT_EQ(child->record()->rect.right, 30);
-  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), control_message::kPresent), 1);
+  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), private_message::kPresent), 1);
 
   presenter.calls.clear();
   parent->Height(120);
   EXPECT_EQ(parent->record()->rect.bottom, 120);
   EXPECT_EQ(presenter.Count(Kind::kLayered), 1u) << "the form shows its whole picture";
   child->Height(25, 0);
-  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), control_message::kPresent), 1);
+  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), private_message::kPresent), 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "control_fixture.h"
 #include "support/test_windows.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/forms/form_properties.h"
 
@@ -97,9 +97,9 @@ TEST_F(ControlTest, TheProcedureRunsHooksAndFilterAroundTheClassAndDefaultHandli
   };
   control->SetBackground(RGB(1, 2, 3), 77);
   const Query queries[] = {
-      {control_message::kGetWidth, 80},        {control_message::kGetHeight, 30},
-      {control_message::kGetBackColor, RGB(1, 2, 3)}, {control_message::kQueryBackAlpha, 77},
-      {control_message::kIsVisible, 1},        {control_message::kIsCreated, 1},
+      {private_message::kGetWidth, 80},        {private_message::kGetHeight, 30},
+      {private_message::kGetBackColor, RGB(1, 2, 3)}, {private_message::kQueryBackAlpha, 77},
+      {private_message::kIsVisible, 1},        {private_message::kIsCreated, 1},
       {private_message::kGetBounds, 1},        {private_message::kGetObjectBlock, 1},
   };
   for (const Query& q : queries)
@@ -109,7 +109,7 @@ TEST_F(ControlTest, TheProcedureRunsHooksAndFilterAroundTheClassAndDefaultHandli
 TEST_F(ControlTest, TextsAndValuesSetByMessageAreReadThroughTypedOperations) {
   ASSERT_TRUE(CreateForm());
   auto control = MakeControl({.kind = kKindLabel});
-  namespace cm = control_message;
+  namespace cm = private_message;
   struct TextCase {
     UINT message;
     const char* text;
@@ -118,7 +118,7 @@ TEST_F(ControlTest, TextsAndValuesSetByMessageAreReadThroughTypedOperations) {
   const TextCase texts[] = {
       {cm::kSetCaption, "倒计时", [&] { return control->Text(); }},
       {cm::kSetStyleName, "dark", [&] { return control->StyleName(); }},
-      {cm::kSetTagText1, "one", [&] { return control->TagText(1); }},
+      {cm::kSetUserText, "one", [&] { return control->TagText(1); }},
       {cm::kSetTagText2, "two", [&] { return control->TagText(2); }},
       {cm::kSetTagText3, "three", [&] { return control->TagText(3); }},
       {cm::kSetKindText, "99", [&] { return control->KindText(); }},
@@ -164,7 +164,7 @@ TEST_F(ControlTest, TheWheelGoesToTheParentOnlyWhenAsked) {
   auto wheels = [&] { return std::count(parent->messages.begin(), parent->messages.end(), WM_MOUSEWHEEL); };
   SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
   EXPECT_EQ(wheels(), 0);
-  SendComponentMessage(child->index(), window, control_message::kWheelToParent, 1, 0);
+  SendComponentMessage(child->index(), window, private_message::kWheelToParent, 1, 0);
   SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
   EXPECT_EQ(wheels(), 1);
 }

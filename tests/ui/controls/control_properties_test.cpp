@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control_fixture.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/controls/label.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/cursor_samples.h"
@@ -177,14 +177,14 @@ TEST_F(FontTest, TheSettersFillTheGapsByTheirRules) {
     EXPECT_EQ(control->OwnFont().size, c.expectedSize);
     EXPECT_EQ(control->OwnFont().glowRadius, c.expectedGlowRadius);
     EXPECT_EQ(control->record()->font, control->OwnFont());
-    EXPECT_EQ(std::count(control->messages.begin(), control->messages.end(), control_message::kFontNotice), 1);
+    EXPECT_EQ(std::count(control->messages.begin(), control->messages.end(), private_message::kFontNotice), 1);
   }
   EXPECT_EQ(control->OwnFont().colour, RGB(2, 2, 2)) << "a colour not given stays";
 
   control->messages.clear();
   control->SetFont();
   EXPECT_EQ(control->OwnFont().name, LibraryFontName) << "a call without a family resets it";
-  EXPECT_EQ(std::count(control->messages.begin(), control->messages.end(), control_message::kFontNotice), 0)
+  EXPECT_EQ(std::count(control->messages.begin(), control->messages.end(), private_message::kFontNotice), 0)
       << "nothing given: the class hears nothing";
 }
 
@@ -351,7 +351,7 @@ TEST_F(ControlTest, ANewCursorShowsAtOnceOverTheHotControl) {
   ASSERT_TRUE(CreateForm());
   auto control = MakeControl({});
   const HCURSOR classCursor = ClassCursor(window);
-  SendToFormProcedure(window, form_message::kSetHotComponent, static_cast<WPARAM>(control->index()));
+  SendToFormProcedure(window, private_message::kWriteHotField, static_cast<WPARAM>(control->index()));
   ASSERT_TRUE(control->IsHot());
   ASSERT_TRUE(control->SetCursor(12));
   EXPECT_EQ(ClassCursor(window), LoadCursor(nullptr, IDC_HAND));

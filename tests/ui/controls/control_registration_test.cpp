@@ -7,7 +7,7 @@
 
 #include "control_fixture.h"
 #include "support/test_windows.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_composition.h"
@@ -139,12 +139,12 @@ TEST_F(ControlTest, ClosingAParentReleasesItsChildrenRecordsAndSurfaces) {
       return 0;
     });
 
-  SendComponentMessage(parent->index(), window, control_message::kDestroy, 0, 0);
+  SendComponentMessage(parent->index(), window, private_message::kDestroy, 0, 0);
   EXPECT_EQ(destroyed, (std::vector<int>{1, 2, 3}));
   for (int index = 1; index <= 3; ++index) EXPECT_TRUE(entry()->Component(index)->released) << index;
   EXPECT_TRUE(entry()->zOrder.empty());
   EXPECT_EQ(LiveMemoryDcCount(), before);
-  EXPECT_EQ(SendComponentMessage(1, window, control_message::kDestroy, 0, 0), -1) << "nothing is left to destroy";
+  EXPECT_EQ(SendComponentMessage(1, window, private_message::kDestroy, 0, 0), -1) << "nothing is left to destroy";
   EXPECT_EQ(destroyed.size(), 3u);
 }
 

@@ -255,7 +255,7 @@ TEST_F(LabelTest, TheFrameStylePaintsTheLabelsState) {
                         {"hot", true, false, 0xFF00FF00},
                         {"disabled", true, true, 0xFFFF0000}};
   for (const Case& c : cases) {
-    SendToFormProcedure(window, form_message::kSetHotComponent, c.hot ? label->GetComponentIndex() : 0);
+    SendToFormProcedure(window, private_message::kWriteHotField, c.hot ? label->GetComponentIndex() : 0);
     label->Disabled(c.disabled ? 1 : 0);
     label->Render();
     const PixelBuffer picture = Surface(*label);
@@ -275,7 +275,7 @@ TEST_F(LabelTest, AnInvalidationPaintsOnlyItsRectangle) {
   auto label = MakeLabel({.width = 80, .height = 40, .caption = "倒计时", .alignment = kAlignCenter,
                           .backColor = static_cast<int32_t>(RGB(200, 0, 0)), .backAlpha = 120, .style = &style});
   const PixelBuffer before = Surface(*label);
-  SendToFormProcedure(window, form_message::kSetHotComponent, label->GetComponentIndex());
+  SendToFormProcedure(window, private_message::kWriteHotField, label->GetComponentIndex());
   const RECT area{0, 10, 30, 30};
   label->Invalidate(area);
   const PixelBuffer after = Surface(*label);

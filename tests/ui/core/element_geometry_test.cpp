@@ -9,7 +9,7 @@
 namespace {
 
 using ElementGeometryTest = test::LibraryTest;
-using private_message::kApplyShadowStyle;
+constexpr auto kApplyShadowStyle = test::TestForm::HostCall::kShadowStyle;
 
 StatePainter ConfiguredStyle() {
   StatePainter style;
@@ -98,11 +98,11 @@ TEST_F(ComponentVisibleTest, AChildHiddenByItsOwnSettingStaysHiddenWithItsContai
 }
 
 TEST_F(ComponentVisibleTest, HidingTheFocusedComponentLeavesTheFormWithoutFocus) {
-  form.focusedComponent = secondIndex;
+  form.focused = secondIndex;
   first.ComponentVisible(0);
-  EXPECT_EQ(form.focusedComponent, secondIndex) << "another component's hiding changes nothing";
+  EXPECT_EQ(form.focused, secondIndex) << "another component's hiding changes nothing";
   container.ComponentVisible(0);
-  EXPECT_EQ(form.focusedComponent, 0) << "hidden with its container";
+  EXPECT_EQ(form.focused, 0) << "hidden with its container";
 }
 
 TEST_F(ComponentVisibleTest, FormsAndUnregisteredWindowsAnswerZero) {

@@ -14,13 +14,6 @@ namespace test {
 
 intptr_t SkinFormDouble::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case private_message::kGetFocusedComponent:
-      messages.push_back(message);
-      return focusedComponent;
-    case private_message::kSetFocusedComponent:
-      messages.push_back(message);
-      focusedComponent = static_cast<int>(wParam);
-      return 0;
     case WM_WINDOWPOSCHANGED: {
       const intptr_t result = TestForm::WindowProc(window, message, wParam, lParam);
       FollowOwnerWithShadow(window, 0, 0);
@@ -71,10 +64,6 @@ void SkinFormDouble::Visible(int shown) {
 void SkinFormDouble::Text(const std::string& text) {
   SetTitle(text);
   SetWindowTextW(hostWindow, ToWide(text).c_str());
-}
-
-int SkinFormDouble::CountOf(UINT message) const {
-  return static_cast<int>(std::count(messages.begin(), messages.end(), message));
 }
 
 int ControlDouble::Create(SkinFormDouble& form, ControlDouble* parent, int kind) {

@@ -11,16 +11,14 @@
 
 namespace test {
 
-// Stands in for the skinned form where these tests need what it answers: the focused
-// component (0x4A2 / 0x4A3) and the shadow that follows the window when it moves. It counts
-// the shadow layout requests (0x17D23).
+// Stands in for the skinned form where these tests need the shadow that follows the window
+// when it moves.
 class SkinFormDouble : public TestForm {
  public:
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The creator's call of SetGeometry, as a form creator makes it.
   void Created(const StatePainter* shadowStyle = nullptr);
-  int CountOf(UINT message) const;
 
   // What the form's own operations do to its window, as far as its shadow follows them.
   void Left(int x);
@@ -29,8 +27,6 @@ class SkinFormDouble : public TestForm {
   // Shown or hidden with its shadow.
   void Visible(int shown);
   void Text(const std::string& text);
-
-  int focusedComponent = 0;
 };
 
 // Stands in for the control base: a parent's WM_SHOWWINDOW becomes the component's own

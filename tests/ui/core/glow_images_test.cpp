@@ -77,7 +77,8 @@ TEST_F(GlowTest, AFormGlowsThroughItsShadowStyle) {
 
   form.messages.clear();
   form.SetGlowEffect({.repaint = 1});
-  EXPECT_EQ(form.messages, std::vector<UINT>{private_message::kRefreshGlow});
+  EXPECT_EQ(form.hostCalls, std::vector{test::TestForm::HostCall::kRefresh});
+  EXPECT_TRUE(form.messages.empty()) << "the form's procedure is not asked";
 }
 
 }  // namespace

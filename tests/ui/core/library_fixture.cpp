@@ -1,5 +1,7 @@
 #include "ui/core/library_fixture.h"
 
+#include <algorithm>
+
 #include "ui/core/library_window.h"
 #include "ui/core/ui_library.h"
 
@@ -31,6 +33,7 @@ bool TestForm::Create(int formWidth, int formHeight) {
       CreateLibraryWindow(index, 0, wideClass.c_str(), L"form", WS_POPUP, 10, 10, formWidth, formHeight, nullptr);
   if (!created) return false;
   hostWindow = created;
+  if (RegistryEntry* bound = RegistryEntryOf(created)) bound->host = this;
   formFlag = true;
   width = formWidth;
   height = formHeight;
@@ -45,6 +48,21 @@ void TestForm::Destroy() {
 intptr_t TestForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   messages.push_back(message);
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void TestForm::DropFocus(int component) {
+  hostCalls.push_back(HostCall::kDropFocus);
+  if (focused == component) focused = 0;
+}
+
+void TestForm::ForgetComponent(int component) {
+  hostCalls.push_back(HostCall::kForget);
+  if (focused == component) focused = 0;
+  if (hot == component) hot = 0;
+}
+
+int TestForm::CountOf(HostCall call) const {
+  return static_cast<int>(std::count(hostCalls.begin(), hostCalls.end(), call));
 }
 
 int TestComponent::Register(TestForm& form, int parent, int kind, RECT rect) {

@@ -21,8 +21,9 @@ class LibraryTest : public testing::Test {
 };
 
 // A form-like element bound to a real library window through the registry, as a skinned
-// form binds itself. It records the messages its window procedure gets.
-class TestForm : public UiElement {
+// form binds itself, and the host of its components. It records the messages its window
+// procedure gets and what its components ask of it; it focuses nothing.
+class TestForm : public UiElement, public ComponentHost {
  public:
   ~TestForm() override { Destroy(); }
 
@@ -36,6 +37,22 @@ class TestForm : public UiElement {
 
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   std::vector<UINT> messages;
+
+  // What the components asked, by name, in order.
+  enum class HostCall { kDropFocus, kForget, kBackgroundChanged, kRepaint, kRefresh, kShadowStyle };
+  int FocusedComponent() const override { return focused; }
+  int HotComponent() const override { return hot; }
+  bool RequestFocus(int, bool) override { return false; }
+  void DropFocus(int component) override;
+  void ForgetComponent(int component) override;
+  void BackgroundChanged() override { hostCalls.push_back(HostCall::kBackgroundChanged); }
+  void RepaintFromCache() override { hostCalls.push_back(HostCall::kRepaint); }
+  void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
+  void ReapplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
+  int CountOf(HostCall call) const;
+  int focused = 0;
+  int hot = 0;
+  std::vector<HostCall> hostCalls;
 };
 
 // A windowless component on a form, registered as the control base registers one.

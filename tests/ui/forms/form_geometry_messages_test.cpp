@@ -48,10 +48,10 @@ class AnchoredComponent : public UiElement {
   intptr_t WindowProc(HWND, UINT message, WPARAM wParam, LPARAM) override {
     const int value = static_cast<int>(wParam);
     switch (message) {
-      case form_message::kSetComponentLeft: SetGeometry({.formX = value, .localX = value}); break;
-      case form_message::kSetComponentTop: SetGeometry({.formY = value, .localY = value}); break;
-      case form_message::kSetComponentWidth: SetGeometry({.width = value}); break;
-      case form_message::kSetComponentHeight: SetGeometry({.height = value}); break;
+      case private_message::kRepositionLeft: SetGeometry({.formX = value, .localX = value}); break;
+      case private_message::kRepositionTop: SetGeometry({.formY = value, .localY = value}); break;
+      case private_message::kRepositionWidth: SetGeometry({.width = value}); break;
+      case private_message::kRepositionHeight: SetGeometry({.height = value}); break;
       default: return 0;
     }
     orders.emplace_back(message, value);
@@ -334,10 +334,10 @@ TEST_F(FormGeometryTest, LeavingTheMinimisedStateRestoresThenNextSizeEndsTheRest
 // ---- Anchored layout ----
 
 using Orders = std::vector<std::pair<UINT, int>>;
-constexpr UINT kLeft = form_message::kSetComponentLeft;
-constexpr UINT kTop = form_message::kSetComponentTop;
-constexpr UINT kWidth = form_message::kSetComponentWidth;
-constexpr UINT kHeight = form_message::kSetComponentHeight;
+constexpr UINT kLeft = private_message::kRepositionLeft;
+constexpr UINT kTop = private_message::kRepositionTop;
+constexpr UINT kWidth = private_message::kRepositionWidth;
+constexpr UINT kHeight = private_message::kRepositionHeight;
 
 TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
   struct Case {
@@ -372,8 +372,8 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
     anchor.top = c.top;
     anchor.right = c.right;
     anchor.bottom = c.bottom;
-    SendToFormProcedure(window, form_message::kAnchorLayout1);
-    SendToFormProcedure(window, form_message::kAnchorLayout2, static_cast<WPARAM>(index));
+    SendToFormProcedure(window, private_message::kAnchorLayout1);
+    SendToFormProcedure(window, private_message::kAnchorLayout2, static_cast<WPARAM>(index));
 
     for (int width : c.widths) {
       component.orders.clear();
@@ -390,10 +390,10 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
 TEST_F(FormGeometryTest, AnchorBaseIsRecordedOnce) {
   HWND window = CreateForm(false, true);
   ASSERT_NE(window, nullptr);
-  SendToFormProcedure(window, form_message::kAnchorLayout1);
-  SendToFormProcedure(window, form_message::kAnchorLayout2, 7);  // no such component: listed, not measured
+  SendToFormProcedure(window, private_message::kAnchorLayout1);
+  SendToFormProcedure(window, private_message::kAnchorLayout2, 7);  // no such component: listed, not measured
   MoveWindow(window, 40, 30, 500, 260, TRUE);
-  SendToFormProcedure(window, form_message::kAnchorLayout1);
+  SendToFormProcedure(window, private_message::kAnchorLayout1);
 
   const RECT base = form.Placement().state().anchorBaseBounds;
   EXPECT_EQ(base.left, 100);

@@ -390,7 +390,7 @@ TEST_F(TakeOverTest, OwnerBindingTakesALibraryOwnersFreeSlotOrTellsAForeignHostO
     }
     const std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>> told =
         c.owner == foreignHost
-            ? std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>>{{form_message::kBoundToForeignHost,
+            ? std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>>{{private_message::kBoundToForeignHost,
                                                                       {(30 << 16) | 40, reinterpret_cast<LPARAM>(window)}}}
             : std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>>{};
     EXPECT_EQ(hostMessages, told);
@@ -526,7 +526,7 @@ TEST_F(TakeOverTest, AChildWindowStaysInItsOwnParentAndAForeignHostIsTold) {
   EXPECT_EQ(form.Top(), 25);
   EXPECT_TRUE(RegistryEntryOf(elsewhere)->embeddedWindows.empty());
   const std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>> told{
-      {form_message::kEmbeddedInForeignHost, {(200u << 16) | 0x3412u, reinterpret_cast<LPARAM>(child)}}};
+      {private_message::kEmbeddedInForeignHost, {(200u << 16) | 0x3412u, reinterpret_cast<LPARAM>(child)}}};
   EXPECT_EQ(hostMessages, told);
 }
 

@@ -390,7 +390,7 @@ TEST_F(FormTeardownTest, OnlyAHostOfAnotherLibraryInstanceIsToldItsFormWentAway)
     ownerMessages.clear();
     DestroyWindow(window);
     const std::vector<std::pair<UINT, LPARAM>> expected =
-        hostIndex ? std::vector<std::pair<UINT, LPARAM>>{{form_message::kGoneFromForeignHost,
+        hostIndex ? std::vector<std::pair<UINT, LPARAM>>{{private_message::kGoneFromForeignHost,
                                                           reinterpret_cast<LPARAM>(window)}}
                   : std::vector<std::pair<UINT, LPARAM>>{};
     EXPECT_EQ(ownerMessages, expected);

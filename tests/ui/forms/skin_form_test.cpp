@@ -280,7 +280,7 @@ TEST_F(SkinFormTest, FixedAnswers) {
   EXPECT_EQ(SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
   EXPECT_NE(GlobalSize(drop), 0u);
   GlobalFree(drop);
-  EXPECT_EQ(SendMessageW(window, form_message::kGetBackgroundAlpha, 0, 0), 255);
+  EXPECT_EQ(SendMessageW(window, private_message::kGetBackgroundAlpha, 0, 0), 255);
   EXPECT_EQ(SendMessageW(window, private_message::kBackgroundChanged, 0, 0), 0);
 }
 
@@ -289,9 +289,9 @@ TEST_F(SkinFormTest, AddressMessagesReachTheFormOnlyInProcess) {
   EXPECT_EQ(SendToFormProcedure(window, private_message::kGetInstancePointer), reinterpret_cast<intptr_t>(&form));
   EXPECT_EQ(SendMessageW(window, private_message::kGetInstancePointer, 0, 0), 0);
   const char text[] = "用户";
-  SendToFormProcedure(window, form_message::kSetUserText, reinterpret_cast<WPARAM>(text));
-  EXPECT_STREQ(reinterpret_cast<const char*>(SendToFormProcedure(window, form_message::kGetUserText)), "用户");
-  EXPECT_EQ(SendMessageW(window, form_message::kGetUserText, 0, 0), 0);
+  SendToFormProcedure(window, private_message::kSetUserText, reinterpret_cast<WPARAM>(text));
+  EXPECT_STREQ(reinterpret_cast<const char*>(SendToFormProcedure(window, private_message::kGetUserText)), "用户");
+  EXPECT_EQ(SendMessageW(window, private_message::kGetUserText, 0, 0), 0);
 }
 
 TEST_F(SkinFormTest, HookPhasesRunBeforeAndAfterTheFormsOwnHandling) {

@@ -13,7 +13,7 @@
 #include "support/pixels.h"
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
-#include "ui/controls/control_messages.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/image_samples.h"
 #include "ui/forms/form_composition.h"
@@ -532,7 +532,7 @@ TEST_F(ScrollBarTest, ShowingPassesTheVisibilityNoticeToTheParent) {
   auto bar = MakeBar({.parent = parent->index(), .x = 200, .y = 10, .visible = false});
   ASSERT_EQ(bar->GetParentIndex(), parent->index());
   const auto notices = [&] {
-    return std::count(parent->messages.begin(), parent->messages.end(), control_message::kVisibilityChanged);
+    return std::count(parent->messages.begin(), parent->messages.end(), private_message::kVisibilityChanged);
   };
   parent->messages.clear();
   bar->Visible(1);

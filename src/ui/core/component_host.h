@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+// What a windowless component asks of the form it lives on. The form installs itself in its
+// registry entry when it takes one; a component finds it through the entry of its host window
+// (HostOf), so after the form's window is gone, and its entry with it, nothing reaches the
+// form any more. These are ordinary calls: the application's message hook does not see them,
+// and they leave the form's record of the last message alone.
+//
+// The private messages that ask the same of a form from other code are answered by the form
+// through these very calls.
+class ComponentHost {
+ public:
+  // ---- Focus and hover ----
+  virtual int FocusedComponent() const = 0;
+  virtual int HotComponent() const = 0;
+  // Focuses the component (WM_KILLFOCUS to the old one, WM_SETFOCUS to it); with activate,
+  // also brings the window forward with the keyboard focus and makes the component the one
+  // focused again at the next release. False when the component is refused.
+  virtual bool RequestFocus(int component, bool activate) = 0;
+  // The component no longer has the focus, without notices to anyone; nothing happens when
+  // another one has it.
+  virtual void DropFocus(int component) = 0;
+  // The component goes: it keeps neither the focus nor the hover, and no one is told.
+  virtual void ForgetComponent(int component) = 0;
+
+  // ---- Painting ----
+  // Something under the components changed: the next paint builds the picture again.
+  virtual void BackgroundChanged() = 0;
+  // Presents the form's picture again, rebuilt when a change asked for it.
+  virtual void RepaintFromCache() = 0;
+  // Re-places the form when asked, and presents it, rebuilt when asked.
+  virtual void Refresh(bool rebuild, bool replace) = 0;
+  // The form's shadow style changed: its border, corner and caption are laid out again.
+  virtual void ReapplyShadowStyle() = 0;
+
+ protected:
+  ~ComponentHost() = default;
+};
+
+// The host of the library window's components; nullptr for a window that is not a form's.
+ComponentHost* HostOf(HWND window);
