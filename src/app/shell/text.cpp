@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "app/shell/product_settings.h"
@@ -125,6 +126,22 @@ std::optional<std::string> FromWideExact(std::wstring_view text, UINT codePage) 
                       &usedDefault);
   if (usedDefault) return std::nullopt;
   return narrow;
+}
+
+std::optional<int32_t> LeadingWholeNumber(std::string_view text) {
+  // Half width first, so that "\xA3\xAD\xA3\xB5" (a full-width "-5") reads as -5.
+  const std::string half = LeftChars(text, static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)));
+  std::size_t i = 0;
+  while (i < half.size() && (half[i] == ' ' || half[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < half.size() && (half[i] == '+' || half[i] == '-')) negative = half[i++] == '-';
+  if (i >= half.size() || half[i] < '0' || half[i] > '9') return std::nullopt;
+  int64_t value = 0;
+  for (; i < half.size() && half[i] >= '0' && half[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (half[i] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  if (negative) value = -value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 std::string LeftChars(std::string_view text, int count) {

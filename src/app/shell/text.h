@@ -35,6 +35,11 @@ std::optional<std::string> FromWideExact(std::wstring_view text, UINT codePage =
 // forms and the ideographic space come back in half width. Empty for a count of 0 or less.
 std::string LeftChars(std::string_view text, int count);
 
+// The leading whole number of the text: full-width forms count as their half-width ones,
+// blanks and one sign may precede the digits, anything after them is ignored. Nothing when
+// the text does not begin with a number; a number beyond 32 bits is held at the bound.
+std::optional<int32_t> LeadingWholeNumber(std::string_view text);
+
 // The text before the first occurrence of the marker; empty when it does not occur.
 // start 0 or 1 searches from the beginning, p >= 2 from byte position p; -1 searches
 // backwards from position L (the length), -k from L - k, taking only occurrences that end
