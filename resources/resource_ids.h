@@ -34,3 +34,14 @@
 // The window shadow's two pictures (RCDATA, PNG): black bands 5 and 10 pixels wide.
 #define IDR_SHADOW_SMALL_IMAGE 330
 #define IDR_SHADOW_LARGE_IMAGE 331
+
+// The countdown window's pictures: its caption buttons and tab, the time fields' frame, the
+// logo, the play and pause marks, and the toast's panel and icon.
+#define IDR_COUNTDOWN_CAPTION_STRIP 400
+#define IDR_COUNTDOWN_CAPTION_PANEL 401
+#define IDR_TIME_FIELD_FRAME_IMAGE 402
+#define IDR_COUNTDOWN_LOGO_IMAGE 403
+#define IDR_PLAY_MARK_IMAGE 404
+#define IDR_PAUSE_MARK_IMAGE 405
+#define IDR_TOAST_BACKGROUND_IMAGE 406
+#define IDR_TOAST_ICON_IMAGE 407

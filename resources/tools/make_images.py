@@ -495,6 +495,110 @@ def shadow_large():
 
 # --- main ------------------------------------------------------------------------------
 
+# --- the countdown window -------------------------------------------------------------
+
+def countdown_glyph(kind, width, height):
+    """The white faces of the main window's caption buttons, about 16 pixels wide."""
+    m = Mask(width, height)
+    cx, cy = width / 2, height / 2
+    if kind == "menu":
+        for dy in (-5, 0, 5):
+            m.rect(int(cx) - 8, int(cy) + dy - 1, int(cx) + 8, int(cy) + dy + 1)
+    elif kind == "minimise":
+        m.rect(int(cx) - 8, int(cy), int(cx) + 8, int(cy) + 2)
+    elif kind == "maximise":
+        m.rect(int(cx) - 7, int(cy) - 7, int(cx) + 7, int(cy) + 7)
+        m.rect(int(cx) - 5, int(cy) - 5, int(cx) + 5, int(cy) + 5, 0)
+    elif kind == "close":
+        m.line([(cx - 7, cy - 7), (cx + 7, cy + 7)], 2.0, round_caps=False)
+        m.line([(cx + 7, cy - 7), (cx - 7, cy + 7)], 2.0, round_caps=False)
+    else:
+        raise ValueError(kind)
+    return m
+
+
+def countdown_caption_strip():
+    """Eight 39 x 25 frames, each followed by a magenta column: the four glyphs faint, then
+    the same four brighter for hover and press."""
+    kinds = ("menu", "minimise", "maximise", "close")
+    frames = []
+    for alpha in (128, 204):
+        for kind in kinds:
+            frame = new_image(39, 25)
+            paint(frame, countdown_glyph(kind, 39, 25), WHITE, alpha)
+            frames.append(frame)
+    strip = new_image(320, 25)
+    for i, frame in enumerate(frames):
+        strip.paste(frame, (i * 40, 0))
+        fill(strip, KEY_MAGENTA, 255, (i * 40 + 39, 0, i * 40 + 40, 25))
+    return strip
+
+
+def countdown_caption_panel():
+    """Black at alpha 51 with the bottom-left corner rounded off."""
+    width, height, r = 185, 52, 20
+    m = Mask(width, height).rect(0, 0, width, height)
+    m.rect(0, height - r, r, height, 0).ellipse(r, height - r, r, r)
+    image = new_image(width, height)
+    paint(image, m, (0, 0, 0), 51)
+    return image
+
+
+def time_field_frame():
+    """Black whose alpha rises to 51 over the top 25 rows and falls back over the bottom ones."""
+    def alpha(y):
+        if y < 25:
+            return 51 * y / 25
+        if y <= 88:
+            return 51
+        return 51 * (119 - y) / 31
+    return from_function(150, 120, lambda x, y: (0, 0, 0, alpha(y)))
+
+
+# The logo and the marks are black on transparency: tinting adds the colour in proportion to
+# the alpha, so black takes the colour exactly.
+def countdown_logo():
+    """A ring around a clock hand, 100 x 100."""
+    image = new_image(100, 100)
+    m = Mask(100, 100).arc(50, 50, 44, 0, 360, 8)
+    m.line([(50, 50), (50, 24)], 7).line([(50, 50), (68, 62)], 7)
+    paint(image, m, (0, 0, 0))
+    return image
+
+
+def play_mark():
+    image = new_image(66, 66)
+    paint(image, Mask(66, 66).polygon([(24, 17), (24, 49), (50, 33)]), (0, 0, 0))
+    return image
+
+
+def pause_mark():
+    image = new_image(66, 66)
+    paint(image, Mask(66, 66).rect(21, 18, 29, 48).rect(37, 18, 45, 48), (0, 0, 0))
+    return image
+
+
+def toast_background():
+    """A black panel at alpha 191 over x 12..308 and y 12..108, its edges fading out."""
+    def alpha(x, y):
+        dx = max(12 - x, x - 307, 0)
+        dy = max(12 - y, y - 107, 0)
+        d = math.hypot(dx, dy)
+        return 191 * max(0.0, 1 - d / 6) ** 2
+    return from_function(320, 120, lambda x, y: (0, 0, 0, alpha(x, y)))
+
+
+def toast_icon():
+    """A yellow warning triangle with a dark outline and mark, 25 x 25."""
+    image = new_image(25, 25)
+    outline = [(12.5, 1.5), (24, 22.5), (1, 22.5)]
+    inner = [(12.5, 4.6), (21.4, 21), (3.6, 21)]
+    paint(image, Mask(25, 25).polygon(outline), (93, 83, 96))
+    paint(image, Mask(25, 25).polygon(inner), (255, 215, 110))
+    paint(image, Mask(25, 25).rect(11.5, 9, 13.5, 16).rect(11.5, 17.5, 13.5, 19.5), (93, 83, 96))
+    return image
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -517,6 +621,17 @@ def main():
     save_png("switch_off_line.png", switch_off_line())
     save_png("shadow_small.png", shadow_small())
     save_png("shadow_large.png", shadow_large())
+    for name, image, size in (
+            ("countdown_caption_strip.png", countdown_caption_strip(), (320, 25)),
+            ("countdown_caption_panel.png", countdown_caption_panel(), (185, 52)),
+            ("time_field_frame.png", time_field_frame(), (150, 120)),
+            ("countdown_logo.png", countdown_logo(), (100, 100)),
+            ("play_mark.png", play_mark(), (66, 66)),
+            ("pause_mark.png", pause_mark(), (66, 66)),
+            ("toast_background.png", toast_background(), (320, 120)),
+            ("toast_icon.png", toast_icon(), (25, 25))):
+        assert image.size == size, (name, image.size)
+        save_png(name, image)
 
     for name, (image, separators), size in (
             ("caption_buttons0.png", caption_buttons0(), (925, 20)),

@@ -18,6 +18,9 @@
 #include "app/shell/dropped_files.h"
 #include "app/shell/files.h"
 #include "app/shell/product_settings.h"
+#include "app/shell/program_constants.h"
+#include "app/shell/settings_file.h"
+#include "app/shell/text.h"
 #include "fuzz_input.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/cursor_files.h"
@@ -370,6 +373,36 @@ std::string RunIniFile(const ByteSet& input) {
   DeleteFileW(ToWide(path).c_str());
   if (!saved || *saved != expected) return "the document did not save to its file what it read";
   return {};
+}
+
+// ---- The settings file's values ----
+
+std::vector<ByteSet> SettingsFileSeeds() {
+  return {AsBytes("[ysz1]\r\nzhi=16090195\r\n[cktmd]\r\nzhi=200\r\n[mblxg]\r\nzhi=jia\r\n[yszsjm]\r\nzhi=60\r\n"),
+          AsBytes("[ysz2]\r\nzhi=\xA3\xAD\xA3\xB5\r\n[cktmd]\r\nzhi=  -99999999999x\r\n[mp3lj]\r\nzhi=C:\\\xC1\xE5.mp3\r\n"),
+          AsBytes("")};
+}
+
+// The file as the program reads it through the profile functions: colours within 24 bits,
+// numbers within their bounds, the leading number of every value within 32 bits.
+std::string RunSettingsFile(const ByteSet& input) {
+  static const std::string path = ScratchPath(".settings");
+  if (!WriteWholeFile(path, input)) return "the input file could not be written";
+  const std::string saved = SettingsFilePath;
+  SettingsFilePath = path;
+  std::string problem;
+  for (const char* key : {"ysz1", "ysz2", "bqztys", "cktmd", "bqztdx", "mp3lj", "mblxg", "szxzk2", "yszsjm"}) {
+    const std::string value = ReadSetting(key);
+    if (value.find('\0') != std::string::npos) problem = "a value holds a zero byte";
+    if (ReadSettingColor(key, 0x123456) > 0xFFFFFF) problem = "a colour beyond 24 bits";
+    const int32_t number = ReadSettingNumber(key, 200, 1, 255);
+    if (number < 1 || number > 255) problem = "a number out of its bounds";
+    LeadingWholeNumber(value);
+    ReadSettingSwitch(key, true);
+  }
+  SettingsFilePath = saved;
+  DeleteFileW(ToWide(path).c_str());
+  return problem;
 }
 
 // ---- Images ----
@@ -1019,6 +1052,8 @@ const std::vector<FuzzRoutine>& FuzzRoutines() {
   static const std::vector<FuzzRoutine> routines = {
       {"IniDocument::LoadBytes", IniSeeds, kIniTokens, 3 << 20, RunIniBytes, false},
       {"IniDocument::LoadFile", IniSeeds, kIniTokens, 3 << 20, RunIniFile, false},
+      {"ReadSetting", SettingsFileSeeds, {"[", "]", "=", "zhi", "\r\n", "-", "\xA3\xB1", "jia", "zhen"}, 1 << 16,
+       RunSettingsFile, false},
       {"StreamImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunStreamImage, true},
       {"HGlobalImage::LoadFromBytes", ImageSeeds, kImageTokens, kImageMax, RunHGlobalImage, true},
       {"AnimationFrames::Load", ImageSeeds, kImageTokens, kImageMax, RunAnimationFrames, true},

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "app/countdown/main_window.h"
+#include "app/countdown/toast.h"
 #include "app/shell/global_object.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
@@ -15,6 +17,9 @@ namespace {
 // list in the same order.
 const std::vector<GlobalObjectSlot*>& CreationOrder() {
   static const std::vector<GlobalObjectSlot*> list = {
+      // The windows first: they go while the registry and the fonts they release into remain.
+      &MainWindow,
+      &Toast,
       &DefaultFont,
       &ComponentRegistry,
       &ComponentFontTable,

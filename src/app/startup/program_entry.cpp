@@ -1,6 +1,8 @@
 #include "app/startup/program_entry.h"
 
 #include "app/startup/global_objects.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/main_window_settings.h"
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
@@ -23,6 +25,16 @@ int StartupRoutine() {
   // one it replaces to end.
   FinishSelfUpdate(SelfUpdatePaths::ForThisProgram(), GetCommandLineW());
   InitProgramConstants();
+  // The settings window is built here, hidden, once it exists; until then the main window
+  // follows the settings file alone.
+  BuildMainWindow();
+  // Closing the window some other way than through its caption (Alt+F4) ends the program too.
+  MainWindow->form.SetClosedHandler([](const EventArgs&) -> intptr_t {
+    PostQuitMessage(0);
+    return 0;
+  });
+  LoadMainWindowSettings();
+  // The server check starts here once it exists.
   RunMessageLoop(MessageLoopMode::Plain);
   return 0;
 }

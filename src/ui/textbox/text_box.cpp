@@ -196,10 +196,11 @@ void TextBox::ReplaceHiddenText(std::wstring next) {
 
 // ---- Messages ----
 
-std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
+std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_DESTROY: Reset(); break;
     case WM_SIZE: Relayout(); break;
+    case WM_CHAR: OnCharacter(static_cast<wchar_t>(wParam)); return 0;
     case private_message::kFontNotice:
       if (text_.document.IsEmpty()) break;
       RefreshFont();

@@ -293,6 +293,9 @@ class TextBox : public UiControl {
   // paragraph's end).
   TextPosition StartPositionOf(TextPoint point) const;
   void DrawContent(GdipCanvas& canvas) override;
+  void DrawTextLines(GdipCanvas& canvas);
+  // A typed character at the caret; Backspace takes the selection or the character before it.
+  void OnCharacter(wchar_t character);
 
   TextBoxLook look_;
   TextBoxFrame frame_;

@@ -360,6 +360,7 @@ void TextBox::PlaceAttachedComponent() {
 
 void TextBox::DrawContent(GdipCanvas& canvas) {
   UiControl::DrawContent(canvas);
+  DrawTextLines(canvas);
   const int imageWidth = image_.GetWidth();
   if (imageWidth <= 0 || !canvas.GetGraphics()) return;
   int w = imageWidth, h = image_.GetHeight();

@@ -70,6 +70,40 @@ TEST_F(ProgramStart, AFirstStartCreatesTheSettingsFolderWithTheBuiltInRingtones)
   EXPECT_EQ(GetFileAttributesW(test::RingtonePath(folder_, 3).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(ProgramStart, TheMainWindowShowsWithTheFirstRunsPreset) {
+  test::ChildProcess program;
+  ASSERT_TRUE(program.Start(test::ProgramExePath()));
+  // The program's own: tests of the window elsewhere make windows of the same class.
+  HWND window = nullptr;
+  ASSERT_TRUE(test::PumpUntil(
+      [&] {
+        for (window = FindWindowExW(nullptr, nullptr, L"marlobizhi", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"marlobizhi", nullptr)) {
+          DWORD process = 0;
+          GetWindowThreadProcessId(window, &process);
+          if (process == program.ProcessId() && IsWindowVisible(window)) return true;
+        }
+        return false;
+      },
+      20000));
+  RECT placed{};
+  GetWindowRect(window, &placed);
+  EXPECT_EQ(placed.right - placed.left, 900);
+  EXPECT_EQ(placed.bottom - placed.top, 600);
+  EXPECT_NE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  wchar_t title[64] = {};
+  GetWindowTextW(window, title, 64);
+  EXPECT_STREQ(title, L"Marlo倒计时");
+  // The first run stored the 60 seconds it shows.
+  const std::wstring settings = folder_ + L"pelot.dll";
+  wchar_t seconds[16] = {};
+  GetPrivateProfileStringW(L"yszsjm", L"zhi", L"", seconds, 16, settings.c_str());
+  EXPECT_STREQ(seconds, L"60");
+  ASSERT_TRUE(program.PostQuit());
+  ASSERT_TRUE(program.Wait(20000));
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
 TEST_F(ProgramStart, ASecondStartEndsAtOnceAndLeavesTheFirstUndisturbed) {
   test::ChildProcess first;
   ASSERT_TRUE(first.Start(test::ProgramExePath()));

@@ -1,0 +1,196 @@
+#include "app/countdown/countdown_controller.h"
+
+#include "app/countdown/countdown_clock.h"
+#include "app/countdown/countdown_links.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/main_window_theme.h"
+#include "app/countdown/time_fields.h"
+#include "app/countdown/toast.h"
+#include "app/shell/exception_boundary.h"
+#include "app/shell/settings_file.h"
+
+namespace {
+
+int64_t Now() { return ActiveCountdownClock().NowMs(); }
+
+HWND Window() { return MainWindow->form.GetHostWindow(); }
+
+void SetStartButton(const char* word, bool pauseMark) {
+  MainWindowParts& w = *MainWindow;
+  const ByteSet& mark = pauseMark ? w.pauseIcon : w.playIcon;
+  w.startButton.SetStateImages(mark, mark, mark, std::nullopt);
+  w.startButton.SetTip(word);
+}
+
+void SetAlertCaptions(bool playing) {
+  MainWindow->alertLink.Text(playing ? kStopWord : kAlertWord);
+  SetPreviewCaption(playing ? kStopWord : kPreviewWord);
+}
+
+void PlayRingtone() {
+  if (RingtonePlayer* player = ActiveRingtonePlayer()) player->Play(CurrentSettings().ringtonePath);
+  SetWindowTimer(Window(), kRingtonePollTimerId, kRingtonePollMs, RingtonePollTimerProc);
+  SetAlertCaptions(true);
+}
+
+void StopRingtone() {
+  if (RingtonePlayer* player = ActiveRingtonePlayer()) player->Stop();
+  KillWindowTimer(Window(), kRingtonePollTimerId);
+  SetAlertCaptions(false);
+}
+
+int StoredPart(const char* key) {
+  const std::optional<int32_t> value = LeadingWholeNumber(ReadSetting(key));
+  return value && *value > 0 ? *value : 0;
+}
+
+// The three fields as seconds; nothing when one of them is no valid value. What the user typed
+// is held to the limits, what the program wrote (26 hours of a running count) is not.
+std::optional<int64_t> FieldSeconds() {
+  MainWindowParts& w = *MainWindow;
+  const std::optional<int> hours = FieldValue(w.hours.Text(), w.edited[0] ? kHoursLimit : 99);
+  const std::optional<int> minutes = FieldValue(w.minutes.Text(), w.edited[1] ? kMinutesLimit : 99);
+  const std::optional<int> seconds = FieldValue(w.seconds.Text(), w.edited[2] ? kSecondsLimit : 99);
+  if (!hours || !minutes || !seconds) return std::nullopt;
+  return int64_t{*hours} * 3600 + int64_t{*minutes} * 60 + *seconds;
+}
+
+void OnReset() {
+  MainWindowParts& w = *MainWindow;
+  w.countdown.Reset();
+  SetCountdownDigitStyle(1);
+  StopRingtone();
+  KillWindowTimer(Window(), kCountdownTimerId);
+  KillWindowTimer(Window(), kOvertimeTimerId);
+  SetStartButton(kStartWord, false);
+  WriteCountdownFields(StoredPresetSeconds());
+}
+
+void OnAlert() {
+  if (MainWindow->alertLink.Text() == kAlertWord)
+    PlayRingtone();
+  else
+    StopRingtone();
+}
+
+void OnSave() {
+  MainWindowParts& w = *MainWindow;
+  if (!FieldSeconds()) {
+    ShowToast(kBadTimeToast);
+    return;
+  }
+  w.saveButton.Visible(0);
+  WriteSetting(setting_keys::kPresetHours, w.hours.Text());
+  WriteSetting(setting_keys::kPresetMinutes, w.minutes.Text());
+  WriteSetting(setting_keys::kPresetSeconds, w.seconds.Text());
+  ShowToast(kTimeSavedToast);
+}
+
+void OnStartButton() {
+  MainWindowParts& w = *MainWindow;
+  const std::string word = w.startButton.GetTip();
+  if (word == kStartWord) {
+    // A ringtone still playing from the last end stops, and its captions with it.
+    if (w.alertLink.Text() != kAlertWord) StopRingtone();
+    KillWindowTimer(Window(), kRingtonePollTimerId);
+    KillWindowTimer(Window(), kOvertimeTimerId);
+    SetStartButton(kPauseWord, true);
+    w.countdown.Start(StoredPresetSeconds(), Now());
+    SetCountdownDigitStyle(1);
+    SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
+  } else if (word == kPauseWord) {
+    SetStartButton(kContinueWord, false);
+    w.countdown.Pause(Now());
+  } else if (word == kContinueWord) {
+    const std::optional<int64_t> seconds = FieldSeconds();
+    if (!seconds) {
+      ShowToast(kBadTimeToast);
+      return;
+    }
+    SetStartButton(kPauseWord, true);
+    w.countdown.Continue(*seconds, Now());
+    // Again from now, so that the ticks meet the new second boundaries.
+    SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
+  }
+  w.startButton.Redraw();
+}
+
+void RunEnd() {
+  MainWindowParts& w = *MainWindow;
+  SetStartButton(kStartWord, false);
+  KillWindowTimer(Window(), kCountdownTimerId);
+  if (CurrentSettings().remindOnEnd) PlayRingtone();
+  const uint64_t ticket = w.countdown.BeginEnd();
+  DelayWithMessages(200);
+  // A start or reset pressed during the pause has taken over: its state stays.
+  if (!MainWindow.Exists() || !w.countdown.FinishEnd(ticket, Now())) return;
+  SetCountdownDigitStyle(2);
+  SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
+}
+
+}  // namespace
+
+std::optional<int> FieldValue(const std::string& text, int limit) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > limit) return std::nullopt;
+  return value;
+}
+
+int64_t StoredPresetSeconds() {
+  return int64_t{StoredPart(setting_keys::kPresetHours)} * 3600 + int64_t{StoredPart(setting_keys::kPresetMinutes)} * 60 +
+         StoredPart(setting_keys::kPresetSeconds);
+}
+
+intptr_t OnMainWindowPressed(const EventArgs& args) {
+  MainWindowParts& w = *MainWindow;
+  if (w.saveButton.Visible() != 0) w.saveButton.Visible(0);
+  const int index = static_cast<int>(args[1]);
+  if (index <= 0) return 1;
+  if (index == w.resetLink.GetComponentIndex())
+    OnReset();
+  else if (index == w.alertLink.GetComponentIndex())
+    OnAlert();
+  else if (index == w.saveButton.GetComponentIndex())
+    OnSave();
+  else if (index == w.startButton.GetComponentIndex())
+    OnStartButton();
+  return 1;
+}
+
+void OnCountdownTick() {
+  MainWindowParts& w = *MainWindow;
+  const CountdownTick tick = w.countdown.OnCountdownTick(Now());
+  if (!tick.show) return;
+  if (w.saveButton.Visible() != 0) w.saveButton.Visible(0);
+  WriteCountdownFields(tick.seconds);
+  if (tick.ends) {
+    RunEnd();
+    return;
+  }
+  SetWindowTimer(Window(), kCountdownTimerId, static_cast<UINT>(tick.nextDelayMs), CountdownTimerProc);
+}
+
+void OnOvertimeTick() {
+  const CountdownTick tick = MainWindow->countdown.OnOvertimeTick(Now());
+  if (!tick.show) return;
+  WriteCountdownFields(tick.seconds);
+  SetWindowTimer(Window(), kOvertimeTimerId, static_cast<UINT>(tick.nextDelayMs), OvertimeTimerProc);
+}
+
+void OnRingtonePoll() {
+  RingtonePlayer* player = ActiveRingtonePlayer();
+  if (player && player->IsPlaying()) return;
+  KillWindowTimer(Window(), kRingtonePollTimerId);
+  SetAlertCaptions(false);
+}
+
+void CALLBACK CountdownTimerProc(HWND, UINT, UINT_PTR, DWORD) { RunGuarded("CountdownTimerProc", OnCountdownTick); }
+
+void CALLBACK OvertimeTimerProc(HWND, UINT, UINT_PTR, DWORD) { RunGuarded("OvertimeTimerProc", OnOvertimeTick); }
+
+void CALLBACK RingtonePollTimerProc(HWND, UINT, UINT_PTR, DWORD) { RunGuarded("RingtonePollTimerProc", OnRingtonePoll); }

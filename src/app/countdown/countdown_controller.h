@@ -1,0 +1,54 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/shell/event_args.h"
+
+// The start button's tip is the countdown's state word.
+inline constexpr char kStartWord[] = "启动";
+inline constexpr char kPauseWord[] = "暂停";
+inline constexpr char kContinueWord[] = "继续";
+// The alert link's and the preview button's captions.
+inline constexpr char kAlertWord[] = "提醒";
+inline constexpr char kStopWord[] = "停止";
+inline constexpr char kPreviewWord[] = "试听";
+
+inline constexpr char kBadTimeToast[] = "你输入的时间不规范请重试";
+inline constexpr char kTimeSavedToast[] = "当前倒计时时间，已修改成功";
+
+// The window timers of the main window.
+inline constexpr UINT_PTR kCountdownTimerId = 1;
+inline constexpr UINT_PTR kOvertimeTimerId = 2;
+inline constexpr UINT_PTR kRingtonePollTimerId = 3;
+inline constexpr UINT kRingtonePollMs = 100;
+
+// The most each field takes: 24 hours, 60 minutes, 60 seconds.
+inline constexpr int kHoursLimit = 24;
+inline constexpr int kMinutesLimit = 60;
+inline constexpr int kSecondsLimit = 60;
+
+// A field's value: digits only, at most the limit; nothing for anything else ("-5", "", "1.5").
+std::optional<int> FieldValue(const std::string& text, int limit);
+
+// The left-button-down routine of the window and of the save button, the start button and
+// the two links: hides the save button, then serves the one pressed. Answers 1, so that the
+// form goes on with its own handling.
+intptr_t OnMainWindowPressed(const EventArgs& args);
+
+// The body of timer 1: shows the remaining time and, at 0, runs the end of the countdown.
+void OnCountdownTick();
+// The body of timer 2: shows the overtime.
+void OnOvertimeTick();
+// The body of timer 3: when the ringtone has ended, the captions go back.
+void OnRingtonePoll();
+
+void CALLBACK CountdownTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+void CALLBACK OvertimeTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+void CALLBACK RingtonePollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// The stored preset in seconds (a missing or unreadable part counts 0).
+int64_t StoredPresetSeconds();

@@ -1,0 +1,76 @@
+#pragma once
+
+// The countdown window: a borderless, layered 900 x 600 window in the theme colour with two
+// title lines, the hours, minutes and seconds fields, a control bar with the reset link, the
+// round start button and the alert link, and a caption tab with the menu, minimise, maximise
+// and close buttons that shows while the pointer is over the window.
+
+#include <windows.h>
+
+#include <array>
+
+#include "app/countdown/countdown_state.h"
+#include "app/shell/global_object.h"
+#include "app/shell/text.h"
+#include "ui/controls/button.h"
+#include "ui/controls/button_bar.h"
+#include "ui/controls/label.h"
+#include "ui/controls/link_label.h"
+#include "ui/drawing/image_strip.h"
+#include "ui/drawing/state_painter.h"
+#include "ui/forms/skin_form.h"
+#include "ui/menus_pictures/picture_box.h"
+#include "ui/menus_pictures/popup_menu.h"
+#include "ui/menus_pictures/shape.h"
+#include "ui/textbox/text_box.h"
+
+inline constexpr int kMainWindowWidth = 900;
+inline constexpr int kMainWindowHeight = 600;
+
+// The window, its controls and the countdown's state: one long-lived object.
+struct MainWindowParts {
+  SkinForm form;
+  Label productName;
+  PictureBox captionTab;   // parent of the caption bar
+  PictureBox controlArea;  // parent of the control bar and the start button
+  ButtonBar captionBar;    // menu, minimise, maximise, close
+  TextBox title1, title2;
+  TextBox hours, minutes, seconds;
+  Shape timePanel;         // container of the time display; draws nothing itself
+  Shape fieldPanel;        // behind the three fields
+  std::array<Shape, 4> dots;  // between minutes and seconds (2), between hours and minutes (2)
+  Shape controlBar;        // the pill behind the links and the start button
+  Shape startRing, startDisc;
+  Button saveButton;       // "修改时间"
+  Button startButton;      // its tip is the countdown's state word
+  LinkLabel resetLink, alertLink;
+  PopupMenu menu;
+  ImageStrip captionStrip, menuIcons;
+  StatePainter fieldFrame;
+  // The logo tinted with the theme colour, the pause and the play mark with the font colour.
+  ByteSet logoIcon, pauseIcon, playIcon;
+
+  CountdownState countdown;
+  bool writingFields = false;  // the program, not the user, is changing the fields
+  // Hours, minutes, seconds: typed into since the program last wrote them. Only what the user
+  // typed is held to the limits; what the program wrote is taken as it stands.
+  std::array<bool, 3> edited{};
+};
+
+extern GlobalObject<MainWindowParts> MainWindow;
+// The colour of texts, marks and dots.
+extern COLORREF FontColor;
+
+// Creates the window hidden with every control, then registers the handlers. Runs once.
+void BuildMainWindow();
+
+// The hover handlers: the caption tab, the product name, the control area and the titles
+// show while the pointer is over the window; leaving hides what the settings ask for.
+void OnMainWindowMouseEnter(HWND window);
+void OnMainWindowMouseLeave(HWND window);
+
+// The handlers of the parts that come with the settings window and the caption's menu; the
+// window calls them when they are installed.
+void SetCaptionButtonRoutine(UserRoutine routine);
+void SetMainMenuRoutine(UserRoutine routine);
+void SetResizeRoutine(UserRoutine routine);

@@ -1,0 +1,70 @@
+#include "app/countdown/main_window_settings.h"
+
+#include "app/countdown/countdown_controller.h"
+#include "app/countdown/countdown_links.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/main_window_theme.h"
+#include "app/countdown/time_fields.h"
+#include "app/shell/program_exit.h"
+#include "app/shell/settings_file.h"
+
+namespace {
+
+constexpr char kDefaultTitle[] = "倒计时标题 可自定义编辑";
+
+// A missing part is stored at its default.
+void StoreMissingPresetPart(const char* key, const char* fallback) {
+  if (ReadSetting(key).empty()) WriteSetting(key, fallback);
+}
+
+}  // namespace
+
+void LoadMainWindowSettings() {
+  namespace key = setting_keys;
+  MainWindowParts& w = *MainWindow;
+  const std::string title = ReadSetting(key::kTitle1);
+  if (title.empty()) {
+    w.title1.Text(kDefaultTitle);
+    w.title2.Text("");
+  } else {
+    w.title1.Text(title);
+    w.title2.Text(ReadSetting(key::kTitle2));
+  }
+  StoreMissingPresetPart(key::kPresetHours, "00");
+  StoreMissingPresetPart(key::kPresetMinutes, "00");
+  StoreMissingPresetPart(key::kPresetSeconds, "60");
+  // The preset as the countdown will count it: the first run's 60 seconds show as 00 01 00.
+  WriteCountdownFields(StoredPresetSeconds());
+  SetStoredSettings(ReadMainWindowSettings());
+  const MainWindowSettings settings = CurrentSettings();
+  ApplyTheme(settings.backgroundColor, settings.fontColor, settings.opacity, settings.frostedGlass);
+}
+
+void SaveSettings() {
+  namespace key = setting_keys;
+  const MainWindowSettings s = CurrentSettings();
+  WriteSetting(key::kOpacity, std::to_string(s.opacity));
+  WriteSetting(key::kBackgroundColor, std::to_string(s.backgroundColor));
+  WriteSetting(key::kFontColor, std::to_string(s.fontColor));
+  WriteSetting(key::kLabelColor, std::to_string(s.labelColor));
+  WriteSetting(key::kLabelFontSize, s.labelFontSize);
+  WriteSetting(key::kRingtonePath, s.ringtonePath);
+  WriteSettingSwitch(key::kFrostedGlass, s.frostedGlass);
+  WriteSettingSwitch(key::kTransparentWhenMaximised, s.transparentWhenMaximised);
+  WriteSettingSwitch(key::kHideControlsOutside, s.hideControlsOutside);
+  WriteSettingSwitch(key::kHideTitlesOutside, s.hideTitlesOutside);
+  WriteSettingSwitch(key::kRemindOnEnd, s.remindOnEnd);
+}
+
+void SaveTitles() {
+  MainWindowParts& w = *MainWindow;
+  WriteSetting(setting_keys::kTitle1, w.title1.Text());
+  WriteSetting(setting_keys::kTitle2, w.title2.Text());
+}
+
+void SaveAndExit() {
+  SaveSettings();
+  MainWindow->form.Visible(0);
+  SaveTitles();
+  ExitProgram(0);
+}

@@ -1,0 +1,155 @@
+#include "app/countdown/main_window_theme.h"
+
+#include "app/countdown/countdown_links.h"
+#include "app/countdown/main_window.h"
+#include "app/shell/builtin_resources.h"
+#include "app/shell/program_constants.h"
+#include "resource_ids.h"
+#include "ui/drawing/color_matrix.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kGrey = 0x606060;
+constexpr COLORREF kLightGrey = 15527148;  // RGB(236, 236, 236)
+constexpr COLORREF kSilver = 12632256;     // RGB(192, 192, 192)
+constexpr int kBold = 1;
+
+std::function<void()> settingsWindowTheme;
+
+FontSettings Font(COLORREF colour, int size, int style = 0) {
+  return {.name = AppFontName, .colour = colour, .size = size, .style = style};
+}
+
+// The layout of the accent policy that SetWindowCompositionAttribute takes.
+struct AccentPolicy {
+  int32_t state;
+  int32_t flags;
+  uint32_t color;
+  int32_t animationId;
+};
+struct CompositionAttributeData {
+  DWORD attribute;
+  void* data;
+  SIZE_T size;
+};
+using SetCompositionAttributeRoutine = BOOL(WINAPI*)(HWND, CompositionAttributeData*);
+constexpr DWORD kAccentPolicyAttribute = 19;
+constexpr int32_t kAccentBlurBehind = 3;
+
+}  // namespace
+
+ButtonStyle MakeButtonStyle(COLORREF face, COLORREF border, bool withBorder, std::optional<int32_t> finalValue) {
+  ButtonStyle style{};
+  const int32_t alphas[] = {200, 255, 255};
+  const int32_t widths[] = {2, 1, 1};
+  ButtonStateLook* looks[] = {&style.normal, &style.hot, &style.pressed};
+  for (int i = 0; i < 3; ++i) {
+    looks[i]->overlayColor = static_cast<int32_t>(face);
+    looks[i]->overlayAlpha = alphas[i];
+    if (withBorder) {
+      looks[i]->outerBorderColor = static_cast<int32_t>(border);
+      looks[i]->outerBorderAlpha = alphas[i];
+      looks[i]->outerBorderWidth = widths[i];
+    }
+  }
+  if (finalValue) style.cornerRadius = *finalValue;
+  return style;
+}
+
+bool EnableBlurBehind(HWND window) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (!user32 || !window) return false;
+  auto routine = reinterpret_cast<SetCompositionAttributeRoutine>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetWindowCompositionAttribute")));
+  if (!routine) return false;
+  AccentPolicy policy{kAccentBlurBehind, 0, 0, 0};
+  CompositionAttributeData data{kAccentPolicyAttribute, &policy, sizeof(policy)};
+  return routine(window, &data) != FALSE;
+}
+
+void SetSettingsWindowThemeRoutine(std::function<void()> routine) { settingsWindowTheme = std::move(routine); }
+
+void ApplyThemeToSettingsWindow() {
+  if (settingsWindowTheme) settingsWindowTheme();
+}
+
+void SetCountdownDigitStyle(int mode) {
+  MainWindowParts& w = *MainWindow;
+  const int size = w.form.Width() == kMainWindowWidth ? 100 : 200;
+  const COLORREF colour = mode == 2 ? kRed : FontColor;
+  for (TextBox* field : {&w.hours, &w.minutes, &w.seconds}) field->SetFont(Font(colour, size, kBold));
+  for (Shape& dot : w.dots) {
+    dot.BackColor(static_cast<int32_t>(colour), 0);
+    dot.SetBorderColor(static_cast<int32_t>(colour), 255);
+  }
+}
+
+void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGlass) {
+  MainWindowParts& w = *MainWindow;
+  ThemeColor = background;
+  FontColor = font;
+  const bool whiteTheme = ThemeColor == kWhite;
+  const int32_t theme = static_cast<int32_t>(ThemeColor);
+
+  w.productName.SetFont(Font(font, 12));
+  w.saveButton.SetFont(Font(font, 16, kBold));
+  w.saveButton.Style(MakeButtonStyle(ThemeColor, font, true, 36));
+  for (Shape* shape : {&w.timePanel, &w.fieldPanel, &w.dots[0], &w.dots[1], &w.dots[2], &w.dots[3], &w.controlBar})
+    shape->SetBorderColor(theme, opacity);
+  for (TextBox* title : {&w.title1, &w.title2}) title->SetFont(Font(font, 30, kBold));
+  for (LinkLabel* link : {&w.resetLink, &w.alertLink}) {
+    link->SetColors(font, kLightGrey, font);
+    link->SetFont(Font(font, 22, kBold));
+  }
+  w.menu.SetStyle({.borderColor = whiteTheme ? kSilver : ThemeColor,
+                   .cornerRadius = 0,
+                   .hoverColor = whiteTheme ? kLightGrey : ThemeColor,
+                   .backColor = kWhite,
+                   .hoverTextColor = kWhite,
+                   .backAlpha = 250,
+                   .iconColumnShown = true,
+                   .iconColumnColor = kWhite,
+                   .iconColumnAlpha = 0,
+                   .hoverAlpha = 255,
+                   .borderAlpha = 255,
+                   .textIndent = 0,
+                   .separatorColor = kLightGrey,
+                   .separatorAlpha = 255});
+  w.fieldPanel.BackColor(theme, 0);
+  w.fieldPanel.BackAlpha(1);
+  for (Shape& dot : w.dots) dot.SetBorderColor(static_cast<int32_t>(font), 255);
+  w.startRing.BackColor(static_cast<int32_t>(font), 0);
+  w.startRing.SetBorderColor(theme, 255);
+  w.startDisc.BackColor(theme, 0);
+  w.startDisc.SetBorderColor(theme, 255);
+  w.controlBar.BackColor(static_cast<int32_t>(whiteTheme ? kGrey : 0));
+  // The finished look stays while the overtime counts.
+  SetCountdownDigitStyle(w.countdown.IsOvertime() ? 2 : 1);
+
+  const bool enlarged = w.form.Width() > kMainWindowWidth;
+  const bool transparent = enlarged && CurrentSettings().transparentWhenMaximised;
+  BackgroundChange ground;
+  ground.color = ThemeColor;
+  ground.alpha = transparent ? 1 : opacity;
+  w.form.SetBackground(ground);
+  if (frostedGlass) EnableBlurBehind(w.form.GetHostWindow());
+  if (w.form.Visible() == 0) w.form.Visible(1);
+  if (w.form.Width() == kMainWindowWidth) {
+    w.title1.SetFont(Font(font, 30, kBold));
+    w.title2.SetFont(Font(font, 30, kBold));
+  } else {
+    w.title1.SetFont(Font(font, 80, kBold));
+    w.title2.SetFont(Font(font, 60, kBold));
+  }
+  w.form.Refresh();
+  ApplyThemeToSettingsWindow();
+
+  w.logoIcon = TintImage(100, 100, LoadBuiltinResource(IDR_COUNTDOWN_LOGO_IMAGE), ThemeColor, 1.0f);
+  w.pauseIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PAUSE_MARK_IMAGE), font, 1.0f);
+  w.playIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PLAY_MARK_IMAGE), font, 1.0f);
+  // The mark of the countdown's state: the pause mark while it runs.
+  const ByteSet& mark = w.countdown.Phase() == CountdownPhase::Running ? w.pauseIcon : w.playIcon;
+  w.startButton.SetStateImages(mark, mark, mark, std::nullopt);
+}

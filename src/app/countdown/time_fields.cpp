@@ -1,0 +1,110 @@
+#include "app/countdown/time_fields.h"
+
+#include <array>
+
+#include "app/countdown/countdown_clock.h"
+#include "app/countdown/countdown_controller.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/time_span_text.h"
+#include "app/countdown/toast.h"
+
+namespace {
+
+// The program writes: the change handler leaves its texts alone.
+class ProgramWriting {
+ public:
+  ProgramWriting() : before_(MainWindow->writingFields) { MainWindow->writingFields = true; }
+  ~ProgramWriting() { MainWindow->writingFields = before_; }
+  ProgramWriting(const ProgramWriting&) = delete;
+  ProgramWriting& operator=(const ProgramWriting&) = delete;
+
+ private:
+  bool before_;
+};
+
+bool IsTimeField(int index) {
+  MainWindowParts& w = *MainWindow;
+  return index > 0 && (index == w.hours.GetComponentIndex() || index == w.minutes.GetComponentIndex() ||
+                       index == w.seconds.GetComponentIndex());
+}
+
+}  // namespace
+
+void RefreshCountdownFields() {
+  WriteCountdownFields(MainWindow->countdown.ShownSeconds(ActiveCountdownClock().NowMs()));
+}
+
+void WriteCountdownFields(int64_t seconds) {
+  const std::array<std::string, 3> texts = CountdownFieldTexts(seconds);
+  WriteFieldTexts(texts[0], texts[1], texts[2]);
+}
+
+void WriteFieldTexts(const std::string& hours, const std::string& minutes, const std::string& seconds) {
+  MainWindowParts& w = *MainWindow;
+  const ProgramWriting writing;
+  // Only what changed: a tick usually changes the seconds alone.
+  if (w.hours.Text() != hours) w.hours.Text(hours);
+  if (w.minutes.Text() != minutes) w.minutes.Text(minutes);
+  if (w.seconds.Text() != seconds) w.seconds.Text(seconds);
+  w.edited = {};
+}
+
+void PlaceSaveButton() {
+  MainWindowParts& w = *MainWindow;
+  const int width = w.form.Width();
+  const int height = w.form.Height();
+  if (width > kMainWindowWidth)
+    w.saveButton.SetBounds((width - 280) / 2, (height - 40) / 2 - 85, 280, 40);
+  else
+    w.saveButton.SetBounds((width - 140) / 2, (height - 40) / 2 - 80, 140, 40);
+}
+
+intptr_t OnTimeFieldFocus(const EventArgs& args) {
+  MainWindowParts& w = *MainWindow;
+  if (!IsTimeField(static_cast<int>(args[1]))) return 0;
+  if (w.saveButton.Visible() != 0) return 1;
+  w.saveButton.Visible(1);
+  PlaceSaveButton();
+  return 1;
+}
+
+intptr_t OnTimeFieldBlur(const EventArgs& args) {
+  MainWindowParts& w = *MainWindow;
+  const int index = static_cast<int>(args[1]);
+  for (TextBox* field : {&w.minutes, &w.hours, &w.seconds}) {
+    if (field->GetComponentIndex() != index) continue;
+    const std::string text = field->Text();
+    if (text.size() == 1) field->Text("0" + text);
+    break;
+  }
+  w.saveButton.Visible(0);
+  return 1;
+}
+
+intptr_t OnTimeFieldChanged(const EventArgs& args) {
+  MainWindowParts& w = *MainWindow;
+  if (w.writingFields) return 0;
+  const int index = static_cast<int>(args[1]);
+  int limit = 0;
+  TextBox* field = nullptr;
+  if (index == w.minutes.GetComponentIndex()) {
+    field = &w.minutes;
+    limit = kMinutesLimit;
+    w.edited[1] = true;
+  } else if (index == w.hours.GetComponentIndex()) {
+    field = &w.hours;
+    limit = kHoursLimit;
+    w.edited[0] = true;
+  } else if (index == w.seconds.GetComponentIndex()) {
+    field = &w.seconds;
+    limit = kSecondsLimit;
+    w.edited[2] = true;
+  } else {
+    return 0;
+  }
+  if (IsToastShowing()) return 0;
+  const std::string text = field->Text();
+  // An emptied field is an entry under way; anything else must be a value within the limit.
+  if (!text.empty() && !FieldValue(text, limit)) ShowToast(kBadTimeToast);
+  return 0;
+}

@@ -1,0 +1,83 @@
+#include "app/countdown/toast.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "app/shell/builtin_resources.h"
+#include "app/shell/program_constants.h"
+#include "app/shell/threads.h"
+#include "resource_ids.h"
+#include "ui/menus_pictures/image_layout.h"
+#include "ui/controls/label.h"
+#include "ui/core/fonts.h"
+#include "ui/forms/skin_form.h"
+#include "ui/menus_pictures/picture_box.h"
+
+GlobalObject<ToastParts> Toast("Toast");
+
+bool DelayWithMessages(int64_t amount, int unit) { return WaitPumpingMessages(amount, unit); }
+
+bool IsToastShowing() { return Toast.Exists() && Toast->showing; }
+
+HWND ToastWindowHandle() { return IsToastShowing() && Toast->form ? Toast->form->GetHostWindow() : nullptr; }
+
+std::string ToastText() { return IsToastShowing() && Toast->label ? Toast->label->Text() : std::string(); }
+
+void ShowToast(const std::string& text) {
+  ToastParts& toast = *Toast;
+  if (toast.showing) {
+    // The outer call's wait sees the new deadline.
+    toast.label->Text(text);
+    toast.deadline = GetTickCount64() + kToastShownMs;
+    return;
+  }
+  toast.form.emplace();
+  FormCreateOptions options;
+  options.width = kToastWidth;
+  options.height = kToastHeight;
+  options.visible = true;
+  options.backgroundImage = LoadBuiltinResource(IDR_TOAST_BACKGROUND_IMAGE);
+  options.imageMode = kImageStretched;
+  options.draggable = true;
+  options.resizable = false;
+  options.mouseTransparent = false;
+  options.layered = true;
+  options.rounded = false;
+  options.borderColor = 0;
+  options.clipToRegion = false;
+  options.showAnimation = kShowUnfoldFromLeft;
+  options.closeAnimation = kCloseCollapseToMiddleRow;
+  options.captionShown = false;
+  options.topmost = true;
+  options.inTaskbar = false;
+  options.borderVariant = 1;
+  options.borderAlpha = 210;
+  options.cornerRadius = 10;
+  const HWND window = toast.form->Create(options);
+  if (!window) {
+    toast.form.reset();
+    return;
+  }
+  FontRecord font = MakeFontRecord(AppFontName, 0xFFFFFF, 0xFFFFFF, 15, 1, false, 0);
+  SetComponentFont(window, 0, font);
+  toast.label.emplace();
+  toast.label->Create(window, {.x = 75, .y = 45, .width = 220, .height = 30, .caption = text, .ellipsis = true});
+  toast.picture.emplace();
+  toast.picture->Create(window, {.x = 40,
+                                 .y = 45,
+                                 .width = 25,
+                                 .height = 25,
+                                 .image = LoadBuiltinResource(IDR_TOAST_ICON_IMAGE),
+                                 .imageMode = kImageStretched});
+  toast.showing = true;
+  toast.deadline = GetTickCount64() + kToastShownMs;
+  for (uint64_t now = GetTickCount64(); now < toast.deadline && IsWindow(window); now = GetTickCount64())
+    DelayWithMessages(static_cast<int64_t>(toast.deadline - now));
+  toast.showing = false;
+  if (IsWindow(window)) toast.form->CloseAndRelease();
+  if (IsWindow(window)) DestroyWindow(window);
+  toast.picture.reset();
+  toast.label.reset();
+  toast.form.reset();
+}

@@ -1,0 +1,305 @@
+// The countdown window's speed and footprint, each against a bare baseline measured in the
+// same run:
+// - counting for 10 s: the timer messages of timer 1 and the presents of the digits per
+//   second (one each is the goal), and the wake-ups of an idle window over 3 s (none);
+// - one tick (the three fields updated and presented) against a bare layered window that
+//   draws the same digits with GDI+ and presents the whole window;
+// - the program's start to its shown main window against an empty Win32 window's start,
+//   and the working set of both once they stand.
+// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/countdown/countdown_clock.h"
+#include "app/countdown/countdown_controller.h"
+#include "app/countdown/countdown_links.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/main_window_settings.h"
+#include "app/countdown/time_fields.h"
+#include "app/countdown/toast.h"
+#include "app/shell/message_dispatch.h"
+#include "app/shell/program_constants.h"
+#include "app/shell/settings_file.h"
+#include "support/child_process.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/fonts.h"
+#include "ui/core/library_window.h"
+#include "ui/core/ui_library.h"
+#include "ui/drawing/color_matrix.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/glow_text.h"
+#include "ui/drawing/image_strip.h"
+#include "ui/forms/form_presenter.h"
+#include "ui/value_controls/check_box.h"
+
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+template <typename Work>
+double Time(Work&& work) {
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  work();
+  QueryPerformanceCounter(&to);
+  return Seconds(from, to);
+}
+
+class ManualClock final : public CountdownClock {
+ public:
+  int64_t NowMs() const override { return now; }
+  int64_t now = 1'000'000;
+};
+
+// Counts the presents on their way to the system.
+class CountingPresenter final : public FormPresenter {
+ public:
+  explicit CountingPresenter(FormPresenter& system) : system_(system) {}
+  void PresentLayered(HWND window, HDC picture) override {
+    ++count;
+    system_.PresentLayered(window, picture);
+  }
+  void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
+    ++count;
+    system_.PresentLayeredAt(window, picture, position, size, alpha);
+  }
+  void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
+    ++count;
+    system_.CopyToWindow(window, picture, width, height, clientArea);
+  }
+  void PresentLayeredArea(HWND window, HDC picture, const RECT& area) override {
+    ++count;
+    system_.PresentLayeredArea(window, picture, area);
+  }
+  void CopyAreaToWindow(HWND window, HDC picture, const RECT& area) override {
+    ++count;
+    system_.CopyAreaToWindow(window, picture, area);
+  }
+  int count = 0;
+
+ private:
+  FormPresenter& system_;
+};
+
+GlobalObjectSlot* const kGlobals[] = {&MainWindow,      &Toast,         &DefaultFont, &ComponentRegistry,
+                                      &ComponentFontTable, &TintStreamImage, &TintImageSize, &ImageStripA,
+                                      &ImageStripB,     &CheckMarkStrip};
+
+void BuildWindow(const std::string& settingsPath) {
+  SettingsFilePath = settingsPath;
+  DeleteFileA(settingsPath.c_str());
+  ProductName = "Marlo倒计时";
+  AppFontName = "微软雅黑";
+  for (GlobalObjectSlot* slot : kGlobals) slot->Create();
+  StartUiLibrary();
+  BuildMainWindow();
+  LoadMainWindowSettings();
+}
+
+// Dispatches what arrives for that long.
+void Settle(ULONGLONG ms) {
+  for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end;) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchQueuedMessage(message);
+  }
+}
+
+// Counting with the real clock and timers: timer messages and presents per second.
+void MeasureCounting(CountingPresenter& presenter) {
+  MainWindowParts& w = *MainWindow;
+  WriteSetting("yszsjm", "30");
+  HWND window = w.form.GetHostWindow();
+  // The pointer away from the window, whose hover tracking would wake it.
+  SetCursorPos(0, 0);
+  Settle(1000);
+  OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.startButton.GetComponentIndex()});
+  // The start button's change of mark fades in over a few frames first.
+  Settle(500);
+  presenter.count = 0;
+  int timerMessages = 0;
+  const ULONGLONG end = GetTickCount64() + 10'000;
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kCountdownTimerId) ++timerMessages;
+      TranslateMessage(&message);
+      DispatchQueuedMessage(message);
+    }
+  }
+  std::printf("counting 10 s: %d timer messages, %d presents (goal: 10 and 10; each field that changes is one)\n",
+              timerMessages, presenter.count);
+  OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.resetLink.GetComponentIndex()});
+  Settle(1000);
+
+  int wakeUps = 0;
+  const ULONGLONG idleEnd = GetTickCount64() + 3'000;
+  for (ULONGLONG now = GetTickCount64(); now < idleEnd; now = GetTickCount64()) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(idleEnd - now), QS_ALLINPUT) == WAIT_OBJECT_0) {
+      ++wakeUps;
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchQueuedMessage(message);
+    }
+  }
+  std::printf("stopped 3 s: %d wake-ups (goal: 0)\n", wakeUps);
+}
+
+// One tick through the window against the same digits drawn and presented by a bare window.
+void MeasureTick() {
+  constexpr int kTicks = 120;
+  ManualClock clock;
+  SetCountdownClockForTesting(&clock);
+  class NoTimers final : public CountdownTimers {
+   public:
+    bool Set(HWND, UINT_PTR, UINT, TIMERPROC) override { return true; }
+    bool Kill(HWND, UINT_PTR) override { return true; }
+  } noTimers;
+  SetCountdownTimersForTesting(&noTimers);
+  MainWindowParts& w = *MainWindow;
+  WriteSetting("yszsjxs", "02");
+  HWND window = w.form.GetHostWindow();
+  OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.startButton.GetComponentIndex()});
+  const double ours = Time([&] {
+    for (int i = 0; i < kTicks; ++i) {
+      clock.now += 1000;
+      OnCountdownTick();
+    }
+  });
+
+  // The bare window: a 900 x 600 layered window whose DIB gets the ground and the three pairs
+  // of digits in the same font, then goes to the screen.
+  HWND bare = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, 40, 40, 900,
+                              600, nullptr, nullptr, nullptr, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 900;
+  info.bmiHeader.biHeight = 600;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  const OwnedGdipFont font = CreateGdipFont(AppFontName, 100, 1);
+  const OwnedGdipBrush ground = NewSolidBrush(0xC85384F5);
+  const OwnedGdipBrush ink = NewSolidBrush(0xFEFFFFFF);
+  int64_t seconds = 7200;
+  const double bareTime = Time([&] {
+    for (int i = 0; i < kTicks; ++i) {
+      --seconds;
+      Gdiplus::GpGraphics* graphics = nullptr;
+      GdipCreateFromHDC(dc, &graphics);
+      GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
+      GdipFillRectangleI(graphics, ground.get(), 0, 0, 900, 600);
+      const int64_t parts[] = {seconds / 3600, seconds % 3600 / 60, seconds % 60};
+      for (int k = 0; k < 3; ++k) {
+        wchar_t text[3] = {static_cast<wchar_t>(L'0' + parts[k] / 10), static_cast<wchar_t>(L'0' + parts[k] % 10), 0};
+        Gdiplus::RectF box(180.0f + 195.0f * k, 226.0f, 250.0f, 200.0f);
+        GdipDrawString(graphics, text, 2, font.get(), &box, nullptr, ink.get());
+      }
+      GdipDeleteGraphics(graphics);
+      POINT from{0, 0}, at{40, 40};
+      SIZE size{900, 600};
+      BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+      UpdateLayeredWindow(bare, screen, &at, &size, dc, &from, 0, &blend, ULW_ALPHA);
+    }
+  });
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(bare);
+  SetCountdownTimersForTesting(nullptr);
+  SetCountdownClockForTesting(nullptr);
+  std::printf("one tick: %.3f ms against the bare window's %.3f ms: ratio %.2f (goal at most 1.5)\n",
+              ours * 1000 / kTicks, bareTime * 1000 / kTicks, ours / bareTime);
+}
+
+struct StartFigures {
+  double seconds = -1;
+  SIZE_T workingSet = 0;
+};
+
+// From the start of the process until a visible window of the class stands, then its working
+// set once it has settled.
+StartFigures MeasureStart(const std::wstring& exe, const wchar_t* className) {
+  StartFigures figures;
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  test::ChildProcess program;
+  if (!program.Start(exe)) return figures;
+  for (;;) {
+    HWND window = FindWindowW(className, nullptr);
+    if (window && IsWindowVisible(window)) break;
+    if (!program.Running()) return figures;
+    Sleep(1);
+  }
+  QueryPerformanceCounter(&to);
+  figures.seconds = Seconds(from, to);
+  Sleep(1500);
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (GetProcessMemoryInfo(program.ProcessHandle(), &counters, sizeof counters)) figures.workingSet = counters.WorkingSetSize;
+  program.PostQuit();
+  program.Wait(20000);
+  return figures;
+}
+
+std::wstring BesideThisProgram(const wchar_t* relative) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  folder.resize(folder.find_last_of(L"\\/") + 1);
+  return folder + relative;
+}
+
+}  // namespace
+
+int main() {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string settings = std::string(temp) + "countdown_benchmark.ini";
+  BuildWindow(settings);
+  CountingPresenter presenter(CurrentFormPresenter());
+  SetFormPresenterForTesting(&presenter);
+  MeasureCounting(presenter);
+  MeasureTick();
+  SetFormPresenterForTesting(nullptr);
+  DestroyWindow(MainWindow->form.GetHostWindow());
+  for (GlobalObjectSlot* slot : kGlobals) slot->Destroy();
+  DeleteFileA(settings.c_str());
+
+  // Each started three times, one after the other; the fastest start counts.
+  StartFigures program, empty;
+  for (int round = 0; round < 3; ++round) {
+    const StartFigures p = MeasureStart(test::ProgramExePath(), L"marlobizhi");
+    const StartFigures e = MeasureStart(BesideThisProgram(L"empty_window.exe"), L"EmptyBaselineWindow");
+    if (p.seconds >= 0 && (program.seconds < 0 || p.seconds < program.seconds)) program.seconds = p.seconds;
+    if (e.seconds >= 0 && (empty.seconds < 0 || e.seconds < empty.seconds)) empty.seconds = e.seconds;
+    program.workingSet = p.workingSet;
+    empty.workingSet = e.workingSet;
+  }
+  if (program.seconds < 0 || empty.seconds < 0) {
+    std::printf("start: a program did not show its window\n");
+    return 1;
+  }
+  std::printf("start to the shown window: %.0f ms against the empty window's %.0f ms: ratio %.2f (goal at most 1.5)\n",
+              program.seconds * 1000, empty.seconds * 1000, program.seconds / empty.seconds);
+  std::printf("working set: %.1f MB against the empty window's %.1f MB: ratio %.2f (goal at most 1.5)\n",
+              static_cast<double>(program.workingSet) / (1 << 20), static_cast<double>(empty.workingSet) / (1 << 20),
+              static_cast<double>(program.workingSet) / static_cast<double>(empty.workingSet));
+  return 0;
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "app/countdown/countdown_controller.h"
+#include "app/countdown/main_window_settings.h"
+#include "app/countdown/time_fields.h"
+#include "app/countdown/toast.h"
+#include "app/shell/settings_file.h"
+#include "countdown_window_fixture.h"
+
+namespace {
+
+using Shown = std::array<std::string, 3>;
+
+class CountdownControllerTest : public test::CountdownWindowTest {
+ protected:
+  void SetUp() override {
+    CountdownWindowTest::SetUp();
+    LoadMainWindowSettings();
+  }
+  void PressStart() { Press(w().startButton.GetComponentIndex()); }
+  void StorePreset(const char* h, const char* m, const char* s) {
+    WriteSetting("yszsjxs", h);
+    WriteSetting("yszsjfz", m);
+    WriteSetting("yszsjm", s);
+  }
+};
+
+TEST_F(CountdownControllerTest, StartCountsTheStoredPresetNotUnsavedFieldText) {
+  StorePreset("00", "01", "30");
+  w().minutes.Text("45");  // typed, not saved
+  PressStart();
+  EXPECT_EQ(w().startButton.GetTip(), "暂停");
+  EXPECT_EQ(timers.running.at(kCountdownTimerId), 1000u);
+  EXPECT_EQ(w().minutes.Text(), "45") << "the fields keep what they show until the first tick";
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "01", "29"}));
+  Tick(59'000);
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "30"}));
+}
+
+TEST_F(CountdownControllerTest, PauseFreezesAndContinueCountsFromTheFields) {
+  StorePreset("00", "10", "00");
+  PressStart();
+  Tick(1000);
+  PressStart();  // pause
+  EXPECT_EQ(w().startButton.GetTip(), "继续");
+  EXPECT_TRUE(timers.Runs(kCountdownTimerId)) << "timer 1 keeps running while paused";
+  Tick(60'000);
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "09", "59"})) << "frozen";
+  // Continue from what the fields show, after a minute of pause.
+  PressStart();
+  EXPECT_EQ(w().startButton.GetTip(), "暂停");
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "09", "58"}));
+  // Paused again, a typed value is what continues.
+  PressStart();
+  w().minutes.Text("02");  // as typed: the change handler takes it as the user's
+  EXPECT_TRUE(w().edited[1]);
+  PressStart();
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "02", "57"}));
+}
+
+TEST_F(CountdownControllerTest, ContinueRefusesWhatIsNoValue) {
+  for (const char* typed : {"-5", "61", ""}) {
+    SCOPED_TRACE(typed);
+    PressStart();
+    ASSERT_EQ(w().startButton.GetTip(), "暂停");
+    PressStart();
+    ASSERT_EQ(w().startButton.GetTip(), "继续");
+    w().seconds.Text(typed);  // as typed
+    PressStart();
+    EXPECT_EQ(w().startButton.GetTip(), "继续") << "still paused";
+    Press(w().resetLink.GetComponentIndex());
+  }
+}
+
+TEST_F(CountdownControllerTest, TheEndTurnsRedAndCountsTheOvertime) {
+  StorePreset("00", "00", "02");
+  PressStart();
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
+  const uint64_t before = GetTickCount64();
+  Tick(1000);
+  EXPECT_GE(GetTickCount64() - before, 190u) << "the end pauses 200 ms, messages flowing";
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "00"}));
+  EXPECT_EQ(w().startButton.GetTip(), "启动");
+  EXPECT_FALSE(timers.Runs(kCountdownTimerId));
+  EXPECT_EQ(timers.running.at(kOvertimeTimerId), 1000u);
+  EXPECT_EQ(timers.running.at(kRingtonePollTimerId), 100u);
+  EXPECT_EQ(ringtone.played.size(), 1u) << "the reminder plays once";
+  EXPECT_EQ(w().alertLink.Text(), "停止");
+  EXPECT_TRUE(w().countdown.IsOvertime());
+  EXPECT_EQ(w().hours.GetFont().colour, 0x0000FFu) << "red digits";
+  EXPECT_EQ(static_cast<COLORREF>(w().dots[0].BackColor()), 0x0000FFu);
+  for (int second = 1; second <= 90; ++second) OvertimeTick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "01", "30"}));
+  // The poll finds the ringtone ended.
+  ringtone.playing = false;
+  OnRingtonePoll();
+  EXPECT_EQ(w().alertLink.Text(), "提醒");
+  EXPECT_FALSE(timers.Runs(kRingtonePollTimerId));
+  // A start from the overtime stops it and counts again in the normal look.
+  PressStart();
+  EXPECT_FALSE(timers.Runs(kOvertimeTimerId));
+  EXPECT_EQ(w().hours.GetFont().colour, 0xFFFFFFu);
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
+}
+
+TEST_F(CountdownControllerTest, AStartDuringTheEndPauseIsNotOverwritten) {
+  StorePreset("00", "00", "01");
+  PressStart();
+  // During the 200 ms the start is pressed again: a message the end's wait dispatches.
+  SetSettingsProvider([] {
+    MainWindowSettings s;
+    s.remindOnEnd = false;
+    return s;
+  });
+  bool pressed = false;
+  DuringNextWait(50, [&] {
+    pressed = true;
+    StorePreset("00", "00", "30");
+    PressStart();
+  });
+  Tick(1000);
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(w().startButton.GetTip(), "暂停");
+  EXPECT_FALSE(w().countdown.IsOvertime());
+  EXPECT_FALSE(timers.Runs(kOvertimeTimerId));
+  EXPECT_TRUE(timers.Runs(kCountdownTimerId));
+  EXPECT_EQ(w().hours.GetFont().colour, 0xFFFFFFu);
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "29"}));
+}
+
+TEST_F(CountdownControllerTest, ResetStopsEverythingAndShowsThePreset) {
+  StorePreset("00", "00", "01");
+  PressStart();
+  Tick(1000);
+  ASSERT_TRUE(w().countdown.IsOvertime());
+  Press(w().resetLink.GetComponentIndex());
+  EXPECT_TRUE(timers.running.empty());
+  EXPECT_FALSE(ringtone.playing);
+  EXPECT_EQ(w().alertLink.Text(), "提醒");
+  EXPECT_EQ(w().startButton.GetTip(), "启动");
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
+  EXPECT_EQ(w().hours.GetFont().colour, 0xFFFFFFu);
+}
+
+TEST_F(CountdownControllerTest, TheAlertLinkPlaysAndStops) {
+  Press(w().alertLink.GetComponentIndex());
+  EXPECT_EQ(ringtone.played.size(), 1u);
+  EXPECT_EQ(w().alertLink.Text(), "停止");
+  EXPECT_EQ(timers.running.at(kRingtonePollTimerId), 100u);
+  Press(w().alertLink.GetComponentIndex());
+  EXPECT_FALSE(ringtone.playing);
+  EXPECT_EQ(w().alertLink.Text(), "提醒");
+  EXPECT_FALSE(timers.Runs(kRingtonePollTimerId));
+}
+
+TEST_F(CountdownControllerTest, SaveTakesValuesWithinTheLimitsOnly) {
+  struct Case {
+    const char *h, *m, *s;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"24", "60", "60", true}, {"25", "00", "00", false}, {"00", "61", "00", false},
+      {"00", "00", "61", false}, {"-5", "00", "00", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.h) + ":" + c.m + ":" + c.s);
+    StorePreset("00", "00", "60");
+    // Put in quietly, so that the change handler's own toast stays out of this case.
+    w().writingFields = true;
+    w().hours.Text(c.h);
+    w().minutes.Text(c.m);
+    w().seconds.Text(c.s);
+    w().writingFields = false;
+    w().edited = {true, true, true};
+    w().saveButton.Visible(1);
+    // The toast shows while the press is served; its text is what the user reads.
+    std::string shown;
+    DuringNextWait(100, [&] { shown = ToastText(); });
+    Press(w().saveButton.GetComponentIndex());
+    EXPECT_EQ(shown, c.saved ? "当前倒计时时间，已修改成功" : "你输入的时间不规范请重试");
+    EXPECT_EQ(ReadSetting("yszsjxs"), c.saved ? c.h : "00");
+    EXPECT_EQ(ReadSetting("yszsjm"), c.saved ? c.s : "60");
+    EXPECT_EQ(w().saveButton.Visible(), 0);
+    EXPECT_FALSE(IsToastShowing());
+  }
+}
+
+TEST_F(CountdownControllerTest, TheRangeCheckMeetsTypingNotTheCountdownsWriting) {
+  // 26 hours of a running countdown are written and shown whole, without a toast.
+  StorePreset("24", "60", "60");
+  PressStart();
+  Tick(1000);
+  EXPECT_EQ(Fields(), (Shown{"25", "00", "59"}));
+  w().countdown.Reset();
+  WriteCountdownFields(26 * 3600);
+  EXPECT_EQ(Fields(), (Shown{"26", "00", "00"}));
+  EXPECT_FALSE(IsToastShowing());
+  // Typed, 61 seconds get the toast at once (the entry stays).
+  bool toastSeen = false;
+  DuringNextWait(100, [&] { toastSeen = IsToastShowing(); });
+  w().seconds.Text("61");
+  EXPECT_TRUE(toastSeen);
+  EXPECT_EQ(w().seconds.Text(), "61");
+}
+
+}  // namespace

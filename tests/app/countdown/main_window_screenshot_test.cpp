@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/countdown/countdown_controller.h"
+#include "app/countdown/main_window_settings.h"
+#include "app/shell/settings_file.h"
+#include "countdown_window_fixture.h"
+
+namespace {
+
+class MainWindowScreenshotTest : public test::CountdownWindowTest {
+ protected:
+  void SetUp() override {
+    CountdownWindowTest::SetUp();
+    LoadMainWindowSettings();
+    OnMainWindowMouseEnter(window());
+    w().form.Redraw(true, true);
+  }
+
+  // The back buffer is premultiplied: a colour at alpha a reads as colour * a / 255.
+  static int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+  // Pixels of the field that are much lighter than the theme ground: the digits' strokes.
+  static int BrightPixels(const test::PixelBuffer& pixels, RECT area, bool red) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const uint32_t p = pixels.At(x, y);
+        const int r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
+        if (red ? (r > 180 && g < 110 && b < 110) : (r > 200 && g > 200 && b > 200)) ++count;
+      }
+    return count;
+  }
+};
+
+TEST_F(MainWindowScreenshotTest, TheWindowIdleCountingAndInTheOvertime) {
+  const RECT hours{180, 240, 330, 360}, minutes{375, 240, 525, 360};
+  test::PixelBuffer pixels = BackBuffer();
+  ASSERT_EQ(pixels.width, 900);
+  ASSERT_EQ(pixels.height, 600);
+  // The theme colour at alpha 200 where nothing stands.
+  const uint32_t ground = pixels.At(20, 580);
+  EXPECT_EQ(ground >> 24, 200u);
+  EXPECT_NEAR(Channel(ground, 16), 83 * 200 / 255, 2);
+  EXPECT_NEAR(Channel(ground, 8), 132 * 200 / 255, 2);
+  EXPECT_NEAR(Channel(ground, 0), 245 * 200 / 255, 2);
+  EXPECT_GT(BrightPixels(pixels, hours, false), 200) << "the digits are drawn";
+  EXPECT_GT(BrightPixels(pixels, minutes, false), 200);
+  EXPECT_GT(BrightPixels(pixels, RECT{50, 70, 850, 130}, false), 100) << "the title";
+  EXPECT_GT(BrightPixels(pixels, RECT{538, 270, 558, 290}, false), 100) << "a dot";
+  test::SaveScreenshot(pixels, "main_window");
+
+  WriteSetting("yszsjm", "75");
+  Press(w().startButton.GetComponentIndex());
+  Tick(1000);
+  w().form.Redraw(true, true);
+  pixels = BackBuffer();
+  EXPECT_EQ(w().seconds.Text(), "14");
+  test::SaveScreenshot(pixels, "main_window_counting");
+
+  Press(w().resetLink.GetComponentIndex());
+  WriteSetting("yszsjm", "01");
+  Press(w().startButton.GetComponentIndex());
+  Tick(1000);
+  for (int i = 0; i < 3; ++i) OvertimeTick(1000);
+  w().form.Redraw(true, true);
+  pixels = BackBuffer();
+  EXPECT_EQ(w().seconds.Text(), "03");
+  EXPECT_GT(BrightPixels(pixels, RECT{570, 240, 720, 360}, true), 200) << "red digits";
+  EXPECT_EQ(BrightPixels(pixels, RECT{570, 240, 720, 360}, false), 0);
+  test::SaveScreenshot(pixels, "main_window_overtime");
+}
+
+}  // namespace

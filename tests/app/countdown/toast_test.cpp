@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/countdown/toast.h"
+#include "countdown_window_fixture.h"
+
+namespace {
+
+using ToastTest = test::CountdownWindowTest;
+
+TEST_F(ToastTest, ShowsCentredAndTopmostForItsTimeThenCloses) {
+  HWND shown = nullptr;
+  RECT placed{};
+  LONG_PTR exStyle = 0;
+  std::string text;
+  test::PixelBuffer pixels;
+  DuringNextWait(700, [&] {
+    shown = ToastWindowHandle();
+    GetWindowRect(shown, &placed);
+    exStyle = GetWindowLongPtrW(shown, GWL_EXSTYLE);
+    text = ToastText();
+    Toast->form->Redraw(true, true);
+    GdiFlush();
+    pixels = test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(Toast->form->Painting().Composite().Dc(), OBJ_BITMAP)));
+    test::SaveScreenshot(pixels, "toast");
+  });
+  const uint64_t start = GetTickCount64();
+  ShowToast("当前倒计时时间，已修改成功");
+  const uint64_t elapsed = GetTickCount64() - start;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(placed.right - placed.left, 320);
+  EXPECT_EQ(placed.bottom - placed.top, 120);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 1);
+  EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 1);
+  EXPECT_NE(exStyle & WS_EX_TOPMOST, 0);
+  EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0) << "not in the taskbar";
+  EXPECT_EQ(text, "当前倒计时时间，已修改成功");
+  ASSERT_EQ(pixels.width, 320);
+  EXPECT_NEAR(pixels.AlphaAt(160, 20), 191, 3) << "the dark panel";
+  EXPECT_EQ(pixels.AlphaAt(2, 2), 0) << "transparent around it";
+  int white = 0;
+  for (int y = 45; y < 75; ++y)
+    for (int x = 75; x < 295; ++x) white += (pixels.At(x, y) & 0xFFFFFF) > 0xC0C0C0 ? 1 : 0;
+  EXPECT_GT(white, 100) << "the white text";
+  int yellow = 0;
+  for (int y = 45; y < 70; ++y)
+    for (int x = 40; x < 65; ++x) yellow += pixels.RgbAt(x, y) > 0x808000 && ((pixels.At(x, y) >> 8) & 0xFF) > 120 ? 1 : 0;
+  EXPECT_GT(yellow, 50) << "the warning sign";
+  EXPECT_GE(elapsed, 1500u);
+  EXPECT_LT(elapsed, 4000u);
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_FALSE(IsToastShowing());
+}
+
+TEST_F(ToastTest, ASecondToastReplacesTheTextAndRestartsTheTime) {
+  std::string later;
+  DuringNextWait(600, [&] {
+    ShowToast("你输入的时间不规范请重试");  // returns at once
+    later = ToastText();
+  });
+  const uint64_t start = GetTickCount64();
+  ShowToast("当前倒计时时间，已修改成功");
+  EXPECT_EQ(later, "你输入的时间不规范请重试");
+  EXPECT_GE(GetTickCount64() - start, 2100u);
+}
+
+TEST_F(ToastTest, DelayWithMessagesWaitsWithMessagesFlowingAndKeepsAQuit) {
+  const uint64_t start = GetTickCount64();
+  EXPECT_TRUE(DelayWithMessages(200));
+  EXPECT_GE(GetTickCount64() - start, 195u);
+  PostQuitMessage(3);
+  DelayWithMessages(100);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is posted again";
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+}  // namespace
