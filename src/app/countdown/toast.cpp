@@ -36,7 +36,8 @@ void ShowToast(const std::string& text) {
   FormCreateOptions options;
   options.width = kToastWidth;
   options.height = kToastHeight;
-  options.visible = true;
+  // Shown below without taking the activation: the field being typed into keeps the focus.
+  options.visible = false;
   options.backgroundImage = LoadBuiltinResource(IDR_TOAST_BACKGROUND_IMAGE);
   options.imageMode = kImageStretched;
   options.draggable = true;
@@ -70,6 +71,7 @@ void ShowToast(const std::string& text) {
                                  .height = 25,
                                  .image = LoadBuiltinResource(IDR_TOAST_ICON_IMAGE),
                                  .imageMode = kImageStretched});
+  toast.form->Visible(1);
   toast.showing = true;
   toast.deadline = GetTickCount64() + kToastShownMs;
   for (uint64_t now = GetTickCount64(); now < toast.deadline && IsWindow(window); now = GetTickCount64())

@@ -50,24 +50,26 @@ class CountdownInputTest : public test::CountdownWindowTest {
 };
 
 TEST_F(CountdownInputTest, AFieldTypedAndSavedBecomesThePresetAndTheStartButtonCountsIt) {
-  // A click in the seconds field gives it the focus: the save button shows.
-  std::thread focus([this] { Click(OnWindow(645, 300)); });
-  test::PumpUntil([&] { return false; }, 700);
-  focus.join();
-  ASSERT_EQ(w().form.GetFocusedComponentIndex(), w().seconds.GetComponentIndex());
-  EXPECT_EQ(w().saveButton.Visible(), 1);
-
-  // Backspace twice, then 4 and 5, typed.
-  std::thread typing([] {
+  // A click in the seconds field gives it the focus, then Backspace twice, 4 and 5 are typed.
+  // One helper thread does it all at once, the window brought to the front first: other
+  // test processes show windows meanwhile, and keys go to whichever window is in front.
+  const HWND target = window();
+  std::thread typing([this, target] {
+    SetForegroundWindow(target);
+    Click(OnWindow(645, 300));
+    SetForegroundWindow(target);
     Key(VK_BACK);
     Key(VK_BACK);
     Key('4');
     Key('5');
   });
-  test::PumpUntil([&] { return false; }, 600);
+  test::PumpUntil([&] { return w().seconds.Text() == "45"; }, 3000);
   typing.join();
+  EXPECT_EQ(w().form.GetFocusedComponentIndex(), w().seconds.GetComponentIndex());
   EXPECT_EQ(w().seconds.Text(), "45");
   EXPECT_TRUE(w().edited[2]);
+  // The focused field shows the save button.
+  ASSERT_EQ(w().saveButton.Visible(), 1);
 
   // The save button takes the press before the field loses the focus.
   std::thread save([this] { Click(OnWindow(450, 220)); });
