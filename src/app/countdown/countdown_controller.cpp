@@ -28,13 +28,13 @@ void SetAlertCaptions(bool playing) {
 }
 
 void PlayRingtone() {
-  if (RingtonePlayer* player = ActiveRingtonePlayer()) player->Play(CurrentSettings().ringtonePath);
+  if (CountdownRingtone* player = ActiveRingtonePlayer()) player->Play(CurrentSettings().ringtonePath);
   SetWindowTimer(Window(), kRingtonePollTimerId, kRingtonePollMs, RingtonePollTimerProc);
   SetAlertCaptions(true);
 }
 
 void StopRingtone() {
-  if (RingtonePlayer* player = ActiveRingtonePlayer()) player->Stop();
+  if (CountdownRingtone* player = ActiveRingtonePlayer()) player->Stop();
   KillWindowTimer(Window(), kRingtonePollTimerId);
   SetAlertCaptions(false);
 }
@@ -183,7 +183,7 @@ void OnOvertimeTick() {
 }
 
 void OnRingtonePoll() {
-  RingtonePlayer* player = ActiveRingtonePlayer();
+  CountdownRingtone* player = ActiveRingtonePlayer();
   if (player && player->IsPlaying()) return;
   KillWindowTimer(Window(), kRingtonePollTimerId);
   SetAlertCaptions(false);

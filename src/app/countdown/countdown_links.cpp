@@ -8,7 +8,7 @@ namespace {
 
 SettingsProvider settingsProvider;
 MainWindowSettings storedSettings;
-RingtonePlayer* ringtonePlayer = nullptr;
+CountdownRingtone* ringtonePlayer = nullptr;
 CaptionRoutine previewCaptionRoutine;
 
 class WindowTimers final : public CountdownTimers {
@@ -56,9 +56,9 @@ MainWindowSettings CurrentSettings() { return settingsProvider ? settingsProvide
 
 void SetStoredSettings(const MainWindowSettings& settings) { storedSettings = settings; }
 
-void SetRingtonePlayer(RingtonePlayer* player) { ringtonePlayer = player; }
+void SetRingtonePlayer(CountdownRingtone* player) { ringtonePlayer = player; }
 
-RingtonePlayer* ActiveRingtonePlayer() { return ringtonePlayer; }
+CountdownRingtone* ActiveRingtonePlayer() { return ringtonePlayer; }
 
 void SetPreviewCaptionRoutine(CaptionRoutine routine) { previewCaptionRoutine = std::move(routine); }
 

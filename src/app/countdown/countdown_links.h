@@ -36,7 +36,7 @@ MainWindowSettings CurrentSettings();
 void SetStoredSettings(const MainWindowSettings& settings);
 
 // The ringtone: played once at the end of a countdown and by the alert link.
-class RingtonePlayer {
+class CountdownRingtone {
  public:
   // Starts the file; false when it cannot be played (the captions change all the same).
   virtual bool Play(const std::string& path) = 0;
@@ -45,11 +45,11 @@ class RingtonePlayer {
   virtual bool IsPlaying() = 0;
 
  protected:
-  ~RingtonePlayer() = default;
+  ~CountdownRingtone() = default;
 };
 // nullptr: none (nothing plays, and the poll finds the track ended at once).
-void SetRingtonePlayer(RingtonePlayer* player);
-RingtonePlayer* ActiveRingtonePlayer();
+void SetRingtonePlayer(CountdownRingtone* player);
+CountdownRingtone* ActiveRingtonePlayer();
 
 // The settings window's preview button follows the ringtone: "停止" while it plays, "试听"
 // otherwise.

@@ -3,6 +3,8 @@
 #include "app/startup/global_objects.h"
 #include "app/countdown/main_window.h"
 #include "app/countdown/main_window_settings.h"
+#include "app/countdown/countdown_links.h"
+#include "app/countdown/ringtone_player.h"
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
@@ -20,6 +22,21 @@ void ProgramEntry() {
   ExitProgram(0);
 }
 
+namespace {
+
+// The countdown's ringtone: one MCI device under the product's name.
+class MciRingtone final : public CountdownRingtone {
+ public:
+  bool Play(const std::string& path) override { return player_.Play(path) == RingtoneStart::kPlaying; }
+  void Stop() override { player_.Stop(); }
+  bool IsPlaying() override { return player_.Poll(); }
+
+ private:
+  RingtonePlayer player_{ProductName};
+};
+
+}  // namespace
+
 int StartupRoutine() {
   // Before the single-instance guard: a program started by an update waits here for the
   // one it replaces to end.
@@ -27,6 +44,8 @@ int StartupRoutine() {
   InitProgramConstants();
   // The settings window is built here, hidden, once it exists; until then the main window
   // follows the settings file alone.
+  static MciRingtone ringtone;
+  SetRingtonePlayer(&ringtone);
   BuildMainWindow();
   // Closing the window some other way than through its caption (Alt+F4) ends the program too.
   MainWindow->form.SetClosedHandler([](const EventArgs&) -> intptr_t {

@@ -38,7 +38,7 @@ class RecordingTimers final : public CountdownTimers {
   std::vector<std::pair<UINT_PTR, UINT>> sets;
 };
 
-class FakeRingtone final : public RingtonePlayer {
+class FakeRingtone final : public CountdownRingtone {
  public:
   bool Play(const std::string& path) override {
     played.push_back(path);
