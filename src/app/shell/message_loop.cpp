@@ -1,14 +1,19 @@
 #include "app/shell/message_loop.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/shell/message_dispatch.h"
 #include "app/shell/threads.h"
 
-volatile long LibraryQuitFlag = 0;
+std::atomic<long> LibraryQuitFlag{0};
 
 namespace {
 
 LibraryWindowList* g_libraryWindows = nullptr;
 GetMessageRoutine g_getMessage = GetMessageW;
+// Newest first is asked first; the filters are the UI thread's own.
+thread_local std::vector<const MessageFilter*> t_filters;
 
 std::size_t EntryCount() { return g_libraryWindows ? g_libraryWindows->EntryCount() : 0; }
 
@@ -27,48 +32,64 @@ void DropReleasedLastEntry() {
   if (count > 0 && g_libraryWindows->EntryReleased(count)) g_libraryWindows->RemoveLastEntry();
 }
 
+// When the program's last library window is gone (or, asked, the library was told to quit),
+// the whole program's loop ends.
+bool ProgramLoopEnds(bool onQuitFlag) {
+  if (!LastLibraryWindowGone() && !(onQuitFlag && LibraryQuitFlag.load() != 0)) return false;
+  PostQuitMessage(0);
+  return true;
+}
+
 }  // namespace
 
 void SetLibraryWindowList(LibraryWindowList* list) { g_libraryWindows = list; }
 
 void SetGetMessageRoutineForTesting(GetMessageRoutine routine) { g_getMessage = routine ? routine : GetMessageW; }
 
+ScopedMessageFilter::ScopedMessageFilter(MessageFilter filter) : filter_(std::move(filter)) {
+  t_filters.push_back(&filter_);
+}
+
+ScopedMessageFilter::~ScopedMessageFilter() { std::erase(t_filters, &filter_); }
+
+void DispatchThroughFilters(const MSG& message) {
+  // A copy: a filter may end its own run, and with it its place in the chain.
+  const std::vector<const MessageFilter*> filters = t_filters;
+  for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
+    const FilterVerdict verdict = (**it)(message);
+    if (verdict == FilterVerdict::Taken) return;
+    if (verdict == FilterVerdict::Dispatch) break;
+  }
+  TranslateMessage(&message);
+  DispatchQueuedMessage(message);
+}
+
+WPARAM RunMessages(const MessageRun& run) {
+  MSG message{};
+  for (;;) {
+    if (run.finished && run.finished()) return 0;
+    const BOOL got = g_getMessage(&message, nullptr, 0, 0);
+    if (got < 0) return 0;
+    if (got == 0) {
+      if (run.nested) PostQuitMessage(static_cast<int>(message.wParam));
+      return message.wParam;
+    }
+    DispatchThroughFilters(message);
+  }
+}
+
 WPARAM RunMessageLoop(MessageLoopMode mode, HWND window) {
-  MSG msg{};
   switch (mode) {
     case MessageLoopMode::Plain:
-      while (g_getMessage(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchQueuedMessage(msg);
-      }
-      break;
+      return RunMessages({.finished = nullptr, .nested = false});
     case MessageLoopMode::Watching:
-      while (g_getMessage(&msg, nullptr, 0, 0) > 0) {
-        DispatchQueuedMessage(msg);
-        if (LastLibraryWindowGone() || LibraryQuitFlag != 0) {
-          PostQuitMessage(0);
-          break;
-        }
-        DropReleasedLastEntry();
-      }
-      break;
+      return RunMessages({.finished = [] { return ProgramLoopEnds(true) || (DropReleasedLastEntry(), false); },
+                          .nested = false});
     case MessageLoopMode::Window:
-      while (IsWindowAlive(window)) {
-        if (LastLibraryWindowGone()) {
-          PostQuitMessage(0);
-          break;
-        }
-        const BOOL got = g_getMessage(&msg, nullptr, 0, 0);
-        if (got == 0) {
-          PostQuitMessage(static_cast<int>(msg.wParam));  // so that an enclosing loop ends too
-          break;
-        }
-        if (got < 0) break;
-        TranslateMessage(&msg);
-        DispatchQueuedMessage(msg);
-        DropReleasedLastEntry();
-      }
-      break;
+      return RunMessages({.finished = [window] {
+                            return !IsWindowAlive(window) || ProgramLoopEnds(false) || (DropReleasedLastEntry(), false);
+                          },
+                          .nested = true});
   }
-  return msg.wParam;
+  return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 
 // What the watching loops need to know of the library's registry of windows.
 class LibraryWindowList {
@@ -21,7 +23,45 @@ class LibraryWindowList {
 void SetLibraryWindowList(LibraryWindowList* list);
 
 // Ends the watching loop when non-zero; cleared by the library start-up.
-extern volatile long LibraryQuitFlag;
+extern std::atomic<long> LibraryQuitFlag;
+
+// What a filter makes of a message the loop took.
+enum class FilterVerdict {
+  Pass,      // not the filter's: the next filter, then the dispatch
+  Dispatch,  // the filter's own: dispatched now, no filter after it asked
+  Taken,     // the filter handled it: not dispatched
+};
+using MessageFilter = std::function<FilterVerdict(const MSG&)>;
+
+// Puts a filter at the head of the thread's chain for its lifetime. A modal run, a form's
+// own loop and the like take what is theirs there, before any filter installed earlier.
+class ScopedMessageFilter {
+ public:
+  explicit ScopedMessageFilter(MessageFilter filter);
+  ~ScopedMessageFilter();
+  ScopedMessageFilter(const ScopedMessageFilter&) = delete;
+  ScopedMessageFilter& operator=(const ScopedMessageFilter&) = delete;
+
+ private:
+  MessageFilter filter_;
+};
+
+// Hands one message taken from the queue to the thread's filters, then translates and
+// dispatches it unless a filter took it. Every loop and pumping wait goes through here.
+void DispatchThroughFilters(const MSG& message);
+
+// How one run of the message loop ends, besides a failing GetMessage.
+struct MessageRun {
+  // Asked before each wait and after each message; true ends the run.
+  std::function<bool()> finished;
+  // A nested run ends on WM_QUIT and posts it again, so that every enclosing run ends too;
+  // the outermost one ends with it.
+  bool nested = true;
+};
+
+// The thread's one message loop: GetMessage for every window of the thread, the filters,
+// TranslateMessage and the dispatch. Answers WM_QUIT's exit code, 0 when it ended otherwise.
+WPARAM RunMessages(const MessageRun& run);
 
 enum class MessageLoopMode {
   Plain,     // until WM_QUIT
@@ -29,8 +69,8 @@ enum class MessageLoopMode {
   Window,    // while the given window exists
 };
 
-// Runs the message loop; answers the wParam of the last message taken (WM_QUIT's exit
-// code). A GetMessage failure ends the loop.
+// The program's loops on the one loop above. Answers WM_QUIT's exit code, 0 when the loop
+// ended otherwise.
 WPARAM RunMessageLoop(MessageLoopMode mode = MessageLoopMode::Plain, HWND window = nullptr);
 
 // Lets tests drive the loop's failure path; nullptr restores GetMessageW.

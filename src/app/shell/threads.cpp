@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/shell/exception_boundary.h"
-#include "app/shell/message_dispatch.h"
+#include "app/shell/message_loop.h"
 
 HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId) {
   return CreateThread(nullptr, 0, routine, parameter, 0, threadId);
@@ -83,8 +83,7 @@ void DispatchPendingMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    TranslateMessage(&msg);
-    DispatchQueuedMessage(msg);
+    DispatchThroughFilters(msg);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/shell/message_dispatch.h"
+#include "app/shell/message_loop.h"
 
 namespace {
 
@@ -49,29 +49,22 @@ void ModalRun::EnableAgain() {
 
 void RunModalLoop(HWND form, HWND owner) {
   if (owner) SendMessageW(owner, WM_MOUSELEAVE, 0, 0);
-  MSG message{};
-  while (IsWindow(form)) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == -1) return;
-    if (got == 0) {
-      // The outer loop ends too.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
+  bool closeAsked = false;
+  // Newest in the chain: a modal form opened from this one takes its own messages first.
+  const ScopedMessageFilter modal([&](const MSG& message) {
     if (message.message == WM_NULL && message.hwnd == form) {
       // The form's close was asked for: the caller's loop handles the command.
       PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return;
+      closeAsked = true;
+      return FilterVerdict::Taken;
     }
-    const bool forForm = message.hwnd == form || IsChild(form, message.hwnd);
-    if (!forForm && (IsKeyboardInput(message.message) || IsMouseInput(message.message))) {
-      if (IsClickStart(message.message)) {
-        SendMessageW(message.hwnd, WM_SYSCHAR, 0, 0);
-        SetForegroundWindow(form);
-      }
-      continue;
+    if (message.hwnd == form || IsChild(form, message.hwnd)) return FilterVerdict::Dispatch;
+    if (!IsKeyboardInput(message.message) && !IsMouseInput(message.message)) return FilterVerdict::Pass;
+    if (IsClickStart(message.message)) {
+      SendMessageW(message.hwnd, WM_SYSCHAR, 0, 0);
+      SetForegroundWindow(form);
     }
-    TranslateMessage(&message);
-    DispatchQueuedMessage(message);
-  }
+    return FilterVerdict::Taken;
+  });
+  RunMessages({.finished = [&] { return closeAsked || !IsWindow(form); }, .nested = true});
 }

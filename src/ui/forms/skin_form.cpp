@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/shell/message_dispatch.h"
+#include "app/shell/message_loop.h"
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -155,25 +155,16 @@ bool SkinForm::CreateWindowFor(const FormCreateOptions& options, int x, int y, i
 }
 
 void SkinForm::RunMessageLoop() {
-  MSG message{};
-  for (;;) {
-    if (!PeekMessageW(&message, binding_.window, 0, 0, PM_REMOVE)) {
-      if (!binding_.window) return;
-      WaitMessage();
-      continue;
-    }
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (message.hwnd != binding_.window) continue;
-    if (message.message == WM_NULL) {
+  // The thread's one loop, so that every window and thread timer of the thread goes on; it
+  // ends when the form's window is gone or with WM_QUIT, which the enclosing loop gets too.
+  const ScopedMessageFilter closeOnNull([this](const MSG& message) {
+    if (message.message == WM_NULL && binding_.window && message.hwnd == binding_.window) {
       PostMessageW(binding_.window, WM_SYSCOMMAND, SC_CLOSE, 0);
       binding_.closePosted = true;
     }
-    TranslateMessage(&message);
-    DispatchQueuedMessage(message);
-  }
+    return FilterVerdict::Pass;
+  });
+  RunMessages({.finished = [this] { return !binding_.window || !IsWindow(binding_.window); }, .nested = true});
 }
 
 void SkinForm::OnCreate(HWND window) {
