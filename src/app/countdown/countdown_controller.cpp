@@ -130,17 +130,6 @@ void RunEnd() {
 
 }  // namespace
 
-std::optional<int> FieldValue(const std::string& text, int limit) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > limit) return std::nullopt;
-  return value;
-}
-
 int64_t StoredPresetSeconds() {
   return int64_t{StoredPart(setting_keys::kPresetHours)} * 3600 + int64_t{StoredPart(setting_keys::kPresetMinutes)} * 60 +
          StoredPart(setting_keys::kPresetSeconds);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/countdown/time_fields.h"
 #include "app/shell/event_args.h"
 
 // The start button's tip is the countdown's state word.
@@ -17,7 +18,6 @@ inline constexpr char kAlertWord[] = "提醒";
 inline constexpr char kStopWord[] = "停止";
 inline constexpr char kPreviewWord[] = "试听";
 
-inline constexpr char kBadTimeToast[] = "你输入的时间不规范请重试";
 inline constexpr char kTimeSavedToast[] = "当前倒计时时间，已修改成功";
 
 // The window timers of the main window.
@@ -25,14 +25,6 @@ inline constexpr UINT_PTR kCountdownTimerId = 1;
 inline constexpr UINT_PTR kOvertimeTimerId = 2;
 inline constexpr UINT_PTR kRingtonePollTimerId = 3;
 inline constexpr UINT kRingtonePollMs = 100;
-
-// The most each field takes: 24 hours, 60 minutes, 60 seconds.
-inline constexpr int kHoursLimit = 24;
-inline constexpr int kMinutesLimit = 60;
-inline constexpr int kSecondsLimit = 60;
-
-// A field's value: digits only, at most the limit; nothing for anything else ("-5", "", "1.5").
-std::optional<int> FieldValue(const std::string& text, int limit);
 
 // The left-button-down routine of the window and of the save button, the start button and
 // the two links: hides the save button, then serves the one pressed. Answers 1, so that the

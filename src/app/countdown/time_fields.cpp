@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/countdown/countdown_clock.h"
-#include "app/countdown/countdown_controller.h"
 #include "app/countdown/main_window.h"
 #include "app/countdown/time_span_text.h"
 #include "app/countdown/toast.h"
@@ -107,4 +106,15 @@ intptr_t OnTimeFieldChanged(const EventArgs& args) {
   // An emptied field is an entry under way; anything else must be a value within the limit.
   if (!text.empty() && !FieldValue(text, limit)) ShowToast(kBadTimeToast);
   return 0;
+}
+
+std::optional<int> FieldValue(const std::string& text, int limit) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > limit) return std::nullopt;
+  return value;
 }

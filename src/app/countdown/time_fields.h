@@ -1,12 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/shell/event_args.h"
 
 // The hours, minutes and seconds fields: what the countdown writes into them, and what the
 // user's editing does.
+
+inline constexpr char kBadTimeToast[] = "你输入的时间不规范请重试";
+
+// The most each field takes: 24 hours, 60 minutes, 60 seconds.
+inline constexpr int kHoursLimit = 24;
+inline constexpr int kMinutesLimit = 60;
+inline constexpr int kSecondsLimit = 60;
+
+// A field's value: digits only, at most the limit; nothing for anything else ("-5", "", "1.5").
+std::optional<int> FieldValue(const std::string& text, int limit);
 
 // The span the countdown shows now (remaining, frozen or overtime) into the three fields.
 void RefreshCountdownFields();

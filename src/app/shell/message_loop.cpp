@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/shell/message_dispatch.h"
-#include "app/shell/threads.h"
 
 std::atomic<long> LibraryQuitFlag{0};
 
@@ -22,7 +21,7 @@ bool LastLibraryWindowGone() {
   if (EntryCount() != 1) return false;
   if (g_libraryWindows->EntryReleased(1)) return true;
   HWND window = g_libraryWindows->EntryWindow(1);
-  return window && !IsWindowAlive(window);
+  return window && !IsWindow(window);
 }
 
 // Drops a released entry from the end of the registry; one per message at most. Entries
@@ -87,7 +86,7 @@ WPARAM RunMessageLoop(MessageLoopMode mode, HWND window) {
                           .nested = false});
     case MessageLoopMode::Window:
       return RunMessages({.finished = [window] {
-                            return !IsWindowAlive(window) || ProgramLoopEnds(false) || (DropReleasedLastEntry(), false);
+                            return !IsWindow(window) || ProgramLoopEnds(false) || (DropReleasedLastEntry(), false);
                           },
                           .nested = true});
   }

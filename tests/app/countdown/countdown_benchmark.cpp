@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../../ui/forms/benchmark_library.h"
 #include "app/countdown/countdown_clock.h"
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/countdown_links.h"
@@ -38,23 +39,10 @@
 #include "ui/value_controls/check_box.h"
 
 using namespace Gdiplus::DllExports;
+using test::Seconds;
+using test::Time;
 
 namespace {
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double Time(Work&& work) {
-  LARGE_INTEGER from, to;
-  QueryPerformanceCounter(&from);
-  work();
-  QueryPerformanceCounter(&to);
-  return Seconds(from, to);
-}
 
 class ManualClock final : public CountdownClock {
  public:
