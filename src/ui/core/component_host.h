@@ -35,6 +35,13 @@ class ComponentHost {
   // The form's shadow style changed: its border, corner and caption are laid out again.
   virtual void ReapplyShadowStyle() = 0;
 
+  // ---- The mouse ----
+  // The component gets the mouse messages until it lets the mouse go, also while the pointer
+  // is outside the form: the form's window holds the system's capture meanwhile.
+  virtual void CaptureMouse(int component) = 0;
+  // Lets the mouse go when the component holds it (whichever holds it for 0).
+  virtual void ReleaseMouse(int component) = 0;
+
  protected:
   ~ComponentHost() = default;
 };

@@ -109,6 +109,7 @@ void FormInput::DropFocus(int component) {
 }
 
 void FormInput::ForgetComponent(int component) {
+  ReleaseMouse(component);
   DropFocus(component);
   if (component != 0 && state_.hot == component) state_.hot = 0;
 }
@@ -121,6 +122,29 @@ void FormInput::Refresh(bool rebuild, bool replace) { form_.RefreshRequest(rebui
 
 void FormInput::ReapplyShadowStyle() {
   if (HWND window = form_.WindowHandle()) form_.Frame().ApplyShadowStyle(window);
+}
+
+void FormInput::CaptureMouse(int component) {
+  if (component <= 0) return ReleaseMouse(0);
+  HWND window = form_.WindowHandle();
+  RegistryEntry* entry = RegistryEntryOf(window);
+  if (!entry) return;
+  entry->captureComponent = component;
+  if (GetCapture() != window) SetCapture(window);
+}
+
+void FormInput::ReleaseMouse(int component) {
+  HWND window = form_.WindowHandle();
+  RegistryEntry* entry = RegistryEntryOf(window);
+  if (!entry || entry->captureComponent == 0) return;
+  if (component != 0 && entry->captureComponent != component) return;
+  entry->captureComponent = 0;
+  // The form's own capture (its window drag) is not the component's to end.
+  if (kept_.mouseCaptured || GetCapture() != window) return;
+  ReleaseCapture();
+  // Let go outside the form, the pointer leaves it now: the leave comes as a message.
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
+  TrackMouseEvent(&track);
 }
 
 // ---- The same, asked by message ----
@@ -292,6 +316,13 @@ FormAnswer FormInput::OnMouseWheel(const FormMessage& m) {
 }
 
 FormAnswer FormInput::OnCaptureChanged(const FormMessage& m) {
+  // The system gave the mouse to another window: the component that held it is told it lost it.
+  if (RegistryEntry* entry = RegistryEntryOf(m.window);
+      entry && entry->captureComponent > 0 && GetCapture() != m.window) {
+    const int holder = entry->captureComponent;
+    entry->captureComponent = 0;
+    SendComponentMessage(holder, m.window, WM_CAPTURECHANGED, 0, m.lParam);
+  }
   FormFrame& frame = form_.Frame();
   // The end of a system move or size loop becomes the form's button-up.
   if (kept_.lastMessage == WM_MOVING) {
@@ -316,6 +347,10 @@ FormAnswer FormInput::OnMouseHoverMessage(const FormMessage& m) {
 FormAnswer FormInput::OnMouseLeaveMessage(const FormMessage& m) {
   HWND window = form_.WindowHandle();
   state_.hoverReported = false;
+  // A component that holds the mouse keeps it outside the form until it lets it go.
+  if (const RegistryEntry* entry = RegistryEntryOf(window);
+      entry && entry->captureComponent > 0 && GetCapture() == window)
+    return std::nullopt;
   form_.Frame().ArmDrag(false);
   if (const RegistryEntry* entry = RegistryEntryOf(window); entry && entry->captureComponent > 0)
     SendComponentMessage(entry->captureComponent, window, WM_MOUSELEAVE, m.wParam, m.lParam);

@@ -67,6 +67,8 @@ class FormInput final : public ComponentHost {
   void RepaintFromCache() override;
   void Refresh(bool rebuild, bool replace) override;
   void ReapplyShadowStyle() override;
+  void CaptureMouse(int component) override;
+  void ReleaseMouse(int component) override;
 
   // ---- Hit testing ----
   // The topmost component under a client point; 0 for the form itself. Top-layer components

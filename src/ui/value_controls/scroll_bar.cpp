@@ -456,6 +456,14 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
       break;
     case WM_LBUTTONDOWN: OnLeftButtonDown(lParam); break;
     case WM_LBUTTONUP: OnLeftButtonUp(); break;
+    case WM_CAPTURECHANGED:
+      // The mouse went to another window: the press ends where it is.
+      if (state.pressedKind != kScrollNone || state.buttonDown) {
+        AbandonPress();
+        SetHotPart(kScrollPartNone);
+        Paint(kPaintRedraw);
+      }
+      break;
     case WM_MOUSEWHEEL:
       Scroll(HighWord(static_cast<intptr_t>(wParam)) > 0 ? 0 : 1, kScrollWheel);
       break;

@@ -61,6 +61,15 @@ void TestForm::ForgetComponent(int component) {
   if (hot == component) hot = 0;
 }
 
+void TestForm::CaptureMouse(int component) {
+  if (RegistryEntry* bound = entry()) bound->captureComponent = component;
+}
+
+void TestForm::ReleaseMouse(int component) {
+  RegistryEntry* bound = entry();
+  if (bound && (component == 0 || bound->captureComponent == component)) bound->captureComponent = 0;
+}
+
 int TestForm::CountOf(HostCall call) const {
   return static_cast<int>(std::count(hostCalls.begin(), hostCalls.end(), call));
 }

@@ -49,6 +49,8 @@ class TestForm : public UiElement, public ComponentHost {
   void RepaintFromCache() override { hostCalls.push_back(HostCall::kRepaint); }
   void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
   void ReapplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
+  void CaptureMouse(int component) override;
+  void ReleaseMouse(int component) override;
   int CountOf(HostCall call) const;
   int focused = 0;
   int hot = 0;

@@ -376,7 +376,7 @@ TEST_F(ScrollBarTest, ThumbDragAndLayoutAgree) {
 
 // A held arrow or track steps at the press, 150 ms later and every 10 ms after; the ticks are
 // injected. Leaving, releasing, hiding, disabling and destroying stop the repeat.
-TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilLeaveOrRelease) {
+TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilReleaseOrTheMouseGoesElsewhere) {
   ASSERT_TRUE(CreateBarForm());
   auto bar = MakeBar();
   Mouse(WM_MOUSEMOVE, *bar, 5, 90);
@@ -415,13 +415,18 @@ TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilLeaveOrRelease) {
   for (int n = 0; n < 4; ++n) Tick(*bar, bar->RepeatTimerId());
   EXPECT_EQ(bar->Position(), 51);
 
-  // The pointer leaving the form ends the repeat.
+  // The pressed bar holds the mouse: a leave of the form does not end the repeat, the mouse
+  // taken away does.
   const UINT_PTR held = bar->RepeatTimerId();
+  ASSERT_EQ(GetCapture(), window);
   SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+  EXPECT_NE(bar->RepeatTimerId(), 0u);
+  EXPECT_TRUE(bar->ButtonDown());
+  ReleaseCapture();
   EXPECT_EQ(bar->RepeatTimerId(), 0u);
   EXPECT_FALSE(bar->ButtonDown());
   Tick(*bar, held);
-  EXPECT_EQ(bar->Position(), 51) << "none after the leave";
+  EXPECT_EQ(bar->Position(), 51) << "none after the mouse went elsewhere";
 
   // The first arrow, then hiding; then disabling.
   for (const int how : {0, 1}) {
