@@ -131,7 +131,7 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
   const std::wstring executable = ToWide(paths.executable), download = ToWide(paths.download),
                      setAside = ToWide(paths.setAside);
   // Read and rename only: nobody can write to the file or swap it from under us meanwhile.
-  FileHandle file(CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  OwnedFile file(CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   auto refuse = [&](UpdateOutcome outcome) {
     file.Reset();

@@ -80,7 +80,7 @@ int DownloadFile(std::string_view url, const std::string& path, const DownloadPr
   if (QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE) != 200) return -1;
   if (!IsPermittedAddress(FinalAddress(request.get()))) return -1;
 
-  FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+  OwnedFile file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
   if (!file) return -1;
   const uint32_t total = QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH);

@@ -7,7 +7,7 @@
 
 std::optional<ByteSet> ReadWholeFile(const std::string& path, std::size_t maxSize) {
   if (path.empty()) return std::nullopt;
-  FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  OwnedFile file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   LARGE_INTEGER size{};
@@ -28,7 +28,7 @@ std::optional<ByteSet> ReadWholeFile(const std::string& path, std::size_t maxSiz
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, DWORD attributes) {
   if (path.empty()) return false;
-  FileHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+  OwnedFile file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
   if (!file) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::size_t done = 0;

@@ -8,6 +8,7 @@
 
 #include "app/shell/exception_boundary.h"
 #include "app/shell/message_dispatch.h"
+#include "app/shell/owned_handle.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/dc_canvas.h"
@@ -152,9 +153,8 @@ bool UiControl::DrawFadeFrame(int n) {
   HDC surface = SurfaceDc();
   const bool clipped = fade.cornerRadius > 0 && surface;
   if (clipped) {
-    HRGN round = CreateRoundRectRgn(0, 0, width + 1, height + 1, fade.cornerRadius, fade.cornerRadius);
-    SelectClipRgn(surface, round);
-    DeleteObject(round);
+    const OwnedRegion round(CreateRoundRectRgn(0, 0, width + 1, height + 1, fade.cornerRadius, fade.cornerRadius));
+    SelectClipRgn(surface, round.get());
   }
   if (fade.alpha > kLastBlendAlpha) fade.alpha = kOpaque;
   bool drawn = false;

@@ -35,7 +35,6 @@ UiTimer::~UiTimer() {
     StopLocked();
   }
   WaitForRoutineThreads();
-  for (HANDLE thread : routineThreads_) CloseHandle(thread);
 }
 
 int UiTimer::Start(intptr_t userValue, int interval, UserRoutine routine, int waitMode, int threadMode,
@@ -149,12 +148,11 @@ void UiTimer::OnSystemTimer(UINT_PTR systemTimerId, DWORD time) {
 }
 
 bool UiTimer::StartWorker() {
-  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  stopEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stopEvent_) return false;
-  workerThread_ = StartThread(&UiTimer::WorkerEntry, this);
+  workerThread_.Reset(StartThread(&UiTimer::WorkerEntry, this));
   if (!workerThread_) {
-    CloseHandle(stopEvent_);
-    stopEvent_ = nullptr;
+    stopEvent_.Reset();
     return false;
   }
   return true;
@@ -163,16 +161,12 @@ bool UiTimer::StartWorker() {
 void UiTimer::StopWorker() {
   // The worker wakes from whatever it waits for and leaves its loop; a routine thread that
   // already runs is waited for by Stop or the destructor, outside the control lock.
-  if (stopEvent_) SetEvent(stopEvent_);
+  if (stopEvent_) SetEvent(stopEvent_.get());
   if (workerThread_) {
-    WaitForSingleObject(workerThread_, INFINITE);
-    CloseHandle(workerThread_);
-    workerThread_ = nullptr;
+    WaitForSingleObject(workerThread_.get(), INFINITE);
+    workerThread_.Reset();
   }
-  if (stopEvent_) {
-    CloseHandle(stopEvent_);
-    stopEvent_ = nullptr;
-  }
+  stopEvent_.Reset();
 }
 
 DWORD WINAPI UiTimer::WorkerEntry(void* self) noexcept {
@@ -184,7 +178,7 @@ DWORD WINAPI UiTimer::WorkerEntry(void* self) noexcept {
 // the worker starts and after it has been joined.
 void UiTimer::RunWorkerLoop() {
   for (;;) {
-    if (WaitForSingleObject(stopEvent_, static_cast<DWORD>(interval_)) != WAIT_TIMEOUT) return;
+    if (WaitForSingleObject(stopEvent_.get(), static_cast<DWORD>(interval_)) != WAIT_TIMEOUT) return;
     if (!*routine_) continue;
     HANDLE routineThread = StartRoutineThread();
     if (!routineThread) {
@@ -192,7 +186,7 @@ void UiTimer::RunWorkerLoop() {
       continue;
     }
     if (waitMode_ == 1) {
-      HANDLE waits[] = {stopEvent_, routineThread};
+      HANDLE waits[] = {stopEvent_.get(), routineThread};
       if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
     }
   }
@@ -204,8 +198,7 @@ HANDLE UiTimer::StartRoutineThread() {
   auto routine = std::make_unique<std::shared_ptr<const UserRoutine>>(routine_);
   std::lock_guard<std::mutex> lock(routineThreadsLock_);
   for (std::size_t i = routineThreads_.size(); i-- > 0;) {
-    if (WaitForSingleObject(routineThreads_[i], 0) != WAIT_OBJECT_0) continue;
-    CloseHandle(routineThreads_[i]);
+    if (WaitForSingleObject(routineThreads_[i].get(), 0) != WAIT_OBJECT_0) continue;
     routineThreads_.erase(routineThreads_.begin() + static_cast<std::ptrdiff_t>(i));
     routineThreadIds_.erase(routineThreadIds_.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -214,7 +207,7 @@ HANDLE UiTimer::StartRoutineThread() {
   HANDLE thread = StartThread(RunRoutineOnThread, routine.get(), &threadId);
   if (!thread) return nullptr;
   routine.release();  // the routine thread owns it now
-  routineThreads_.push_back(thread);
+  routineThreads_.emplace_back(thread);
   routineThreadIds_.push_back(threadId);
   return thread;
 }
@@ -223,7 +216,7 @@ HANDLE UiTimer::StartRoutineThread() {
 bool UiTimer::IsRoutineThread(DWORD threadId) {
   std::lock_guard<std::mutex> lock(routineThreadsLock_);
   for (std::size_t i = 0; i < routineThreads_.size(); ++i) {
-    if (routineThreadIds_[i] == threadId && WaitForSingleObject(routineThreads_[i], 0) == WAIT_TIMEOUT) return true;
+    if (routineThreadIds_[i] == threadId && WaitForSingleObject(routineThreads_[i].get(), 0) == WAIT_TIMEOUT) return true;
   }
   return false;
 }
@@ -231,18 +224,15 @@ bool UiTimer::IsRoutineThread(DWORD threadId) {
 // Waits on copies of the handles: a routine may restart the timer meanwhile, and the new
 // worker prunes the list.
 void UiTimer::WaitForRoutineThreads() {
-  std::vector<HANDLE> copies;
+  std::vector<UniqueHandle> copies;
   {
     std::lock_guard<std::mutex> lock(routineThreadsLock_);
     const HANDLE process = GetCurrentProcess();
     for (std::size_t i = 0; i < routineThreads_.size(); ++i) {
       if (routineThreadIds_[i] == GetCurrentThreadId()) continue;  // a routine destroying its timer
       HANDLE copy = nullptr;
-      if (DuplicateHandle(process, routineThreads_[i], process, &copy, SYNCHRONIZE, FALSE, 0)) copies.push_back(copy);
+      if (DuplicateHandle(process, routineThreads_[i].get(), process, &copy, SYNCHRONIZE, FALSE, 0)) copies.emplace_back(copy);
     }
   }
-  for (HANDLE copy : copies) {
-    WaitAnsweringSentMessages(copy);
-    CloseHandle(copy);
-  }
+  for (const UniqueHandle& copy : copies) WaitAnsweringSentMessages(copy.get());
 }

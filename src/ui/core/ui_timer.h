@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/event_args.h"
+#include "app/shell/owned_handle.h"
 
 // A periodic timer: on the user-interface thread through a window-less system timer, or on
 // a worker thread of its own that starts the routine on a new thread at every tick. In the
@@ -70,8 +71,8 @@ class UiTimer {
   // restarts or destroys the timer.
   std::shared_ptr<const UserRoutine> routine_;
   std::atomic<int> interval_{0};
-  HANDLE workerThread_ = nullptr;
-  HANDLE stopEvent_ = nullptr;  // wakes the worker from its waits
+  UniqueHandle workerThread_;
+  UniqueHandle stopEvent_;  // wakes the worker from its waits
   int timerId_ = 0;
   intptr_t userValue_ = 0;
   // Points at this timer while one start runs; the start's end (stop, restart, destruction)
@@ -80,6 +81,6 @@ class UiTimer {
 
   // The routine threads the workers started and have not yet seen end, with their ids.
   std::mutex routineThreadsLock_;
-  std::vector<HANDLE> routineThreads_;
+  std::vector<UniqueHandle> routineThreads_;
   std::vector<DWORD> routineThreadIds_;
 };

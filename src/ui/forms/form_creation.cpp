@@ -1,7 +1,10 @@
 #include "ui/forms/form_creation.h"
 
 #include <cmath>
+#include <utility>
 
+#include "app/shell/exception_boundary.h"
+#include "app/shell/message_dispatch.h"
 #include "app/shell/text.h"
 
 namespace {
@@ -20,8 +23,23 @@ RECT WorkArea() { return workAreaRoutine ? workAreaRoutine() : SystemWorkArea();
 int CentredOn(double start, double extent, int size) { return static_cast<int>(std::trunc(start + (extent - size) / 2)); }
 
 BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-  return TRUE;
+  // A system callback: nothing may leave it as an exception. A list that cannot grow ends the walk.
+  BOOL more = FALSE;
+  RunGuarded("CollectThreadWindow", [&] {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    more = TRUE;
+  });
+  return more;
+}
+
+thread_local std::vector<std::string> t_classesToUnregister;
+thread_local UINT_PTR t_unregisterTimer = 0;
+
+void CALLBACK UnregisterPendingClasses(HWND, UINT, UINT_PTR id, DWORD) {
+  KillRoutineTimer(nullptr, id);
+  t_unregisterTimer = 0;
+  // A class whose name a new window took meanwhile stays: UnregisterClass refuses it.
+  for (const std::string& name : std::exchange(t_classesToUnregister, {})) UnregisterWindowClass(name);
 }
 
 }  // namespace
@@ -58,6 +76,12 @@ POINT PlaceNewForm(std::optional<int> x, std::optional<int> y, int width, int he
 
 bool UnregisterWindowClass(const std::string& name) {
   return UnregisterClassW(ToWide(name).c_str(), GetModuleHandleW(nullptr)) != FALSE;
+}
+
+void UnregisterWindowClassOnceItsWindowIsGone(const std::string& name) {
+  if (name.empty()) return;
+  t_classesToUnregister.push_back(name);
+  if (t_unregisterTimer == 0) t_unregisterTimer = SetRoutineTimer(nullptr, 0, 0, UnregisterPendingClasses);
 }
 
 std::vector<HWND> ListThreadWindows() {

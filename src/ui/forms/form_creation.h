@@ -11,6 +11,9 @@
 
 // Unregisters a window class of the program's own module; false when there was none.
 bool UnregisterWindowClass(const std::string& name);
+// The class of a window being destroyed cannot go while the window exists: it goes at the first
+// timer tick the thread dispatches after it (or with the next window made under its name).
+void UnregisterWindowClassOnceItsWindowIsGone(const std::string& name);
 // The desktop work area and its size, through a seam that tests may replace.
 int GetWorkAreaWidth();
 int GetWorkAreaHeight();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/shell/owned_handle.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/private_messages.h"
@@ -224,10 +225,10 @@ void FormPainting::BeginRestoreFromMinimize(HWND window) {
 // Painting
 
 FormAnswer FormPainting::OnPaintMessage(const FormMessage& m) {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(m.window, &paint);
-  Paint(m.window, dc, m.lParam == kRepaintFromCacheCode);
-  EndPaint(m.window, &paint);
+  {
+    const PaintScope paint(m.window);
+    Paint(m.window, paint.dc(), m.lParam == kRepaintFromCacheCode);
+  }
   form_.Input().NoteMessage(WM_PAINT);
   return 0;
 }

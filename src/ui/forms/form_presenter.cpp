@@ -1,5 +1,6 @@
 #include "ui/forms/form_presenter.h"
 
+#include "app/shell/owned_handle.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/window_support.h"
 #include "ui/forms/form_window_helpers.h"
@@ -21,12 +22,11 @@ void FormPresenter::PresentLayeredArea(HWND window, HDC picture, const RECT& are
 }
 
 void FormPresenter::CopyAreaToWindow(HWND window, HDC picture, const RECT& area) {
-  HDC dc = GetDcExcludingChildren(window);
+  const ScopedGetDC dc(window, GetDcExcludingChildren(window));
   if (!dc) return;
-  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, picture, area.left, area.top,
+  IntersectClipRect(dc.get(), area.left, area.top, area.right, area.bottom);
+  BitBlt(dc.get(), area.left, area.top, area.right - area.left, area.bottom - area.top, picture, area.left, area.top,
          SRCCOPY);
-  ReleaseDC(window, dc);
 }
 
 void FormPresenter::Pause(int milliseconds) {
@@ -39,10 +39,9 @@ class SystemPresenter final : public FormPresenter {
  public:
   void PresentLayered(HWND window, HDC picture) override { PresentLayeredWindow(window, picture, 255); }
   void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
-    HDC dc = clientArea ? GetDcExcludingChildren(window) : GetWindowDcExcludingChildren(window);
+    const ScopedGetDC dc(window, clientArea ? GetDcExcludingChildren(window) : GetWindowDcExcludingChildren(window));
     if (!dc) return;
-    BitBlt(dc, 0, 0, width, height, picture, 0, 0, SRCCOPY);
-    ReleaseDC(window, dc);
+    BitBlt(dc.get(), 0, 0, width, height, picture, 0, 0, SRCCOPY);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/shell/owned_handle.h"
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/component_lookup.h"
@@ -211,12 +212,12 @@ void DrawHostBackgrounds(HWND window, HDC dc) {
 OwnedBitmap CopyDCToBitmap(HDC dc, int width, int height) {
   OwnedBitmap bitmap(CreateDib32(width, height));
   if (!bitmap) return bitmap;
-  HDC scratch = CreateCompatibleDC(nullptr);
+  const OwnedMemoryDc scratch(CreateCompatibleDC(nullptr));
   if (!scratch) return nullptr;
-  HGDIOBJ previous = SelectObject(scratch, bitmap.get());
-  BitBlt(scratch, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-  SelectObject(scratch, previous);
-  DeleteDC(scratch);
+  {
+    const ScopedSelection selected(scratch.get(), bitmap.get());
+    BitBlt(scratch.get(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  }
   return bitmap;
 }
 

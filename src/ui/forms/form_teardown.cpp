@@ -101,7 +101,10 @@ void SkinForm::OnNcDestroy(HWND window) {
 
   for (const wchar_t* name : kFormWindowProperties) RemovePropW(window, name);
 
-  if (ownWindow) ForgetWindow();
+  if (ownWindow) {
+    UnregisterWindowClassOnceItsWindowIsGone(kept_.className);
+    ForgetWindow();
+  }
 }
 
 void SkinForm::ForgetWindow() {

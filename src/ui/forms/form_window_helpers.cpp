@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/shell/owned_handle.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
@@ -54,13 +55,11 @@ HDC GetWindowDcExcludingChildren(HWND window) {
 }
 
 bool IntersectRects(const RECT& a, const RECT& b, RECT& out) {
-  HRGN first = CreateRectRgnIndirect(&a);
-  HRGN second = CreateRectRgnIndirect(&b);
-  HRGN both = CreateRectRgn(0, 0, 0, 0);
-  const bool simple = first && second && both && CombineRgn(both, first, second, RGN_AND) == SIMPLEREGION;
-  if (simple) GetRgnBox(both, &out);
-  for (HRGN region : {first, second, both})
-    if (region) DeleteObject(region);
+  const OwnedRegion first(CreateRectRgnIndirect(&a));
+  const OwnedRegion second(CreateRectRgnIndirect(&b));
+  const OwnedRegion both(CreateRectRgn(0, 0, 0, 0));
+  const bool simple = first && second && both && CombineRgn(both.get(), first.get(), second.get(), RGN_AND) == SIMPLEREGION;
+  if (simple) GetRgnBox(both.get(), &out);
   return simple;
 }
 
@@ -71,11 +70,9 @@ namespace {
 // border. A visit answering false stops the walk.
 template <typename Visit>
 void ForEachAncestorClipRegion(HWND window, int component, Visit visit) {
-  const auto offer = [&visit](HRGN region) {
-    if (!region) return true;
-    const bool more = visit(region);
-    DeleteObject(region);
-    return more;
+  const auto offer = [&visit](HRGN made) {
+    const OwnedRegion region(made);
+    return !region || visit(region.get());
   };
   if (RegistryEntry* entry = RegistryEntryOf(window)) {
     const ComponentRecord* record = entry->Component(component);

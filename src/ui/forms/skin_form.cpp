@@ -52,7 +52,10 @@ bool PopupMenuShown = false;
 
 SkinForm::SkinForm() = default;
 
-SkinForm::~SkinForm() = default;
+SkinForm::~SkinForm() {
+  // A class whose window is gone goes with the object; a living window keeps its class.
+  if (!kept_.className.empty() && !(binding_.window && IsWindow(binding_.window))) UnregisterWindowClass(kept_.className);
+}
 
 // ---------------------------------------------------------------------------------------
 // Creation
@@ -111,6 +114,8 @@ HWND SkinForm::Create(const FormCreateOptions& options) {
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
+  binding_.smallIcon.reset(small);
+  binding_.bigIcon.reset(big);
   if (options.acceptFiles) AcceptFileDrops(window);
 
   if (binding_.modal && IsWindow(window)) {

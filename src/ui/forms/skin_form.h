@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/event_args.h"
+#include "app/shell/owned_handle.h"
 #include "app/shell/text.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_element.h"
@@ -300,6 +301,9 @@ class SkinForm : public UiElement {
     bool modal = false;
     bool closePosted = false;  // RunMessageLoop turned a WM_NULL into a close command
     std::optional<ModalRun> modalRun;
+    // WM_SETICON does not take the icons over: they go with the binding, after the window.
+    OwnedIcon smallIcon;
+    OwnedIcon bigIcon;
     // A deque: a thunk handed out keeps its address while later ones are added.
     std::deque<CachedMethodThunk> ownMethodThunks;
   };

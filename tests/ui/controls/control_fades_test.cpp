@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "control_fixture.h"
+#include "support/debug_output_capture.h"
 #include "support/test_windows.h"
 #include "ui/drawing/memory_dc.h"
 
@@ -57,6 +59,15 @@ class TickingControl : public TestControl {
  public:
   int ticks = 0;
   void OnTimer(HWND, UINT, UINT_PTR, DWORD) override { ++ticks; }
+};
+
+// Throws from its first tick on: a fault in one routine must not stop the timer or the loop.
+class ThrowingControl : public TestControl {
+ public:
+  int ticks = 0;
+  void OnTimer(HWND, UINT, UINT_PTR, DWORD) override {
+    if (++ticks == 1) throw std::runtime_error("first tick");
+  }
 };
 
 class ControlFadeTest : public ControlTest {
@@ -268,3 +279,15 @@ TEST_F(ControlFadeTest, TheTimerProcedureFindsTheControlByTimerId) {
 }
 
 }  // namespace
+
+TEST_F(ControlFadeTest, ARoutineThatThrowsIsReportedAndItsTimerGoesOn) {
+  ASSERT_TRUE(CreateForm());
+  test::DebugOutputCapture reports;
+  ThrowingControl control;
+  ASSERT_GT(control.Create(window, {.kind = kKindShape}), 0);
+  const UINT_PTR timer = control.StartTimer(10);
+  ASSERT_NE(timer, 0u);
+  EXPECT_TRUE(test::PumpUntil([&] { return control.ticks >= 3; }, 5000)) << "ticks after the throw: " << control.ticks;
+  EXPECT_TRUE(reports.Contains("ControlTimerProc")) << reports.Text();
+  EXPECT_EQ(control.StopTimer(timer), 1);
+}
