@@ -17,12 +17,16 @@ set(PRODUCT_COMPANY_NAME "Example Studio" CACHE STRING
   "The maker's name, shown in the about box")
 set(PRODUCT_CONTACT_NUMBER "10000000" CACHE STRING
   "The maker's instant-messenger contact number")
+set(PRODUCT_SECOND_CONTACT_NUMBER "10000001" CACHE STRING
+  "A second instant-messenger contact number, behind the about box's second contact button")
+set(PRODUCT_CONTACT_PAGE_URL "https://www.example.com/contact" CACHE STRING
+  "The maker's contact page, opened from the main menu; http or https")
 set(PRODUCT_MESSENGER_SCHEME "im" CACHE STRING
   "URL scheme of the instant messenger that the about box's contact buttons open")
 
 # product_settings.h: the values as C string literals.
 function(product_settings_header template output)
-  foreach(setting SERVER_BASE_URL TIME_PAGE_URL UPDATE_SIGNER_SHA256 API_KEY API_SECRET WEB_SITE COMPANY_NAME CONTACT_NUMBER MESSENGER_SCHEME)
+  foreach(setting SERVER_BASE_URL TIME_PAGE_URL UPDATE_SIGNER_SHA256 API_KEY API_SECRET WEB_SITE COMPANY_NAME CONTACT_NUMBER SECOND_CONTACT_NUMBER CONTACT_PAGE_URL MESSENGER_SCHEME)
     set(value "${PRODUCT_${setting}}")
     string(REPLACE "\\" "\\\\" value "${value}")
     string(REPLACE "\"" "\\\"" value "${value}")

@@ -45,3 +45,11 @@
 #define IDR_PAUSE_MARK_IMAGE 405
 #define IDR_TOAST_BACKGROUND_IMAGE 406
 #define IDR_TOAST_ICON_IMAGE 407
+
+// The close crosses of the small windows and the about box's contact buttons.
+#define IDR_CLOSE_CROSS_IMAGE 420
+#define IDR_CLOSE_CROSS_HOT_IMAGE 421
+#define IDR_CONTACT_BUTTON_IMAGE 422
+#define IDR_CONTACT_BUTTON_HOT_IMAGE 423
+// The update window's background.
+#define IDR_UPDATE_BACKGROUND_IMAGE 424

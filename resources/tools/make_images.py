@@ -599,6 +599,52 @@ def toast_icon():
     return image
 
 
+# The close crosses of the small windows (about box, update window) and the about box's
+# contact buttons.
+def close_cross(rgb, ground=None):
+    """A 20 x 20 cross; the hot one stands on a round ground."""
+    image = new_image(20, 20)
+    if ground:
+        paint(image, Mask(20, 20).ellipse(10, 10, 10, 10), ground)
+    paint(image, Mask(20, 20).line([(6, 6), (14, 14)], 1.8).line([(14, 6), (6, 14)], 1.8), rgb)
+    return image
+
+
+def contact_button(ground):
+    """83 x 27: a rounded button with a white speech bubble and three dots."""
+    image = new_image(83, 27)
+    paint(image, Mask(83, 27).rect(13, 0, 70, 27).ellipse(13.5, 13.5, 13.5, 13.5).ellipse(69.5, 13.5, 13.5, 13.5),
+          ground)
+    bubble = Mask(83, 27).ellipse(41.5, 12.5, 14, 8).polygon([(32, 17), (30, 24), (38, 19)])
+    paint(image, bubble, WHITE)
+    dots = Mask(83, 27)
+    for x in (35.5, 41.5, 47.5):
+        dots.ellipse(x, 12.5, 1.8, 1.8)
+    paint(image, dots, ground)
+    return image
+
+
+def update_background():
+    """392 x 274 white, a pink globe with an upward arrow above the middle."""
+    image = new_image(392, 274)
+    fill(image, WHITE)
+    pink, rose = (246, 140, 176), (230, 96, 140)
+    paint(image, Mask(392, 274).ellipse(196, 100, 58, 58), pink)
+    lines = Mask(392, 274).arc(196, 100, 58, 0, 360, 3).line([(138, 100), (254, 100)], 3)
+    lines.line([(196, 42), (196, 158)], 3)
+    for rx in (22, 42):
+        lines.draw.ellipse(((196 - rx) * SS, 42 * SS, (196 + rx) * SS, 158 * SS), outline=255, width=3 * SS)
+    for y in (70, 130):
+        lines.line([(146, y), (246, y)], 2.5)
+    paint(image, lines, rose)
+    arrow = Mask(392, 274).polygon([(236, 112), (266, 112), (266, 150), (236, 150)])
+    arrow.polygon([(222, 114), (251, 78), (280, 114)])
+    paint(image, arrow, WHITE)
+    paint(image, Mask(392, 274).polygon([(241, 116), (261, 116), (261, 146), (241, 146)])
+          .polygon([(231, 110), (251, 86), (271, 110)]), rose)
+    return image
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -629,7 +675,12 @@ def main():
             ("play_mark.png", play_mark(), (66, 66)),
             ("pause_mark.png", pause_mark(), (66, 66)),
             ("toast_background.png", toast_background(), (320, 120)),
-            ("toast_icon.png", toast_icon(), (25, 25))):
+            ("toast_icon.png", toast_icon(), (25, 25)),
+            ("close_cross.png", close_cross((150, 150, 150)), (20, 20)),
+            ("close_cross_hot.png", close_cross(WHITE, CLOSE_HOVER), (20, 20)),
+            ("contact_button.png", contact_button(THEME), (83, 27)),
+            ("contact_button_hot.png", contact_button(BLUE_PRESSED), (83, 27)),
+            ("update_background.png", update_background(), (392, 274))):
         assert image.size == size, (name, image.size)
         save_png(name, image)
 

@@ -1,6 +1,5 @@
 #include "net/json_document.h"
 
-#include <charconv>
 #include <optional>
 
 #include "app/shell/text.h"
@@ -353,9 +352,8 @@ double JsonDocument::GetNumber(std::string_view path) const {
       if (begin == std::string::npos) return 0;
       text = text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
       const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-      double number = 0;
-      const auto result = std::from_chars(first, text.data() + text.size(), number);
-      return result.ec == std::errc() && result.ptr == text.data() + text.size() ? number : 0;
+      return ReadDecimalNumber(std::string_view(first, static_cast<std::size_t>(text.data() + text.size() - first)))
+          .value_or(0);
     }
     default: return 0;
   }

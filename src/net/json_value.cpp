@@ -1,7 +1,8 @@
 #include "net/json_value.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -252,9 +253,7 @@ class Parser {
   // The double nearest to a number text of valid JSON form; past the range, infinity or
   // zero with the text's sign, as a script engine reads it.
   static double NumberValue(const std::string& text) {
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc()) return value;
+    if (const std::optional<double> value = ReadDecimalNumber(text)) return *value;
     const bool negative = text[0] == '-';
     const std::size_t e = text.find_first_of("eE");
     const std::string mantissa = text.substr(negative ? 1 : 0, e == std::string::npos ? std::string::npos : e - (negative ? 1 : 0));
@@ -378,14 +377,30 @@ std::wstring JsonValueText(const JsonValue& value) {
   return out;
 }
 
+std::optional<double> ReadDecimalNumber(std::string_view text) {
+  if (text.empty() || text.find_first_of(" \t\r\n\f\vxX") != std::string_view::npos) return std::nullopt;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  // Out of range: too large, or too small to be more than zero; a subnormal result counts.
+  if (errno == ERANGE && (std::isinf(value) || value == 0)) return std::nullopt;
+  return value;
+}
+
 std::string JsNumberText(double number) {
   if (std::isnan(number)) return "NaN";
   if (std::isinf(number)) return number < 0 ? "-Infinity" : "Infinity";
   if (number == 0) return "0";
-  // The shortest digits that read back as the number, and their decimal exponent.
+  // The shortest digits that read back as the number, and their decimal exponent. (The
+  // standard library's shortest formatting would cost the program about 200 KB.)
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::scientific);
-  const std::string scientific(buffer, result.ptr);
+  for (int precision = 0; precision <= 16; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, std::fabs(number));
+    if (std::strtod(buffer, nullptr) == std::fabs(number)) break;
+  }
+  const std::string scientific(buffer);
   const std::size_t e = scientific.find('e');
   std::string digits;
   for (char c : scientific.substr(0, e))

@@ -57,3 +57,7 @@ std::wstring JsonValueText(const JsonValue& value);
 
 // A number as the script engine prints it (Number.prototype.toString).
 std::string JsNumberText(double number);
+
+// The double nearest to a decimal number text (the whole text: no spaces, no hexadecimal);
+// nothing for any other text and for one beyond the range of a double.
+std::optional<double> ReadDecimalNumber(std::string_view text);

@@ -117,9 +117,10 @@ const char* UpdateOutcomeName(UpdateOutcome outcome) {
 }
 
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                            const DownloadProgress& progress, SignatureVerdict* verdict) {
+                            const DownloadProgress& progress, SignatureVerdict* verdict,
+                            const DownloadCancelled& cancelled) {
   if (paths.executable.empty()) return UpdateOutcome::DownloadFailed;
-  if (DownloadFile(url, paths.download, progress) != 0) {
+  if (DownloadFile(url, paths.download, progress, cancelled) != 0) {
     DeleteFileW(ToWide(paths.download).c_str());
     return UpdateOutcome::DownloadFailed;
   }

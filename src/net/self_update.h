@@ -39,9 +39,11 @@ inline constexpr wchar_t kUpdatedFromSwitch[] = L"/updated-from:";
 // the build; empty refuses every update).
 std::string_view ProgramUpdateSigner();
 
-// Downloads the address into the download path, then installs it (below).
+// Downloads the address into the download path, then installs it (below). A cancelled
+// download is a failed one.
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                            const DownloadProgress& progress, SignatureVerdict* verdict = nullptr);
+                            const DownloadProgress& progress, SignatureVerdict* verdict = nullptr,
+                            const DownloadCancelled& cancelled = {});
 
 // Verifies the file at the download path and, when it is ours, puts it in the executable's
 // place and starts it with the switch and this process's handle. Never leaves the download

@@ -51,7 +51,8 @@ int ProgressPercent(uint32_t total, uint32_t received) {
   return percent >= 100.0 ? 100 : static_cast<int>(percent);
 }
 
-int DownloadFile(std::string_view url, const std::string& path, const DownloadProgress& progress) {
+int DownloadFile(std::string_view url, const std::string& path, const DownloadProgress& progress,
+                 const DownloadCancelled& cancelled) {
   std::string address(url);
   if (HasNonAscii(address)) {
     const std::optional<std::string> encoded = EncodeUri(address);
@@ -98,6 +99,7 @@ int DownloadFile(std::string_view url, const std::string& path, const DownloadPr
       const ULONGLONG elapsed = GetTickCount64() - start;
       progress(total, static_cast<uint32_t>(received), elapsed == 0 ? 10u : static_cast<uint32_t>(elapsed));
     }
+    if (cancelled && cancelled()) return -1;
   }
   // A connection that ends early reads like the end of the file.
   if (total != 0 && received != total) return -1;

@@ -209,3 +209,19 @@ TEST(JsonDocument, ACopySharesItsValueUntilEitherParsesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DecimalNumberText, OnlyAWholeDecimalTextWithinRangeReads) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"2.5", 2.5}, {"-2500", -2500.0}, {"1e3", 1000.0}, {"5e-324", 5e-324}, {"0.1", 0.1},
+      {"", std::nullopt}, {"0x10", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
+      {"1e400", std::nullopt}, {"1e-400", std::nullopt}, {"12abc", std::nullopt}, {"--1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadDecimalNumber(c.text), c.value) << c.text;
+}
+
+}  // namespace

@@ -105,6 +105,15 @@ TEST_F(Download, ACutOffTransferFails) {
   EXPECT_EQ(Fetch(server.Url("/f.exe")), -1);
 }
 
+TEST_F(Download, ACancelStopsAfterTheReadItFollows) {
+  LocalHttpServer server([](const HttpExchange&) { return HttpReply::Text(Pattern(100000)); });
+  int reads = 0;
+  const int result = DownloadFile(
+      server.Url("/f.exe"), path_, [&](uint32_t, uint32_t, uint32_t) { ++reads; }, [&] { return reads == 2; });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(reads, 2);
+}
+
 TEST_F(Download, AnythingButTheFileFailsWithoutProgress) {
   uint16_t port = 0;
   LocalHttpServer server([&port](const HttpExchange& request) {

@@ -2,6 +2,7 @@
 
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/countdown_links.h"
+#include "app/countdown/main_window_layout.h"
 #include "app/countdown/time_fields.h"
 #include "app/shell/builtin_resources.h"
 #include "app/shell/program_constants.h"
@@ -18,7 +19,6 @@ constexpr COLORREF kLightGrey = 0xECECEC;
 
 UserRoutine captionButtonRoutine;
 UserRoutine mainMenuRoutine;
-UserRoutine resizeRoutine;
 
 // The routines of later parts, reached through what they install.
 intptr_t OnCaptionButtonClicked(const EventArgs& args) {
@@ -27,8 +27,9 @@ intptr_t OnCaptionButtonClicked(const EventArgs& args) {
 intptr_t OnMainMenuChosen(const EventArgs& args) {
   return mainMenuRoutine ? CallRoutineWithArgs(mainMenuRoutine, args) : 0;
 }
-intptr_t OnMainWindowResized(const EventArgs& args) {
-  return resizeRoutine ? CallRoutineWithArgs(resizeRoutine, args) : 0;
+intptr_t OnSizeChanging(const EventArgs& args) {
+  OnMainWindowResized(reinterpret_cast<HWND>(args[0]), static_cast<int>(args[1]), static_cast<int>(args[2]));
+  return 0;
 }
 
 TextBoxCreateOptions TitleOptions(int y) {
@@ -96,7 +97,6 @@ int Truncated(double value) { return static_cast<int>(value); }
 
 void SetCaptionButtonRoutine(UserRoutine routine) { captionButtonRoutine = std::move(routine); }
 void SetMainMenuRoutine(UserRoutine routine) { mainMenuRoutine = std::move(routine); }
-void SetResizeRoutine(UserRoutine routine) { resizeRoutine = std::move(routine); }
 
 void BuildMainWindow() {
   MainWindowParts& w = *MainWindow;
@@ -269,7 +269,7 @@ void BuildMainWindow() {
   w.menu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 13, .colour = 0x606060});
 
   // The handlers, in this order.
-  w.form.SetSizeChangingHandler(OnMainWindowResized);
+  w.form.SetSizeChangingHandler(OnSizeChanging);
   w.form.SetMouseEnterHandler([](const EventArgs& args) -> intptr_t {
     OnMainWindowMouseEnter(reinterpret_cast<HWND>(args[0]));
     return 0;

@@ -69,8 +69,7 @@ void BuildMainWindow();
 void OnMainWindowMouseEnter(HWND window);
 void OnMainWindowMouseLeave(HWND window);
 
-// The handlers of the parts that come with the settings window and the caption's menu; the
-// window calls them when they are installed.
+// The handlers of the caption buttons and the main menu, which come with the windows they
+// open; the window calls them when they are installed.
 void SetCaptionButtonRoutine(UserRoutine routine);
 void SetMainMenuRoutine(UserRoutine routine);
-void SetResizeRoutine(UserRoutine routine);

@@ -75,9 +75,9 @@ void ApplyThemeToSettingsWindow() {
   if (settingsWindowTheme) settingsWindowTheme();
 }
 
-void SetCountdownDigitStyle(int mode) {
+void SetCountdownDigitStyle(int mode, std::optional<int> width) {
   MainWindowParts& w = *MainWindow;
-  const int size = w.form.Width() == kMainWindowWidth ? 100 : 200;
+  const int size = width.value_or(w.form.Width()) == kMainWindowWidth ? 100 : 200;
   const COLORREF colour = mode == 2 ? kRed : FontColor;
   for (TextBox* field : {&w.hours, &w.minutes, &w.seconds}) field->SetFont(Font(colour, size, kBold));
   for (Shape& dot : w.dots) {

@@ -11,8 +11,9 @@
 // Every call sets every styled property again from its arguments and the window's width.
 void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGlass);
 
-// Mode 2: the finished look (red digits and dots); any other: the font colour.
-void SetCountdownDigitStyle(int mode);
+// Mode 2: the finished look (red digits and dots); any other: the font colour. The digit size
+// follows the width (the window's own when not given).
+void SetCountdownDigitStyle(int mode, std::optional<int> width = std::nullopt);
 
 // A styled button's colours: the face colour at alpha 200, 255 and 255 (normal, hover,
 // pressed), with a border in the border colour at 200, 255, 255 and widths 2, 1, 1 when asked.

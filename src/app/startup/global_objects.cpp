@@ -4,6 +4,8 @@
 
 #include "app/countdown/main_window.h"
 #include "app/countdown/toast.h"
+#include "app/main_menu/about_box.h"
+#include "app/update/update_window.h"
 #include "app/shell/global_object.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
@@ -20,6 +22,8 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
       // The windows first: they go while the registry and the fonts they release into remain.
       &MainWindow,
       &Toast,
+      &AboutWindow,
+      &UpdateWindowObject,
       &DefaultFont,
       &ComponentRegistry,
       &ComponentFontTable,

@@ -8,6 +8,9 @@
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
+#include "app/main_menu/main_menu.h"
+#include "app/update/startup_update_check.h"
+#include "app/update/update_window.h"
 #include "net/self_update.h"
 #include "ui/controls/form_caption_bar.h"
 #include "ui/core/ui_library.h"
@@ -47,13 +50,22 @@ int StartupRoutine() {
   static MciRingtone ringtone;
   SetRingtonePlayer(&ringtone);
   BuildMainWindow();
+  InstallMainMenu();
   // Closing the window some other way than through its caption (Alt+F4) ends the program too.
   MainWindow->form.SetClosedHandler([](const EventArgs&) -> intptr_t {
     PostQuitMessage(0);
     return 0;
   });
   LoadMainWindowSettings();
-  // The server check starts here once it exists.
+  // Beside the message loop: the main window is up before the network has said anything.
+  static StartupUpdateCheck updateCheck;
+  updateCheck.Start(ServerApiSettings::FromProgram(), MainWindow->form.GetHostWindow(), [](const UpdateInfo& info) {
+    OfferUpdate(info, AppVersion,
+                {.run = {},
+                 .hideMainWindow = [] { MainWindow->form.Visible(0); },
+                 .showMainWindow = [] { MainWindow->form.Visible(1); },
+                 .finish = [] { SaveAndExit(); }});
+  });
   RunMessageLoop(MessageLoopMode::Plain);
   return 0;
 }

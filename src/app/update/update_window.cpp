@@ -1,0 +1,137 @@
+#include "app/update/update_window.h"
+
+#include "app/settings/window_shadow.h"
+#include "app/shell/builtin_resources.h"
+#include "app/shell/program_constants.h"
+#include "app/shell/threads.h"
+#include "resource_ids.h"
+#include "ui/core/fonts.h"
+#include "ui/menus_pictures/image_layout.h"
+
+GlobalObject<UpdateWindowState> UpdateWindowObject("UpdateWindow");
+
+namespace {
+
+constexpr COLORREF kTrackGrey = 0xECECEC;
+
+UpdateOutcome RunForThisProgram(std::string_view url, const DownloadProgress& progress,
+                                const DownloadCancelled& cancelled) {
+  return RunSelfUpdate(url, SelfUpdatePaths::ForThisProgram(), ProgramUpdateSigner(), progress, nullptr, cancelled);
+}
+
+intptr_t OnUpdateCloseClicked(const EventArgs& args) {
+  UpdateWindowState& state = *UpdateWindowObject;
+  if (!state.parts || args[1] != state.parts->closeButton.GetComponentIndex()) return 0;
+  // The download stops after its current read; the window goes at once.
+  state.cancelled = true;
+  state.parts->form.Visible(0);
+  return 0;
+}
+
+HWND BuildUpdateWindow(const std::string& version) {
+  UpdateWindowParts& u = UpdateWindowObject->parts.emplace();
+  FormCreateOptions options;
+  options.width = kUpdateWindowWidth;
+  options.height = kUpdateWindowHeight;
+  options.visible = true;
+  options.title = ProductName + "升级中..";
+  options.backgroundImage = LoadBuiltinResource(IDR_UPDATE_BACKGROUND_IMAGE);
+  options.imageMode = kImageStretched;
+  options.backgroundColor = 0xECF0F9;
+  options.backgroundAlpha = 255;
+  options.draggable = true;
+  options.resizable = false;
+  options.mouseTransparent = false;
+  options.layered = false;
+  options.rounded = false;
+  options.borderColor = 0;
+  options.clipToRegion = false;
+  options.captionShown = false;
+  options.topmost = true;
+  options.inTaskbar = true;
+  options.borderVariant = 1;
+  const HWND window = u.form.Create(options);
+  if (!window) {
+    UpdateWindowObject->parts.reset();
+    return nullptr;
+  }
+  FontRecord font = MakeFontRecord(AppFontName, 0x606060, 0x606060, 14, 0, false, 0);
+  SetComponentFont(window, 0, font);
+  SetWindowShadow(window, 0, 6, 20);
+  u.labels[0].Create(window, {.x = 15, .y = 10, .width = 200, .height = 30, .caption = "发现新版本"});
+  u.labels[1].Create(window, {.x = 100,
+                              .y = 185,
+                              .width = 190,
+                              .height = 30,
+                              .caption = LatestVersionCaption(version),
+                              .alignment = kAlignCenter});
+  u.closeButton.CreateImage(window, {.x = 365,
+                                     .y = 15,
+                                     .width = 18,
+                                     .height = 18,
+                                     .normalImage = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE),
+                                     .hoverImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
+                                     .pressedImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
+                                     .tip = "关闭"});
+  u.bar.Create(window, {.x = 0,
+                        .y = 235,
+                        .width = 390,
+                        .height = 5,
+                        .minimum = 0,
+                        .maximum = 100,
+                        .position = 5,
+                        .trackColor = kTrackGrey,
+                        .trackAlpha = 255,
+                        .barColor = ThemeColor,
+                        .barAlpha = 255,
+                        .borderColor = kTrackGrey,
+                        .showText = false,
+                        .shape = kProgressRectangle,
+                        .lightStyle = 0});
+  u.closeButton.SetLeftDownHandler(OnUpdateCloseClicked);
+  return window;
+}
+
+void CloseUpdateWindow() {
+  UpdateWindowState& state = *UpdateWindowObject;
+  if (!state.parts) return;
+  const HWND window = state.parts->form.GetHostWindow();
+  if (IsWindow(window)) DestroyWindow(window);
+  state.parts.reset();
+}
+
+}  // namespace
+
+std::string LatestVersionCaption(std::string_view version) { return "最新版本号：V" + std::string(version); }
+
+void OnDownloadProgress(uint32_t total, uint32_t received) {
+  UpdateWindowState& state = *UpdateWindowObject;
+  if (state.parts && state.parts->bar.HasHostWindow()) state.parts->bar.Position(ProgressPercent(total, received));
+  // The download runs on this thread: the window repaints and its button answers only here.
+  DispatchPendingMessages();
+}
+
+UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
+  UpdateWindowObject->cancelled = false;
+  UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
+  if (BuildUpdateWindow(info.latestVersion)) {
+    const auto progress = [](uint32_t total, uint32_t received, uint32_t) { OnDownloadProgress(total, received); };
+    const auto cancelled = [] { return UpdateWindowObject->cancelled; };
+    outcome = actions.run ? actions.run(info.downloadUrl, progress, cancelled)
+                          : RunForThisProgram(info.downloadUrl, progress, cancelled);
+  }
+  if (outcome == UpdateOutcome::Started) {
+    if (actions.finish) actions.finish();
+    return outcome;
+  }
+  CloseUpdateWindow();
+  if (actions.showMainWindow) actions.showMainWindow();
+  return outcome;
+}
+
+bool OfferUpdate(const UpdateInfo& info, std::string_view appVersion, const UpdateWindowActions& actions) {
+  if (!ShouldOfferUpdate(info, appVersion)) return false;
+  if (actions.hideMainWindow) actions.hideMainWindow();
+  ShowUpdateWindow(info, actions);
+  return true;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The update window: when the server publishes another version, it stands in for the main
+// window while the new executable downloads with a progress bar, is verified and replaces the
+// running one. An update that cannot finish (download error, refused signature, the user's
+// close) closes it again and hands back to the main window.
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/shell/global_object.h"
+#include "net/self_update.h"
+#include "net/update_check.h"
+#include "ui/controls/button.h"
+#include "ui/controls/label.h"
+#include "ui/forms/skin_form.h"
+#include "ui/value_controls/progress_bar.h"
+
+inline constexpr int kUpdateWindowWidth = 390;
+inline constexpr int kUpdateWindowHeight = 270;
+
+struct UpdateWindowParts {
+  SkinForm form;
+  std::array<Label, 2> labels;  // "发现新版本", the version
+  Button closeButton;
+  ProgressBar bar;
+};
+
+struct UpdateWindowState {
+  std::optional<UpdateWindowParts> parts;  // while the window stands
+  bool cancelled = false;                   // the close button was pressed during the download
+};
+
+extern GlobalObject<UpdateWindowState> UpdateWindowObject;
+
+// "最新版本号：V" followed by the version.
+std::string LatestVersionCaption(std::string_view version);
+
+// What the update needs of the rest of the program.
+struct UpdateWindowActions {
+  // Downloads and installs; empty: RunSelfUpdate for this program with the build's pinned
+  // signer.
+  std::function<UpdateOutcome(std::string_view url, const DownloadProgress& progress,
+                              const DownloadCancelled& cancelled)>
+      run;
+  std::function<void()> hideMainWindow;
+  // The update is abandoned and its window closed.
+  std::function<void()> showMainWindow;
+  // The new program runs: save what must outlive this one and end.
+  std::function<void()> finish;
+};
+
+// Builds the window, runs the update with the bar following the download (messages keep
+// flowing between reads) and answers how it ended. Started: actions.finish runs. Anything
+// else: the window is gone and the main window is back.
+UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions);
+
+// The start-up's decision: when the check found a version to offer, the main window steps
+// aside for the update window. False (nothing happens) otherwise.
+bool OfferUpdate(const UpdateInfo& info, std::string_view appVersion, const UpdateWindowActions& actions);
+
+// The bar's position for a progress report, repainted at once.
+void OnDownloadProgress(uint32_t total, uint32_t received);
