@@ -103,6 +103,29 @@ void DrawTextWithEffect(GdipCanvas& canvas, int width, int height, const GlowLin
   if (sharp) canvas.DrawDriverStringW(line.text, font.get(), sharp.get(), *line.points);
 }
 
+// The surface's own pixels as a GDI+ bitmap: drawing goes straight into its memory, far
+// cheaper than through its device context. Nothing when the surface is clipped (an
+// invalidation draws through the device context, which honours the clip).
+OwnedGdipBitmap WrapSurface(HDC surface) {
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  const int clipped = GetClipRgn(surface, clip);
+  DeleteObject(clip);
+  DIBSECTION dib{};
+  const auto bitmap = static_cast<HBITMAP>(GetCurrentObject(surface, OBJ_BITMAP));
+  if (clipped != 0 || GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib) || !dib.dsBm.bmBits ||
+      dib.dsBm.bmBitsPixel != 32)
+    return OwnedGdipBitmap(nullptr);
+  GdiFlush();
+  const int w = dib.dsBm.bmWidth, h = dib.dsBm.bmHeight;
+  auto* bits = static_cast<BYTE*>(dib.dsBm.bmBits);
+  const bool bottomUp = dib.dsBmih.biHeight > 0;
+  BYTE* top = bottomUp ? bits + static_cast<std::size_t>(h - 1) * w * 4 : bits;
+  Gdiplus::GpBitmap* made = nullptr;
+  if (GdipCreateBitmapFromScan0(w, h, bottomUp ? -4 * w : 4 * w, PixelFormat32bppPARGB, top, &made) != Gdiplus::Ok)
+    return OwnedGdipBitmap(nullptr);
+  return OwnedGdipBitmap(made);
+}
+
 }  // namespace
 
 void TextBox::Paint(int reason, intptr_t, intptr_t) { Render(reason); }
@@ -119,7 +142,13 @@ void TextBox::Render(int reason) {
   drawing_.caretPixels = {};
   if (!surface) return;
   GdipCanvas canvas;
-  canvas.FromHdc(surface, nullptr, GetComponentIndex(), GetHostWindow());
+  const OwnedGdipBitmap pixels = WrapSurface(surface);
+  if (pixels && canvas.FromImage(pixels.get())) {
+    const HWND host = GetHostWindow();
+    canvas.SetTarget(surface, host, GetRegistryIndex(), GetComponentIndex());
+  } else {
+    canvas.FromHdc(surface, nullptr, GetComponentIndex(), GetHostWindow());
+  }
   if (!canvas.GetGraphics()) return;
   DrawFrame(canvas);
 
@@ -150,7 +179,8 @@ void TextBox::Render(int reason) {
     canvas.Release();
   }
   if (!surface) return;
-  drawing_.backBuffer = CreateSurfaceDc();
+  if (!drawing_.backBuffer || drawing_.backBuffer.Width() != Width() || drawing_.backBuffer.Height() != Height())
+    drawing_.backBuffer = CreateSurfaceDc();
   if (drawing_.backBuffer) BitBlt(drawing_.backBuffer.Dc(), 0, 0, Width(), Height(), surface, 0, 0, SRCCOPY);
   // A frame drawn while the caret blinks keeps it: typing and hover repaints never hide it
   // until the next tick.
