@@ -4,6 +4,8 @@
 
 #include "support/pixels.h"
 #include "text_box_fixture.h"
+#include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/image_encoding.h"
 #include "ui/drawing/state_painter.h"
 
 namespace {
@@ -222,6 +224,29 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
   box->OnTimer(nullptr, WM_TIMER, box->CaretTimer(), 0);
   EXPECT_EQ(box->CaretTimer(), 0u);
   EXPECT_FALSE(caretDrawn());
+}
+
+// A capture through the paint encodes the box without the image beside the text, presents
+// nothing and leaves the kept frame alone.
+TEST_F(TextBoxRenderTest, CaptureLeavesOutTheImageAndPresentsNothing) {
+  auto box = MakeWideBox({.width = 160, .height = 40, .borderShown = false});
+  const OwnedGdipBitmap red = NewArgbBitmap(20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) Gdiplus::DllExports::GdipBitmapSetPixel(red.get(), x, y, 0xFFFF0000);
+  ASSERT_EQ(box->SetImage(EncodeImage(red.get(), kPngFormatText)), 1);
+  box->Text("HH");
+  box->Redraw();
+  const test::PixelBuffer frame = PixelsOf(box->BackBuffer());
+  const int imageX = 1 + 5, imageY = 20;
+  ASSERT_EQ(frame.RgbAt(imageX, imageY), 0xFF0000u) << "the image in an ordinary frame";
+
+  presenter.Clear();
+  const test::PixelBuffer captured = test::DecodeImage(box->Snapshot({}, std::nullopt, std::nullopt, true));
+  ASSERT_EQ(captured.width, 160);
+  EXPECT_EQ(captured.RgbAt(imageX, imageY), 0xFFFFFFu) << "no image";
+  EXPECT_GT(Count(captured, box->Metrics().textRect, [](uint32_t p) { return Brightness(p) < 120; }), 10) << "text";
+  EXPECT_TRUE(presenter.Presents().empty());
+  EXPECT_EQ(PixelsOf(box->BackBuffer()).pixels, frame.pixels);
 }
 
 }  // namespace
