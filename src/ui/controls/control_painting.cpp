@@ -217,6 +217,15 @@ void UiControl::Present() {
   PresentArea(area);
 }
 
+void UiControl::PresentPart(const RECT& local) {
+  const ComponentRecord* record = Record();
+  if (!hostWindow || !record) return;
+  RECT area = local;
+  OffsetRect(&area, record->rect.left, record->rect.top);
+  const RECT drawn = DrawnArea(hostWindow, *record);
+  if (IntersectRect(&area, &area, &drawn)) PresentArea(area);
+}
+
 void UiControl::PresentArea(const RECT& area) {
   const HWND window = hostWindow;
   if (!window || !Record() || IsRectEmpty(&area)) return;

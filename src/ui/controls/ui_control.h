@@ -248,6 +248,9 @@ class UiControl : public UiElement {
   // only the invalidated part). Dropped before the form's first show and inside another
   // present of the same window.
   void Present();
+  // Brings only a part (control coordinates) of the control's area to the screen, for a
+  // change of a few pixels such as a caret.
+  void PresentPart(const RECT& local);
   // A picture of the control's size, all transparent; the caller owns it.
   MemoryDc CreateSurfaceDc() const;
   // The current surface, 0 when none.

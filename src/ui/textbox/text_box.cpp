@@ -138,7 +138,7 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
 
 void TextBox::Reset() {
   ReplaceHiddenText({});
-  // The caret blink and the input-method batch stop here too once the box has them.
+  StopDrawing();
   text_ = {};
   frame_ = {};
   metrics_ = {};

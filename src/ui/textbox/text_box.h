@@ -292,8 +292,6 @@ class TextBox : public UiControl {
   // The position of a point on the line of the character after it (its line's end at the
   // paragraph's end).
   TextPosition StartPositionOf(TextPoint point) const;
-  void DrawContent(GdipCanvas& canvas) override;
-  void DrawTextLines(GdipCanvas& canvas);
   // A typed character at the caret; Backspace takes the selection or the character before it.
   void OnCharacter(wchar_t character);
 
@@ -312,4 +310,59 @@ class TextBox : public UiControl {
   ScrollBar scrollBar_;
   SpinButton spinButton_;
   RotatedImage image_;
+
+  // ---- Drawing and caret ----
+ public:
+  // Every paint of the box is Render.
+  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  // One whole frame: background, frame style or border, selection band, the visible lines,
+  // the image; kept as the back buffer the caret is drawn over. Reason 9 also presents.
+  void Render(int reason);
+  // Takes the last caret off (from the back buffer), draws it again when its phase is on, and
+  // presents only those pixels: a blink never redraws text.
+  void DrawCaret();
+  // Phase on and drawn; a 500 ms blink while the box has the focus (its id), else 0.
+  int StartCaretBlink();
+  void StopCaretBlink();
+  void SetCaretShown(bool shown) { drawing_.caretShown = shown; }
+  bool CaretShown() const { return drawing_.caretShown; }
+  UINT_PTR CaretTimer() const { return drawing_.caretTimer; }
+  // The caret blink's and the input batch's ticks.
+  void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
+  // The font's family is always the library's; what is not given keeps the box's font.
+  void SetFont(const FontSettings& settings);
+  // Where the selection's characters start and end in a line, as fractions of the line's
+  // width; -1 when the line holds none of them.
+  float GetSelectionStartInLine(int paragraph, int line) const;
+  float GetSelectionEndInLine(int paragraph, int line) const;
+  // The selection band's rectangles on the visible lines, top to bottom.
+  std::vector<RECT> SelectionBand() const;
+  // The last finished frame without the caret; empty before the first.
+  const MemoryDc& BackBuffer() const { return drawing_.backBuffer; }
+
+  // Stand-in declarations until the input batch lands (defined at the end of text_box_caret.cpp).
+  bool OnInputTimer(UINT_PTR timerId);
+  void FlushPendingInput();
+
+ protected:
+  // The frame without the image; what a capture through the paint encodes.
+  void DrawContent(GdipCanvas& canvas) override;
+
+ private:
+  struct Drawing {
+    MemoryDc backBuffer;
+    bool caretShown = false;
+    UINT_PTR caretTimer = 0;
+    RECT caretPixels{};  // where the caret stands on the surface now; empty when it does not
+  };
+  // Steps of a frame shared by the surface and the capture.
+  void DrawFrame(GdipCanvas& canvas);
+  void DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRecord& font, Gdiplus::GpFont* gdipFont);
+  // The selected characters of a line as [first, last] counted from 1 in the line; false for none.
+  bool SelectedInLine(int paragraph, int line, int& first, int& last) const;
+  // The caret line onto the surface; the pixels it covers.
+  RECT PaintCaretLine(HDC surface);
+  void StopDrawing();
+
+  Drawing drawing_;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ui/core/component_registry.h"
-#include "ui/drawing/dc_canvas.h"
 #include "ui/textbox/text_box.h"
 #include "ui/textbox/text_input.h"
 
@@ -354,24 +353,4 @@ void TextBox::PlaceAttachedComponent() {
   }
   RECT placed{x, y, x + w, y + h};
   SendComponentMessage(index, GetHostWindow(), WM_MOVE, 1, reinterpret_cast<LPARAM>(&placed));
-}
-
-// ---- Drawing of what is not text ----
-
-void TextBox::DrawContent(GdipCanvas& canvas) {
-  UiControl::DrawContent(canvas);
-  DrawTextLines(canvas);
-  const int imageWidth = image_.GetWidth();
-  if (imageWidth <= 0 || !canvas.GetGraphics()) return;
-  int w = imageWidth, h = image_.GetHeight();
-  const int textHeight = metrics_.TextHeight();
-  if (h > textHeight) w = h = textHeight;
-  const int y = static_cast<int>(metrics_.textRect.top) + (textHeight - h) / 2;
-  HDC dc = nullptr;
-  if (Gdiplus::DllExports::GdipGetDC(canvas.GetGraphics(), &dc) != Gdiplus::Ok || !dc) return;
-  DcCanvas target;
-  target.SetDc(dc);
-  target.DrawImageStretched(image_, frame_.borderWidth + 1, y, w, h);
-  target.SetDc(nullptr);
-  Gdiplus::DllExports::GdipReleaseDC(canvas.GetGraphics(), dc);
 }
