@@ -1,6 +1,5 @@
-// The least of drawing and typing that the countdown's fields need until the box's full
-// rendering and key table come: each visible line's characters where the layout puts them,
-// and characters and Backspace at the caret through the one insertion road.
+// The least of drawing that the countdown's fields need until the box's full rendering comes:
+// each visible line's characters where the layout puts them.
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -60,19 +59,4 @@ void TextBox::DrawTextLines(GdipCanvas& canvas) {
     }
   }
   Gdiplus::DllExports::GdipResetClip(canvas.GetGraphics());
-}
-
-void TextBox::OnCharacter(wchar_t character) {
-  if (Disabled() != 0) return;
-  if (character == L'\b') {
-    if (text_.selection.IsEmpty()) {
-      const TextPoint caret = text_.document.PointOf(text_.caret);
-      if (caret.offset == 0) return;
-      SetSelection(TextPoint{caret.paragraph, caret.offset - 1}, caret);
-    }
-    DeleteSelection(1);
-    return;
-  }
-  if (character < L' ') return;
-  if (InsertWideText(std::wstring_view(&character, 1)) != 0) Paint(kPaintRedraw);
 }
