@@ -14,6 +14,9 @@ namespace {
 
 constexpr UINT kInputBatchInterval = 20;  // ms without a new input-method character ends a batch
 constexpr wchar_t kEscape = 27;
+// Codes that name the Shift and Ctrl keys rather than a character.
+constexpr wchar_t kShiftEcho = 16;
+constexpr wchar_t kCtrlEcho = 17;
 
 bool KeyHeld(int key) { return GetKeyState(key) < 0; }
 
@@ -42,7 +45,7 @@ int TextBox::OnChar(WPARAM code, LPARAM keyData) {
 
 int TextBox::OnTypedChar(wchar_t code) {
   // Backspace is the key table's; Shift and Ctrl never type.
-  if (code == L'\b' || code == VK_SHIFT || code == VK_CONTROL) return 1;
+  if (code == L'\b' || code == kShiftEcho || code == kCtrlEcho) return 1;
   if (events_.character) {
     const UserRoutine routine = events_.character;
     if (CallRoutineWithArgs(routine, EventArgs{reinterpret_cast<intptr_t>(GetHostWindow()), GetComponentIndex(),
