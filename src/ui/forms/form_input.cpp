@@ -220,6 +220,13 @@ FormAnswer FormInput::ToFocusedComponent(const FormMessage& m) {
   return std::nullopt;
 }
 
+FormAnswer FormInput::OnImeComposition(const FormMessage& m) {
+  if (state_.focused <= 0) return std::nullopt;
+  // A component that took the result itself answers 0: the system must not type it again.
+  if (SendComponentMessage(state_.focused, m.window, m.message, m.wParam, m.lParam) == 0) return 0;
+  return std::nullopt;
+}
+
 FormAnswer FormInput::OnImeChar(const FormMessage& m) {
   if (state_.focused <= 0) return std::nullopt;
   SendToFocused(m);

@@ -137,6 +137,7 @@ class FormInput final : public ComponentHost {
   FormAnswer OnKeyUp(const FormMessage& m);
   // Characters, compositions and hot keys go to the focused component and on.
   FormAnswer ToFocusedComponent(const FormMessage& m);
+  FormAnswer OnImeComposition(const FormMessage& m);
   FormAnswer OnImeChar(const FormMessage& m);
   FormAnswer OnSetCursor(const FormMessage& m);
   FormAnswer OnMouseActivate(const FormMessage& m);

@@ -139,6 +139,9 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
 void TextBox::Reset() {
   ReplaceHiddenText({});
   StopDrawing();
+  if (input_.timer != 0) StopTimer(input_.timer);
+  if (!input_.pending.empty()) SecureZeroMemory(input_.pending.data(), input_.pending.size() * sizeof(wchar_t));
+  input_ = {};
   text_ = {};
   frame_ = {};
   metrics_ = {};
@@ -192,24 +195,6 @@ void TextBox::Clear() {
 void TextBox::ReplaceHiddenText(std::wstring next) {
   if (!text_.hidden.empty()) SecureZeroMemory(text_.hidden.data(), text_.hidden.size() * sizeof(wchar_t));
   text_.hidden = std::move(next);
-}
-
-// ---- Messages ----
-
-std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_DESTROY: Reset(); break;
-    case WM_SIZE: Relayout(); break;
-    case WM_CHAR: OnCharacter(static_cast<wchar_t>(wParam)); return 0;
-    case private_message::kFontNotice:
-      if (text_.document.IsEmpty()) break;
-      RefreshFont();
-      Relayout();
-      if (scrollBar_.IsCreated()) scrollBar_.Redraw();
-      break;
-    default: break;
-  }
-  return std::nullopt;
 }
 
 void TextBox::RaiseTextChanged() {

@@ -262,6 +262,79 @@ class TextBox : public UiControl {
   // the other way, clamped; the value-changed event in any mode.
   void OnSpinStep(int step);
 
+  // ---- Messages and editing ----
+  // Private messages a text box answers besides the control base's.
+  static constexpr UINT kGetTextMessage = 0x17CF5;  // answers the address of the text
+  static constexpr UINT kCopyMessage = 0x17D1D;
+  static constexpr UINT kCutMessage = 0x17D1E;
+  static constexpr UINT kPasteMessage = 0x17D1F;
+  static constexpr UINT kSelectAllMessage = 0x17D20;
+  static constexpr UINT kDeleteSelectionMessage = 0x17D21;
+
+  // Characters of a program text, a double-byte character counting once; never below minimum.
+  static int CountTextCharacters(std::string_view text, std::optional<int> minimum = std::nullopt);
+  // Zero-terminated UTF-16 bytes as program text.
+  static std::string WideBytesToText(const ByteSet& bytes);
+
+  // Characters from to to (from 1) of a paragraph out; with inclusive false the run starts
+  // after from. Out of range: nothing. With reposition the tops, scroll range and visible
+  // lines follow.
+  void DeleteInParagraph(int paragraph, int from, int to, bool reposition = true, bool inclusive = true);
+  // Paragraphs first to last out; with join (first above 1) what stands in last is appended
+  // to the paragraph before first. The box keeps one paragraph at least; the caret is left to
+  // the caller.
+  void DeleteParagraphs(int first, std::optional<int> last = std::nullopt, bool reposition = true,
+                        bool join = false);
+  // Everything between two positions (either order) out; the caret where it began, the
+  // text-changed event when anything went. Nothing on a disabled box.
+  void DeleteRange(TextPosition from, TextPosition to);
+
+  // A typed (key data other than 1) or input-method character: 1 when taken or ignored, 0
+  // when refused.
+  int OnChar(WPARAM code, LPARAM keyData);
+  void OnKeyDown(int key);
+  // The keyboard selection from the anchor to the position, and the selection-changed event.
+  void ExtendSelection(TextPosition position);
+  // The mouse selection from the press point (the logical caret) to the position under the
+  // pointer; the caret is drawn there.
+  void SelectToPoint(TextPosition position);
+  void SendKey(int key) { OnKeyDown(key); }
+  // The caret placed again and blinking; 0 without a caret.
+  int ShowCaret();
+  // The input-method characters gathered so far go in now, the batch's timer stops.
+  void FlushPendingInput();
+  // A tick of the batch's timer: true when it was that timer (flushed at the first quiet tick).
+  bool OnInputTimer(UINT_PTR timerId);
+  // The batched input-method text not yet inserted.
+  const std::wstring& PendingInput() const { return input_.pending; }
+  bool IsSelecting() const { return input_.selecting; }
+
+ private:
+  struct InputState {
+    bool selecting = false;  // a press in the box is being dragged
+    std::wstring pending;    // input-method characters waiting for a quiet tick
+    bool arrived = false;    // a character came since the last tick
+    UINT_PTR timer = 0;
+    std::string gotText;     // the text whose address the get-text message answered
+  };
+  // The one road out of the text: the range out, the caret where it began; whether anything went.
+  bool ErasePoints(TextPoint from, TextPoint to);
+  int OnTypedChar(wchar_t code);
+  int OnImeChar(wchar_t code);
+  // An input-method result string at the caret through the one road in.
+  void InsertImeResult(const std::wstring& text);
+  void PlaceCompositionWindow();
+  void CaretKeyTail(bool shift);
+  void DeleteKey(bool backspace);
+  // The caret at an offset after an edit, drawn and scrolled into view.
+  void AfterEdit(TextPoint caret, bool atLineStart = false);
+  void ShowCaretAfterEdit();
+  void RaiseSelectionChanged();
+  std::optional<TextPosition> HitTestClamped(int x, int y) const;
+  std::optional<intptr_t> OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+
+  InputState input_;
+
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -292,8 +365,6 @@ class TextBox : public UiControl {
   // The position of a point on the line of the character after it (its line's end at the
   // paragraph's end).
   TextPosition StartPositionOf(TextPoint point) const;
-  // A typed character at the caret; Backspace takes the selection or the character before it.
-  void OnCharacter(wchar_t character);
 
   TextBoxLook look_;
   TextBoxFrame frame_;
@@ -340,9 +411,6 @@ class TextBox : public UiControl {
   // The last finished frame without the caret; empty before the first.
   const MemoryDc& BackBuffer() const { return drawing_.backBuffer; }
 
-  // Stand-in declarations until the input batch lands (defined at the end of text_box_caret.cpp).
-  bool OnInputTimer(UINT_PTR timerId);
-  void FlushPendingInput();
 
  protected:
   // The frame without the image; what a capture through the paint encodes.

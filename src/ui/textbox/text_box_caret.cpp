@@ -109,8 +109,3 @@ void TextBox::SetFont(const FontSettings& settings) {
   // The font notice measures the text again when the font changed and lays it out again.
   SetFontAttributes(full);
 }
-
-// ---- Stand-ins until the input batch lands: nothing is ever pending ----
-
-bool TextBox::OnInputTimer(UINT_PTR) { return false; }
-void TextBox::FlushPendingInput() {}

@@ -197,21 +197,6 @@ int TextBox::ClearSelection() {
   return 1;
 }
 
-void TextBox::DeleteSelection(int repaint) {
-  const TextSelection selection = text_.selection;
-  if (selection.IsEmpty() || Disabled() != 0) return;
-  TextDocument& document = text_.document;
-  EraseRange(selection.start, selection.end);
-  text_.selection = {};
-  ::PositionParagraphs(document, metrics_, selection.start.paragraph);
-  text_.caret = document.PositionOf(document.Clamp(selection.start));
-  UpdateScrollRange();
-  UpdateVisibleLines(false);
-  PlaceCaret(text_.caret);
-  RaiseTextChanged();
-  if (repaint != 0) Paint(kPaintRedraw);
-}
-
 // ---- Look and limits ----
 
 void TextBox::SetSelectionColors(std::optional<COLORREF> color, std::optional<int> alpha,

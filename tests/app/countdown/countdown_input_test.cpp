@@ -50,7 +50,8 @@ class CountdownInputTest : public test::CountdownWindowTest {
 };
 
 TEST_F(CountdownInputTest, AFieldTypedAndSavedBecomesThePresetAndTheStartButtonCountsIt) {
-  // A click in the seconds field gives it the focus, then Backspace twice, 4 and 5 are typed.
+  // A click in the seconds field gives it the focus and puts the caret between the digits; End
+  // takes it behind them, then Backspace twice, 4 and 5 are typed.
   // One helper thread does it all at once, the window brought to the front first: other
   // test processes show windows meanwhile, and keys go to whichever window is in front.
   const HWND target = window();
@@ -58,6 +59,7 @@ TEST_F(CountdownInputTest, AFieldTypedAndSavedBecomesThePresetAndTheStartButtonC
     SetForegroundWindow(target);
     Click(OnWindow(645, 300));
     SetForegroundWindow(target);
+    Key(VK_END);
     Key(VK_BACK);
     Key(VK_BACK);
     Key('4');

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "text_box_fixture.h"
+#include "text_box_input.h"
+#include "ui/core/component_registry.h"
 #include "ui/textbox/clipboard.h"
 
 namespace {
@@ -155,6 +157,56 @@ TEST_F(TextBoxClipboardTest, ReadOnlyDisabledAndPasswordBoxesKeepTheirText) {
   EXPECT_FALSE(password->Cut());
   EXPECT_EQ(password->Text(), "secret");
   EXPECT_EQ(ReadClipboardText(window), L"fixed");
+}
+
+// The Ctrl shortcuts and the private messages reach the same operations.
+TEST_F(TextBoxClipboardTest, ShortcutsAndMessagesCopyCutAndPaste) {
+  auto box = MakeBox({.width = 200, .height = 30, .text = "abcd"});
+  box->SetFocus(false);
+  box->SetSelection(TextPoint{1, 1}, TextPoint{1, 3});
+  {
+    const test::HeldKeys ctrl{VK_CONTROL};
+    test::PressKey(window, 'C');
+    EXPECT_EQ(ReadClipboardText(window), L"bc");
+    test::PressKey(window, 'X');
+    EXPECT_EQ(box->Text(), "ad");
+    box->SetCaretOffset(1, 2);
+  }
+  {
+    const test::HeldKeys ctrlShift{VK_CONTROL, VK_SHIFT};
+    test::PressKey(window, 'V');
+  }
+  EXPECT_EQ(box->Text(), "adbc");
+  test::PressKey(window, 'V');
+  EXPECT_EQ(box->Text(), "adbc") << "V without Ctrl pastes nothing";
+  const int index = box->GetComponentIndex();
+  box->SetSelection(TextPoint{1, 0}, TextPoint{1, 1});
+  EXPECT_EQ(SendComponentMessage(index, window, TextBox::kCopyMessage, 0, 0), 1);
+  EXPECT_EQ(ReadClipboardText(window), L"a");
+  EXPECT_EQ(SendComponentMessage(index, window, TextBox::kCutMessage, 0, 0), 1);
+  EXPECT_EQ(box->Text(), "dbc");
+  box->SetCaretOffset(1, 3);
+  EXPECT_EQ(SendComponentMessage(index, window, TextBox::kPasteMessage, 0, 0), 1);
+  EXPECT_EQ(box->Text(), "dbca");
+}
+
+// Ctrl+V through the keys changes nothing in a read-only or a disabled box.
+TEST_F(TextBoxClipboardTest, CtrlVInAReadOnlyOrDisabledBoxChangesNothing) {
+  ASSERT_TRUE(WriteClipboardText(window, L"pasted"));
+  auto readOnly = MakeBox({.width = 200, .height = 30, .text = "fixed", .inputMode = kInputReadOnly});
+  auto disabled = MakeBox({.y = 40, .width = 200, .height = 30, .text = "fixed"});
+  for (TextBox* box : {readOnly.get(), disabled.get()}) {
+    box->SetFocus(false);
+    if (box == disabled.get()) box->Disabled(1);
+    changes = 0;
+    {
+      const test::HeldKeys ctrl{VK_CONTROL};
+      box->SendKey('V');
+      test::PressKey(window, 'V');
+    }
+    EXPECT_EQ(box->Text(), "fixed");
+    EXPECT_EQ(changes, 0);
+  }
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(TextBoxOperationsTest, DeleteSelectionIsOneRoadWithOneEvent) {
   };
   for (const Case& c : std::vector<Case>{
            {1, 1, 3, 3, 1, 1, L"abcyz", {1, 1, 3}},                                 // across paragraphs
-           {1, 2, 0, 1, 2, 2, L"abcdefghijmno\r\n第二段\r\nxyz", {1, 1, 10}},        // a wrapped line's start
+           {1, 2, 0, 1, 2, 2, L"abcdefghijmno\r\n第二段\r\nxyz", {1, 2, 0}},         // a wrapped line's start
            {2, 1, 0, 2, 1, 3, L"abcdefghijklmno\r\n\r\nxyz", {2, 1, 0}},             // a whole paragraph's text
            {1, 2, 5, 3, 1, 0, L"abcdefghijklmnoxyz", {1, 2, 5}}}) {                   // the breaks only
     auto box = MakeMultiLineBox();

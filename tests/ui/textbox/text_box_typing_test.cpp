@@ -30,12 +30,14 @@ TEST_F(TextBoxTypingTest, TypedCharactersAndBackspaceEditAtTheCaret) {
                         {L'x', ""},     // not a digit
                         {L'4', "4"},    {L'2', "42"}, {L'\t', "42"}};
   for (const Step& step : steps) {
-    SendMessageW(window, WM_CHAR, step.character, 0);
+    // As a keyboard sends them: Backspace is a key first, then a character the box ignores.
+    if (step.character == L'\b') SendMessageW(window, WM_KEYDOWN, VK_BACK, 0x000E0001);
+    SendMessageW(window, WM_CHAR, step.character, 0x000E0001);
     EXPECT_EQ(box->Text(), step.expected) << static_cast<int>(step.character);
   }
   EXPECT_EQ(changes - before, 4) << "one change for each character taken or removed";
   box->SetSelection(TextPoint{1, 0}, TextPoint{1, 2});
-  SendMessageW(window, WM_CHAR, L'\b', 0);
+  SendMessageW(window, WM_KEYDOWN, VK_BACK, 0x000E0001);
   EXPECT_EQ(box->Text(), "");
 }
 
