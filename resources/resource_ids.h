@@ -45,3 +45,9 @@
 #define IDR_PAUSE_MARK_IMAGE 405
 #define IDR_TOAST_BACKGROUND_IMAGE 406
 #define IDR_TOAST_ICON_IMAGE 407
+
+// The settings window's pictures: the close cross, plain and under the pointer (the other
+// small windows' close buttons wear them too), and the check boxes' tick strip.
+#define IDR_CLOSE_CROSS_IMAGE 440
+#define IDR_CLOSE_CROSS_HOT_IMAGE 441
+#define IDR_SETTINGS_TICK_STRIP_IMAGE 442

@@ -4,6 +4,7 @@
 
 #include "app/countdown/main_window.h"
 #include "app/countdown/toast.h"
+#include "app/settings/settings_window.h"
 #include "app/shell/global_object.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
@@ -19,6 +20,7 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
   static const std::vector<GlobalObjectSlot*> list = {
       // The windows first: they go while the registry and the fonts they release into remain.
       &MainWindow,
+      &SettingsWindow,
       &Toast,
       &DefaultFont,
       &ComponentRegistry,
