@@ -249,7 +249,8 @@ TEST_F(SettingsWindowTest, OptionsHideTheMainWindowsPartsAtOnceAndGlassOffIsTold
 
 TEST_F(SettingsWindowTest, PreviewPlaysAndStopsWithBothCaptions) {
   Build();
-  PressButton(s().previewButton);
+  s().form.Visible(1);
+  Click(s().previewButton);
   ASSERT_EQ(ringtone.played, (std::vector<std::string>{SettingsFolder + "钢琴2.mp3"}));
   EXPECT_EQ(s().previewButton.Text(), "停止");
   EXPECT_EQ(w().alertLink.Text(), "停止");
@@ -268,9 +269,8 @@ TEST_F(SettingsWindowTest, PreviewPlaysAndStopsWithBothCaptions) {
   EXPECT_EQ(w().alertLink.Text(), "提醒");
 
   // The close button silences it and hides the window; nothing is left saying "停止".
-  s().form.Visible(1);
   PressButton(s().previewButton);
-  PressButton(s().closeButton);
+  Click(s().closeButton);
   EXPECT_FALSE(ringtone.playing);
   EXPECT_FALSE(IsWindowVisible(settingsWindow()));
   EXPECT_EQ(s().previewButton.Text(), "试听");
@@ -328,8 +328,11 @@ TEST_F(SettingsWindowTest, TheRingtoneMenuChoosesABuiltInToneAndStopsThePreview)
 TEST_F(SettingsWindowTest, ARightPressOnTheNameBoxOpensTheMenu) {
   Build();
   s().form.Visible(1);
-  OnRingtoneNameBoxPressed(
-      EventArgs{reinterpret_cast<intptr_t>(settingsWindow()), s().ringtoneName.GetComponentIndex(), 5, 5, 0});
+  const RECT box = s().ringtoneName.GetBounds();
+  const LPARAM at = MAKELPARAM(box.left + 20, box.top + 10);
+  SendMessageW(settingsWindow(), WM_MOUSEMOVE, 0, at);
+  SendMessageW(settingsWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+  SendMessageW(settingsWindow(), WM_RBUTTONUP, 0, at);
   EXPECT_TRUE(IsWindowVisible(s().ringtoneMenu.GetWindow()));
   s().ringtoneMenu.HideMenuChain(true);
   OnRingtoneNameBoxPressed(
