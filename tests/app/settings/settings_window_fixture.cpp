@@ -2,6 +2,7 @@
 
 #include "app/countdown/main_window_settings.h"
 #include "app/countdown/main_window_theme.h"
+#include "app/countdown/toast.h"
 #include "app/settings/file_names.h"
 #include "app/shell/program_constants.h"
 
@@ -38,6 +39,16 @@ void SettingsWindowTest::Click(const UiControl& control, int dx, int dy) {
 
 void SettingsWindowTest::PressButton(const Button& button) {
   OnSettingsButtonPressed(EventArgs{reinterpret_cast<intptr_t>(settingsWindow()), button.GetComponentIndex(), 5, 5, 0});
+}
+
+void SettingsWindowTest::CatchNextToast(std::string& text) {
+  text.clear();
+  DuringNextWait(50, [this, &text] {
+    if (IsToastShowing())
+      text = ToastText();
+    else
+      CatchNextToast(text);
+  });
 }
 
 PixelBuffer SettingsWindowTest::SettingsBackBuffer() {

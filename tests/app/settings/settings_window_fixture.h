@@ -26,6 +26,10 @@ class SettingsWindowTest : public CountdownWindowTest {
   // The left-button-down routine as the form raises it for a button.
   void PressButton(const Button& button);
   PixelBuffer SettingsBackBuffer();
+  // The text of the next toast, taken while it shows: looked for every 50 ms from the next
+  // message-pumping wait on, so that a wait before the toast's (the end's pause) does not
+  // take it too early on a busy machine.
+  void CatchNextToast(std::string& text);
   // The main window's background where nothing else draws, after a full redraw.
   uint32_t MainGround();
 };

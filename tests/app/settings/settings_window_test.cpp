@@ -240,7 +240,7 @@ TEST_F(SettingsWindowTest, OptionsHideTheMainWindowsPartsAtOnceAndGlassOffIsTold
   EXPECT_NE(w().title1.Visible(), 0);
 
   std::string toast;
-  DuringNextWait(100, [&] { toast = ToastText(); });
+  CatchNextToast(toast);
   Click(s().options[0]);
   EXPECT_FALSE(s().options[0].Checked());
   EXPECT_EQ(toast, kGlassOffToast);
@@ -286,7 +286,7 @@ TEST_F(SettingsWindowTest, AMissingRingtoneIsToldAtThePreviewAndAtZero) {
   Build();
   ringtone.answer = RingtoneStart::kMissing;
   std::string toast;
-  DuringNextWait(100, [&] { toast = ToastText(); });
+  CatchNextToast(toast);
   PressButton(s().previewButton);
   EXPECT_EQ(toast, kRingtoneMissingToast);
   EXPECT_EQ(s().previewButton.Text(), "试听") << "nothing plays";
@@ -294,8 +294,7 @@ TEST_F(SettingsWindowTest, AMissingRingtoneIsToldAtThePreviewAndAtZero) {
 
   WriteSetting("yszsjm", "1");
   Press(w().startButton.GetComponentIndex());
-  toast.clear();
-  DuringNextWait(400, [&] { toast = ToastText(); });
+  CatchNextToast(toast);
   Tick(1000);
   EXPECT_EQ(toast, kRingtoneMissingToast);
   EXPECT_EQ(w().alertLink.Text(), "提醒");
@@ -396,8 +395,7 @@ TEST_F(RingtoneImportTest, OnlyAnMp3ThatOpensIsCopiedAndChosen) {
 
   std::string toast;
   for (const std::string& bad : {source + "text.mp3", source + "song.wav", source + "gone.mp3"}) {
-    toast.clear();
-    DuringNextWait(100, [&] { toast = ToastText(); });
+    CatchNextToast(toast);
     Choose(bad);
     EXPECT_EQ(toast, kUnplayableRingtoneToast) << bad;
     EXPECT_EQ(s().ringtonePath, before) << bad;
