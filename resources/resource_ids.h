@@ -46,10 +46,14 @@
 #define IDR_TOAST_BACKGROUND_IMAGE 406
 #define IDR_TOAST_ICON_IMAGE 407
 
-// The close crosses of the small windows and the about box's contact buttons.
-#define IDR_CLOSE_CROSS_IMAGE 420
-#define IDR_CLOSE_CROSS_HOT_IMAGE 421
+// The about box's contact buttons.
 #define IDR_CONTACT_BUTTON_IMAGE 422
 #define IDR_CONTACT_BUTTON_HOT_IMAGE 423
 // The update window's background.
 #define IDR_UPDATE_BACKGROUND_IMAGE 424
+
+// The settings window's pictures: the close cross, plain and under the pointer (the about box
+// and the update window wear them too), and the check boxes' tick strip.
+#define IDR_CLOSE_CROSS_IMAGE 440
+#define IDR_CLOSE_CROSS_HOT_IMAGE 441
+#define IDR_SETTINGS_TICK_STRIP_IMAGE 442

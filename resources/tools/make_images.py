@@ -599,17 +599,7 @@ def toast_icon():
     return image
 
 
-# The close crosses of the small windows (about box, update window) and the about box's
-# contact buttons.
-def close_cross(rgb, ground=None):
-    """A 20 x 20 cross; the hot one stands on a round ground."""
-    image = new_image(20, 20)
-    if ground:
-        paint(image, Mask(20, 20).ellipse(10, 10, 10, 10), ground)
-    paint(image, Mask(20, 20).line([(6, 6), (14, 14)], 1.8).line([(14, 6), (6, 14)], 1.8), rgb)
-    return image
-
-
+# The about box's contact buttons and the update window's background.
 def contact_button(ground):
     """83 x 27: a rounded button with a white speech bubble and three dots."""
     image = new_image(83, 27)
@@ -645,6 +635,45 @@ def update_background():
     return image
 
 
+# --- the settings window -----------------------------------------------------------------
+
+def close_cross(rgb, stroke_alpha, edge_alpha):
+    """A 13 x 13 cross from corner to corner: one-pixel strokes with soft edge pixels."""
+    def pixel(x, y):
+        d = min(abs(x - y), abs(x + y - 12)) / math.sqrt(2)
+        alpha = stroke_alpha if d < 0.35 else edge_alpha if d < 0.8 else 0
+        return rgb + (alpha,)
+    return from_function(13, 13, pixel)
+
+
+def close_cross_image():
+    return close_cross((82, 82, 82), 235, 65)
+
+
+def close_cross_hot_image():
+    return close_cross((229, 50, 86), 253, 115)
+
+
+def settings_tick_strip():
+    """Six 21 x 25 frames with a 16 x 16 box at (2, 7): frames 1, 3 and 4 filled slate with a
+    near-white tick, frames 2, 5 and 6 an empty light grey outline."""
+    def ticked():
+        frame = new_image(21, 25)
+        box = Mask(21, 25).rect(2.5, 7, 17.5, 23).rect(2, 7.5, 18, 22.5)
+        box.ellipse(3, 8, 1, 1).ellipse(17, 8, 1, 1).ellipse(3, 22, 1, 1).ellipse(17, 22, 1, 1)
+        paint(frame, box, (97, 110, 128))
+        paint(frame, Mask(21, 25).line([(5.2, 15.2), (8.6, 18.6), (14.8, 11.4)], 1.8), (250, 250, 250))
+        return frame
+
+    def empty():
+        frame = new_image(21, 25)
+        fill(frame, (193, 193, 193), 255, (2, 7, 18, 23))
+        frame.paste((0, 0, 0, 0), (3, 8, 17, 22))
+        return frame
+
+    return join_strip([ticked(), empty(), ticked(), ticked(), empty(), empty()], KEY_MAGENTA)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -676,8 +705,8 @@ def main():
             ("pause_mark.png", pause_mark(), (66, 66)),
             ("toast_background.png", toast_background(), (320, 120)),
             ("toast_icon.png", toast_icon(), (25, 25)),
-            ("close_cross.png", close_cross((150, 150, 150)), (20, 20)),
-            ("close_cross_hot.png", close_cross(WHITE, CLOSE_HOVER), (20, 20)),
+            ("close_cross.png", close_cross_image(), (13, 13)),
+            ("close_cross_hot.png", close_cross_hot_image(), (13, 13)),
             ("contact_button.png", contact_button(THEME), (83, 27)),
             ("contact_button_hot.png", contact_button(BLUE_PRESSED), (83, 27)),
             ("update_background.png", update_background(), (392, 274))):
@@ -688,7 +717,8 @@ def main():
             ("caption_buttons0.png", caption_buttons0(), (925, 20)),
             ("caption_buttons1.png", caption_buttons1(), (554, 20)),
             ("strip_a.png", strip_a(), (131, 20)),
-            ("check_mark_strip.png", check_mark_strip(), (131, 20))):
+            ("check_mark_strip.png", check_mark_strip(), (131, 20)),
+            ("settings_tick_strip.png", settings_tick_strip(), (131, 25))):
         assert image.size == size, (name, image.size)
         save_png(name, image)
         print(f"{name}: {image.width} x {image.height}, separators at x = {separators}")

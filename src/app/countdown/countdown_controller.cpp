@@ -27,16 +27,18 @@ void SetAlertCaptions(bool playing) {
   SetPreviewCaption(playing ? kStopWord : kPreviewWord);
 }
 
-void PlayRingtone() {
-  if (CountdownRingtone* player = ActiveRingtonePlayer()) player->Play(CurrentSettings().ringtonePath);
+// Without the toast, which the end of a countdown shows only once its finished look is on.
+RingtoneStart PlayRingtoneFile(const std::string& path) {
+  CountdownRingtone* player = ActiveRingtonePlayer();
+  const RingtoneStart start = player ? player->Play(path) : RingtoneStart::kOpenFailed;
+  if (start != RingtoneStart::kPlaying) {
+    KillWindowTimer(Window(), kRingtonePollTimerId);
+    SetAlertCaptions(false);
+    return start;
+  }
   SetWindowTimer(Window(), kRingtonePollTimerId, kRingtonePollMs, RingtonePollTimerProc);
   SetAlertCaptions(true);
-}
-
-void StopRingtone() {
-  if (CountdownRingtone* player = ActiveRingtonePlayer()) player->Stop();
-  KillWindowTimer(Window(), kRingtonePollTimerId);
-  SetAlertCaptions(false);
+  return start;
 }
 
 int StoredPart(const char* key) {
@@ -68,7 +70,7 @@ void OnReset() {
 
 void OnAlert() {
   if (MainWindow->alertLink.Text() == kAlertWord)
-    PlayRingtone();
+    StartRingtone(CurrentSettings().ringtonePath);
   else
     StopRingtone();
 }
@@ -119,16 +121,32 @@ void RunEnd() {
   MainWindowParts& w = *MainWindow;
   SetStartButton(kStartWord, false);
   KillWindowTimer(Window(), kCountdownTimerId);
-  if (CurrentSettings().remindOnEnd) PlayRingtone();
+  const bool missing = CurrentSettings().remindOnEnd &&
+                       PlayRingtoneFile(CurrentSettings().ringtonePath) == RingtoneStart::kMissing;
   const uint64_t ticket = w.countdown.BeginEnd();
   DelayWithMessages(200);
+  if (!MainWindow.Exists()) return;
   // A start or reset pressed during the pause has taken over: its state stays.
-  if (!MainWindow.Exists() || !w.countdown.FinishEnd(ticket, Now())) return;
-  SetCountdownDigitStyle(2);
-  SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
+  if (w.countdown.FinishEnd(ticket, Now())) {
+    SetCountdownDigitStyle(2);
+    SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
+  }
+  if (missing) ShowToast(kRingtoneMissingToast);
 }
 
 }  // namespace
+
+bool StartRingtone(const std::string& path) {
+  const RingtoneStart start = PlayRingtoneFile(path);
+  if (start == RingtoneStart::kMissing) ShowToast(kRingtoneMissingToast);
+  return start == RingtoneStart::kPlaying;
+}
+
+void StopRingtone() {
+  if (CountdownRingtone* player = ActiveRingtonePlayer()) player->Stop();
+  KillWindowTimer(Window(), kRingtonePollTimerId);
+  SetAlertCaptions(false);
+}
 
 int64_t StoredPresetSeconds() {
   return int64_t{StoredPart(setting_keys::kPresetHours)} * 3600 + int64_t{StoredPart(setting_keys::kPresetMinutes)} * 60 +

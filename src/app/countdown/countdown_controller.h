@@ -19,6 +19,7 @@ inline constexpr char kStopWord[] = "停止";
 inline constexpr char kPreviewWord[] = "试听";
 
 inline constexpr char kTimeSavedToast[] = "当前倒计时时间，已修改成功";
+inline constexpr char kRingtoneMissingToast[] = "铃声文件不存在，请重新选择铃声";
 
 // The window timers of the main window.
 inline constexpr UINT_PTR kCountdownTimerId = 1;
@@ -41,6 +42,13 @@ void OnRingtonePoll();
 void CALLBACK CountdownTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 void CALLBACK OvertimeTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 void CALLBACK RingtonePollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// Plays the file with the poll timer running and both captions reading "停止"; a file that
+// cannot be played leaves everything silent, and one that is not there is told in a toast.
+// True while it plays.
+bool StartRingtone(const std::string& path);
+// Silences it: the device closes, the poll timer stops and both captions go back.
+void StopRingtone();
 
 // The stored preset in seconds (a missing or unreadable part counts 0).
 int64_t StoredPresetSeconds();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "app/countdown/ringtone_player.h"
+
 // What the countdown window needs of the parts that come with the settings window and the
 // ringtone playback. Those parts install their own when they are built; until then the
 // countdown works without them (no sound, the settings as the file holds them).
@@ -38,8 +40,8 @@ void SetStoredSettings(const MainWindowSettings& settings);
 // The ringtone: played once at the end of a countdown and by the alert link.
 class CountdownRingtone {
  public:
-  // Starts the file; false when it cannot be played (the captions change all the same).
-  virtual bool Play(const std::string& path) = 0;
+  // Starts the file; anything but kPlaying leaves it silent.
+  virtual RingtoneStart Play(const std::string& path) = 0;
   virtual void Stop() = 0;
   // False once the track has ended or nothing plays.
   virtual bool IsPlaying() = 0;

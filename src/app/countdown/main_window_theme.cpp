@@ -86,6 +86,21 @@ void SetCountdownDigitStyle(int mode, std::optional<int> width) {
   }
 }
 
+void ApplyOpacity(int opacity) {
+  MainWindowParts& w = *MainWindow;
+  // The dots take the theme's border alpha too, but ApplyTheme gives them the font colour
+  // at 255 right after: they keep their look.
+  for (Shape* shape : {&w.timePanel, &w.fieldPanel, &w.controlBar}) {
+    shape->SetBorderColor(static_cast<int32_t>(ThemeColor), opacity, false);
+    shape->Render();
+  }
+  const bool transparent = w.form.Width() > kMainWindowWidth && CurrentSettings().transparentWhenMaximised;
+  BackgroundChange ground;
+  ground.color = ThemeColor;
+  ground.alpha = transparent ? 1 : opacity;
+  w.form.SetBackground(ground);
+}
+
 void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGlass) {
   MainWindowParts& w = *MainWindow;
   ThemeColor = background;

@@ -11,6 +11,10 @@
 // Every call sets every styled property again from its arguments and the window's width.
 void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGlass);
 
+// What ApplyTheme does when only the opacity changes (the settings window's slider, step by
+// step): the framed shapes repaint without showing and the window presents once.
+void ApplyOpacity(int opacity);
+
 // Mode 2: the finished look (red digits and dots); any other: the font colour. The digit size
 // follows the width (the window's own when not given).
 void SetCountdownDigitStyle(int mode, std::optional<int> width = std::nullopt);

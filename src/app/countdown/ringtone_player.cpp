@@ -53,7 +53,7 @@ unsigned long RingtonePlayer::Send(const std::string& command, std::wstring* rep
   return error;
 }
 
-RingtoneStart RingtonePlayer::Play(const std::string& path) {
+RingtoneStart RingtonePlayer::Open(const std::string& path) {
   Stop();
   if (!IsMciSafeText(path) || !IsUsableAlias(alias_)) return RingtoneStart::kRefused;
   if (!IsFile(path)) return RingtoneStart::kMissing;
@@ -64,6 +64,18 @@ RingtoneStart RingtonePlayer::Play(const std::string& path) {
   std::wstring length;
   Send("status " + alias_ + " length", &length);
   length_ = ReadNumber(length);
+  return RingtoneStart::kPlaying;
+}
+
+bool RingtonePlayer::Probe(const std::string& path) {
+  const bool opens = Open(path) == RingtoneStart::kPlaying && length_ > 0;
+  Stop();
+  return opens;
+}
+
+RingtoneStart RingtonePlayer::Play(const std::string& path) {
+  const RingtoneStart opened = Open(path);
+  if (opened != RingtoneStart::kPlaying) return opened;
   if (Send("play " + alias_) != 0) {
     Stop();
     return RingtoneStart::kPlayFailed;

@@ -36,6 +36,8 @@ class RingtonePlayer {
   // Closes whatever plays, then opens the file under the alias, reads its length on that
   // device and plays it from the beginning.
   RingtoneStart Play(const std::string& path);
+  // Whether the file opens as a track with a length, without a sound; nothing stays open.
+  bool Probe(const std::string& path);
   // Closes the device; true when one was open.
   bool Stop();
   // One poll: false when the track has ended (the device is then closed) or nothing plays.
@@ -49,6 +51,8 @@ class RingtonePlayer {
  private:
   // Sends a command; its MCI error (0 on success), the answer into reply when asked.
   unsigned long Send(const std::string& command, std::wstring* reply = nullptr) const;
+  // Closes whatever is open and opens the file with its length read; kPlaying when it is open.
+  RingtoneStart Open(const std::string& path);
   std::string alias_;
   bool open_ = false;
   int length_ = 0;

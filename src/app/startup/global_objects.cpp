@@ -5,6 +5,7 @@
 #include "app/countdown/main_window.h"
 #include "app/countdown/toast.h"
 #include "app/main_menu/about_box.h"
+#include "app/settings/settings_window.h"
 #include "app/update/update_window.h"
 #include "app/shell/global_object.h"
 #include "ui/core/component_registry.h"
@@ -21,6 +22,7 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
   static const std::vector<GlobalObjectSlot*> list = {
       // The windows first: they go while the registry and the fonts they release into remain.
       &MainWindow,
+      &SettingsWindow,
       &Toast,
       &AboutWindow,
       &UpdateWindowObject,

@@ -1,14 +1,15 @@
 #include "app/startup/program_entry.h"
 
-#include "app/startup/global_objects.h"
+#include "app/countdown/countdown_links.h"
 #include "app/countdown/main_window.h"
 #include "app/countdown/main_window_settings.h"
-#include "app/countdown/countdown_links.h"
 #include "app/countdown/ringtone_player.h"
+#include "app/main_menu/main_menu.h"
+#include "app/settings/settings_window.h"
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
-#include "app/main_menu/main_menu.h"
+#include "app/startup/global_objects.h"
 #include "app/update/startup_update_check.h"
 #include "app/update/update_window.h"
 #include "net/self_update.h"
@@ -30,7 +31,7 @@ namespace {
 // The countdown's ringtone: one MCI device under the product's name.
 class MciRingtone final : public CountdownRingtone {
  public:
-  bool Play(const std::string& path) override { return player_.Play(path) == RingtoneStart::kPlaying; }
+  RingtoneStart Play(const std::string& path) override { return player_.Play(path); }
   void Stop() override { player_.Stop(); }
   bool IsPlaying() override { return player_.Poll(); }
 
@@ -45,12 +46,13 @@ int StartupRoutine() {
   // one it replaces to end.
   FinishSelfUpdate(SelfUpdatePaths::ForThisProgram(), GetCommandLineW());
   InitProgramConstants();
-  // The settings window is built here, hidden, once it exists; until then the main window
-  // follows the settings file alone.
   static MciRingtone ringtone;
   SetRingtonePlayer(&ringtone);
+  // Hidden until the main menu shows it; the main window reads its settings from it.
+  BuildSettingsWindow();
   BuildMainWindow();
   InstallMainMenu();
+  SetShowSettingsRoutine(ShowSettingsWindow);
   // Closing the window some other way than through its caption (Alt+F4) ends the program too.
   MainWindow->form.SetClosedHandler([](const EventArgs&) -> intptr_t {
     PostQuitMessage(0);

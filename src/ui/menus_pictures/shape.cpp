@@ -110,10 +110,10 @@ int Shape::Create(HWND host, const ShapeCreateOptions& options) {
                                   .kind = kKindShape});
 }
 
-void Shape::SetBorderColor(int32_t color, int alpha) {
+void Shape::SetBorderColor(int32_t color, int alpha, bool redraw) {
   state.borderColor = color;
   state.borderAlpha = alpha;
-  Redraw();
+  if (redraw) Redraw();
 }
 
 void Shape::SetGradient(const ShapeGradient& gradient, bool redraw) {

@@ -77,8 +77,8 @@ class Shape : public UiControl {
   // The component index; the one it has when it is created already, 0 when the window is
   // not a registered library window.
   int Create(HWND host, const ShapeCreateOptions& options = {});
-  // Stores both and redraws.
-  void SetBorderColor(int32_t color, int alpha);
+  // Stores both and, unless asked not to (a caller that presents the form itself), redraws.
+  void SetBorderColor(int32_t color, int alpha, bool redraw = true);
   // Shows at the next paint.
   void SetKind(int kind) { state.kind = kind; }
   // Turns the gradient fill on; redraws when asked.

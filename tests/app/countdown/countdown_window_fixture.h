@@ -40,16 +40,17 @@ class RecordingTimers final : public CountdownTimers {
 
 class FakeRingtone final : public CountdownRingtone {
  public:
-  bool Play(const std::string& path) override {
+  RingtoneStart Play(const std::string& path) override {
     played.push_back(path);
-    playing = true;
-    return true;
+    playing = answer == RingtoneStart::kPlaying;
+    return answer;
   }
   void Stop() override { playing = false; }
   bool IsPlaying() override { return playing; }
 
   std::vector<std::string> played;
   bool playing = false;
+  RingtoneStart answer = RingtoneStart::kPlaying;
 };
 
 // The main window built as the program builds it, over a settings file of its own, with the

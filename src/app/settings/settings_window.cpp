@@ -1,0 +1,261 @@
+#include "app/settings/settings_window.h"
+
+#include "app/countdown/main_window_theme.h"
+#include "app/settings/file_names.h"
+#include "app/settings/window_shadow.h"
+#include "app/shell/builtin_resources.h"
+#include "app/shell/program_constants.h"
+#include "app/shell/settings_file.h"
+#include "resource_ids.h"
+#include "ui/core/fonts.h"
+
+GlobalObject<SettingsWindowParts> SettingsWindow("SettingsWindow");
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kLineGrey = 0xECECEC;
+constexpr COLORREF kSilver = 0xC0C0C0;
+constexpr COLORREF kButtonFace = 0xFAFAFB;
+constexpr int kBold = 1;
+
+LabelCreateOptions Caption(int x, int y, int width, int height, const char* caption) {
+  return {.x = x, .y = y, .width = width, .height = height, .caption = caption};
+}
+
+// A line: a label without a caption, filled.
+LabelCreateOptions Line(int x, int y, int width, int height, int alpha) {
+  return {.x = x, .y = y, .width = width, .height = height, .backColor = static_cast<int32_t>(kLineGrey),
+          .backAlpha = alpha};
+}
+
+CheckBoxCreateOptions Option(int x, int y, int width, const char* caption, const ByteSet& strip) {
+  return {.x = x, .y = y, .width = width, .height = 30, .caption = caption, .tickStrip = strip};
+}
+
+ColorPickerCreateOptions Picker(int x, int y, COLORREF color) {
+  return {.x = x, .y = y, .width = 80, .height = 30, .color = color, .backAlpha = 255, .frame = true,
+          .borderColor = kSilver};
+}
+
+FontSettings AppFont(COLORREF colour, int size, std::optional<int> style = std::nullopt) {
+  return {.name = AppFontName, .colour = colour, .size = size, .style = style};
+}
+
+}  // namespace
+
+void BuildSettingsWindow() {
+  SettingsWindowParts& s = *SettingsWindow;
+  FormCreateOptions options;
+  options.width = kSettingsWindowWidth;
+  options.height = kSettingsWindowHeight;
+  options.visible = false;
+  options.title = "设置";
+  options.backgroundColor = kWhite;
+  options.backgroundAlpha = 255;
+  options.draggable = true;
+  options.resizable = false;
+  options.mouseTransparent = false;
+  options.layered = true;
+  options.rounded = true;
+  options.borderColor = kSilver;
+  options.clipToRegion = true;
+  options.captionShown = false;
+  options.topmost = false;
+  options.inTaskbar = true;
+  options.borderVariant = 1;
+  options.innerBorderColor = kWhite;
+  options.innerBorderAlpha = 255;
+  options.cornerRadius = 5;
+  const HWND window = s.form.Create(options);
+  if (!window) return;
+  const int width = s.form.Width();
+
+  FontRecord font = MakeFontRecord(AppFontName, LabelTextColor, 0, 12, 0, false, 0);
+  SetComponentFont(window, 0, font);
+  SetWindowShadow(window, 0x606060, 5, 50, 5);
+
+  const ByteSet tickStrip = LoadBuiltinResource(IDR_SETTINGS_TICK_STRIP_IMAGE);
+  s.title.Create(window, Caption(15, 3, 90, 50, "选项设置"));
+  // The line under the title is drawn a little lighter than the heading lines.
+  s.titleLine.Create(window, Line(0, 50, width, 2, 199));
+  s.themeHeading.Create(window, Caption(35, 80, 90, 30, "主题设置"));
+  s.themeLine.Create(window, Line(110, s.themeHeading.Top() + 15, 320, 1, 255));
+  s.backgroundCaption.Create(window, Caption(40, s.themeLine.Top() + 30, 60, 30, "背景颜色"));
+  s.backgroundPicker.Create(window, Picker(s.backgroundCaption.Left() + 60, s.backgroundCaption.Top(), ThemeColor));
+  s.fontCaption.Create(window, Caption(s.backgroundCaption.Left() + 170, s.backgroundCaption.Top(), 60, 30, "字体颜色"));
+  s.fontPicker.Create(window, Picker(s.fontCaption.Left() + 60, s.fontCaption.Top(), kWhite));
+  s.opacityCaption.Create(window, Caption(40, s.backgroundCaption.Top() + 45, 80, 30, "透明度 240"));
+  s.opacitySlider.Create(window, {.x = s.opacityCaption.Left() + 70,
+                                  .y = s.opacityCaption.Top(),
+                                  .width = 260,
+                                  .height = 30,
+                                  .vertical = false,
+                                  .minimum = 1,
+                                  .maximum = 255,
+                                  .position = 240,
+                                  .panel = false,
+                                  .jump = false,
+                                  .thumbWidth = 20,
+                                  .thumbHeight = 20,
+                                  .thumbEdgeColor = kWhite,
+                                  .trackTint = kLineGrey,
+                                  .filledColor = ThemeColor,
+                                  .spanColor = kWhite,
+                                  .trackThickness = 5,
+                                  .filledThickness = 5,
+                                  .thumbDiameter = 18,
+                                  .hoverThumbDiameter = 18,
+                                  .endMargin = 0});
+  const char* captions[] = {" 主界面窗口背景毛玻璃效果处理", " 满屏最大化后，完全透明化主界面窗口",
+                            " 鼠标离开主界面后，不显示控制按钮区域版块", " 鼠标离开主界面后，不显示倒计时标题"};
+  int optionTop = s.opacitySlider.Top() + 40;
+  for (int i = 0; i < 4; ++i) {
+    s.options[i].Create(window, Option(40, optionTop, 300, captions[i], tickStrip));
+    optionTop = s.options[i].Top() + 35;
+  }
+  s.ringtoneHeading.Create(window, Caption(35, s.options[3].Top() + 65, 200, 30, "铃声设置"));
+  s.ringtoneLine.Create(window, Line(110, s.ringtoneHeading.Top() + 15, 320, 1, 255));
+  s.ringtoneCaption.Create(window, Caption(40, s.ringtoneLine.Top() + 30, 60, 30, "铃声名称"));
+  const int nameBox = s.ringtoneName.Create(window, {.x = s.backgroundPicker.Left(),
+                                                     .y = s.ringtoneCaption.Top(),
+                                                     .width = 160,
+                                                     .height = 30,
+                                                     .backColor = kWhite,
+                                                     .backAlpha = 0,
+                                                     .borderShown = true,
+                                                     .borderColor = kSilver,
+                                                     .inputMode = 1,
+                                                     .selectionColor = ThemeColor,
+                                                     .selectionAlpha = 100,
+                                                     .multiLine = false,
+                                                     .caretColor = kWhite,
+                                                     .maxLength = 30});
+  s.closeButton.CreateImage(window, {.x = width - 34,
+                                     .y = 20,
+                                     .width = 22,
+                                     .height = 20,
+                                     .normalImage = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE),
+                                     .hoverImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
+                                     .pressedImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
+                                     .tip = "关闭"});
+  s.previewButton.CreateStyled(window, {.parent = nameBox, .x = 110, .y = 0, .width = 50, .height = 30,
+                                        .caption = "试听"});
+  s.resetButton.CreateStyled(window, {.x = s.backgroundPicker.Left(),
+                                      .y = s.ringtoneName.Top() + 50,
+                                      .width = 160,
+                                      .height = 36,
+                                      .caption = "重置所有参数"});
+  s.options[4].Create(window,
+                      Option(s.ringtoneName.Left() + 185, s.ringtoneName.Top() - 2, 120, " 完成后自动提醒", tickStrip));
+
+  s.ringtoneMenu.Create(window, {.width = 150,
+                                 .itemHeight = 35,
+                                 .iconStrip = &s.noMenuIcons,
+                                 .plainFills = true,
+                                 .iconColumnShown = true});
+  for (const char* text : {"铃声 mp3", "人声 mp3", "钢琴1 mp3", "钢琴2 mp3"}) s.ringtoneMenu.InsertItem({.text = text});
+  s.ringtoneMenu.InsertItem({.separator = true});
+  s.ringtoneMenu.InsertItem({.text = "导入本地"});
+  s.ringtoneMenu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 14, .colour = 0x606060});
+
+  s.title.SetFont(AppFont(LabelTextColor, 16, kBold));
+  s.themeHeading.SetFont(AppFont(LabelTextColor, 14));
+  s.ringtoneHeading.SetFont(AppFont(LabelTextColor, 14));
+
+  s.ringtoneMenu.SetItemCallback(OnRingtoneMenuChosen);
+  s.opacitySlider.SetMouseChangedHandler(OnOpacitySliderChanged);
+  // Keys and the wheel move the opacity too: it shows at once as it does by the mouse.
+  s.opacitySlider.SetStepChangedHandler(OnOpacitySliderChanged);
+  s.ringtoneName.SetRightDownHandler(OnRingtoneNameBoxPressed);
+  for (Button* button : {&s.closeButton, &s.previewButton, &s.resetButton}) {
+    button->SetFont(AppFont(LabelTextColor, 14));
+    button->SetLeftDownHandler(OnSettingsButtonPressed);
+  }
+  for (ColorPicker* picker : {&s.backgroundPicker, &s.fontPicker}) picker->SetColorChosenHandler(OnColorChosen);
+  // The reminder has no routine: the countdown reads it at its end.
+  for (int i = 0; i < 4; ++i) s.options[i].SetClickHandler(OnSettingsCheckBoxClicked);
+
+  SetSettingsProvider(SettingsFromControls);
+  SetSettingsWindowThemeRoutine(ApplySettingsWindowTheme);
+  SetPreviewCaptionRoutine([](const std::string& caption) {
+    if (SettingsWindow.Exists()) SettingsWindow->previewButton.Text(caption);
+  });
+  LoadSettingsIntoControls();
+}
+
+void ShowSettingsWindow() {
+  SettingsWindowParts& s = *SettingsWindow;
+  if (!IsWindow(s.form.GetHostWindow())) BuildSettingsWindow();
+  s.form.Visible(1);
+  SetForegroundWindow(s.form.GetHostWindow());
+}
+
+void SetRingtonePath(const std::string& path) {
+  SettingsWindowParts& s = *SettingsWindow;
+  s.ringtonePath = path;
+  s.ringtoneName.Text(LeftChars(FileNameFromPath(path, true), 8));
+}
+
+void LoadSettingsIntoControls() {
+  SettingsWindowParts& s = *SettingsWindow;
+  // The countdown's reader: a missing or damaged value takes its default, and the opacity
+  // is never 0, which would leave a window nobody can see or find.
+  const MainWindowSettings settings = ReadMainWindowSettings();
+  s.backgroundPicker.Color(settings.backgroundColor);
+  s.fontPicker.Color(settings.fontColor);
+  s.labelColor = settings.labelColor;
+  s.opacitySlider.Position(settings.opacity);
+  s.opacitySlider.SetColors(std::nullopt, std::nullopt, s.backgroundPicker.Color());
+  s.opacityCaption.Text(kOpacityCaptionPrefix + std::to_string(s.opacitySlider.Position()));
+  s.labelFontSize = settings.labelFontSize;
+  SetRingtonePath(settings.ringtonePath);
+  const bool on[] = {settings.frostedGlass, settings.transparentWhenMaximised, settings.hideControlsOutside,
+                     settings.hideTitlesOutside, settings.remindOnEnd};
+  for (int i = 0; i < 5; ++i) {
+    if (on[i]) s.options[i].Checked(true, true);
+  }
+  ApplySettingsWindowTheme();
+}
+
+MainWindowSettings SettingsFromControls() {
+  SettingsWindowParts& s = *SettingsWindow;
+  MainWindowSettings settings;
+  settings.backgroundColor = s.backgroundPicker.Color();
+  settings.fontColor = s.fontPicker.Color();
+  settings.labelColor = s.labelColor;
+  settings.opacity = s.opacitySlider.Position();
+  settings.labelFontSize = s.labelFontSize;
+  settings.ringtonePath = s.ringtonePath;
+  settings.frostedGlass = s.options[0].Checked();
+  settings.transparentWhenMaximised = s.options[1].Checked();
+  settings.hideControlsOutside = s.options[2].Checked();
+  settings.hideTitlesOutside = s.options[3].Checked();
+  settings.remindOnEnd = s.options[4].Checked();
+  return settings;
+}
+
+void ApplySettingsWindowTheme() {
+  if (!SettingsWindow.Exists()) return;
+  SettingsWindowParts& s = *SettingsWindow;
+  s.ringtoneMenu.SetStyle({.borderColor = ThemeColor,
+                           .cornerRadius = 0,
+                           .hoverColor = ThemeColor,
+                           .backColor = kWhite,
+                           .hoverTextColor = kWhite,
+                           .backAlpha = 250,
+                           .iconColumnShown = true,
+                           .iconColumnColor = kWhite,
+                           .iconColumnAlpha = 0,
+                           .hoverAlpha = 255,
+                           .borderAlpha = 255,
+                           .textIndent = 0,
+                           .separatorColor = kLineGrey,
+                           .separatorAlpha = 255});
+  // On a white theme the accent is the program's own blue.
+  const COLORREF accent = ThemeColor == kWhite ? 0xF58453 : ThemeColor;
+  s.resetButton.Style(MakeButtonStyle(ThemeColor == kWhite ? kWhite : kButtonFace, accent, true));
+  s.resetButton.SetFont(AppFont(accent, 14));
+  s.previewButton.Style(MakeButtonStyle(kButtonFace, accent, true));
+  s.form.Refresh();
+}

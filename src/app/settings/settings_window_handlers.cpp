@@ -1,0 +1,183 @@
+// What the settings window's controls do: every change shows on the main window at once and
+// nothing here writes the settings file.
+
+#include <shlobj.h>
+
+#include "app/countdown/countdown_controller.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/main_window_theme.h"
+#include "app/countdown/toast.h"
+#include "app/settings/file_names.h"
+#include "app/settings/settings_window.h"
+#include "app/shell/program_constants.h"
+
+namespace {
+
+constexpr COLORREF kDefaultThemeColor = 0xF58453;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kDefaultLabelColor = 0x606060;
+
+int IndexOf(const EventArgs& args) { return static_cast<int>(args[1]); }
+
+// The theme from the controls.
+void ApplyThemeFromControls() {
+  SettingsWindowParts& s = *SettingsWindow;
+  ApplyTheme(s.backgroundPicker.Color(), s.fontPicker.Color(), s.opacitySlider.Position(), s.options[0].Checked());
+}
+
+void ShowOpacity(int value) {
+  SettingsWindow->opacityCaption.Text(kOpacityCaptionPrefix + std::to_string(value));
+}
+
+std::string DesktopFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)) return {};
+  return FromWide(path) + "\\";
+}
+
+bool IsBuiltInRingtoneName(const std::string& name) {
+  for (const BuiltInRingtone& ringtone : kBuiltInRingtones) {
+    if (name == ringtone.fileName) return true;
+  }
+  return false;
+}
+
+void OnPreview() {
+  SettingsWindowParts& s = *SettingsWindow;
+  if (s.ringtoneName.Text().empty()) return;
+  if (s.previewButton.Text() != kPreviewWord)
+    StopRingtone();
+  else
+    StartRingtone(s.ringtonePath);
+}
+
+void OnReset() {
+  SettingsWindowParts& s = *SettingsWindow;
+  ThemeColor = kDefaultThemeColor;
+  s.backgroundPicker.Color(ThemeColor);
+  s.fontPicker.Color(kWhite);
+  s.labelColor = kDefaultLabelColor;
+  s.options[0].Checked(true, true);
+  s.options[1].Checked(false, true);
+  s.options[4].Checked(true, true);
+  s.labelFontSize = "16";
+  // The first piano tone, although a new installation starts with the second.
+  SetRingtonePath(SettingsFolder + "钢琴1.mp3");
+  s.opacitySlider.Position(200);
+  s.opacitySlider.SetColors(std::nullopt, std::nullopt, s.backgroundPicker.Color());
+  ShowOpacity(s.opacitySlider.Position());
+  ApplyThemeFromControls();
+}
+
+}  // namespace
+
+bool ImportRingtone(const std::string& chosen) {
+  const std::string name = FileNameFromPath(chosen, true);
+  // The player decides what opens; the extension keeps other media out of the list.
+  RingtonePlayer probe(ProductName + "_probe");
+  if (name.empty() || LowerAscii(GetFileExtension(name)) != ".mp3" || !probe.Probe(chosen)) {
+    ShowToast(kUnplayableRingtoneToast);
+    return false;
+  }
+  // Start-up writes the built-in tones again: an import of the same name keeps its own.
+  const std::string target = SettingsFolder + (IsBuiltInRingtoneName(name) ? "导入_" : "") + name;
+  const std::wstring from = ToWide(chosen);
+  const std::wstring to = ToWide(target);
+  const bool inPlace = CompareStringOrdinal(from.c_str(), -1, to.c_str(), -1, TRUE) == CSTR_EQUAL;
+  if (!inPlace && !CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+    ShowToast(kUnplayableRingtoneToast);
+    return false;
+  }
+  SetRingtonePath(target);
+  return true;
+}
+
+intptr_t OnRingtoneMenuChosen(const EventArgs& args) {
+  SettingsWindowParts& s = *SettingsWindow;
+  if (reinterpret_cast<HWND>(args[0]) != s.ringtoneMenu.GetWindow()) return 0;
+  StopRingtone();
+  static const char* const names[] = {"铃声.mp3", "人声.mp3", "钢琴1.mp3", "钢琴2.mp3"};
+  const int item = static_cast<int>(args[1]);
+  if (item >= 1 && item <= 4) {
+    SetRingtonePath(SettingsFolder + names[item - 1]);
+  } else if (item == kImportRingtoneItem) {
+    const std::string chosen = ShowOpenFileDialog(MainWindow->form.GetHostWindow(),
+                                                  {.initialFolder = DesktopFolder(),
+                                                   .title = "铃声选择",
+                                                   .filter = "所有文件(*.mp3)|*.MP3|所有文件(*.*)|*.*",
+                                                   .keepCurrentFolder = true});
+    if (!chosen.empty()) ImportRingtone(chosen);
+  }
+  SetRingtonePath(s.ringtonePath);
+  return 0;
+}
+
+intptr_t OnOpacitySliderChanged(const EventArgs& args) {
+  SettingsWindowParts& s = *SettingsWindow;
+  if (IndexOf(args) != s.opacitySlider.GetComponentIndex()) return 0;
+  // A drag changes the opacity many times a second; with the colours as they are, the
+  // opacity alone is applied.
+  if (s.backgroundPicker.Color() == ThemeColor && s.fontPicker.Color() == FontColor)
+    ApplyOpacity(s.opacitySlider.Position());
+  else
+    ApplyThemeFromControls();
+  ShowOpacity(static_cast<int>(args[2]));
+  return 0;
+}
+
+intptr_t OnRingtoneNameBoxPressed(const EventArgs& args) {
+  SettingsWindowParts& s = *SettingsWindow;
+  if (IndexOf(args) == s.ringtoneName.GetComponentIndex()) s.ringtoneMenu.Popup(std::nullopt, std::nullopt, true);
+  return 0;
+}
+
+intptr_t OnSettingsButtonPressed(const EventArgs& args) {
+  SettingsWindowParts& s = *SettingsWindow;
+  const int index = IndexOf(args);
+  if (index <= 0) return 0;
+  if (index == s.closeButton.GetComponentIndex()) {
+    StopRingtone();
+    s.form.Visible(0);
+  } else if (index == s.previewButton.GetComponentIndex()) {
+    OnPreview();
+  } else if (index == s.resetButton.GetComponentIndex()) {
+    OnReset();
+  }
+  return 0;
+}
+
+intptr_t OnColorChosen(const EventArgs& args) {
+  SettingsWindowParts& s = *SettingsWindow;
+  if (static_cast<COLORREF>(args[2]) == s.backgroundPicker.Color())
+    s.opacitySlider.SetColors(std::nullopt, std::nullopt, s.backgroundPicker.Color());
+  ApplyThemeFromControls();
+  return 0;
+}
+
+intptr_t OnSettingsCheckBoxClicked(const EventArgs& args) {
+  SettingsWindowParts& s = *SettingsWindow;
+  MainWindowParts& w = *MainWindow;
+  const int index = IndexOf(args);
+  if (index <= 0) return 0;
+  if (index == s.options[0].GetComponentIndex()) {
+    if (s.options[0].Checked())
+      ApplyThemeFromControls();
+    else
+      ShowToast(kGlassOffToast);
+  } else if (index == s.options[1].GetComponentIndex()) {
+    BackgroundChange ground;
+    ground.color = ThemeColor;
+    if (!s.options[1].Checked())
+      ground.alpha = s.opacitySlider.Position();
+    else if (w.form.Width() > kMainWindowWidth)
+      ground.alpha = 1;
+    if (ground.alpha) w.form.SetBackground(ground);
+  } else if (index == s.options[2].GetComponentIndex()) {
+    w.controlArea.Visible(s.options[2].Checked() ? 0 : 1);
+  } else if (index == s.options[3].GetComponentIndex()) {
+    const int shown = s.options[3].Checked() ? 0 : 1;
+    w.title1.Visible(shown);
+    w.title2.Visible(shown);
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+// Dragging the opacity slider: one step (the slider repainted, the main window's opacity
+// changed and presented) against one full redraw and present of the main window, both
+// measured side by side in the same run. The goal is a ratio of at most 0.5.
+// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/settings/opacity_slider_benchmark.exe
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/countdown/countdown_links.h"
+#include "app/countdown/main_window.h"
+#include "app/countdown/main_window_settings.h"
+#include "app/countdown/main_window_theme.h"
+#include "app/countdown/toast.h"
+#include "app/settings/settings_window.h"
+#include "app/shell/program_constants.h"
+#include "ui/core/component_registry.h"
+#include "ui/core/fonts.h"
+#include "ui/core/ui_library.h"
+#include "ui/drawing/color_matrix.h"
+#include "ui/drawing/image_strip.h"
+#include "ui/forms/benchmark_library.h"
+#include "ui/forms/form_presenter.h"
+
+using test::Time;
+
+namespace {
+
+GlobalObjectSlot* const kGlobals[] = {&MainWindow,         &SettingsWindow,  &Toast,         &DefaultFont,
+                                      &ComponentRegistry,  &ComponentFontTable, &TintStreamImage, &TintImageSize,
+                                      &ImageStripA,        &ImageStripB,     &CheckMarkStrip};
+
+constexpr int kPasses = 200;
+
+}  // namespace
+
+int main() {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  SettingsFolder = temp;
+  SettingsFilePath = std::string(temp) + "opacity_slider_benchmark.ini";
+  DeleteFileA(SettingsFilePath.c_str());
+  ProductName = "Marlo倒计时";
+  AppFontName = "微软雅黑";
+  ThemeColor = 0xF58453;
+  LabelTextColor = 0x606060;
+  for (GlobalObjectSlot* slot : kGlobals) slot->Create();
+  StartUiLibrary();
+  BuildSettingsWindow();
+  BuildMainWindow();
+  LoadMainWindowSettings();
+  SettingsWindowParts& s = *SettingsWindow;
+  MainWindowParts& w = *MainWindow;
+  s.form.Visible(1);
+  test::PumpMessages();
+
+  test::TimingPresenter presenter(CurrentFormPresenter());
+  SetFormPresenterForTesting(&presenter);
+  const HWND window = s.form.GetHostWindow();
+  Slider& slider = s.opacitySlider;
+  const RECT thumb = slider.ThumbRect();
+  const int x = slider.GetHostX() + (thumb.left + thumb.right) / 2;
+  const int y = slider.GetHostY() + (thumb.top + thumb.bottom) / 2;
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+
+  test::Cost step, full;
+  int changes = 0;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const int before = slider.Position();
+    test::Measure(step, presenter, [&] {
+      SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + (pass % 2 == 0 ? 4 : 0), y));
+    });
+    if (slider.Position() != before) ++changes;
+    test::Measure(full, presenter, [&] { w.form.Redraw(true, true); });
+  }
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  // Where a step's time goes: the main window's opacity alone, and the least any change of
+  // its ground costs (its background rebuilt, composed and presented with the controls as
+  // they are).
+  test::Cost opacity, ground;
+  for (int pass = 0; pass < kPasses / 4; ++pass) {
+    test::Measure(opacity, presenter, [&] { ApplyOpacity(100 + pass % 2); });
+    test::Measure(ground, presenter, [&] { w.form.Redraw(true, false); });
+  }
+  SetFormPresenterForTesting(nullptr);
+
+  std::printf("opacity slider: %d of %d moves changed the opacity\n", changes, kPasses);
+  std::printf("one step: %.3f ms (the system's presents %.3f ms); one full redraw and present of the main window: "
+              "%.3f ms (%.3f ms)\n",
+              step.total * 1000 / kPasses, step.system * 1000 / kPasses, full.total * 1000 / kPasses,
+              full.system * 1000 / kPasses);
+  std::printf("ratio %.2f (goal at most 0.5)\n", step.total / full.total);
+  std::printf("of which the main window's opacity: %.3f ms; its ground rebuilt and presented alone: %.3f ms "
+              "(ratio %.2f to the full redraw)\n",
+              opacity.total * 1000 / (kPasses / 4), ground.total * 1000 / (kPasses / 4),
+              (ground.total / (kPasses / 4)) / (full.total / kPasses));
+
+  DestroyWindow(window);
+  DestroyWindow(w.form.GetHostWindow());
+  for (GlobalObjectSlot* slot : kGlobals) slot->Destroy();
+  DeleteFileA(SettingsFilePath.c_str());
+  return changes == kPasses ? 0 : 1;
+}
