@@ -77,6 +77,15 @@ void ExpectSameHoldings(const Holdings& first, const Holdings& later, int round)
 
 class LibraryLeakTest : public test::LibraryTest {
  protected:
+  // Shown without taking the activation: hundreds of windows must not pull the foreground
+  // from the tests that drive the desktop's pointer meanwhile.
+  static HWND CreateShownForm(SkinForm& form) {
+    FormCreateOptions options;
+    options.visible = false;
+    HWND window = form.Create(options);
+    if (window) ShowWindow(window, SW_SHOWNA);
+    return window;
+  }
   struct Round {
     std::wstring className;
     HICON smallIcon = nullptr;
@@ -85,9 +94,7 @@ class LibraryLeakTest : public test::LibraryTest {
   Round OneRound() {
     Round round;
     SkinForm form;
-    FormCreateOptions options;
-    options.visible = true;
-    HWND window = form.Create(options);
+    HWND window = CreateShownForm(form);
     if (!window) return round;
     wchar_t className[128] = {};
     GetClassNameW(window, className, 128);
@@ -130,9 +137,7 @@ TEST_F(LibraryLeakTest, FormsWithTwentyControlsMadeAndDestroyedThreeHundredTimes
 
 TEST_F(LibraryLeakTest, ThreeHundredButtonFadesLeaveNothingBehind) {
   SkinForm form;
-  FormCreateOptions options;
-  options.visible = true;
-  HWND window = form.Create(options);
+  HWND window = CreateShownForm(form);
   ASSERT_NE(window, nullptr);
   Button left, right;
   left.CreateStyled(window, {.x = 20, .y = 20, .width = 120, .height = 40, .caption = "左"});
