@@ -52,11 +52,6 @@ ScopedMessageFilter::ScopedMessageFilter(MessageFilter filter) : filter_(std::mo
 ScopedMessageFilter::~ScopedMessageFilter() { std::erase(t_filters, &filter_); }
 
 void DispatchThroughFilters(const MSG& message) {
-  if (t_filters.empty()) {
-    TranslateMessage(&message);
-    DispatchQueuedMessage(message);
-    return;
-  }
   // A copy: a filter may end its own run, and with it its place in the chain.
   const std::vector<const MessageFilter*> filters = t_filters;
   for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
