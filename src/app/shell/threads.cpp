@@ -10,9 +10,31 @@ HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threa
   return CreateThread(nullptr, 0, routine, parameter, 0, threadId);
 }
 
+namespace {
+
+// Dispatches what is queued; true when it stopped at a WM_QUIT, which it leaves queued.
+bool DispatchUntilQuit() {
+  MSG msg;
+  // Taken at once: a look without removing first can stall in the test platform's queue under a
+  // storm of posted messages from another process.
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return true;
+    }
+    DispatchThroughFilters(msg);
+  }
+  return false;
+}
+
+}  // namespace
+
 WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
   const DWORD handleCount = handle ? 1 : 0;
   const ULONGLONG start = GetTickCount64();
+  // Once a quit is queued nothing more is dispatched here, and a queued quit would wake the
+  // wait at once every time: from then on only messages sent from other threads wake it.
+  bool quitQueued = false;
   for (;;) {
     DWORD remaining = INFINITE;
     if (timeoutMs != kNoTimeLimit) {
@@ -20,8 +42,14 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
       remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(std::min<uint64_t>(timeoutMs - elapsed, INFINITE - 1));
     }
     // QS_ALLINPUT includes messages sent from other threads, so they never wait for us.
-    const DWORD result = MsgWaitForMultipleObjects(handleCount, handle ? &handle : nullptr, FALSE, remaining, QS_ALLINPUT);
-    DispatchPendingMessages();
+    const DWORD wakeMask = quitQueued ? QS_SENDMESSAGE : QS_ALLINPUT;
+    const DWORD result = MsgWaitForMultipleObjects(handleCount, handle ? &handle : nullptr, FALSE, remaining, wakeMask);
+    if (quitQueued) {
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // answers the sent ones only
+    } else {
+      quitQueued = DispatchUntilQuit();
+    }
     if (handle && result == WAIT_OBJECT_0) return WaitOutcome::Signalled;
     if (result == WAIT_TIMEOUT) return WaitOutcome::TimedOut;
     if (result != WAIT_OBJECT_0 + handleCount) return WaitOutcome::Failed;
@@ -74,18 +102,7 @@ bool RunWorkerAndWait(std::function<void()> work) {
   return true;
 }
 
-void DispatchPendingMessages() {
-  MSG msg;
-  // Taken at once: a look without removing first can stall in the test platform's queue under a
-  // storm of posted messages from another process.
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    DispatchThroughFilters(msg);
-  }
-}
+void DispatchPendingMessages() { DispatchUntilQuit(); }
 
 bool IsWindowAlive(HWND window) { return IsWindow(window) != FALSE; }
 

@@ -83,7 +83,7 @@ TEST(WaitWithMessages, TimesOutWhileMessagesKeepFlowingAndLeavesQuitQueued) {
   const ULONGLONG cpuBefore = ThreadCpuMs();
   EXPECT_FALSE(WaitWithMessages(worker.thread(), 200));
   const ULONGLONG elapsed = GetTickCount64() - start;
-  EXPECT_LT(ThreadCpuMs() - cpuBefore, 100u) << "the wait spins while the quit is queued";
+  EXPECT_LT(ThreadCpuMs() - cpuBefore, 50u) << "the wait spins while the quit is queued";
   KillTimer(window.hwnd(), 1);
 
   EXPECT_GE(elapsed, 190u);

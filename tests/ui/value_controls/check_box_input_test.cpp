@@ -1,7 +1,10 @@
 #include <windows.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "app/shell/builtin_resources.h"
@@ -49,6 +52,24 @@ class CheckBoxInputTest : public test::LibraryTest {
     return at;
   }
 
+  // Dispatches messages until one for the form with this number (and, given, about these
+  // client coordinates: absolute pointer input may round by a pixel) has been handled.
+  bool PumpUntilHandled(UINT message, std::optional<POINT> at = std::nullopt) const {
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < 3000) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (msg.hwnd == window && msg.message == message &&
+            (!at || (std::abs(GET_X_LPARAM(msg.lParam) - at->x) <= 2 && std::abs(GET_Y_LPARAM(msg.lParam) - at->y) <= 2)))
+          return true;
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return false;
+  }
+
   SkinForm form;
   HWND window = nullptr;
   CheckBox box;
@@ -64,23 +85,24 @@ TEST_F(CheckBoxInputTest, APressThatLeftTheControlDoesNotToggle) {
     seen = box.Checked();
     return intptr_t{1};
   });
+  // Each step waits until the form has handled it: the system merges mouse moves that wait in
+  // the queue, and a leave merged away would make this a plain click.
   const POINT on = OnForm(30, 30), off = OnForm(220, 150);
-  std::thread input([on, off] {
-    test::SendPointerMove(on);
-    Sleep(120);
-    test::SendLeftButton(true);
-    Sleep(80);
-    test::SendPointerMove(off);
-    Sleep(120);
-    test::SendPointerMove(on);
-    Sleep(120);
-    test::SendLeftButton(false);
-  });
-  test::PumpUntil([&] { return false; }, 800);
-  input.join();
-  test::PumpMessagesFor(100);
+  test::SendPointerMove(off);  // no move comes when the pointer is there already
+  PumpUntilHandled(WM_MOUSEMOVE, POINT{220, 150});
+  test::SendPointerMove(on);
+  ASSERT_TRUE(PumpUntilHandled(WM_MOUSEMOVE, POINT{30, 30}));
+  test::SendLeftButton(true);
+  ASSERT_TRUE(PumpUntilHandled(WM_LBUTTONDOWN));
+  test::SendPointerMove(off);
+  ASSERT_TRUE(PumpUntilHandled(WM_MOUSEMOVE, POINT{220, 150}));
+  test::SendPointerMove(on);
+  ASSERT_TRUE(PumpUntilHandled(WM_MOUSEMOVE, POINT{30, 30}));
+  test::SendLeftButton(false);
+  ASSERT_TRUE(PumpUntilHandled(WM_LBUTTONUP));
   EXPECT_FALSE(box.Checked());
 
+  test::PumpMessagesFor(GetDoubleClickTime() + 100);  // the next press is no double click
   std::thread click([on] {
     test::SendLeftButton(true);
     Sleep(80);
