@@ -48,14 +48,6 @@ class PresentScope {
   bool entered_ = false;
 };
 
-ComposeOptions CrossFadeOf(HWND window) {
-  ComposeOptions options;
-  if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
-    options.crossFadeSource = ReadDcProperty(window, kCrossFadeSourceProperty);
-    options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
-  }
-  return options;
-}
 
 // The component's rectangle widened on the right and below by its glow frame, inside the window.
 RECT DrawnArea(HWND window, const ComponentRecord& record) {
@@ -71,7 +63,7 @@ RECT DrawnArea(HWND window, const ComponentRecord& record) {
 
 // Composes the area of a window that is not layered and copies it to the window.
 void CopyAreaToWindow(HWND window, const RECT& area) {
-  ComposeOptions options = CrossFadeOf(window);
+  ComposeOptions options = CrossFadeOptionsOf(window);
   options.rect = area;
   if (HDC composed = ComposeIntoComposite(window, options))
     CurrentFormPresenter().CopyAreaToWindow(window, composed, area);
@@ -234,7 +226,7 @@ void UiControl::PresentArea(const RECT& area) {
   if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
 
   if (IsPresentedLayered(window)) {
-    ComposeOptions options = CrossFadeOf(window);
+    ComposeOptions options = CrossFadeOptionsOf(window);
     options.rect = area;
     if (HDC composed = ComposeIntoComposite(window, options))
       CurrentFormPresenter().PresentLayeredArea(window, composed, area);
@@ -246,7 +238,7 @@ void UiControl::PresentArea(const RECT& area) {
     RECT inParent = area;
     const RECT offset = GetWindowRectRelativeTo(window, parent);
     OffsetRect(&inParent, offset.left, offset.top);
-    ComposeOptions options = CrossFadeOf(parent);
+    ComposeOptions options = CrossFadeOptionsOf(parent);
     options.rect = inParent;
     if (HDC composed = ComposeIntoComposite(parent, options))
       CurrentFormPresenter().PresentLayeredArea(parent, composed, inParent);

@@ -366,12 +366,9 @@ UiControl* GetComponentObject(HWND window, int componentIndex) {
 }
 
 void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor) {
-  RegistryEntry* entry = RegistryEntryOf(window);
-  if (!entry) return;
-  if (ComponentHost* host = HostOf(window))
-    host->CaptureMouse(componentIndex);
-  else
-    entry->captureComponent = componentIndex;
+  ComponentHost* host = HostOf(window);
+  if (!host) return;
+  host->CaptureMouse(componentIndex);
   if (cursor == -1) ::SetCursor(LoadStockCursor(9));
   else if (cursor > 0) ::SetCursor(reinterpret_cast<HCURSOR>(cursor));
 }

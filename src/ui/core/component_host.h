@@ -2,6 +2,14 @@
 
 #include <windows.h>
 
+// A form's background cross-fade as it shows now: the new background at alpha over the
+// previous one (source).
+struct CrossFadeView {
+  bool running = false;
+  HDC source = nullptr;
+  int alpha = 0;
+};
+
 // What a windowless component asks of the form it lives on. The form installs itself in its
 // registry entry when it takes one; a component finds it through the entry of its host window
 // (HostOf), so after the form's window is gone, and its entry with it, nothing reaches the
@@ -34,6 +42,8 @@ class ComponentHost {
   virtual void Refresh(bool rebuild, bool replace) = 0;
   // The form's shadow style changed: its border, corner and caption are laid out again.
   virtual void ReapplyShadowStyle() = 0;
+  // The cross-fade of the form's background, which the components' pictures are blended with.
+  virtual CrossFadeView CrossFade() const = 0;
 
   // ---- The mouse ----
   // The component gets the mouse messages until it lets the mouse go, also while the pointer
@@ -41,6 +51,8 @@ class ComponentHost {
   virtual void CaptureMouse(int component) = 0;
   // Lets the mouse go when the component holds it (whichever holds it for 0).
   virtual void ReleaseMouse(int component) = 0;
+  // The component that holds the mouse; 0 for none.
+  virtual int MouseHolder() const = 0;
 
  protected:
   ~ComponentHost() = default;

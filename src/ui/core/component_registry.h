@@ -69,7 +69,6 @@ struct RegistryEntry {
   UiElement* form = nullptr;  // the form object behind the window; when free, the one that used it last
   ComponentHost* host = nullptr;  // what the components ask of their form; none when free
   bool free = false;
-  int captureComponent = 0;
   std::vector<BoundWindow> boundWindows;
   std::vector<std::unique_ptr<ComponentRecord>> components;  // position + 1 = component index
   std::vector<HWND> embeddedWindows;

@@ -31,10 +31,7 @@ void SetMouseCapture(HWND window, std::optional<int> cursorKind, HWND classWindo
 }
 
 void ReleaseComponentCapture(HWND window) {
-  if (ComponentHost* host = HostOf(window))
-    host->ReleaseMouse(0);
-  else if (RegistryEntry* entry = RegistryEntryOf(window))
-    entry->captureComponent = 0;
+  if (ComponentHost* host = HostOf(window)) host->ReleaseMouse(0);
 }
 
 POINT GetClientOriginOnScreen(HWND window) {

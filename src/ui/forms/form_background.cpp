@@ -182,12 +182,14 @@ void FormBackground::PrepareBackgroundImage(const ByteSet& bytes) {
 
 void FormBackground::StartBackgroundCrossFade(int interval) {
   HWND window = form_.WindowHandle();
+  state_.crossFade.running = true;
   SetNumberProperty(window, kCrossFadeRunningProperty, 1);
   SetNumberProperty(window, kCrossFadeSourceProperty, reinterpret_cast<intptr_t>(state_.crossFade.source.Dc()));
   // Without a window there is nothing to tick: a thread timer would never reach the form.
   state_.crossFade.timerId =
       window ? windowTimerRoutine(window, kCrossFadeTimerId, static_cast<UINT>(std::max(interval, 0))) : 0;
   state_.crossFade.alpha = kCrossFadeFirstAlpha;
+  state_.crossFade.shownAlpha = kCrossFadeFirstAlpha;
   SetNumberProperty(window, kCrossFadeAlphaProperty, kCrossFadeFirstAlpha);
   if (state_.crossFade.timerId == 0) {
     // No tick will ever come: the new background is shown at once instead of every later
@@ -206,6 +208,8 @@ void FormBackground::AdvanceBackgroundCrossFade() {
 
 void FormBackground::EndBackgroundCrossFade() {
   HWND window = form_.WindowHandle();
+  state_.crossFade.running = false;
+  state_.crossFade.shownAlpha = 0;
   SetNumberProperty(window, kCrossFadeRunningProperty, 0);
   SetNumberProperty(window, kCrossFadeSourceProperty, 0);
   SetNumberProperty(window, kCrossFadeAlphaProperty, 0);
@@ -219,8 +223,10 @@ void FormBackground::StepBackgroundCrossFade(int alpha) {
   HWND window = form_.WindowHandle();
   ComposeOptions options;
   if (alpha >= kCrossFadeLastAlpha) {
+    state_.crossFade.running = false;
     SetNumberProperty(window, kCrossFadeRunningProperty, 0);
   } else {
+    state_.crossFade.shownAlpha = alpha;
     SetNumberProperty(window, kCrossFadeAlphaProperty, alpha);
     options.crossFadeSource = state_.crossFade.source.Dc();
     options.alpha = alpha;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/text.h"
+#include "ui/core/component_host.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
@@ -52,8 +53,10 @@ class FormBackground {
  public:
   struct CrossFade {
     UINT_PTR timerId = 0;
-    int alpha = 0;
-    MemoryDc source;  // the previous background
+    int alpha = 0;     // of the next step
+    bool running = false;
+    int shownAlpha = 0;  // of the step on show
+    MemoryDc source;   // the previous background
   };
   // Reset with the window.
   struct State {
@@ -112,6 +115,9 @@ class FormBackground {
   // Clears the three cross-fade properties, stops the timer and lets the old background go.
   void EndBackgroundCrossFade();
   HDC CrossFadeSourceDc() const { return state_.crossFade.source.Dc(); }
+  CrossFadeView CrossFadeNow() const {
+    return {state_.crossFade.running, state_.crossFade.source.Dc(), state_.crossFade.shownAlpha};
+  }
   // The window goes: its timer stops and both pictures are released.
   void StopCrossFade(HWND window);
 

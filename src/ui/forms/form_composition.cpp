@@ -217,15 +217,6 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   }
 }
 
-// The form's picture, over the previous background while its cross-fade runs.
-HDC ComposeCrossFaded(HWND window, HDC crossFadeSource) {
-  ComposeOptions options;
-  if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
-    options.crossFadeSource = crossFadeSource;
-    options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
-  }
-  return ComposeIntoComposite(window, options);
-}
 
 // An embedded form presents by itself in a host of another library instance or a host
 // outside any library; a host of this library presents it.
@@ -242,6 +233,22 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 }
 
 }  // namespace
+
+ComposeOptions CrossFadeOptions(const CrossFadeView& fade) {
+  ComposeOptions options;
+  if (fade.running) {
+    options.crossFadeSource = fade.source;
+    options.alpha = fade.alpha;
+  }
+  return options;
+}
+
+ComposeOptions CrossFadeOptionsOf(HWND window) {
+  if (const ComponentHost* host = HostOf(window)) return CrossFadeOptions(host->CrossFade());
+  return CrossFadeOptions({ReadOwnProperty(window, kCrossFadeRunningProperty) == 1,
+                           ReadDcProperty(window, kCrossFadeSourceProperty),
+                           static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty))});
+}
 
 HDC ComposeIntoComposite(HWND window, const ComposeOptions& options) {
   const Composition plan = Plan(window, options);
@@ -306,12 +313,12 @@ void FormPainting::RepaintFromCache(HWND window) {
   const bool embedded = form_.IsEmbedded();
   if (embedded && IsPresentedLayered(form_.Owner())) {
     HWND host = form_.Owner();
-    if (HDC composed = ComposeCrossFaded(host, ReadDcProperty(host, kCrossFadeSourceProperty)))
+    if (HDC composed = ComposeIntoComposite(host, CrossFadeOptionsOf(host)))
       CurrentFormPresenter().PresentLayered(host, composed);
     return;
   }
   if (!embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
-  HDC composed = ComposeCrossFaded(window, form_.Background().CrossFadeSourceDc());
+  HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
   if (!embedded && IsPresentedLayered(window)) {
     CurrentFormPresenter().PresentLayered(window, composed);
@@ -351,7 +358,7 @@ void FormPainting::OnPaint(HWND window, HDC) {
     }
     if (ReadOwnProperty(owner, kFirstShowDoneProperty) != 1) return;
   }
-  HDC composed = ComposeCrossFaded(window, form_.Background().CrossFadeSourceDc());
+  HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
   if (IsPresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
   else if (HasDialogFrame(window)) Refresh();

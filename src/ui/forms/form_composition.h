@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "ui/core/component_host.h"
 #include "ui/drawing/memory_dc.h"
 
 // The second stage of painting a form: the background cache, the control surfaces in
@@ -15,6 +16,11 @@ struct ComposeOptions {
   int componentIndex = 0;         // compose only that component's drawn area
   std::optional<RECT> rect;       // compose only that rectangle (window coordinates)
 };
+
+// The composition of a form's picture while its background cross-fades: read from the form
+// when it is one of this library's, else from the properties its window shows to others.
+ComposeOptions CrossFadeOptions(const CrossFadeView& fade);
+ComposeOptions CrossFadeOptionsOf(HWND window);
 
 // Renews the window's stored composite ("Fcsx_gycj") in place, whole or only the area asked
 // for, and answers it; the form keeps it, so presenting it allocates nothing. Null for a

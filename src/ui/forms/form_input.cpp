@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/shell/dropped_files.h"
 #include "app/shell/text.h"
@@ -47,7 +48,7 @@ intptr_t FormInput::RouteMessageToActiveComponent(HWND window, UINT message, WPA
   const RegistryEntry* entry = RegistryEntryOf(window);
   if (!entry) return 0;
   if (std::find(ForwardedMessages.begin(), ForwardedMessages.end(), message) == ForwardedMessages.end()) return 0;
-  int receiver = entry->captureComponent;
+  int receiver = state_.mouseHolder;
   if (receiver <= 0) receiver = state_.focused;
   if (receiver <= 0) receiver = state_.hot;
   if (receiver <= 0) return 0;
@@ -120,6 +121,8 @@ void FormInput::RepaintFromCache() { form_.Painting().PresentAgain(); }
 
 void FormInput::Refresh(bool rebuild, bool replace) { form_.RefreshRequest(rebuild, replace); }
 
+CrossFadeView FormInput::CrossFade() const { return form_.Background().CrossFadeNow(); }
+
 void FormInput::ReapplyShadowStyle() {
   if (HWND window = form_.WindowHandle()) form_.Frame().ApplyShadowStyle(window);
 }
@@ -127,18 +130,16 @@ void FormInput::ReapplyShadowStyle() {
 void FormInput::CaptureMouse(int component) {
   if (component <= 0) return ReleaseMouse(0);
   HWND window = form_.WindowHandle();
-  RegistryEntry* entry = RegistryEntryOf(window);
-  if (!entry) return;
-  entry->captureComponent = component;
+  if (!RegistryEntryOf(window)) return;
+  state_.mouseHolder = component;
   if (GetCapture() != window) SetCapture(window);
 }
 
 void FormInput::ReleaseMouse(int component) {
   HWND window = form_.WindowHandle();
-  RegistryEntry* entry = RegistryEntryOf(window);
-  if (!entry || entry->captureComponent == 0) return;
-  if (component != 0 && entry->captureComponent != component) return;
-  entry->captureComponent = 0;
+  if (state_.mouseHolder == 0) return;
+  if (component != 0 && state_.mouseHolder != component) return;
+  state_.mouseHolder = 0;
   // The form's own capture (its window drag) is not the component's to end.
   if (kept_.mouseCaptured || GetCapture() != window) return;
   ReleaseCapture();
@@ -256,15 +257,13 @@ FormAnswer FormInput::OnMouseMove(const FormMessage& m) {
     TrackMouseEvent(&track);
   }
   FormFrame& frame = form_.Frame();
-  const RegistryEntry* entry = RegistryEntryOf(m.window);
-  const bool captured = entry && entry->captureComponent > 0;
+  const bool captured = state_.mouseHolder > 0;
   if (!captured) {
     state_.hot = HitTestComponents(MouseX(m.lParam), MouseY(m.lParam));
     if (!kept_.mouseCaptured && !frame.IsDragArmed()) frame.OnBorderMouseMove(m.window, m.lParam);
   }
   RouteMouseMove(m.window, m.lParam, m.wParam);
-  entry = RegistryEntryOf(m.window);
-  if (entry && entry->captureComponent == 0 && frame.IsDragArmed() && m.wParam == MK_LBUTTON)
+  if (state_.mouseHolder == 0 && frame.IsDragArmed() && m.wParam == MK_LBUTTON)
     frame.OnBorderMouseDown(m.window, m.lParam);
   if (form_.MouseRestRoutine() && m.wParam == 0) {
     kept_.mouseRestElapsed = 0;
@@ -324,10 +323,8 @@ FormAnswer FormInput::OnMouseWheel(const FormMessage& m) {
 
 FormAnswer FormInput::OnCaptureChanged(const FormMessage& m) {
   // The system gave the mouse to another window: the component that held it is told it lost it.
-  if (RegistryEntry* entry = RegistryEntryOf(m.window);
-      entry && entry->captureComponent > 0 && GetCapture() != m.window) {
-    const int holder = entry->captureComponent;
-    entry->captureComponent = 0;
+  if (state_.mouseHolder > 0 && GetCapture() != m.window) {
+    const int holder = std::exchange(state_.mouseHolder, 0);
     SendComponentMessage(holder, m.window, WM_CAPTURECHANGED, 0, m.lParam);
   }
   FormFrame& frame = form_.Frame();
@@ -355,12 +352,9 @@ FormAnswer FormInput::OnMouseLeaveMessage(const FormMessage& m) {
   HWND window = form_.WindowHandle();
   state_.hoverReported = false;
   // A component that holds the mouse keeps it outside the form until it lets it go.
-  if (const RegistryEntry* entry = RegistryEntryOf(window);
-      entry && entry->captureComponent > 0 && GetCapture() == window)
-    return std::nullopt;
+  if (state_.mouseHolder > 0 && GetCapture() == window) return std::nullopt;
   form_.Frame().ArmDrag(false);
-  if (const RegistryEntry* entry = RegistryEntryOf(window); entry && entry->captureComponent > 0)
-    SendComponentMessage(entry->captureComponent, window, WM_MOUSELEAVE, m.wParam, m.lParam);
+  if (state_.mouseHolder > 0) SendComponentMessage(state_.mouseHolder, window, WM_MOUSELEAVE, m.wParam, m.lParam);
   ReleaseComponentCapture(window);
   OnMouseLeave(m.window);
   SetMouseCapture(nullptr, 0, window);

@@ -36,6 +36,7 @@ class FormInput final : public ComponentHost {
     int focused = 0;
     bool hoverReported = false;  // WM_MOUSEHOVER came and no WM_MOUSELEAVE yet
     bool mouseRestTimerRunning = false;
+    int mouseHolder = 0;  // the component that holds the mouse
   };
   // Kept when the window goes.
   struct Kept {
@@ -60,6 +61,8 @@ class FormInput final : public ComponentHost {
   // ---- ComponentHost ----
   int FocusedComponent() const override { return state_.focused; }
   int HotComponent() const override { return state_.hot; }
+  int MouseHolder() const override { return state_.mouseHolder; }
+  CrossFadeView CrossFade() const override;
   bool RequestFocus(int component, bool activate) override;
   void DropFocus(int component) override;
   void ForgetComponent(int component) override;

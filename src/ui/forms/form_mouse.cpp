@@ -16,8 +16,8 @@
 namespace {
 
 int CaptureComponentOf(HWND window) {
-  const RegistryEntry* entry = RegistryEntryOf(window);
-  return entry ? entry->captureComponent : 0;
+  const ComponentHost* host = HostOf(window);
+  return host ? host->MouseHolder() : 0;
 }
 
 bool IsFocusableComponent(HWND window, int component) {

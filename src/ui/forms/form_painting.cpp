@@ -113,11 +113,7 @@ void FormPainting::Redraw(bool present, bool paintComponents) {
   }
 
   if (present) {
-    ComposeOptions options;
-    if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
-      options.crossFadeSource = form_.Background().CrossFadeSourceDc();
-      options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
-    }
+    const ComposeOptions options = CrossFadeOptions(form_.Background().CrossFadeNow());
     // The stored composite is presented as it is: no picture of the window's size per frame.
     if (HDC composed = ComposeIntoComposite(window, options)) {
       if (IsPresentedLayered(window))

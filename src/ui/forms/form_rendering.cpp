@@ -196,10 +196,9 @@ void DrawHostBackgrounds(HWND window, HDC dc) {
       if (source) AlphaBlendPerPixel(dc, x, y, width, height, source, visible.left, visible.top, width, height, alpha);
     };
     HDC cache = ReadDcProperty(ancestor, kBackgroundCacheProperty);
-    if (ancestor == embeddingParent && ReadOwnProperty(ancestor, kCrossFadeRunningProperty) == 1) {
-      const int alpha = static_cast<int>(ReadOwnProperty(ancestor, kCrossFadeAlphaProperty));
-      blend(ReadDcProperty(ancestor, kCrossFadeSourceProperty), 255);
-      blend(cache, alpha == 0 ? 255 : alpha);
+    if (const ComposeOptions fade = CrossFadeOptionsOf(ancestor); ancestor == embeddingParent && fade.alpha) {
+      blend(fade.crossFadeSource, 255);
+      blend(cache, *fade.alpha == 0 ? 255 : *fade.alpha);
     } else {
       blend(cache, 255);
     }

@@ -79,17 +79,6 @@ void TextBox::StopCaretBlink() {
   DrawCaret();
 }
 
-void TextBox::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (!IsFocused()) {
-    StopCaretBlink();
-    return;
-  }
-  if (OnInputTimer(timerId)) return;
-  if (timerId != drawing_.caretTimer) return;
-  drawing_.caretShown = !drawing_.caretShown;
-  DrawCaret();
-}
-
 void TextBox::StopDrawing() {
   if (drawing_.caretTimer != 0) StopTimer(drawing_.caretTimer);
   drawing_ = {};

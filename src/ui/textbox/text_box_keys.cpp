@@ -102,6 +102,17 @@ bool TextBox::OnInputTimer(UINT_PTR timerId) {
   return true;
 }
 
+void TextBox::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
+  if (!IsFocused()) {
+    StopCaretBlink();
+    return;
+  }
+  if (OnInputTimer(timerId)) return;
+  if (timerId != drawing_.caretTimer) return;
+  drawing_.caretShown = !drawing_.caretShown;
+  DrawCaret();
+}
+
 void TextBox::ShowCaretAfterEdit() {
   if (EnsureCaretVisible(text_.caret) == 0) Render(kPaintRedraw);
   PlaceCaret(text_.caret);

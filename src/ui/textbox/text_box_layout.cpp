@@ -190,3 +190,28 @@ void TextBox::Relayout() {
   if (hasCaret) text_.caret = text_.document.PositionOf({text_.caret.paragraph, caretOffset});
   PlaceCaret(text_.caret);
 }
+
+void TextBox::PlaceAttachedComponent() {
+  const RegistryEntry* entry = RegistryEntryOf(GetHostWindow());
+  const int index = frame_.attachedComponent;
+  if (!entry || index < 1 || index > static_cast<int>(entry->components.size())) return;
+  const ComponentRecord& attached = *entry->components[static_cast<std::size_t>(index - 1)];
+  const int w = attached.rect.right - attached.rect.left;
+  const int h = attached.rect.bottom - attached.rect.top;
+  int x = Width() - frame_.borderWidth - w - 2;
+  int y = frame_.attachedY >= 1 ? frame_.attachedY
+                                : static_cast<int>(metrics_.textRect.top) + (metrics_.TextHeight() - h) / 2;
+  // Places are the box's own; a component with another parent is moved into its parent's terms.
+  if (attached.parentIndex != GetComponentIndex()) {
+    POINT origin{};
+    if (attached.parentIndex >= 1 && attached.parentIndex <= static_cast<int>(entry->components.size())) {
+      const RECT& parent = entry->components[static_cast<std::size_t>(attached.parentIndex - 1)]->rect;
+      origin = {parent.left, parent.top};
+    }
+    const RECT& own = entry->components[static_cast<std::size_t>(GetComponentIndex() - 1)]->rect;
+    x += own.left - origin.x;
+    y += own.top - origin.y;
+  }
+  RECT placed{x, y, x + w, y + h};
+  SendComponentMessage(index, GetHostWindow(), WM_MOVE, 1, reinterpret_cast<LPARAM>(&placed));
+}

@@ -1,5 +1,5 @@
-// The progress bar's creation, position, light timers and paint; the bar itself is drawn in
-// progress_bar_painting.cpp.
+// The progress bar's creation, position, light timers and paint; the bar itself, and the
+// arithmetic of what it shows, is in progress_bar_painting.cpp.
 
 #include "ui/value_controls/progress_bar.h"
 
@@ -10,8 +10,6 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/dc_canvas.h"
-
-COLORREF ProgressBarColor = kProgressBarDefaultColor;
 
 namespace flat = Gdiplus::DllExports;
 
@@ -32,27 +30,6 @@ const ByteSet* LightBytes(int style) {
 int Clamp(int position, int maximum) { return std::clamp(position, 0, std::max(maximum, 0)); }
 
 }  // namespace
-
-int ProgressBarFillWidth(int position, int maximum, int width) {
-  if (maximum <= 0 || width <= 0) return 0;
-  const int64_t scaled = static_cast<int64_t>(Clamp(position, maximum)) * width;
-  return static_cast<int>((2 * scaled + maximum) / (2 * static_cast<int64_t>(maximum)));
-}
-
-int ProgressBarPercent(int position, int maximum) { return ProgressBarFillWidth(position, maximum, 100); }
-
-std::string ProgressBarText(const std::string& format, int percent) {
-  const std::string number = std::to_string(percent);
-  if (format.empty()) return number + "%";
-  std::string text;
-  for (const char c : format) {
-    if (c == '$')
-      text += number;
-    else
-      text += c;
-  }
-  return text;
-}
 
 int ProgressBar::Create(HWND host, const ProgressBarCreateOptions& options) {
   if (componentIndex >= 1) return componentIndex;

@@ -1,8 +1,13 @@
-// The progress bar's picture: outline, track, fill in the bar's shape, and its text.
+// The progress bar's picture: outline, track, fill in the bar's shape, and its text. The bar
+// object calls in here; nothing here calls the bar.
 
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "ui/core/ui_library.h"
 #include "ui/drawing/argb_color.h"
@@ -12,6 +17,8 @@
 #include "ui/value_controls/progress_bar.h"
 
 namespace flat = Gdiplus::DllExports;
+
+COLORREF ProgressBarColor = kProgressBarDefaultColor;
 
 namespace {
 
@@ -72,6 +79,27 @@ void DrawPercentText(GdipCanvas& canvas, int x, int y, int w, int h, const Progr
 }
 
 }  // namespace
+
+int ProgressBarFillWidth(int position, int maximum, int width) {
+  if (maximum <= 0 || width <= 0) return 0;
+  const int64_t scaled = static_cast<int64_t>(std::clamp(position, 0, maximum)) * width;
+  return static_cast<int>((2 * scaled + maximum) / (2 * static_cast<int64_t>(maximum)));
+}
+
+int ProgressBarPercent(int position, int maximum) { return ProgressBarFillWidth(position, maximum, 100); }
+
+std::string ProgressBarText(const std::string& format, int percent) {
+  const std::string number = std::to_string(percent);
+  if (format.empty()) return number + "%";
+  std::string text;
+  for (const char c : format) {
+    if (c == '$')
+      text += number;
+    else
+      text += c;
+  }
+  return text;
+}
 
 void DrawProgressBar(GdipCanvas& canvas, int x, int y, int w, int h, const ProgressBarLook& look) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();

@@ -376,8 +376,7 @@ void ScrollBar::AbandonPress() {
   StopRepeat();
   state.buttonDown = false;
   state.pressedKind = kScrollNone;
-  if (RegistryEntry* entry = RegistryEntryOf(hostWindow); entry && entry->captureComponent == componentIndex)
-    ReleaseComponentCapture(hostWindow);
+  if (ComponentHost* host = Host()) host->ReleaseMouse(componentIndex);
 }
 
 void ScrollBar::OnLeftButtonDown(LPARAM lParam) {

@@ -243,8 +243,7 @@ void Slider::Reset() {
 
 void Slider::EndDrag() {
   state.dragging = false;
-  if (RegistryEntry* entry = RegistryEntryOf(hostWindow); entry && entry->captureComponent == componentIndex)
-    ReleaseComponentCapture(hostWindow);
+  if (ComponentHost* host = Host()) host->ReleaseMouse(componentIndex);
 }
 
 void Slider::OnLeftButtonDown(LPARAM lParam) {

@@ -196,14 +196,14 @@ TEST_F(ControlTest, AReleasedControlLeavesTheFormsFocusAndCapture) {
   auto child = MakeControl({.parent = parent->index(), .focusable = true});
   ASSERT_TRUE(child->SetFocus(false));
   CaptureMouseForComponent(window, child->index());
-  EXPECT_EQ(entry()->captureComponent, child->index());
+  EXPECT_EQ(form->Input().MouseHolder(), child->index());
   CaptureMouseForComponent(window, 0);
-  EXPECT_EQ(entry()->captureComponent, 0);
+  EXPECT_EQ(form->Input().MouseHolder(), 0);
   CaptureMouseForComponent(window, child->index());
 
   child->CloseComponent();
   EXPECT_EQ(form->GetFocusedComponentIndex(), 0);
-  EXPECT_EQ(entry()->captureComponent, 0);
+  EXPECT_EQ(form->Input().MouseHolder(), 0);
   auto next = MakeControl({.focusable = true});
   EXPECT_EQ(next->index(), 2);
   EXPECT_FALSE(next->IsFocused()) << "the index's new holder is not taken for the old one";

@@ -42,9 +42,9 @@ using CaptureTest = test::LibraryTest;
 TEST_F(CaptureTest, ReleaseComponentCaptureClearsTheCapturingComponent) {
   test::TestForm form;
   ASSERT_TRUE(form.Create());
-  form.entry()->captureComponent = 3;
+  form.CaptureMouse(3);
   ReleaseComponentCapture(form.window());
-  EXPECT_EQ(form.entry()->captureComponent, 0);
+  EXPECT_EQ(form.MouseHolder(), 0);
 }
 
 TEST(PackedValues, LowAndHighWordsAndMouseCoordinates) {

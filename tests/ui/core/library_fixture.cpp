@@ -62,12 +62,11 @@ void TestForm::ForgetComponent(int component) {
 }
 
 void TestForm::CaptureMouse(int component) {
-  if (RegistryEntry* bound = entry()) bound->captureComponent = component;
+  mouseHolder = component;
 }
 
 void TestForm::ReleaseMouse(int component) {
-  RegistryEntry* bound = entry();
-  if (bound && (component == 0 || bound->captureComponent == component)) bound->captureComponent = 0;
+  if (component == 0 || mouseHolder == component) mouseHolder = 0;
 }
 
 int TestForm::CountOf(HostCall call) const {

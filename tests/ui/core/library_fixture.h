@@ -49,11 +49,14 @@ class TestForm : public UiElement, public ComponentHost {
   void RepaintFromCache() override { hostCalls.push_back(HostCall::kRepaint); }
   void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
   void ReapplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
+  CrossFadeView CrossFade() const override { return {}; }
   void CaptureMouse(int component) override;
   void ReleaseMouse(int component) override;
+  int MouseHolder() const override { return mouseHolder; }
   int CountOf(HostCall call) const;
   int focused = 0;
   int hot = 0;
+  int mouseHolder = 0;
   std::vector<HostCall> hostCalls;
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "form_test_access.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
@@ -251,7 +252,7 @@ TEST_F(FormMouseTest, ACaptureComponentTakesEveryPressAndClicksWhereverReleased)
   b.SetClickHandler(Logger("clickB"));
   a.SetClickHandler(Logger("clickA"));
   a.SetLeftUpHandler(Logger("leftupA"));
-  RegistryEntryOf(window)->captureComponent = 2;
+  FormTestAccess::State(form.Input()).mouseHolder = 2;
 
   Send(WM_LBUTTONDOWN, 30, 40, MK_LBUTTON);
   Send(WM_LBUTTONUP, 30, 40);

@@ -173,7 +173,7 @@ TEST_F(OwnOperationsTest, ListedMessagesReachTheCapturingElseFocusedElseHotCompo
   };
   for (const Case& c : cases) {
     ForwardedMessages = c.listed ? std::vector<UINT>{WM_APP + 1, kListed} : std::vector<UINT>{};
-    entry->captureComponent = c.capture;
+    FormTestAccess::State(form.Input()).mouseHolder = c.capture;
     form.SetActive(c.hot, c.focused);
     for (Recorder& component : components) component.received.clear();
 
@@ -192,7 +192,7 @@ TEST_F(OwnOperationsTest, ListedMessagesReachTheCapturingElseFocusedElseHotCompo
   }
 
   // Messages not on the list stay with the form, also through the window procedure.
-  entry->captureComponent = 0;
+  FormTestAccess::State(form.Input()).mouseHolder = 0;
   form.SetActive(3, 2);
   ForwardedMessages = {kListed};
   for (Recorder& component : components) component.received.clear();

@@ -136,7 +136,6 @@ void ExpectEntryStartsAgain(const RegistryEntry& entry) {
   EXPECT_TRUE(entry.free);
   EXPECT_EQ(entry.window, nullptr);
   EXPECT_FALSE(entry.modal);
-  EXPECT_EQ(entry.captureComponent, 0);
   EXPECT_TRUE(entry.boundWindows.empty());
   EXPECT_TRUE(entry.components.empty());
   EXPECT_TRUE(entry.embeddedWindows.empty());
@@ -183,7 +182,7 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
 
   RegistryEntry& entry = *ComponentRegistry->Entry(index);
   entry.modal = true;
-  entry.captureComponent = 1;
+  form.input().mouseHolder = 1;
   entry.boundWindows.push_back({window, false, 1, 2});
   entry.embeddedWindows.push_back(window);
   entry.topLayer.push_back(1);
@@ -217,6 +216,7 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   EXPECT_EQ(form.WindowHandle(), nullptr);
   EXPECT_EQ(form.crossFade().timerId, 0u);
   EXPECT_FALSE(form.input().mouseRestTimerRunning);
+  EXPECT_EQ(form.input().mouseHolder, 0);
   EXPECT_EQ(form.ClassName(), className);
 
   HWND again = form.Create(Hidden());

@@ -86,7 +86,7 @@ TEST_F(ScrollBarInputTest, AThumbDragThatLeavesTheFormKeepsDraggingAndEndsOnRele
   Button(false);
   EXPECT_EQ(bar.PressedKind(), kScrollNone);
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_EQ(RegistryEntryOf(window)->captureComponent, 0);
+  EXPECT_EQ(HostOf(window)->MouseHolder(), 0);
   const int position = bar.Position();
   MoveTo(OnForm(thumbX, 180));
   EXPECT_EQ(bar.Position(), position) << "a move after the release drags nothing";

@@ -286,7 +286,7 @@ TEST_F(ScrollBarTest, ThumbDragFollowsThePointer) {
   Mouse(WM_LBUTTONDOWN, *bar, 6, 20, MK_LBUTTON);
   EXPECT_EQ(bar->PressedKind(), kScrollThumbDrag);
   EXPECT_EQ(bar->GrabY(), 20);
-  EXPECT_EQ(entry()->captureComponent, bar->GetComponentIndex());
+  EXPECT_EQ(HostOf(window)->MouseHolder(), bar->GetComponentIndex());
   EXPECT_TRUE(events.empty()) << "the press itself moves nothing";
 
   // Free length 40 for 99 steps: the position the layout puts at the thumb's new top.
@@ -311,7 +311,7 @@ TEST_F(ScrollBarTest, ThumbDragFollowsThePointer) {
 
   Mouse(WM_LBUTTONUP, *bar, 6, -200);
   EXPECT_EQ(releases, (std::vector<std::vector<intptr_t>>{{reinterpret_cast<intptr_t>(window), bar->GetComponentIndex()}}));
-  EXPECT_EQ(entry()->captureComponent, 0);
+  EXPECT_EQ(HostOf(window)->MouseHolder(), 0);
   EXPECT_EQ(bar->PressedKind(), kScrollNone);
   EXPECT_FALSE(bar->ButtonDown());
 
@@ -442,7 +442,7 @@ TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilReleaseOrTheMouseGoesElsewher
     if (how == 0) bar->Visible(0);
     else bar->Disabled(1);
     EXPECT_EQ(bar->RepeatTimerId(), 0u);
-    EXPECT_EQ(entry()->captureComponent, 0);
+    EXPECT_EQ(HostOf(window)->MouseHolder(), 0);
     Tick(*bar, running);
     EXPECT_EQ(bar->Position(), at);
     Mouse(WM_LBUTTONUP, *bar, 5, 5);

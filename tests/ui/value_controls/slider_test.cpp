@@ -192,7 +192,7 @@ TEST_F(SliderTest, DraggingTheThumbMovesInWholeStepsAndEndsWithTheButtonOrTheLea
   EXPECT_TRUE(slider->IsHovered());
   Mouse(WM_LBUTTONDOWN, *slider, grip, 6, MK_LBUTTON);
   ASSERT_TRUE(slider->IsDragging());
-  EXPECT_EQ(entry()->captureComponent, index);
+  EXPECT_EQ(HostOf(window)->MouseHolder(), index);
 
   const struct {
     int dx, position;
@@ -208,7 +208,7 @@ TEST_F(SliderTest, DraggingTheThumbMovesInWholeStepsAndEndsWithTheButtonOrTheLea
   EXPECT_TRUE(stepEvents.empty());
   Mouse(WM_LBUTTONUP, *slider, grip + 62, 6);
   EXPECT_FALSE(slider->IsDragging());
-  EXPECT_EQ(entry()->captureComponent, 0);
+  EXPECT_EQ(HostOf(window)->MouseHolder(), 0);
   Mouse(WM_MOUSEMOVE, *slider, grip + 120, 6);
   EXPECT_EQ(slider->Position(), 8) << "a move without the button drags nothing";
 
@@ -218,7 +218,7 @@ TEST_F(SliderTest, DraggingTheThumbMovesInWholeStepsAndEndsWithTheButtonOrTheLea
   SendComponentMessage(index, window, WM_MOUSELEAVE, 0, 0);
   EXPECT_FALSE(slider->IsDragging());
   EXPECT_FALSE(slider->IsHovered());
-  EXPECT_EQ(entry()->captureComponent, 0);
+  EXPECT_EQ(HostOf(window)->MouseHolder(), 0);
   Mouse(WM_MOUSEMOVE, *slider, grip2 - 60, 6, MK_LBUTTON);
   EXPECT_EQ(slider->Position(), 8);
 }
