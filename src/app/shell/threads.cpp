@@ -19,6 +19,7 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
       const ULONGLONG elapsed = GetTickCount64() - start;
       remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(std::min<uint64_t>(timeoutMs - elapsed, INFINITE - 1));
     }
+    RunQueueEmptyRoutine();
     // QS_ALLINPUT includes messages sent from other threads, so they never wait for us.
     const DWORD result = MsgWaitForMultipleObjects(handleCount, handle ? &handle : nullptr, FALSE, remaining, QS_ALLINPUT);
     DispatchPendingMessages();
@@ -32,6 +33,7 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
 bool WaitAnsweringSentMessages(HANDLE handle) {
   if (!handle) return false;
   for (;;) {
+    RunQueueEmptyRoutine();
     const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
     if (result == WAIT_OBJECT_0) return true;
     if (result != WAIT_OBJECT_0 + 1) return false;
@@ -85,6 +87,7 @@ void DispatchPendingMessages() {
     }
     DispatchThroughFilters(msg);
   }
+  RunQueueEmptyRoutine();
 }
 
 bool IsWindowAlive(HWND window) { return IsWindow(window) != FALSE; }
