@@ -13,6 +13,8 @@ LibraryWindowList* g_libraryWindows = nullptr;
 GetMessageRoutine g_getMessage = GetMessageW;
 // Newest first is asked first; the filters are the UI thread's own.
 thread_local std::vector<const MessageFilter*> t_filters;
+thread_local QueueEmptyRoutine t_queueEmpty = nullptr;
+thread_local uint64_t t_dispatched = 0;
 
 std::size_t EntryCount() { return g_libraryWindows ? g_libraryWindows->EntryCount() : 0; }
 
@@ -51,7 +53,16 @@ ScopedMessageFilter::ScopedMessageFilter(MessageFilter filter) : filter_(std::mo
 
 ScopedMessageFilter::~ScopedMessageFilter() { std::erase(t_filters, &filter_); }
 
+void SetQueueEmptyRoutine(QueueEmptyRoutine routine) { t_queueEmpty = routine; }
+
+void RunQueueEmptyRoutine() {
+  if (t_queueEmpty) t_queueEmpty();
+}
+
+uint64_t MessagesDispatchedByOwnLoops() { return t_dispatched; }
+
 void DispatchThroughFilters(const MSG& message) {
+  ++t_dispatched;
   // A copy: a filter may end its own run, and with it its place in the chain.
   const std::vector<const MessageFilter*> filters = t_filters;
   for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
@@ -67,6 +78,8 @@ WPARAM RunMessages(const MessageRun& run) {
   MSG message{};
   for (;;) {
     if (run.finished && run.finished()) return 0;
+    // Only the types still queued count; the bits of what is new stay for the waits.
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) RunQueueEmptyRoutine();
     const BOOL got = g_getMessage(&message, nullptr, 0, 0);
     if (got < 0) return 0;
     if (got == 0) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // What the watching loops need to know of the library's registry of windows.
@@ -45,6 +46,17 @@ class ScopedMessageFilter {
  private:
   MessageFilter filter_;
 };
+
+// Run when the thread has handled what its queue held, before a loop or a pumping wait blocks
+// (and when DispatchPendingMessages has emptied the queue): the UI library presents there,
+// once, what changed while the batch was handled. One routine per thread; nullptr removes it.
+using QueueEmptyRoutine = void (*)();
+void SetQueueEmptyRoutine(QueueEmptyRoutine routine);
+void RunQueueEmptyRoutine();
+// How many messages the thread's own loops and waits have dispatched: a count that stands
+// still while messages flow tells that a loop of the system's (a window drag, a common
+// dialog) runs, which never calls the routine above.
+uint64_t MessagesDispatchedByOwnLoops();
 
 // Hands one message taken from the queue to the thread's filters, then translates and
 // dispatches it unless a filter took it. Every loop and pumping wait goes through here.

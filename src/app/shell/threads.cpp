@@ -41,6 +41,7 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
       const ULONGLONG elapsed = GetTickCount64() - start;
       remaining = elapsed >= timeoutMs ? 0 : static_cast<DWORD>(std::min<uint64_t>(timeoutMs - elapsed, INFINITE - 1));
     }
+    RunQueueEmptyRoutine();
     // QS_ALLINPUT includes messages sent from other threads, so they never wait for us.
     const DWORD wakeMask = quitQueued ? QS_SENDMESSAGE : QS_ALLINPUT;
     const DWORD result = MsgWaitForMultipleObjects(handleCount, handle ? &handle : nullptr, FALSE, remaining, wakeMask);
@@ -60,6 +61,7 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
 bool WaitAnsweringSentMessages(HANDLE handle) {
   if (!handle) return false;
   for (;;) {
+    RunQueueEmptyRoutine();
     const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
     if (result == WAIT_OBJECT_0) return true;
     if (result != WAIT_OBJECT_0 + 1) return false;
@@ -102,7 +104,10 @@ bool RunWorkerAndWait(std::function<void()> work) {
   return true;
 }
 
-void DispatchPendingMessages() { DispatchUntilQuit(); }
+void DispatchPendingMessages() {
+  DispatchUntilQuit();
+  RunQueueEmptyRoutine();
+}
 
 bool IsWindowAlive(HWND window) { return IsWindow(window) != FALSE; }
 

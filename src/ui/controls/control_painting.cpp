@@ -18,6 +18,7 @@
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/forms/form_composition.h"
+#include "ui/forms/form_painting.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_rendering.h"
@@ -224,6 +225,18 @@ void UiControl::PresentArea(const RECT& area) {
   const PresentScope scope(window);
   if (!scope.Entered()) return;
   if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
+
+  // The form presents what changed once its batch of messages is handled.
+  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
+  if (!IsPresentedLayered(window) && ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
+      IsPresentedLayered(embeddingParent)) {
+    RECT inParent = area;
+    const RECT offset = GetWindowRectRelativeTo(window, embeddingParent);
+    OffsetRect(&inParent, offset.left, offset.top);
+    if (MarkPresentPending(embeddingParent, inParent)) return;
+  } else if (MarkPresentPending(window, area)) {
+    return;
+  }
 
   if (IsPresentedLayered(window)) {
     ComposeOptions options = CrossFadeOptionsOf(window);

@@ -293,7 +293,10 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
   const bool layered = IsPresentedLayered(window);
   if (layered) {
     if (!presentOnly) Redraw(false, true);
-    if (HDC composed = ComposeIntoComposite(window)) CurrentFormPresenter().PresentLayered(window, composed);
+    if (HDC composed = ComposeIntoComposite(window)) {
+      CurrentFormPresenter().PresentLayered(window, composed);
+      DropPendingPresent();
+    }
   } else if (presentOnly) {
     state_.paintPending = true;
     InvalidateRect(window, nullptr, FALSE);
@@ -322,6 +325,7 @@ void FormPainting::RepaintFromCache(HWND window) {
   if (!composed) return;
   if (!embedded && IsPresentedLayered(window)) {
     CurrentFormPresenter().PresentLayered(window, composed);
+    DropPendingPresent();
     return;
   }
   const FormPlacement& placement = form_.Placement();
@@ -360,11 +364,15 @@ void FormPainting::OnPaint(HWND window, HDC) {
   }
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
-  if (IsPresentedLayered(window)) CurrentFormPresenter().PresentLayered(window, composed);
-  else if (HasDialogFrame(window)) Refresh();
-  else
+  if (IsPresentedLayered(window)) {
+    CurrentFormPresenter().PresentLayered(window, composed);
+    DropPendingPresent();
+  } else if (HasDialogFrame(window)) {
+    Refresh();
+  } else {
     CurrentFormPresenter().CopyToWindow(window, composed, form_.Placement().WindowWidth(),
                                         form_.Placement().WindowHeight(), false);
+  }
 }
 
 void FormPainting::CopyDCToComposite(HDC dc) {

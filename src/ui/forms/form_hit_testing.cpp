@@ -85,11 +85,15 @@ bool TestComponentPixelAtCursor(HWND window, int component) {
 }
 
 int FormInput::IsComponentTransparentAtCursor(int component) {
+  return IsComponentTransparentAt(component, GetMouseInClient(form_.WindowHandle()));
+}
+
+int FormInput::IsComponentTransparentAt(int component, POINT point) {
   HWND window = form_.WindowHandle();
   // Also -1 when the component cannot be reached: nothing is there to catch the mouse.
   if (SendComponentMessage(component, window, private_message::kMouseClickThrough, 0, 0) != 0) return 1;
   if (SendComponentMessage(component, window, private_message::kMousePixelTest, 0, 1) == 0) return 0;
-  return TestComponentPixelAtCursor(window, component) ? 1 : 0;
+  return IsComponentPixelEmptyAt(window, component, point) ? 1 : 0;
 }
 
 int FormInput::HitTestComponents(int x, int y) {
@@ -109,10 +113,11 @@ int FormInput::HitTestComponents(int x, int y) {
   const std::vector<int> topLayer = entry->topLayer;
   const std::vector<int> zOrder = entry->zOrder;
 
-  // The top layer is tested at the cursor; only the component's own disabled flag counts.
+  // In the top layer only the component's own disabled flag counts.
+  const POINT point{x, y};
   for (auto it = topLayer.rbegin(); it != topLayer.rend(); ++it) {
-    if (!IsLiveCandidate(entry->Component(*it)) || !IsCursorOverComponent(window, *it)) continue;
-    if (IsComponentTransparentAtCursor(*it) == 0) return *it;
+    if (!IsLiveCandidate(entry->Component(*it)) || !IsPointOverComponent(window, *it, point)) continue;
+    if (IsComponentTransparentAt(*it, point) == 0) return *it;
     if (!(entry = RegistryEntryOf(window))) return 0;
   }
 
@@ -120,7 +125,6 @@ int FormInput::HitTestComponents(int x, int y) {
   const bool inInnerArea = borderWidth + 1 < x && x < formWidth - borderWidth - 1 && borderWidth + 1 < y &&
                            y < formHeight - borderWidth - 1;
   if (!inInnerArea) return 0;
-  const POINT point{x, y};
   for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it) {
     const ComponentRecord* record = entry->Component(*it);
     if (!IsLiveCandidate(record)) continue;
@@ -129,7 +133,7 @@ int FormInput::HitTestComponents(int x, int y) {
     RECT hitRect = record->rect;
     OffsetRect(&hitRect, glow, glow);
     if (!Contains(hitRect, x, y) || !InsideAncestors(*entry, *record, point, true)) continue;
-    if (IsComponentTransparentAtCursor(*it) == 0) return *it;
+    if (IsComponentTransparentAt(*it, point) == 0) return *it;
     if (!(entry = RegistryEntryOf(window))) return 0;
   }
   return 0;

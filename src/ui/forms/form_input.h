@@ -75,11 +75,14 @@ class FormInput final : public ComponentHost {
 
   // ---- Hit testing ----
   // The topmost component under a client point; 0 for the form itself. Top-layer components
-  // come first (tested at the cursor), then the z-order list from its top.
+  // come first, then the z-order list from its top. A mouse message's point is the one it
+  // carries: under load the cursor has moved on by the time the message is handled.
   int HitTestComponents(int x, int y);
   // 1 when the component lets the mouse through at the cursor (it says so, or its picture is
   // empty there and it asks to be pixel tested), 0 when it catches it.
   int IsComponentTransparentAtCursor(int component);
+  // The same at a client point.
+  int IsComponentTransparentAt(int component, POINT point);
   // The component's rectangle; zero without a registry entry or for an index out of range.
   RECT GetComponentRect(int component) const;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/text.h"
 #include "ui/drawing/memory_dc.h"
@@ -29,6 +30,7 @@ class FormPainting {
     bool layered = false;  // presented with per-pixel alpha
     bool firstShowPending = false;
     bool restoringFromMinimize = false;  // the window comes back from the taskbar
+    std::vector<RECT> pendingPresent;    // changed since the last present, window coordinates
   };
   // Kept when the window goes.
   struct Kept {
@@ -78,6 +80,16 @@ class FormPainting {
   ByteSet SnapshotToImage(const std::string& format = {}, std::optional<int> width = std::nullopt,
                           std::optional<int> height = std::nullopt);
 
+  // ---- Presents gathered over a batch of messages ----
+  // The area (window coordinates) changed: it reaches the screen with the next present of
+  // what is pending, with every other area changed meanwhile.
+  void MarkPresentPending(const RECT& area);
+  bool HasPendingPresent() const { return !state_.pendingPresent.empty(); }
+  // Composes each pending area and presents their union once.
+  void PresentPending();
+  // The whole picture was just presented: what was pending went with it.
+  void DropPendingPresent() { state_.pendingPresent.clear(); }
+
   // ---- Layered presentation ----
   bool IsLayered() const { return state_.layered; }
   void SetLayeredFlag(bool layered) { state_.layered = layered; }
@@ -125,3 +137,10 @@ class FormPainting {
   State state_;
   Kept kept_;
 };
+
+// Marks an area of a form's window as changed (see FormPainting::MarkPresentPending); false
+// for a window without a form object, which the caller presents at once.
+bool MarkPresentPending(HWND window, const RECT& area);
+// Presents, for every form of the thread, what changed since its last present. The message
+// loops call it when the queue is empty; a caller that needs the screen now calls it as well.
+void PresentPendingNow();

@@ -20,6 +20,7 @@
 #include "ui/drawing/color_matrix.h"
 #include "ui/drawing/image_strip.h"
 #include "ui/forms/benchmark_library.h"
+#include "ui/forms/form_painting.h"
 #include "ui/forms/form_presenter.h"
 
 using test::Time;
@@ -65,12 +66,15 @@ int main() {
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
 
   test::Cost step, full;
-  int changes = 0;
+  int changes = 0, stepPresents = 0;
   for (int pass = 0; pass < kPasses; ++pass) {
     const int before = slider.Position();
+    const int presentsBefore = presenter.presents;
     test::Measure(step, presenter, [&] {
       SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + (pass % 2 == 0 ? 4 : 0), y));
+      PresentPendingNow();  // the end of the step's batch of messages
     });
+    stepPresents += presenter.presents - presentsBefore;
     if (slider.Position() != before) ++changes;
     test::Measure(full, presenter, [&] { w.form.Redraw(true, true); });
   }
@@ -90,7 +94,8 @@ int main() {
               "%.3f ms (%.3f ms)\n",
               step.total * 1000 / kPasses, step.system * 1000 / kPasses, full.total * 1000 / kPasses,
               full.system * 1000 / kPasses);
-  std::printf("ratio %.2f (goal at most 0.5)\n", step.total / full.total);
+  std::printf("ratio %.2f (goal at most 0.5); %.2f presents a step (both windows)\n", step.total / full.total,
+              static_cast<double>(stepPresents) / kPasses);
   std::printf("of which the main window's opacity: %.3f ms; its ground rebuilt and presented alone: %.3f ms "
               "(ratio %.2f to the full redraw)\n",
               opacity.total * 1000 / (kPasses / 4), ground.total * 1000 / (kPasses / 4),

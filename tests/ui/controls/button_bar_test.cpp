@@ -291,6 +291,7 @@ TEST_F(ButtonBarTest, NoFadeWhileTheFormHasARepaintPending) {
   Mouse(WM_MOUSEMOVE, Centre(*bar, 2));
   EXPECT_EQ(bar->FadeTimerId(), 0u);
   EXPECT_EQ(Face(*bar, 2), kHover);
+  PresentPendingNow();
   EXPECT_FALSE(presenter.calls.empty()) << "presented";
 }
 

@@ -84,18 +84,21 @@ TEST_F(ControlFadeTest, AFadeBlendsEightFramesThenCopiesThePictureAndEnds) {
 
   ASSERT_TRUE(control->StartFade(Picture(40, 20, kBlue)));
   EXPECT_NE(control->FadeTimerId(), 0u);
-  EXPECT_EQ(presenter.calls.size(), 1u) << "the first frame shows at once";
+  PresentPendingNow();
+  EXPECT_EQ(presenter.calls.size(), 1u) << "the first frame shows at the end of its batch";
   // Each frame blends over the one before it.
   ExpectNear(SurfaceAt(*control, 20, 10), Blend(kRed, kBlue, 25), "frame at 25");
   for (int tick = 1; tick <= 7; ++tick) {
     const uint32_t before = SurfaceAt(*control, 20, 10);
     Tick(*control);
+    PresentPendingNow();
     ExpectNear(SurfaceAt(*control, 20, 10), Blend(before, kBlue, 25 + 25 * tick), "blended frame");
     EXPECT_EQ(control->Fades().size(), 1u);
     EXPECT_NE(control->FadeTimerId(), 0u) << "tick " << tick;
     EXPECT_EQ(presenter.calls.size(), 1u + tick) << "one present per tick";
   }
   Tick(*control);
+  PresentPendingNow();
   EXPECT_EQ(SurfaceAt(*control, 20, 10), kBlue) << "the eighth tick copies the picture";
   EXPECT_EQ(SurfaceAt(*control, 0, 0), kBlue);
   EXPECT_TRUE(control->Fades().empty());

@@ -32,6 +32,7 @@ TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
   auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
   presenter.calls.clear();
   control->Redraw();
+  PresentPendingNow();
   ASSERT_EQ(presenter.calls.size(), 1u);
   EXPECT_EQ(presenter.calls[0].kind, Kind::kLayeredArea);
   const RECT area{20, 30, 140, 70};
@@ -82,6 +83,7 @@ TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
   presenter.calls.clear();
   control->paints = 0;
   control->Invalidate(RECT{10, 5, 30, 25});
+  PresentPendingNow();
   EXPECT_EQ(control->paints, 1);
   ASSERT_EQ(presenter.calls.size(), 1u);
   EXPECT_EQ(presenter.calls[0].kind, Kind::kLayeredArea);
@@ -103,16 +105,19 @@ TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
   // Cut to the control; wholly outside it nothing is painted or shown.
   presenter.calls.clear();
   control->Invalidate(RECT{100, 30, 200, 90});
+  PresentPendingNow();
   ASSERT_EQ(presenter.calls.size(), 1u);
   const RECT cut{120, 60, 140, 70};
   EXPECT_TRUE(EqualRect(&presenter.calls[0].area, &cut));
   control->paints = 0;
   control->Invalidate(RECT{120, 0, 200, 10});
+  PresentPendingNow();
   EXPECT_EQ(control->paints, 0);
   EXPECT_EQ(presenter.calls.size(), 1u);
 
   // A full redraw after it paints and shows the whole control again.
   control->Redraw();
+  PresentPendingNow();
   ASSERT_EQ(presenter.calls.size(), 2u);
   const RECT whole{20, 30, 140, 70};
   EXPECT_TRUE(EqualRect(&presenter.calls[1].area, &whole));
@@ -128,6 +133,7 @@ TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
   control->Render();
   EXPECT_TRUE(presenter.calls.empty());
   control->Redraw();
+  PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 1u);
   EXPECT_EQ(control->paints, 0);
   EXPECT_EQ(control->SurfaceDc(), nullptr);
@@ -141,15 +147,18 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
   MarkShown(false);
   presenter.calls.clear();
   a->Redraw();
+  PresentPendingNow();
   EXPECT_TRUE(presenter.calls.empty());
   EXPECT_EQ(a->paints, 2) << "it still draws";
 
   MarkShown(true);
   presenter.onCall = [&](const test::RecordingPresenter::Call&) { b->Redraw(); };
   a->Redraw();
+  PresentPendingNow();
   presenter.onCall = nullptr;
   EXPECT_EQ(presenter.calls.size(), 1u) << "the nested present is dropped";
   a->Redraw();
+  PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 2u) << "and the window presents again afterwards";
 }
 
@@ -159,6 +168,7 @@ TEST_F(ControlTest, AGlowWidensThePresentedAreaOfAPlainWindow) {
   control->record()->glow.size = 3;
   presenter.calls.clear();
   control->Present();
+  PresentPendingNow();
   ASSERT_EQ(presenter.calls.size(), 1u);
   EXPECT_EQ(presenter.calls[0].kind, Kind::kCopyArea);
   const RECT widened{20, 10, 66, 36};
@@ -220,12 +230,14 @@ TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
     MemoryDc given = pictureOf(c.given);
     presenter.calls.clear();
     EXPECT_TRUE(control->PutSurface(&given, c.mode));
+    PresentPendingNow();
     EXPECT_EQ(surfacePixel(), c.expected) << c.mode;
     EXPECT_EQ(!given, c.released) << c.mode;
     EXPECT_EQ(presenter.calls.size(), 1u) << c.mode;
   }
   presenter.calls.clear();
   EXPECT_TRUE(control->PutSurface(nullptr, 0));
+  PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 1u) << "only presents";
 }
 

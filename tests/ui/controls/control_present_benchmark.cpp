@@ -4,7 +4,8 @@
 // one run. Two ratios are printed: of our own work (all but the system's layered updates,
 // timed apart inside the presenter) and of the total. Under Wine the system's update costs
 // the whole window whatever the dirty rectangle, so the total stays near the form's. A small
-// invalidated rectangle of the control is measured the same way.
+// invalidated rectangle of the control is measured the same way. A control's present waits
+// for the end of its batch of messages; each measurement ends its batch.
 
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include "../forms/benchmark_library.h"
 #include "app/shell/window_properties.h"
 #include "ui/controls/ui_control.h"
+#include "ui/forms/form_painting.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
@@ -59,16 +61,24 @@ int main() {
     UiControl& changing = *controls[4];
     const RECT small{50, 15, 60, 25};  // 10 x 10 inside the changing control
 
+    const auto redrawControl = [&] {
+      changing.Redraw();
+      PresentPendingNow();
+    };
+    const auto invalidatePart = [&] {
+      changing.Invalidate(small);
+      PresentPendingNow();
+    };
     for (int i = 0; i < 5; ++i) {  // warm-up: first allocations, caches
       form.Redraw(true, true);
-      changing.Redraw();
-      changing.Invalidate(small);
+      redrawControl();
+      invalidatePart();
     }
     Cost control, whole, part;
     for (int i = 0; i < kPasses; ++i) {  // interleaved, so drift hits all alike
-      Measure(control, presenter, [&] { changing.Redraw(); });
+      Measure(control, presenter, redrawControl);
       Measure(whole, presenter, [&] { form.Redraw(true, true); });
-      Measure(part, presenter, [&] { changing.Invalidate(small); });
+      Measure(part, presenter, invalidatePart);
     }
     const double ms = 1000.0 / kPasses;
     std::printf("form redraw and present: %.3f ms, of which our own work %.3f ms\n", whole.total * ms,

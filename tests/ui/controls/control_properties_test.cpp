@@ -427,6 +427,7 @@ TEST_F(ControlTest, AStatePainterBecomesTheFrameStyleAndRepaintsAsAsked) {
     control->paints = 0;
     presenter.calls.clear();
     control->SetStatePainter(*c.painter, c.repaint);
+    PresentPendingNow();
     StatePainter copy;
     EXPECT_EQ(control->ApplyShadow(&copy), c.framedAfter);
     EXPECT_EQ(copy.GetCornerRadius(), c.framedAfter ? 6 : 0);

@@ -132,6 +132,7 @@ TEST_F(LabelTest, AlignmentSettersRedrawOnlyForValidValues) {
   for (const Case& c : cases) {
     presenter.calls.clear();
     EXPECT_EQ(c.line ? label->LineAlignment(c.value) : label->Alignment(c.value), c.answer) << c.value;
+    PresentPendingNow();
     EXPECT_EQ(!presenter.calls.empty(), c.redrawn) << c.value;
   }
   EXPECT_EQ(label->Alignment(), kAlignFar);

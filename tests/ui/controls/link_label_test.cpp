@@ -225,9 +225,11 @@ TEST_F(LinkLabelTest, OpenMarksAndRepaintsOnceButOpensEveryTime) {
   presenter.calls.clear();
   EXPECT_EQ(link->Open(), 1);
   EXPECT_TRUE(link->IsVisited());
+  PresentPendingNow();
   const size_t presents = presenter.calls.size();
   EXPECT_GE(presents, 1u);
   EXPECT_EQ(link->Open(), 1);
+  PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), presents) << "no repaint for a visited link";
   EXPECT_EQ(opened.size(), 2u);
 }
@@ -239,6 +241,7 @@ TEST_F(LinkLabelTest, SetColorsStoresWhatIsGivenAndRedraws) {
   EXPECT_EQ(link->GetFont().colour, kFontColor);
   EXPECT_EQ(link->HotColor(), RGB(1, 2, 3));
   EXPECT_EQ(link->VisitedColor(), RGB(128, 0, 0));
+  PresentPendingNow();
   EXPECT_FALSE(presenter.calls.empty());
   link->SetColors(RGB(200, 0, 200), std::nullopt, RGB(4, 5, 6));
   EXPECT_EQ(link->GetFont().colour, RGB(200, 0, 200));

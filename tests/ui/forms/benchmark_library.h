@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/shell/threads.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/ui_library.h"
@@ -60,38 +61,39 @@ double Time(Work&& work) {
   return Seconds(from, to);
 }
 
-// Dispatches what is queued, as a loop would between two measurements.
-inline void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+// Dispatches what is queued and presents what it changed, as a loop would between two
+// measurements.
+inline void PumpMessages() { DispatchPendingMessages(); }
 
 // Hands every present to the system's presenter and adds up the time the system takes, so
-// that a benchmark can tell its own work from the system's layered updates.
+// that a benchmark can tell its own work from the system's layered updates; counts them too.
 class TimingPresenter final : public FormPresenter {
  public:
   explicit TimingPresenter(FormPresenter& system) : system_(system) {}
 
   void PresentLayered(HWND window, HDC picture) override {
     seconds += Time([&] { system_.PresentLayered(window, picture); });
+    ++presents;
   }
   void PresentLayeredAt(HWND window, HDC picture, POINT position, SIZE size, int alpha) override {
     seconds += Time([&] { system_.PresentLayeredAt(window, picture, position, size, alpha); });
+    ++presents;
   }
   void CopyToWindow(HWND window, HDC picture, int width, int height, bool clientArea) override {
     seconds += Time([&] { system_.CopyToWindow(window, picture, width, height, clientArea); });
+    ++presents;
   }
   void PresentLayeredArea(HWND window, HDC picture, const RECT& area) override {
     seconds += Time([&] { system_.PresentLayeredArea(window, picture, area); });
+    ++presents;
   }
   void CopyAreaToWindow(HWND window, HDC picture, const RECT& area) override {
     seconds += Time([&] { system_.CopyAreaToWindow(window, picture, area); });
+    ++presents;
   }
 
   double seconds = 0;
+  int presents = 0;
 
  private:
   FormPresenter& system_;
