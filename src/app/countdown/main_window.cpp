@@ -125,7 +125,7 @@ void BuildMainWindow() {
 
   w.productName.Create(window, {.x = 15,
                                 .y = 0,
-                                .width = 70,
+                                .width = kProductNameWidth,
                                 .height = 40,
                                 .caption = ProductName,
                                 .multiLine = false,
@@ -247,7 +247,7 @@ void BuildMainWindow() {
   const LinkLabelCreateOptions link{.parent = bar,
                                     .x = 25,
                                     .y = 0,
-                                    .width = 46,
+                                    .width = kLinkWidth,
                                     .height = 60,
                                     .caption = "重置",
                                     .target = "",

@@ -26,6 +26,10 @@
 
 inline constexpr int kMainWindowWidth = 900;
 inline constexpr int kMainWindowHeight = 600;
+// Wide enough for the whole text also where the family lacks a bold face and is emboldened
+// (wider glyphs): the product name is 71 pixels at 12 there, each link 50 at 22 bold.
+inline constexpr int kProductNameWidth = 72;
+inline constexpr int kLinkWidth = 52;
 
 // The window, its controls and the countdown's state: one long-lived object.
 struct MainWindowParts {

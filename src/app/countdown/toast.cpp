@@ -63,7 +63,11 @@ void ShowToast(const std::string& text) {
   FontRecord font = MakeFontRecord(AppFontName, 0xFFFFFF, 0xFFFFFF, 15, 1, false, 0);
   SetComponentFont(window, 0, font);
   toast.label.emplace();
-  toast.label->Create(window, {.x = 75, .y = 45, .width = 220, .height = 30, .caption = text, .ellipsis = true});
+  // 240 wide, not 220: where the family has no bold face the emboldened messages of the
+  // program measure up to 239 pixels, and 220 cut them off; longer texts still end in an
+  // ellipsis.
+  toast.label->Create(window,
+                      {.x = 75, .y = 45, .width = kToastLabelWidth, .height = 30, .caption = text, .ellipsis = true});
   toast.picture.emplace();
   toast.picture->Create(window, {.x = 40,
                                  .y = 45,

@@ -17,6 +17,7 @@
 
 inline constexpr int kToastWidth = 320;
 inline constexpr int kToastHeight = 120;
+inline constexpr int kToastLabelWidth = 240;
 inline constexpr int64_t kToastShownMs = 1500;
 
 // Returns once the toast has closed. Called while a toast shows (from inside its wait), it

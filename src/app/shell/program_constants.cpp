@@ -93,7 +93,12 @@ void WriteBuiltInRingtones(const std::string& folder) {
   if (folder.empty() || FileExists(folder + kRingtoneMarkerName)) return;
   for (const BuiltInRingtone& ringtone : kBuiltInRingtones) {
     const ByteSet bytes = LoadBuiltinResource(ringtone.resourceId);
-    if (!bytes.empty()) WriteWholeFile(folder + ringtone.fileName, bytes, FILE_ATTRIBUTE_ARCHIVE);
+    if (bytes.empty()) continue;
+    // Every start passes here: a file that already holds the bytes is left alone, which
+    // spares the start-up four file writes.
+    const std::string path = folder + ringtone.fileName;
+    if (ReadWholeFile(path, bytes.size()) == bytes) continue;
+    WriteWholeFile(path, bytes, FILE_ATTRIBUTE_ARCHIVE);
   }
 }
 

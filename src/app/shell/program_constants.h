@@ -47,8 +47,8 @@ extern const BuiltInRingtone kBuiltInRingtones[kBuiltInRingtoneCount];
 // Stops the writing of the ringtones when it exists in the settings folder.
 inline constexpr char kRingtoneMarkerName[] = "新_铃声mp3";
 
-// Writes every built-in ringtone of the running executable into the folder (replacing
-// existing files), unless the folder is empty or holds the marker. Failures pass silently.
+// Writes every built-in ringtone of the running executable into the folder where the file is
+// missing or differs, unless the folder is empty or holds the marker. Failures pass silently.
 void WriteBuiltInRingtones(const std::string& folder);
 
 bool DirectoryExists(const std::string& path);

@@ -37,8 +37,8 @@ TEST_F(MainWindowLayoutTest, BothLayoutsPlaceEveryControl) {
       {"start disc", &w().startDisc, {417, 447, 483, 513}, {761, 741, 839, 819}},
       // Centred in the 66-pixel disc, one pixel further out than the window builds it.
       {"start button", &w().startButton, {416, 446, 484, 514}, {766, 746, 834, 814}},
-      {"reset link", &w().resetLink, {355, 450, 401, 510}, {675, 750, 721, 810}},
-      {"alert link", &w().alertLink, {501, 450, 547, 510}, {883, 750, 929, 810}},
+      {"reset link", &w().resetLink, {355, 450, 407, 510}, {675, 750, 727, 810}},
+      {"alert link", &w().alertLink, {501, 450, 553, 510}, {883, 750, 935, 810}},
       {"save button", &w().saveButton, {380, 200, 520, 240}, {660, 345, 940, 385}},
   };
   const auto check = [&](bool enlarged) {

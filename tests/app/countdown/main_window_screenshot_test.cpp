@@ -47,6 +47,18 @@ TEST_F(MainWindowScreenshotTest, TheWindowIdleCountingAndInTheOvertime) {
   EXPECT_GT(BrightPixels(pixels, minutes, false), 200);
   EXPECT_GT(BrightPixels(pixels, RECT{50, 70, 850, 130}, false), 100) << "the title";
   EXPECT_GT(BrightPixels(pixels, RECT{538, 270, 558, 290}, false), 100) << "a dot";
+  // The last character of each short text is drawn, not cut off or replaced by an ellipsis
+  // (a few dots at most): "时" of the product name, "置" and "醒" of the links.
+  const struct {
+    const char* text;
+    RECT lastCharacter;
+    int atLeast;
+  } wholeTexts[] = {
+      {"product name", {73, 0, 87, 40}, 15},
+      {"reset link", {381, 450, 407, 510}, 50},
+      {"alert link", {527, 450, 553, 510}, 50},
+  };
+  for (const auto& t : wholeTexts) EXPECT_GT(BrightPixels(pixels, t.lastCharacter, false), t.atLeast) << t.text;
   test::SaveScreenshot(pixels, "main_window");
 
   WriteSetting("yszsjm", "75");

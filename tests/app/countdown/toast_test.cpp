@@ -43,6 +43,11 @@ TEST_F(ToastTest, ShowsCentredAndTopmostForItsTimeThenCloses) {
   for (int y = 45; y < 75; ++y)
     for (int x = 75; x < 295; ++x) white += (pixels.At(x, y) & 0xFFFFFF) > 0xC0C0C0 ? 1 : 0;
   EXPECT_GT(white, 100) << "the white text";
+  // The whole message: its last two characters "成功" stand where a cut text would have ended.
+  int end = 0;
+  for (int y = 45; y < 75; ++y)
+    for (int x = 283; x < 315; ++x) end += (pixels.At(x, y) & 0xFFFFFF) > 0xC0C0C0 ? 1 : 0;
+  EXPECT_GT(end, 60) << "the end of the text";
   int yellow = 0;
   for (int y = 45; y < 70; ++y)
     for (int x = 40; x < 65; ++x) yellow += pixels.RgbAt(x, y) > 0x808000 && ((pixels.At(x, y) >> 8) & 0xFF) > 120 ? 1 : 0;

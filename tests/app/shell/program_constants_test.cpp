@@ -119,7 +119,7 @@ TEST(BuiltInRingtones, ThreeCarryAnId3v24TagAndTheFourthStartsWithAFrameHeader) 
   EXPECT_EQ(static_cast<unsigned char>(last[1]) & 0xFE, 0xFA);  // frame sync, MPEG-1, Layer III
 }
 
-TEST(BuiltInRingtones, AreWrittenWithTheirBytesUnlessTheMarkerExists) {
+TEST(BuiltInRingtones, AreWrittenWhereMissingOrDifferentUnlessTheMarkerExists) {
   TempFolder temp;
   const std::wstring folder = ToWide(temp.path());
   WriteBuiltInRingtones(temp.path());
@@ -130,8 +130,20 @@ TEST(BuiltInRingtones, AreWrittenWithTheirBytesUnlessTheMarkerExists) {
   }
 
   ASSERT_TRUE(test::WriteFileBytes(test::RingtonePath(folder, 0), "changed"));
+  // A file that already holds its bytes is not written again: its time stays.
+  const FILETIME old{0x10000000, 0x01C00000};
+  {
+    HANDLE file = CreateFileW(test::RingtonePath(folder, 1).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+  }
   WriteBuiltInRingtones(temp.path());
   EXPECT_EQ(test::ReadFileBytes(test::RingtonePath(folder, 0)), test::ExpectedRingtone(0));
+  WIN32_FILE_ATTRIBUTE_DATA kept{};
+  ASSERT_TRUE(GetFileAttributesExW(test::RingtonePath(folder, 1).c_str(), GetFileExInfoStandard, &kept));
+  EXPECT_EQ(CompareFileTime(&kept.ftLastWriteTime, &old), 0);
 
   ASSERT_TRUE(CreateDirectoryW((folder + ToWide(kRingtoneMarkerName)).c_str(), nullptr));
   ASSERT_TRUE(test::WriteFileBytes(test::RingtonePath(folder, 0), "changed"));
