@@ -241,7 +241,6 @@ class SkinForm : public UiElement {
   // ---- Focus and the mouse ----
   int SetFocusedComponent(int component) { return input_.SetFocusedComponent(component); }
   int GetFocusedComponent() const { return input_.FocusedComponent(); }
-  int GetFocusedComponentIndex() const { return input_.FocusedComponent(); }
   int IsComponentFocused(int component) const { return input_.IsComponentFocused(component); }
   void FocusNextComponent() { input_.FocusNextComponent(); }
   int GetHotComponent() const { return input_.HotComponent(); }

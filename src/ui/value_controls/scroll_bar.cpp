@@ -195,7 +195,7 @@ int ScrollBar::WheelStep(std::optional<int> value) {
   return state.wheelStep;
 }
 
-bool ScrollBar::SuppressNextEvent(std::optional<bool> flag) {
+bool ScrollBar::SuppressEvents(std::optional<bool> flag) {
   if (flag) suppressNext = *flag;
   return suppressNext;
 }
