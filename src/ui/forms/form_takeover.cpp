@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kStyleKind = 4;
-constexpr int kProcedureKind = 5;
-
 // The style a framed top-level window gets when it is presented layered.
 constexpr LONG_PTR kStrippedFrameStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX;
 // Overlapped and dialog frames, visible or not, whose system frame a layered form replaces.
@@ -40,7 +37,7 @@ RECT RectOfWindow(HWND window) {
   return rect;
 }
 
-LONG_PTR StyleOf(HWND window) { return GetWindowLongByKind(window, kStyleKind); }
+LONG_PTR StyleOf(HWND window) { return GetWindowLongByKind(window, WindowLongKind::Style); }
 
 }  // namespace
 
@@ -48,13 +45,13 @@ void StripFrameStyle(HWND window) {
   const LONG_PTR style = StyleOf(window);
   bool framed = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
   for (const LONG_PTR frame : kFrameStyles) framed = framed || style == frame;
-  if (framed) SetWindowLongByKind(window, kStrippedFrameStyle, kStyleKind);
+  if (framed) SetWindowLongByKind(window, kStrippedFrameStyle, WindowLongKind::Style);
 }
 
 void AttachAsChildWindow(HWND window, HWND parent) {
   LONG_PTR style = StyleOf(window);
   if (style & WS_POPUP) style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_CLIPCHILDREN);
-  SetWindowLongByKind(window, style | WS_CHILD, kStyleKind);
+  SetWindowLongByKind(window, style | WS_CHILD, WindowLongKind::Style);
   SetParent(window, parent);
 }
 
@@ -65,7 +62,7 @@ bool SkinForm::CanTakeOver(HWND window) const {
   if (ReadOwnProperty(window, kForeignHostIndexProperty) > 0 || RegistryIndexOf(window) > 0) return false;
   // A library window whose form has gone: its own procedure would hand every message back
   // to the form's, without end.
-  if (GetWindowLongByKind(window, kProcedureKind) == reinterpret_cast<intptr_t>(&LibraryWindowProcedure))
+  if (GetWindowLongByKind(window, WindowLongKind::Procedure) == reinterpret_cast<intptr_t>(&LibraryWindowProcedure))
     return false;
   return !(binding_.window && IsWindowAlive(binding_.window));
 }
@@ -78,9 +75,9 @@ void SkinForm::ForgetWindowClass() {
 
 void SkinForm::SubclassTakenOverWindow(HWND window) {
   // The property is in place before the first message reaches the form's procedure.
-  kept_.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongByKind(window, kProcedureKind));
+  kept_.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongByKind(window, WindowLongKind::Procedure));
   SetProcedureProperty(window, kept_.previousWindowProc);
-  SetWindowLongByKind(window, reinterpret_cast<intptr_t>(&LibraryWindowProcedure), kProcedureKind);
+  SetWindowLongByKind(window, reinterpret_cast<intptr_t>(&LibraryWindowProcedure), WindowLongKind::Procedure);
 }
 
 HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
@@ -151,7 +148,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   }
 
   // The taskbar's window menu stays; child windows do not clip the form's own drawing.
-  SetWindowLongByKind(window, (StyleOf(window) | WS_SYSMENU) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), kStyleKind);
+  SetWindowLongByKind(window, (StyleOf(window) | WS_SYSMENU) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), WindowLongKind::Style);
   ResetCaptionFontAndLayers();
   painting_.MarkPaintPending();
   caption_.LayoutCaptionText();
@@ -188,7 +185,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   if (popup) {
     AttachAsChildWindow(window, options.parent);
   } else if (StyleOf(window) & WS_CLIPCHILDREN) {
-    SetWindowLongByKind(window, StyleOf(window) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), kStyleKind);
+    SetWindowLongByKind(window, StyleOf(window) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), WindowLongKind::Style);
   }
   // The host is the top-level window the embedded one lives in.
   HWND host = GetAncestor(window, GA_ROOTOWNER);
