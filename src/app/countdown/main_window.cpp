@@ -20,7 +20,7 @@ constexpr COLORREF kLightGrey = 0xECECEC;
 UserRoutine captionButtonRoutine;
 UserRoutine mainMenuRoutine;
 
-// The routines of later parts, reached through what they install.
+// Routines of the modules above this one, reached through what they install.
 intptr_t OnCaptionButtonClicked(const EventArgs& args) {
   return captionButtonRoutine ? CallRoutineWithArgs(captionButtonRoutine, args) : 0;
 }
