@@ -41,12 +41,6 @@ OwnedGdipStringFormat CaptionFormat(int flags) {
   return format;
 }
 
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* path = nullptr;
-  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-  return OwnedGdipPath(path);
-}
-
 void FillWithLinearGradient(GdipCanvas& canvas, Gdiplus::GpPath* path, Gdiplus::PointF from, Gdiplus::PointF to,
                             Gdiplus::ARGB start, Gdiplus::ARGB end) {
   Gdiplus::GpLineGradient* gradient = nullptr;

@@ -42,12 +42,6 @@ RECT Truncated(const Gdiplus::RectF& rect) {
               Trunc(static_cast<double>(rect.Y) + rect.Height)};
 }
 
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* made = nullptr;
-  GdipCreatePath(Gdiplus::FillModeAlternate, &made);
-  return OwnedGdipPath(made);
-}
-
 // Two half circles of the width's diameter joined by the sides: the rounded style's track
 // and thumb.
 OwnedGdipPath CapsulePath(float x, float y, float w, float h) {
