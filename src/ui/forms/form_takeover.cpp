@@ -93,8 +93,8 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   // The window keeps its place and size: within its parent when it has one.
   const bool hasParent = HasParentWindow(window);
   const RECT rect = RectOfWindow(window);
-  const int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
-  placement_.SetWindowSize(width, height);
+  const int x = rect.left, y = rect.top, windowWidth = RectWidth(rect), windowHeight = RectHeight(rect);
+  placement_.SetWindowSize(windowWidth, windowHeight);
   painting_.ExpectFirstShow();
   StyleName("0");
 
@@ -127,7 +127,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   binding_.window = window;
   SetHostWindow(window);
   // The element keeps its copy of the style, which the shadow window paints as long as it lives.
-  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = width, .height = height,
+  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = windowWidth, .height = windowHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
   frame_.SetBorderProperties(window, shadowStyle, frame_.kept().cornerRadius);
   background_.ApplyWindowRegion();
@@ -160,7 +160,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   if (layered) painting_.Redraw(IsWindowVisible(window) != FALSE);
   // Its former position, in its parent or on the screen, becomes its offset from the owner.
   if (bound != FormPlacement::OwnerBindingKind::kNone)
-    MoveWindow(window, ownerRect.left + x, ownerRect.top + y, width, height, FALSE);
+    MoveWindow(window, ownerRect.left + x, ownerRect.top + y, windowWidth, windowHeight, FALSE);
   if (options.acceptFiles) AcceptFileDrops(window);
   return window;
 }
@@ -197,8 +197,8 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   if (RegistryEntry* hostEntry = RegistryEntryOf(host)) hostEntry->embeddedWindows.push_back(window);
 
   const RECT rect = GetWindowRectInParent(window);
-  const int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
-  placement_.SetWindowSize(width, height);
+  const int x = rect.left, y = rect.top, windowWidth = RectWidth(rect), windowHeight = RectHeight(rect);
+  placement_.SetWindowSize(windowWidth, windowHeight);
   StyleName("0");
   binding_.embedded = true;
 
@@ -227,7 +227,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   const int index = TakeRegistryEntry();
   if (RegistryEntry* entry = ComponentRegistry->Entry(index)) entry->window = window;
   MarkLibraryWindow(window);
-  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = width, .height = height,
+  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = windowWidth, .height = windowHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
   background_.ApplyWindowRegion();
 

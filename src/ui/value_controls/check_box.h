@@ -139,7 +139,7 @@ class CheckBox : public UiControl {
   // The image button's images; each given one is stored. Answers caption over image.
   bool SetStateImages(const std::optional<ByteSet>& normal, const std::optional<ByteSet>& hover = std::nullopt,
                       const std::optional<ByteSet>& pressed = std::nullopt,
-                      const std::optional<ByteSet>& disabled = std::nullopt,
+                      const std::optional<ByteSet>& disabledImage = std::nullopt,
                       std::optional<bool> captionOverImage = std::nullopt);
   // The icon button's icon and placement; each given one is stored. Answers icon above caption.
   bool SetIcon(const std::optional<ByteSet>& icon, std::optional<bool> iconAboveCaption = std::nullopt);
