@@ -57,7 +57,7 @@ struct ImageButtonOptions {
 
 // The four state images of the image mode.
 struct ButtonStateImages {
-  ByteSet normal, hover, pressed, disabled;
+  ByteSet normal{}, hover{}, pressed{}, disabled{};
 };
 
 // The push button: a face painted in one of the ButtonFaceKind modes that fades to its hot

@@ -91,16 +91,16 @@ struct SwitchCreateOptions {
 
 // What CheckBox::SetSwitchStyle replaces; what is not given stays.
 struct SwitchStyle {
-  std::optional<std::string> onText, offText;
-  std::optional<COLORREF> onColor, offColor, knobColor;
-  std::optional<ByteSet> onImage, offImage;
+  std::optional<std::string> onText{}, offText{};
+  std::optional<COLORREF> onColor{}, offColor{}, knobColor{};
+  std::optional<ByteSet> onImage{}, offImage{};
 };
 
 // The eight images of the image-set face, checked then unchecked, each normal, hover,
 // pressed, disabled.
 struct CheckBoxImageSet {
-  ByteSet checkedNormal, checkedHover, checkedPressed, checkedDisabled;
-  ByteSet uncheckedNormal, uncheckedHover, uncheckedPressed, uncheckedDisabled;
+  ByteSet checkedNormal{}, checkedHover{}, checkedPressed{}, checkedDisabled{};
+  ByteSet uncheckedNormal{}, uncheckedHover{}, uncheckedPressed{}, uncheckedDisabled{};
 };
 
 // The faces a check box can have.
