@@ -6,6 +6,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/product_settings.cmake)
 add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra
+  # A name that hides another, and a class with virtual functions whose destructor is not, are
+  # faults in every build, the tests' included.
+  -Wshadow -Wnon-virtual-dtor -Werror=shadow -Werror=non-virtual-dtor
   # Sources are UTF-8; narrow literals are program text in code page 936.
   -finput-charset=UTF-8 -fexec-charset=GBK
   $<$<BOOL:${PROJECT_WARNINGS_AS_ERRORS}>:-Werror>

@@ -7,6 +7,7 @@
 #include "app/shell/builtin_resources.h"
 #include "app/shell/program_constants.h"
 #include "resource_ids.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/menus_pictures/image_layout.h"
 
 GlobalObject<MainWindowParts> MainWindow("MainWindow");
@@ -20,7 +21,7 @@ constexpr COLORREF kLightGrey = 0xECECEC;
 UserRoutine captionButtonRoutine;
 UserRoutine mainMenuRoutine;
 
-// The routines of later parts, reached through what they install.
+// Routines of the modules above this one, reached through what they install.
 intptr_t OnCaptionButtonClicked(const EventArgs& args) {
   return captionButtonRoutine ? CallRoutineWithArgs(captionButtonRoutine, args) : 0;
 }
@@ -91,7 +92,6 @@ ShapeCreateOptions DotOptions(int parent, int x, int y) {
           .borderAlpha = 255};
 }
 
-int Truncated(double value) { return static_cast<int>(value); }
 
 }  // namespace
 
@@ -188,8 +188,8 @@ void BuildMainWindow() {
   w.dots[3].Create(window, DotOptions(panel, dotsX2, w.dots[2].Top() + 40));
   w.seconds.Create(window, FieldOptions(fields, w.minutes.Left() + 195, &w.fieldFrame));
 
-  w.saveButton.CreateStyled(window, {.x = Truncated((w.form.Width() - 140) / 2.0),
-                                     .y = Truncated((w.form.Height() - 40) / 2.0 - 80),
+  w.saveButton.CreateStyled(window, {.x = TruncateToInt((w.form.Width() - 140) / 2.0),
+                                     .y = TruncateToInt((w.form.Height() - 40) / 2.0 - 80),
                                      .width = 140,
                                      .height = 40,
                                      .caption = "修改时间",

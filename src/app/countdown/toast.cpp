@@ -16,7 +16,7 @@
 
 GlobalObject<ToastParts> Toast("Toast");
 
-bool DelayWithMessages(int64_t amount, int unit) { return WaitPumpingMessages(amount, unit); }
+bool DelayWithMessages(int64_t amount, WaitUnit unit) { return WaitPumpingMessages(amount, unit); }
 
 bool IsToastShowing() { return Toast.Exists() && Toast->showing; }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/shell/global_object.h"
+#include "app/shell/threads.h"
 #include "ui/controls/label.h"
 #include "ui/forms/skin_form.h"
 #include "ui/menus_pictures/picture_box.h"
@@ -30,7 +31,7 @@ std::string ToastText();
 
 // Waits amount x unit (0 milliseconds, 1 seconds, 2 minutes, 3 hours) while every message is
 // dispatched; a WM_QUIT taken during the wait is posted again. Always true.
-bool DelayWithMessages(int64_t amount, int unit = 0);
+bool DelayWithMessages(int64_t amount, WaitUnit unit = WaitUnit::Milliseconds);
 
 // The toast's window, label and picture while it shows; a long-lived object. Made afresh
 // for every toast: a closed form and its controls start from nothing.

@@ -111,13 +111,13 @@ void DispatchPendingMessages() {
 
 bool IsWindowAlive(HWND window) { return IsWindow(window) != FALSE; }
 
-bool WaitPumpingMessages(int64_t amount, int unit) {
+bool WaitPumpingMessages(int64_t amount, WaitUnit unit) {
   int64_t multiplier = 1;
   switch (unit) {
-    case 1: multiplier = 1000; break;
-    case 2: multiplier = 60000; break;
-    case 3: multiplier = 3600000; break;
-    default: break;
+    case WaitUnit::Seconds: multiplier = 1000; break;
+    case WaitUnit::Minutes: multiplier = 60000; break;
+    case WaitUnit::Hours: multiplier = 3600000; break;
+    case WaitUnit::Milliseconds: break;
   }
   if (amount > 0) PumpedWait(nullptr, static_cast<uint64_t>(amount) * static_cast<uint64_t>(multiplier));
   return true;
@@ -128,7 +128,7 @@ void TimerDelay(int64_t milliseconds, int mode) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
     return;
   }
-  WaitPumpingMessages(milliseconds, 4);
+  WaitPumpingMessages(milliseconds);
 }
 
 bool WaitForHandle(HANDLE handle, int timeoutMs) {

@@ -27,9 +27,9 @@ bool WaitAnsweringSentMessages(HANDLE handle);
 // A time-out of 0 means no limit.
 bool WaitWithMessages(HANDLE handle, uint64_t timeoutMs = 0);
 
-// The same wait for amount x unit, with no handle. Units: 0 and 4 milliseconds,
-// 1 seconds, 2 minutes, 3 hours. Always true.
-bool WaitPumpingMessages(int64_t amount, int unit);
+enum class WaitUnit { Milliseconds = 0, Seconds = 1, Minutes = 2, Hours = 3 };
+// The same wait for amount x unit, with no handle. Always true.
+bool WaitPumpingMessages(int64_t amount, WaitUnit unit = WaitUnit::Milliseconds);
 // Mode 1 sleeps without processing messages; any other mode waits with messages flowing.
 void TimerDelay(int64_t milliseconds, int mode);
 // True when the handle was signalled; waits without processing messages. A time-out of 0

@@ -47,7 +47,3 @@ void CreateGlobalObjects() {
 void DestroyGlobalObjects() {
   for (GlobalObjectSlot* slot : CreationOrder()) slot->Destroy();
 }
-
-void CreateAllGlobals() { CreateGlobalObjects(); }
-
-void DestroyAllGlobals() { DestroyGlobalObjects(); }

@@ -4,8 +4,3 @@
 void CreateGlobalObjects();
 // Destroys them in the same order (creation order, not its reverse).
 void DestroyGlobalObjects();
-
-// CreateGlobalObjects; the first step of the program.
-void CreateAllGlobals();
-// DestroyGlobalObjects; the shut-down routine of the orderly exit.
-void DestroyAllGlobals();

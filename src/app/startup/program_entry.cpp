@@ -18,8 +18,8 @@
 
 void ProgramEntry() {
   InstallOutOfMemoryHandler();
-  CreateAllGlobals();
-  RegisterShutdownRoutine(DestroyAllGlobals);
+  CreateGlobalObjects();
+  RegisterShutdownRoutine(DestroyGlobalObjects);
   StartUiLibrary();
   InstallFormCaptionButtons();
   StartupRoutine();

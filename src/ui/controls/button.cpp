@@ -151,13 +151,13 @@ bool Button::SetStateImages(const ButtonStateImages& given, std::optional<int> r
 }
 
 bool Button::SetStateImages(const std::optional<ByteSet>& normal, const std::optional<ByteSet>& hover,
-                            const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabled,
+                            const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabledImage,
                             std::optional<int> repaint) {
   if (mode != kFaceImage) return false;
   if (normal) images.normal = *normal;
   if (hover) images.hover = *hover;
   if (pressed) images.pressed = *pressed;
-  if (disabled) images.disabled = *disabled;
+  if (disabledImage) images.disabled = *disabledImage;
   if (!repaint || *repaint == 1) {
     Redraw();
     // The pointer may rest on the button: its look fades back with the new images.

@@ -57,7 +57,7 @@ struct ImageButtonOptions {
 
 // The four state images of the image mode.
 struct ButtonStateImages {
-  ByteSet normal, hover, pressed, disabled;
+  ByteSet normal{}, hover{}, pressed{}, disabled{};
 };
 
 // The push button: a face painted in one of the ButtonFaceKind modes that fades to its hot
@@ -80,7 +80,7 @@ class Button : public UiControl {
   // unless repaint is given as other than 1, repaints and fades back to the normal look.
   bool SetStateImages(const ButtonStateImages& images, std::optional<int> repaint = std::nullopt);
   bool SetStateImages(const std::optional<ByteSet>& normal, const std::optional<ByteSet>& hover,
-                      const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabled,
+                      const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabledImage,
                       std::optional<int> repaint = std::nullopt);
   ButtonStateImages GetStateImages() const { return images; }
   // The second colour defaults to the face colour. Repaints.

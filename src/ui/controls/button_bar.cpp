@@ -160,10 +160,10 @@ void ButtonBar::LayoutButtons() {
 }
 
 int ButtonBar::HitTest(int x, int y) const {
-  const int localX = x - formX, localY = y - formY;
+  const int barX = x - formX, barY = y - formY;
   for (size_t n = 0; n < state.rectangles.size() && n < state.buttons.size(); ++n) {
     const RECT& rect = state.rectangles[n];
-    if (localX >= rect.left && localX <= rect.right && localY >= rect.top && localY <= rect.bottom &&
+    if (barX >= rect.left && barX <= rect.right && barY >= rect.top && barY <= rect.bottom &&
         !state.buttons[n].disabled)
       return static_cast<int>(n + 1);
   }

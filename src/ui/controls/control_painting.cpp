@@ -266,16 +266,16 @@ void BlitComponentToWindow(HWND window, int componentIndex) {
   if (record) CopyAreaToWindow(window, DrawnArea(window, *record));
 }
 
-bool UiControl::PutSurface(MemoryDc* picture, int mode) {
+bool UiControl::PutSurface(MemoryDc* picture, SurfaceMerge mode) {
   ComponentRecord* record = Record();
   if (!record || !RegistryEntryOf(hostWindow)) return false;
-  if (picture && *picture && mode >= 0 && mode <= 2) {
+  if (picture && *picture && mode >= SurfaceMerge::Copy && mode <= SurfaceMerge::SurfaceOver) {
     if (!record->surface) record->surface = CreateSurfaceDc();
     HDC surface = record->surface.Dc();
     HDC given = picture->Dc();
-    if (mode == 0) {
+    if (mode == SurfaceMerge::Copy) {
       BitBlt(surface, 0, 0, width, height, given, 0, 0, SRCCOPY);
-    } else if (mode == 1) {
+    } else if (mode == SurfaceMerge::PictureOver) {
       AlphaBlendPerPixel(surface, 0, 0, width, height, given, 0, 0, width, height, 255);
     } else {
       AlphaBlendPerPixel(given, 0, 0, width, height, surface, 0, 0, width, height, 255);

@@ -255,10 +255,11 @@ class UiControl : public UiElement {
   MemoryDc CreateSurfaceDc() const;
   // The current surface, 0 when none.
   HDC SurfaceDc() const;
-  // Merges the caller's picture into the surface and presents: mode 0 copies it, 1 blends it
-  // over the surface, 2 blends the surface over it; the picture is released by those modes
-  // and left alone by any other. A null picture only presents. False when not registered.
-  bool PutSurface(MemoryDc* picture, int mode);
+  enum class SurfaceMerge { Copy = 0, PictureOver = 1, SurfaceOver = 2 };
+  // Merges the caller's picture into the surface and presents; the picture is released by
+  // those modes and left alone by any other value. A null picture only presents. False when
+  // not registered.
+  bool PutSurface(MemoryDc* picture, SurfaceMerge mode);
   // An encoded image of the control. Through its paint: the control's own drawing as PNG,
   // empty when the control is hidden and so does not paint. Otherwise: its area of the form's
   // picture, scaled to the size asked for, in the format asked for (PNG by default).

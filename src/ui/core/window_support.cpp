@@ -115,18 +115,20 @@ namespace {
 // The window-long index of each kind, from kind 1.
 constexpr int kWindowLongIndexes[] = {0, GWL_EXSTYLE, GWLP_HINSTANCE, GWLP_ID, GWL_STYLE, GWLP_WNDPROC,
                                       GWLP_HWNDPARENT};
-bool IsWindowLongKind(int kind) { return kind >= 1 && kind <= 6; }
+bool IsWindowLongKind(WindowLongKind kind) {
+  return kind >= WindowLongKind::ExStyle && kind <= WindowLongKind::Parent;
+}
 
 }  // namespace
 
-intptr_t GetWindowLongByKind(HWND window, int kind) {
+intptr_t GetWindowLongByKind(HWND window, WindowLongKind kind) {
   if (!IsWindowLongKind(kind)) return 0;
-  return GetWindowLongPtrW(window, kWindowLongIndexes[kind]);
+  return GetWindowLongPtrW(window, kWindowLongIndexes[static_cast<int>(kind)]);
 }
 
-intptr_t SetWindowLongByKind(HWND window, intptr_t value, int kind) {
+intptr_t SetWindowLongByKind(HWND window, intptr_t value, WindowLongKind kind) {
   if (!IsWindowLongKind(kind)) return 0;
-  return SetWindowLongPtrW(window, kWindowLongIndexes[kind], value);
+  return SetWindowLongPtrW(window, kWindowLongIndexes[static_cast<int>(kind)], value);
 }
 
 bool HasTransparentExStyle(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }

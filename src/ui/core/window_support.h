@@ -48,11 +48,11 @@ void RefreshChildWindows(HWND window, bool skipLibraryChildren = false);
 
 bool IsVisibleWindow(HWND window);
 HWND GetParentOrAncestor(HWND window, UINT ancestorFlag = 0);
-// GetWindowLongPtr by kind: 1 ex-style, 2 instance, 3 id, 4 style, 5 window procedure,
-// 6 parent.
-intptr_t GetWindowLongByKind(HWND window, int kind);
+enum class WindowLongKind { ExStyle = 1, Instance = 2, Id = 3, Style = 4, Procedure = 5, Parent = 6 };
+// GetWindowLongPtr by kind; 0 for a value outside the kinds.
+intptr_t GetWindowLongByKind(HWND window, WindowLongKind kind);
 // Its twin: sets the value of that kind and answers the previous one; 0 for any other kind.
-intptr_t SetWindowLongByKind(HWND window, intptr_t value, int kind);
+intptr_t SetWindowLongByKind(HWND window, intptr_t value, WindowLongKind kind);
 bool HasTransparentExStyle(HWND window);
 bool HasDialogFrame(HWND window);
 void ClearLayeredStyle(HWND window);

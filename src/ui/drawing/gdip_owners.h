@@ -50,6 +50,13 @@ using OwnedGdipRegion = std::unique_ptr<Gdiplus::GpRegion, GdipRegionDeleter>;
 using OwnedGdipPath = std::unique_ptr<Gdiplus::GpPath, GdipPathDeleter>;
 using OwnedGdipImageAttributes = std::unique_ptr<Gdiplus::GpImageAttributes, GdipImageAttributesDisposer>;
 
+// A new, empty path that fills by the alternate rule; empty when GDI+ refuses.
+inline OwnedGdipPath NewPath() {
+  Gdiplus::GpPath* path = nullptr;
+  Gdiplus::DllExports::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
+  return OwnedGdipPath(path);
+}
+
 // A new 32-bit ARGB bitmap, all pixels transparent; empty for a side below 1.
 inline OwnedGdipBitmap NewArgbBitmap(int width, int height) {
   if (width < 1 || height < 1) return nullptr;

@@ -145,9 +145,13 @@ namespace {
 
 std::atomic<uint32_t> decodeCount{0};
 
-class ByteStream final : public IStream {
+// The interface is a private base: a stream is handed out only by New and Clone and deleted
+// only by its own Release, so nothing reaches the interface's non-virtual destructor.
+class ByteStream final : private IStream {
  public:
-  ByteStream(std::shared_ptr<const ByteSet> bytes, uint64_t position) : bytes_(std::move(bytes)), position_(position) {}
+  static IStream* New(std::shared_ptr<const ByteSet> bytes, uint64_t position) {
+    return new (std::nothrow) ByteStream(std::move(bytes), position);
+  }
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;
 
@@ -238,11 +242,12 @@ class ByteStream final : public IStream {
   }
   HRESULT STDMETHODCALLTYPE Clone(IStream** clone) override {
     if (!clone) return STG_E_INVALIDPOINTER;
-    *clone = new (std::nothrow) ByteStream(bytes_, position_);
+    *clone = New(bytes_, position_);
     return *clone ? S_OK : E_OUTOFMEMORY;
   }
 
  private:
+  ByteStream(std::shared_ptr<const ByteSet> bytes, uint64_t position) : bytes_(std::move(bytes)), position_(position) {}
   ~ByteStream() = default;
 
   uint64_t Remaining() const { return position_ < bytes_->size() ? bytes_->size() - position_ : 0; }
@@ -256,7 +261,7 @@ class ByteStream final : public IStream {
 
 IStream* CreateByteStream(std::shared_ptr<const ByteSet> bytes) {
   if (!bytes) return nullptr;
-  return new (std::nothrow) ByteStream(std::move(bytes), 0);
+  return ByteStream::New(std::move(bytes), 0);
 }
 
 uint32_t ImageDecodeCount() { return decodeCount.load(); }

@@ -10,6 +10,7 @@
 #include "ui/core/window_support.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/forms/form_composition.h"
@@ -24,8 +25,7 @@ namespace flat = Gdiplus::DllExports;
 constexpr int kStepCount = 10;
 
 // Every step value is worked out in double precision and stored truncated toward zero, so
-// running values carry their truncation from step to step.
-int Truncated(double value) { return static_cast<int>(value); }
+// running values carry their truncation from step to step (TruncateToInt).
 
 // Clears the frame's top-left width x height, so that a blend does not show the frame before.
 void ClearFrameArea(const MemoryDc& frame, int width, int height) {
@@ -90,10 +90,10 @@ std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect) 
   switch (kind) {
     case kShowZoomIn:
     case kShowZoomInRecoil:
-      w = Truncated(0.3 * width);
-      h = Truncated(0.3 * height);
-      x = Truncated(left + (width - w) / 2.0);
-      y = Truncated(top + (height - h) / 2.0);
+      w = TruncateToInt(0.3 * width);
+      h = TruncateToInt(0.3 * height);
+      x = TruncateToInt(left + (width - w) / 2.0);
+      y = TruncateToInt(top + (height - h) / 2.0);
       delayPerStep = kind == kShowZoomIn ? 2 : 5;
       break;
     case kShowFadeIn: delayPerStep = 4; break;
@@ -101,22 +101,22 @@ std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect) 
     case kShowUnfoldFromRight: x = left + width, w = 0; break;
     case kShowUnfoldFromBottom: y = top + height, h = 0; break;
     case kShowUnfoldFromTop: h = 0; break;
-    case kShowUnfoldFromMiddleRow: y = Truncated(top + height / 2.0), h = 0; break;
-    case kShowUnfoldFromMiddleColumn: x = Truncated(left + width / 2.0), w = 0; break;
+    case kShowUnfoldFromMiddleRow: y = TruncateToInt(top + height / 2.0), h = 0; break;
+    case kShowUnfoldFromMiddleColumn: x = TruncateToInt(left + width / 2.0), w = 0; break;
   }
   // The recoil grows in six steps, then gives a little for three.
   const double growSteps = kind == kShowZoomInRecoil ? 6.0 : 10.0;
-  const int dx = Truncated((width - w) / growSteps), dy = Truncated((height - h) / growSteps);
+  const int dx = TruncateToInt((width - w) / growSteps), dy = TruncateToInt((height - h) / growSteps);
 
   std::vector<AnimationStep> steps;
   for (int i = 1; i <= kStepCount; ++i) {
     switch (kind) {
       case kShowZoomIn:
-        x = Truncated(x - dx / 2.0), y = Truncated(y - dy / 2.0), w += dx, h += dy;
+        x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), w += dx, h += dy;
         break;
       case kShowZoomInRecoil:
         if (i <= 6) {
-          x = Truncated(x - dx / 2.0), y = Truncated(y - dy / 2.0), w += dx, h += dy;
+          x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), w += dx, h += dy;
           if (i == 6) w = width - 1, h = height - 1;
         } else {
           x += 3, y += 3, w -= 6, h -= 6;
@@ -126,8 +126,8 @@ std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect) 
       case kShowUnfoldFromRight: x -= dx, w += dx; break;
       case kShowUnfoldFromBottom: y -= dy, h += dy; break;
       case kShowUnfoldFromTop: h += dy; break;
-      case kShowUnfoldFromMiddleRow: y = Truncated(y - dy / 2.0), h += dy; break;
-      case kShowUnfoldFromMiddleColumn: x = Truncated(x - dx / 2.0), w += dx; break;
+      case kShowUnfoldFromMiddleRow: y = TruncateToInt(y - dy / 2.0), h += dy; break;
+      case kShowUnfoldFromMiddleColumn: x = TruncateToInt(x - dx / 2.0), w += dx; break;
     }
     if (i == kStepCount)
       steps.push_back({left, top, width, height, 255, delayPerStep * i});
@@ -142,7 +142,7 @@ std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect,
   const int width = RectWidth(windowRect), height = RectHeight(windowRect);
   int x = windowRect.left, y = windowRect.top, w = width, h = height;
   const double part = kind == kClosePulse ? 0.02 : 0.1;
-  const int dx = Truncated(width * part), dy = Truncated(height * part);
+  const int dx = TruncateToInt(width * part), dy = TruncateToInt(height * part);
   int fadeDelay = firstDelay > 0 ? firstDelay : 80;
 
   std::vector<AnimationStep> steps;
@@ -150,35 +150,35 @@ std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect,
     AnimationStep step{0, 0, 0, 0, 255 - 25 * i, 20 - i};
     switch (kind) {
       case kCloseShrinkToCentre:
-        x = Truncated(x + dx / 2.0), y = Truncated(y + dy / 2.0), w -= dx, h -= dy;
+        x = TruncateToInt(x + dx / 2.0), y = TruncateToInt(y + dy / 2.0), w -= dx, h -= dy;
         break;
       case kClosePulse:
         if (i <= 5)
-          x = Truncated(x + dx / 2.0), y = Truncated(y + dy / 2.0), w -= dx, h -= dy;
+          x = TruncateToInt(x + dx / 2.0), y = TruncateToInt(y + dy / 2.0), w -= dx, h -= dy;
         else
-          x = Truncated(x - dx / 2.0), y = Truncated(y - dy / 2.0), w += dx, h += dy;
+          x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), w += dx, h += dy;
         step.delay = 30 - 2 * i;
         break;
       case kCloseFadeOut:
         // Ever shorter pauses, never none.
-        fadeDelay = std::max(Truncated(fadeDelay - 3.0 * i), 1);
+        fadeDelay = std::max(TruncateToInt(fadeDelay - 3.0 * i), 1);
         step.delay = fadeDelay;
         if (i == kStepCount) step.alpha = 0;
         break;
-      case kCloseCollapseToMiddleRow: y = Truncated(y + dy / 2.0), h -= dy; break;
+      case kCloseCollapseToMiddleRow: y = TruncateToInt(y + dy / 2.0), h -= dy; break;
       case kCloseRollUp: h -= dy; break;
       case kCloseRollDown: y += dy, h -= dy; break;
       case kCloseFoldLeft: w -= dx; break;
       case kCloseFoldRight: x += dx, w -= dx; break;
-      case kCloseCollapseToMiddleColumn: x = Truncated(x + dx / 2.0), w -= dx; break;
+      case kCloseCollapseToMiddleColumn: x = TruncateToInt(x + dx / 2.0), w -= dx; break;
       case kCloseSwitchOff:
-        y = Truncated(y + dy / 2.0), h -= dy;
+        y = TruncateToInt(y + dy / 2.0), h -= dy;
         if (i >= 8) {
           // The last third-off does not move the frame: it keeps drifting by half a step.
-          h = Truncated(h - h / 3.0);
+          h = TruncateToInt(h - h / 3.0);
           step.alpha = 255;
           step.delay = 50 - i;
-          step.lineWidth = Truncated(width / static_cast<double>(i - 7));
+          step.lineWidth = TruncateToInt(width / static_cast<double>(i - 7));
           step.hazeAlpha = 210 - 20 * i;
         }
         break;

@@ -33,12 +33,12 @@ struct ImageLayer {
 
 // What SkinForm::SetBackground changes; what is not given stays as it is.
 struct BackgroundChange {
-  std::optional<COLORREF> color;
-  std::optional<int> alpha;
-  std::optional<ByteSet> imageBytes;  // given empty: the image is removed
-  std::optional<int> imageMode;
-  bool crossFade = false;             // show the change as a cross-fade
-  std::optional<int> interval;        // ms per cross-fade step; 60
+  std::optional<COLORREF> color{};
+  std::optional<int> alpha{};
+  std::optional<ByteSet> imageBytes{};  // given empty: the image is removed
+  std::optional<int> imageMode{};
+  bool crossFade = false;               // show the change as a cross-fade
+  std::optional<int> interval{};        // ms per cross-fade step; 60
 };
 
 // Starts a window timer, as SetTimer without a procedure does: the timer id, 0 on failure.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/forms/form_animations.h"
 #include "ui/forms/form_presenter.h"
 
@@ -19,11 +20,6 @@ constexpr int kDegreesPerStep = 9;
 constexpr double kPi = 3.141592;
 constexpr double kFullTurn = 6.283184;
 constexpr double kEpsilon = 1e-7;
-
-// Toward zero, kept inside what an int holds.
-int Truncated(double value) {
-  return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
 
 // The angle of the step in whole degrees: closing turns from 171 down to 0, opening from 9
 // up to 180.
@@ -46,7 +42,7 @@ POINT ProjectFlipCorner(const FlipCorner& corner, double turn, double tilt, int 
   if (depth == 0) return POINT{0, 0};
   const double scale = distance / depth;
   if (scale < -kEpsilon) return POINT{0, 0};
-  return POINT{Truncated(x * scale), Truncated(y * scale)};
+  return POINT{TruncateToInt(x * scale), TruncateToInt(y * scale)};
 }
 
 void TraceEdgeSteps(int x1, int y1, int x2, int y2, std::vector<POINT>& points) {
@@ -91,13 +87,13 @@ BLENDFUNCTION MakeFlipBlend(int alpha) {
 void FlipTransition(HWND window, int width, int height, HDC source, bool closing) {
   RECT bounds{};
   if (!source || width < 1 || height < 1 || !IsWindow(window) || !GetWindowRect(window, &bounds)) return;
-  const int faceWidth = Truncated(0.8 * width), faceHeight = Truncated(0.8 * height);
-  const int centreX = Truncated(width / 2.0), centreY = Truncated(height / 2.0);
+  const int faceWidth = TruncateToInt(0.8 * width), faceHeight = TruncateToInt(0.8 * height);
+  const int centreX = TruncateToInt(width / 2.0), centreY = TruncateToInt(height / 2.0);
   const double halfWidth = faceWidth / 2.0, halfHeight = faceHeight / 2.0;
   // Top-left, bottom-left, bottom-right, top-right, about the face's centre.
   const FlipCorner corners[4] = {
       {-halfWidth, -halfHeight, 0}, {-halfWidth, halfHeight, 0}, {halfWidth, halfHeight, 0}, {halfWidth, -halfHeight, 0}};
-  const int distance = Truncated((faceWidth + faceHeight) * 1.5);
+  const int distance = TruncateToInt((faceWidth + faceHeight) * 1.5);
 
   const MemoryDc frame = CreateMemoryDc(RECT{0, 0, width, height});
   if (!frame) return;
@@ -115,7 +111,7 @@ void FlipTransition(HWND window, int width, int height, HDC source, bool closing
     }
     const int projectedWidth = projected[3].x - projected[0].x;
     // Centres the top edge on the frame's centre.
-    const int offset = Truncated(centreX - projected[0].x - projectedWidth / 2.0);
+    const int offset = TruncateToInt(centreX - projected[0].x - projectedWidth / 2.0);
     for (POINT& point : projected) point.x += offset;
     TraceEdgeSteps(projected[0].x, projected[0].y, projected[3].x, projected[3].y, topEdge);
     TraceEdgeSteps(projected[1].x, projected[1].y, projected[2].x, projected[2].y, bottomEdge);

@@ -17,6 +17,7 @@
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/component_lookup.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/forms/form_creation.h"
 #include "ui/forms/form_placement.h"
 #include "ui/forms/form_properties.h"
@@ -27,8 +28,6 @@ namespace {
 
 // Anchor values at or below this count as never measured.
 constexpr float kUnmeasured = 0.0000001f;
-
-int Truncated(float value) { return static_cast<int>(value); }
 
 }  // namespace
 
@@ -344,24 +343,24 @@ FormAnswer FormPlacement::OnAnchorLayout(const FormMessage& m) {
     const auto clientWidth = static_cast<float>(client.right);
     const auto clientHeight = static_cast<float>(client.bottom);
     if (a.left && a.top && a.right && a.bottom) {
-      send(component, private_message::kRepositionLeft, Truncated(clientWidth * a.values[0]));
-      send(component, private_message::kRepositionTop, Truncated(clientHeight * a.values[1]));
-      send(component, private_message::kRepositionWidth, Truncated(clientWidth * a.values[2]));
-      send(component, private_message::kRepositionHeight, Truncated(clientHeight * a.values[3]));
+      send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * a.values[0]));
+      send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * a.values[1]));
+      send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * a.values[2]));
+      send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * a.values[3]));
     } else if (a.left || a.top) {
       // Anchored right and bottom as well as left or top: the component keeps its place.
       if (!a.right || !a.bottom) {
-        if (a.left) send(component, private_message::kRepositionLeft, Truncated(clientWidth * a.values[0]));
-        if (a.top) send(component, private_message::kRepositionTop, Truncated(clientHeight * a.values[1]));
-        if (a.right) send(component, private_message::kRepositionWidth, Truncated(clientWidth * a.values[2]));
-        if (a.bottom) send(component, private_message::kRepositionHeight, Truncated(clientHeight * a.values[3]));
+        if (a.left) send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * a.values[0]));
+        if (a.top) send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * a.values[1]));
+        if (a.right) send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * a.values[2]));
+        if (a.bottom) send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * a.values[3]));
       }
     } else {
       if (a.right)
-        send(component, private_message::kRepositionWidth, Truncated(a.values[2] + static_cast<float>(widthGrowth)));
+        send(component, private_message::kRepositionWidth, TruncateToInt(a.values[2] + static_cast<float>(widthGrowth)));
       if (a.bottom)
         send(component, private_message::kRepositionHeight,
-             Truncated(a.values[3] + static_cast<float>(heightGrowth)));
+             TruncateToInt(a.values[3] + static_cast<float>(heightGrowth)));
     }
     DispatchPendingMessages();
   }

@@ -26,7 +26,6 @@ class FormReference {
   SkinForm* BindToWindowHandle(HWND window);
   // 1 once the form is bound; 0 for none, and the reference stays.
   int AttachObject(SkinForm* form);
-  int AssignObject(SkinForm* form) { return AttachObject(form); }
 
  private:
   SkinForm* form_ = nullptr;

@@ -38,12 +38,6 @@ ImagePlace PlaceImage(int mode, int areaWidth, int areaHeight, int iw, int ih, i
 
 uint8_t ClampAlpha(int alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0, 255)); }
 
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* path = nullptr;
-  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-  return OwnedGdipPath(path);
-}
-
 // The border lines' shape: rounded on whole pixels, or a plain rectangle.
 void AddBorderShape(Gdiplus::GpPath* path, bool rounded, float x, float y, float width, float height, int radius) {
   flat::GdipResetPath(path);

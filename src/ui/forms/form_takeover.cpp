@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kStyleKind = 4;
-constexpr int kProcedureKind = 5;
-
 // The style a framed top-level window gets when it is presented layered.
 constexpr LONG_PTR kStrippedFrameStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX;
 // Overlapped and dialog frames, visible or not, whose system frame a layered form replaces.
@@ -40,7 +37,7 @@ RECT RectOfWindow(HWND window) {
   return rect;
 }
 
-LONG_PTR StyleOf(HWND window) { return GetWindowLongByKind(window, kStyleKind); }
+LONG_PTR StyleOf(HWND window) { return GetWindowLongByKind(window, WindowLongKind::Style); }
 
 }  // namespace
 
@@ -48,13 +45,13 @@ void StripFrameStyle(HWND window) {
   const LONG_PTR style = StyleOf(window);
   bool framed = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
   for (const LONG_PTR frame : kFrameStyles) framed = framed || style == frame;
-  if (framed) SetWindowLongByKind(window, kStrippedFrameStyle, kStyleKind);
+  if (framed) SetWindowLongByKind(window, kStrippedFrameStyle, WindowLongKind::Style);
 }
 
 void AttachAsChildWindow(HWND window, HWND parent) {
   LONG_PTR style = StyleOf(window);
   if (style & WS_POPUP) style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_CLIPCHILDREN);
-  SetWindowLongByKind(window, style | WS_CHILD, kStyleKind);
+  SetWindowLongByKind(window, style | WS_CHILD, WindowLongKind::Style);
   SetParent(window, parent);
 }
 
@@ -65,7 +62,7 @@ bool SkinForm::CanTakeOver(HWND window) const {
   if (ReadOwnProperty(window, kForeignHostIndexProperty) > 0 || RegistryIndexOf(window) > 0) return false;
   // A library window whose form has gone: its own procedure would hand every message back
   // to the form's, without end.
-  if (GetWindowLongByKind(window, kProcedureKind) == reinterpret_cast<intptr_t>(&LibraryWindowProcedure))
+  if (GetWindowLongByKind(window, WindowLongKind::Procedure) == reinterpret_cast<intptr_t>(&LibraryWindowProcedure))
     return false;
   return !(binding_.window && IsWindowAlive(binding_.window));
 }
@@ -78,9 +75,9 @@ void SkinForm::ForgetWindowClass() {
 
 void SkinForm::SubclassTakenOverWindow(HWND window) {
   // The property is in place before the first message reaches the form's procedure.
-  kept_.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongByKind(window, kProcedureKind));
+  kept_.previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongByKind(window, WindowLongKind::Procedure));
   SetProcedureProperty(window, kept_.previousWindowProc);
-  SetWindowLongByKind(window, reinterpret_cast<intptr_t>(&LibraryWindowProcedure), kProcedureKind);
+  SetWindowLongByKind(window, reinterpret_cast<intptr_t>(&LibraryWindowProcedure), WindowLongKind::Procedure);
 }
 
 HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
@@ -96,8 +93,8 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   // The window keeps its place and size: within its parent when it has one.
   const bool hasParent = HasParentWindow(window);
   const RECT rect = RectOfWindow(window);
-  const int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
-  placement_.SetWindowSize(width, height);
+  const int x = rect.left, y = rect.top, windowWidth = RectWidth(rect), windowHeight = RectHeight(rect);
+  placement_.SetWindowSize(windowWidth, windowHeight);
   painting_.ExpectFirstShow();
   StyleName("0");
 
@@ -130,7 +127,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   binding_.window = window;
   SetHostWindow(window);
   // The element keeps its copy of the style, which the shadow window paints as long as it lives.
-  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = width, .height = height,
+  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = windowWidth, .height = windowHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
   frame_.SetBorderProperties(window, shadowStyle, frame_.kept().cornerRadius);
   background_.ApplyWindowRegion();
@@ -151,7 +148,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   }
 
   // The taskbar's window menu stays; child windows do not clip the form's own drawing.
-  SetWindowLongByKind(window, (StyleOf(window) | WS_SYSMENU) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), kStyleKind);
+  SetWindowLongByKind(window, (StyleOf(window) | WS_SYSMENU) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), WindowLongKind::Style);
   ResetCaptionFontAndLayers();
   painting_.MarkPaintPending();
   caption_.LayoutCaptionText();
@@ -163,7 +160,7 @@ HWND SkinForm::TakeOverWindow(HWND window, const TakeOverOptions& options) {
   if (layered) painting_.Redraw(IsWindowVisible(window) != FALSE);
   // Its former position, in its parent or on the screen, becomes its offset from the owner.
   if (bound != FormPlacement::OwnerBindingKind::kNone)
-    MoveWindow(window, ownerRect.left + x, ownerRect.top + y, width, height, FALSE);
+    MoveWindow(window, ownerRect.left + x, ownerRect.top + y, windowWidth, windowHeight, FALSE);
   if (options.acceptFiles) AcceptFileDrops(window);
   return window;
 }
@@ -188,7 +185,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   if (popup) {
     AttachAsChildWindow(window, options.parent);
   } else if (StyleOf(window) & WS_CLIPCHILDREN) {
-    SetWindowLongByKind(window, StyleOf(window) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), kStyleKind);
+    SetWindowLongByKind(window, StyleOf(window) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN), WindowLongKind::Style);
   }
   // The host is the top-level window the embedded one lives in.
   HWND host = GetAncestor(window, GA_ROOTOWNER);
@@ -200,8 +197,8 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   if (RegistryEntry* hostEntry = RegistryEntryOf(host)) hostEntry->embeddedWindows.push_back(window);
 
   const RECT rect = GetWindowRectInParent(window);
-  const int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
-  placement_.SetWindowSize(width, height);
+  const int x = rect.left, y = rect.top, windowWidth = RectWidth(rect), windowHeight = RectHeight(rect);
+  placement_.SetWindowSize(windowWidth, windowHeight);
   StyleName("0");
   binding_.embedded = true;
 
@@ -230,7 +227,7 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   const int index = TakeRegistryEntry();
   if (RegistryEntry* entry = ComponentRegistry->Entry(index)) entry->window = window;
   MarkLibraryWindow(window);
-  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = width, .height = height,
+  SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = windowWidth, .height = windowHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
   background_.ApplyWindowRegion();
 

@@ -135,8 +135,8 @@ class SkinForm : public UiElement {
   // The title; with send (the default) the window text too, which redraws the caption.
   std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> send = std::nullopt);
   bool MoveAndResize(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
-                     std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt) {
-    return placement_.MoveAndResize(x, y, width, height);
+                     std::optional<int> newWidth = std::nullopt, std::optional<int> newHeight = std::nullopt) {
+    return placement_.MoveAndResize(x, y, newWidth, newHeight);
   }
 
   // ---- Routines ----
@@ -169,10 +169,10 @@ class SkinForm : public UiElement {
   int GetBackgroundAlpha() const { return background_.Alpha(); }
   int GetBackgroundImageMode() const { return background_.state().imageMode; }
   ByteSet GetBackgroundImageBytes() const { return background_.state().imageBytes; }
-  int AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> width = std::nullopt,
-                    std::optional<int> height = std::nullopt, std::optional<int> alpha = std::nullopt,
+  int AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> layerWidth = std::nullopt,
+                    std::optional<int> layerHeight = std::nullopt, std::optional<int> alpha = std::nullopt,
                     bool redraw = false) {
-    return background_.AddImageLayer(bytes, x, y, width, height, alpha, redraw);
+    return background_.AddImageLayer(bytes, x, y, layerWidth, layerHeight, alpha, redraw);
   }
   void SetClipToRoundRegion(bool flag) { frame_.SetClipToRoundRegion(flag); }
   void SetBorderColor(COLORREF color, int alpha) { frame_.SetBorderColor(color, alpha); }
@@ -211,9 +211,9 @@ class SkinForm : public UiElement {
   void SetLayeredMode(bool layered) { painting_.SetLayeredMode(layered); }
   HDC GetBackgroundCacheDC() const { return painting_.GetBackgroundCacheDC(); }
   int GetCompositePixelColor(int x, int y) { return painting_.GetCompositePixelColor(x, y); }
-  ByteSet SnapshotToImage(const std::string& format = {}, std::optional<int> width = std::nullopt,
-                          std::optional<int> height = std::nullopt) {
-    return painting_.SnapshotToImage(format, width, height);
+  ByteSet SnapshotToImage(const std::string& format = {}, std::optional<int> imageWidth = std::nullopt,
+                          std::optional<int> imageHeight = std::nullopt) {
+    return painting_.SnapshotToImage(format, imageWidth, imageHeight);
   }
   void PlayShowAnimation(std::optional<int> kind = std::nullopt) { animations_.PlayShowAnimation(kind); }
 
@@ -241,7 +241,6 @@ class SkinForm : public UiElement {
   // ---- Focus and the mouse ----
   int SetFocusedComponent(int component) { return input_.SetFocusedComponent(component); }
   int GetFocusedComponent() const { return input_.FocusedComponent(); }
-  int GetFocusedComponentIndex() const { return input_.FocusedComponent(); }
   int IsComponentFocused(int component) const { return input_.IsComponentFocused(component); }
   void FocusNextComponent() { input_.FocusNextComponent(); }
   int GetHotComponent() const { return input_.HotComponent(); }

@@ -108,7 +108,7 @@ void PopupMenu::HideMenuChain(bool skipCloseRoutine) {
   if (closeRoutine && !skipCloseRoutine) {
     const std::weak_ptr<bool> living = alive;
     const uint64_t shown = generation;
-    WaitPumpingMessages(kCloseWait, 0);
+    WaitPumpingMessages(kCloseWait);
     // Closed, destroyed or popped again meanwhile: this hiding is over.
     if (living.expired() || state.window != window || generation != shown) return;
     const UserRoutine routine = closeRoutine;

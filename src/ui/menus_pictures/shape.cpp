@@ -21,12 +21,6 @@ Gdiplus::ARGB Argb(COLORREF color, int alpha) { return ColorToArgb(color, static
 
 bool IsLine(int kind) { return kind == kShapeHorizontalLine || kind == kShapeVerticalLine; }
 
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* path = nullptr;
-  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-  return OwnedGdipPath(path);
-}
-
 // The figure of the kind inset by `inset` from the top-left corner, with the size w x h
 // for the closed figures; lines run along the top or left edge `inset` in.
 void AddFigure(Gdiplus::GpPath* path, int kind, float inset, float w, float h, float lineLength, float radius) {

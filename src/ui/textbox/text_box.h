@@ -76,8 +76,8 @@ class TextBox : public UiControl {
   bool GetCharacterPoints(int paragraph, int line, std::vector<TextPointF>& points) const {
     return CharacterPoints(text_.document, metrics_, paragraph, line, points);
   }
-  int GetCharacterX(int paragraph, int line, int k, bool rightEdge, float* width = nullptr) const {
-    return CharacterX(text_.document, metrics_, paragraph, line, k, rightEdge, width);
+  int GetCharacterX(int paragraph, int line, int k, bool rightEdge, float* characterWidth = nullptr) const {
+    return CharacterX(text_.document, metrics_, paragraph, line, k, rightEdge, characterWidth);
   }
   // The visible lines, searched downward or upward from the first visible one.
   void UpdateVisibleLines(bool downward = true);
@@ -206,7 +206,7 @@ class TextBox : public UiControl {
   // Set when given and not 0; they show at the next UpdateScrollRange.
   int LeftPadding(std::optional<int> pixels = std::nullopt);
   int TopPadding(std::optional<int> pixels = std::nullopt);
-  void SetShortcutsDisabled(bool disabled) { look_.shortcutsDisabled = disabled; }
+  void SetShortcutsDisabled(bool off) { look_.shortcutsDisabled = off; }
   void SetDisabledTextColor(COLORREF color, int alpha);
   // Each set when given (line spacing at least 1); answers the paragraph spacing. No re-layout.
   int SetSpacing(std::optional<int> line, std::optional<int> paragraph);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "ui/core/private_messages.h"
-#include "ui/textbox/file_handle.h"
+#include "ui/textbox/byte_buffer.h"
 #include "ui/textbox/text_input.h"
 
 namespace {
@@ -167,7 +167,7 @@ std::string TextBox::Text(std::optional<std::string> text, std::optional<int> re
     return *text;
   }
   if (text_.inputMode == kInputPassword) return WideToProgramText(text_.hidden);
-  FileHandle joined;
+  ByteBuffer joined;
   joined.Open();
   for (int p = 1; p <= text_.document.Count(); ++p) {
     if (p > 1) joined.Append(BytesOf(L"\r\n"));

@@ -16,8 +16,8 @@
 int TextBox::CountTextCharacters(std::string_view text, std::optional<int> minimum) {
   int count = 0;
   for (std::size_t i = 0; i < text.size(); ++count) {
-    const auto byte = static_cast<BYTE>(text[i]);
-    i += IsDBCSLeadByteEx(936, byte) && i + 1 < text.size() ? 2 : 1;
+    const auto leadByte = static_cast<BYTE>(text[i]);
+    i += IsDBCSLeadByteEx(936, leadByte) && i + 1 < text.size() ? 2 : 1;
   }
   return minimum ? std::max(count, *minimum) : count;
 }

@@ -179,7 +179,7 @@ void TextBox::SetSelection(int startParagraph, int startLine, int startColumn, i
 }
 
 int TextBox::SelectAll() {
-  if (const int disabled = Disabled(); disabled != 0) return disabled;
+  if (const int refusal = Disabled(); refusal != 0) return refusal;
   const TextDocument& document = text_.document;
   if (document.IsEmpty() || (document.Count() == 1 && document.At(1).text.empty())) return 0;
   SetSelection(TextPoint{1, 0}, document.End());

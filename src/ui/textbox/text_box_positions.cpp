@@ -75,8 +75,8 @@ int TextBox::EnsureCaretVisible(TextPosition position) {
   const RECT end = GetLineRect(document.Count(), last.LineCount());
   const int gap = static_cast<int>(text.bottom - end.bottom) - 2;
   if (gap >= 2 && metrics_.verticalOffset >= 1) {
-    const int position = scrollBar_.Position(std::max(1, scrollBar_.Position() - gap));
-    metrics_.verticalOffset = position - 1;
+    const int barPosition = scrollBar_.Position(std::max(1, scrollBar_.Position() - gap));
+    metrics_.verticalOffset = barPosition - 1;
     UpdateVisibleLines(false);
     changed = true;
   }

@@ -312,8 +312,8 @@ void TextBox::DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRe
   points.reserve(at.size());
   for (const TextPointF& p : at) points.emplace_back(p.x, p.y);
 
-  const bool disabled = Disabled() != 0;
-  const Gdiplus::ARGB textColor = disabled ? ColorToArgb(look_.disabledTextColor, static_cast<uint8_t>(look_.disabledTextAlpha))
+  const bool isDisabled = Disabled() != 0;
+  const Gdiplus::ARGB textColor = isDisabled ? ColorToArgb(look_.disabledTextColor, static_cast<uint8_t>(look_.disabledTextAlpha))
                                            : ColorToArgb(font.colour, kTextAlpha);
   SetTextRenderingForFont(canvas.GetGraphics(), font.name);
 
@@ -321,7 +321,7 @@ void TextBox::DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRe
     DrawTextWithEffect(canvas, Width(), Height(),
                        GlowLine{.text = characters,
                                 .points = &points,
-                                .textColor = disabled ? look_.disabledTextColor : font.colour,
+                                .textColor = isDisabled ? look_.disabledTextColor : font.colour,
                                 .glowColor = font.glowColour,
                                 .radius = font.glowRadius,
                                 .fontName = font.name,

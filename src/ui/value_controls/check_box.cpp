@@ -166,12 +166,12 @@ void CheckBox::SetStateImageSet(const CheckBoxImageSet& images, bool repaint) {
 }
 
 bool CheckBox::SetStateImages(const std::optional<ByteSet>& normal, const std::optional<ByteSet>& hover,
-                              const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabled,
+                              const std::optional<ByteSet>& pressed, const std::optional<ByteSet>& disabledImage,
                               std::optional<bool> captionOverImage) {
   if (normal) state.buttonImages.normal = *normal;
   if (hover) state.buttonImages.hover = *hover;
   if (pressed) state.buttonImages.pressed = *pressed;
-  if (disabled) state.buttonImages.disabled = *disabled;
+  if (disabledImage) state.buttonImages.disabled = *disabledImage;
   if (captionOverImage) state.captionOverImage = *captionOverImage;
   return state.captionOverImage;
 }

@@ -91,16 +91,16 @@ struct SwitchCreateOptions {
 
 // What CheckBox::SetSwitchStyle replaces; what is not given stays.
 struct SwitchStyle {
-  std::optional<std::string> onText, offText;
-  std::optional<COLORREF> onColor, offColor, knobColor;
-  std::optional<ByteSet> onImage, offImage;
+  std::optional<std::string> onText{}, offText{};
+  std::optional<COLORREF> onColor{}, offColor{}, knobColor{};
+  std::optional<ByteSet> onImage{}, offImage{};
 };
 
 // The eight images of the image-set face, checked then unchecked, each normal, hover,
 // pressed, disabled.
 struct CheckBoxImageSet {
-  ByteSet checkedNormal, checkedHover, checkedPressed, checkedDisabled;
-  ByteSet uncheckedNormal, uncheckedHover, uncheckedPressed, uncheckedDisabled;
+  ByteSet checkedNormal{}, checkedHover{}, checkedPressed{}, checkedDisabled{};
+  ByteSet uncheckedNormal{}, uncheckedHover{}, uncheckedPressed{}, uncheckedDisabled{};
 };
 
 // The faces a check box can have.
@@ -139,7 +139,7 @@ class CheckBox : public UiControl {
   // The image button's images; each given one is stored. Answers caption over image.
   bool SetStateImages(const std::optional<ByteSet>& normal, const std::optional<ByteSet>& hover = std::nullopt,
                       const std::optional<ByteSet>& pressed = std::nullopt,
-                      const std::optional<ByteSet>& disabled = std::nullopt,
+                      const std::optional<ByteSet>& disabledImage = std::nullopt,
                       std::optional<bool> captionOverImage = std::nullopt);
   // The icon button's icon and placement; each given one is stored. Answers icon above caption.
   bool SetIcon(const std::optional<ByteSet>& icon, std::optional<bool> iconAboveCaption = std::nullopt);

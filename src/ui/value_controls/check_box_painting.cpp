@@ -41,12 +41,6 @@ OwnedGdipStringFormat CaptionFormat(int flags) {
   return format;
 }
 
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* path = nullptr;
-  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-  return OwnedGdipPath(path);
-}
-
 void FillWithLinearGradient(GdipCanvas& canvas, Gdiplus::GpPath* path, Gdiplus::PointF from, Gdiplus::PointF to,
                             Gdiplus::ARGB start, Gdiplus::ARGB end) {
   Gdiplus::GpLineGradient* gradient = nullptr;
@@ -135,7 +129,7 @@ void CheckBox::DrawTickBox(GdipCanvas& canvas, const FontRecord& font) {
   flat::GdipSetClipRectI(graphics, 0, 0, width + 1, height + 1, Gdiplus::CombineModeReplace);
   const int x = -1;
   int iw = kNoTextWidth;
-  const bool disabled = Disabled() != 0;
+  const bool isDisabled = Disabled() != 0;
   const bool checked = IsChecked();
   // A piece at its own size, its top where it centres on the control's height in whole pixels.
   auto piece = [&](int number, float scale = 1) {
@@ -158,7 +152,7 @@ void CheckBox::DrawTickBox(GdipCanvas& canvas, const FontRecord& font) {
     if (checked && paintFrame == 4) piece(4, kSmallTickScale);
     else piece(paintFrame);
   } else {
-    piece(disabled ? 6 : state.hovered ? 2 : 5);
+    piece(isDisabled ? 6 : state.hovered ? 2 : 5);
     if (checked) piece(3);
   }
 
@@ -194,9 +188,9 @@ void CheckBox::DrawBox(GdipCanvas& canvas, const FontRecord& font) {
   const float x = 0;
   const float cy = static_cast<float>((height - kBoxSide) / 2);
   int iw = 13;
-  const bool disabled = Disabled() != 0;
+  const bool isDisabled = Disabled() != 0;
   const bool checked = IsChecked();
-  const bool hover = state.hovered && !disabled;
+  const bool hover = state.hovered && !isDisabled;
   const bool drawn = !state.imageSetMode;
   const CheckBoxImageSet& set = state.imageSet;
   const COLORREF accent = kCheckAccentColor;
@@ -251,12 +245,12 @@ void CheckBox::DrawBox(GdipCanvas& canvas, const FontRecord& font) {
   if (state.pressed && !drawn) stateImage(checked ? set.checkedPressed : set.uncheckedPressed, 1);
   if (checked) {
     if (!drawn) {
-      if (!hover) stateImage(disabled ? set.checkedDisabled : set.checkedNormal, 2);
+      if (!hover) stateImage(isDisabled ? set.checkedDisabled : set.checkedNormal, 2);
     } else if (Gdiplus::GpImage* tick = recolouredTick.Decode(AccentTick())) {
       canvas.DrawImageSized(tick, x + 2, cy, 13, 12);
     }
   } else if (!drawn && !hover) {
-    stateImage(disabled ? set.uncheckedDisabled : set.uncheckedNormal, 2);
+    stateImage(isDisabled ? set.uncheckedDisabled : set.uncheckedNormal, 2);
   }
 
   flat::GdipSetClipRectI(graphics, 0, 0, width + 1, height + 1, Gdiplus::CombineModeReplace);

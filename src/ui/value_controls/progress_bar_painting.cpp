@@ -26,12 +26,6 @@ constexpr int kDefaultTextSize = 12;
 
 Gdiplus::ARGB Argb(COLORREF color, int alpha) { return ColorToArgb(color, static_cast<uint8_t>(alpha)); }
 
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* path = nullptr;
-  flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-  return OwnedGdipPath(path);
-}
-
 OwnedGdipBrush NewGradient(float x1, float y1, Gdiplus::ARGB from, float x2, float y2, Gdiplus::ARGB to) {
   const Gdiplus::PointF a(x1, y1), b(x2, y2);
   Gdiplus::GpLineGradient* gradient = nullptr;

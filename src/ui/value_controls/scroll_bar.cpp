@@ -29,7 +29,6 @@ constexpr float kArrowCornerRadius = 1;
 // The names a draw hook reads the three values of a paint by.
 constexpr const char kDrawHookNames[] = "当前位置|最大位置|最小位置";
 
-int32_t Trunc(double value) { return TruncateToInt(value); }
 
 bool Hits(const Gdiplus::RectF& rect, double x, double y) {
   if (rect.Width <= 0 || rect.Height <= 0) return false;
@@ -38,14 +37,8 @@ bool Hits(const Gdiplus::RectF& rect, double x, double y) {
 }
 
 RECT Truncated(const Gdiplus::RectF& rect) {
-  return RECT{Trunc(rect.X), Trunc(rect.Y), Trunc(static_cast<double>(rect.X) + rect.Width),
-              Trunc(static_cast<double>(rect.Y) + rect.Height)};
-}
-
-OwnedGdipPath NewPath() {
-  Gdiplus::GpPath* made = nullptr;
-  GdipCreatePath(Gdiplus::FillModeAlternate, &made);
-  return OwnedGdipPath(made);
+  return RECT{TruncateToInt(rect.X), TruncateToInt(rect.Y), TruncateToInt(static_cast<double>(rect.X) + rect.Width),
+              TruncateToInt(static_cast<double>(rect.Y) + rect.Height)};
 }
 
 // Two half circles of the width's diameter joined by the sides: the rounded style's track
@@ -195,14 +188,14 @@ int ScrollBar::WheelStep(std::optional<int> value) {
   return state.wheelStep;
 }
 
-bool ScrollBar::SuppressNextEvent(std::optional<bool> flag) {
+bool ScrollBar::SuppressEvents(std::optional<bool> flag) {
   if (flag) suppressNext = *flag;
   return suppressNext;
 }
 
 void ScrollBar::SetThumbLength(int length) { state.thumb.Height = static_cast<float>(length); }
 
-int ScrollBar::GetThumbLength() const { return Trunc(state.thumb.Height); }
+int ScrollBar::GetThumbLength() const { return TruncateToInt(state.thumb.Height); }
 
 void ScrollBar::SetTrackLength(int length) {
   const int h = std::max(length, 0);
@@ -225,7 +218,7 @@ void ScrollBar::LayoutParts() {
   state.thumb.Width = state.track.Width - 2;
 }
 
-int ScrollBar::FreeLength() const { return Trunc(state.track.Height - 2.0 * arrowLength - state.thumb.Height); }
+int ScrollBar::FreeLength() const { return TruncateToInt(state.track.Height - 2.0 * arrowLength - state.thumb.Height); }
 
 double ScrollBar::TopmostThumb() const { return arrowLength + 1.0; }
 
@@ -545,7 +538,7 @@ void ScrollBar::Draw(GdipCanvas& canvas) {
   if ((state.fadeMode && state.hotPart == kScrollPartNone) || state.maximum <= 1) return;
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   const Gdiplus::RectF& track = state.track;
-  const int l = Trunc(track.X), m = Trunc(track.Y), o = Trunc(track.Width), t = Trunc(track.Height);
+  const int l = TruncateToInt(track.X), m = TruncateToInt(track.Y), o = TruncateToInt(track.Width), t = TruncateToInt(track.Height);
   // A bar without size has nothing to show.
   if (!graphics || o <= 0 || t <= 0) return;
   SetDrawHookInfo(state.position, state.maximum, state.minimum, 0, kDrawHookNames);
@@ -565,7 +558,7 @@ void ScrollBar::DrawTrack(GdipCanvas& canvas, int l, int m, int o, int t) {
   const int a = arrowLength;
   if (state.trackPainter.IsConfigured()) {
     const int iw = state.trackPainter.GetNormalImageSize().width;
-    state.trackPainter.SetTargetRect(Trunc(l + (o - iw) / 2.0), m + a, iw, t - 2 * a - 2);
+    state.trackPainter.SetTargetRect(TruncateToInt(l + (o - iw) / 2.0), m + a, iw, t - 2 * a - 2);
     state.trackPainter.PaintNormal(canvas);
     return;
   }
@@ -588,7 +581,7 @@ void ScrollBar::PaintPart(StatePainter& painter, GdipCanvas& canvas, int l, int 
                           bool hot) {
   // The painter's own image width, centred across the track.
   const int iw = painter.GetNormalImageSize().width;
-  painter.SetTargetRect(Trunc(l + (o - iw) / 2.0), Trunc(part.Y), iw, Trunc(part.Height - 1));
+  painter.SetTargetRect(TruncateToInt(l + (o - iw) / 2.0), TruncateToInt(part.Y), iw, TruncateToInt(part.Height - 1));
   if (hot && state.buttonDown)
     painter.PaintPressed(canvas);
   else if (hot)
@@ -647,8 +640,8 @@ void ScrollBar::DrawArrow(GdipCanvas& canvas, bool first, int l, int o) {
   GdipGetImageWidth(image, &iw);
   GdipGetImageHeight(image, &ih);
   const double shift = style == kScrollBarRounded ? (first ? -1 : 1) : 0;
-  const int x = Trunc(arrow.X + (arrow.Width - static_cast<double>(iw)) / 2);
-  const int y = Trunc(arrow.Y + (arrow.Height - static_cast<double>(ih)) / 2 + shift);
+  const int x = TruncateToInt(arrow.X + (arrow.Width - static_cast<double>(iw)) / 2);
+  const int y = TruncateToInt(arrow.Y + (arrow.Height - static_cast<double>(ih)) / 2 + shift);
   canvas.DrawImageSized(image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(iw),
                         static_cast<float>(ih));
 }

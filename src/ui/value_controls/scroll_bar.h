@@ -119,8 +119,7 @@ class ScrollBar : public UiControl {
   int GetWheelStep() const { return state.wheelStep; }
   // The next position-changed event is swallowed, then the flag clears itself. Stores when
   // given; answers the flag.
-  bool SuppressNextEvent(std::optional<bool> flag = std::nullopt);
-  bool SuppressEvents(std::optional<bool> flag = std::nullopt) { return SuppressNextEvent(flag); }
+  bool SuppressEvents(std::optional<bool> flag = std::nullopt);
 
   // Thumb height; no layout, no repaint. Drawing lengthens a thumb below 10 for good.
   void SetThumbLength(int length);

@@ -11,17 +11,12 @@
 
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
+#include "ui/drawing/float_truncation.h"
 
 namespace {
 
 // Truncates toward zero into the int range; a value that is not a number is 0. The
 // divisions below meet a zero range or a zero track, which give infinities.
-int TruncToInt(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
-  return static_cast<int>(std::clamp(std::trunc(value), kLow, kHigh));
-}
-
 int SumToInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -99,7 +94,7 @@ void Slider::LayoutThumb() {
   int lead = t.left;
   if (state.maximum != state.minimum) {
     const double scale = static_cast<double>(t.right - t.left - extent) / (static_cast<double>(state.maximum) - state.minimum);
-    lead = TruncToInt(t.left + (static_cast<double>(state.position) - state.minimum) * scale);
+    lead = TruncateToInt(t.left + (static_cast<double>(state.position) - state.minimum) * scale);
   }
   if (state.position == state.minimum || lead < t.left) lead = t.left;
   // Second, so that a range of one value puts the thumb at the end.
@@ -107,10 +102,10 @@ void Slider::LayoutThumb() {
   RECT& u = state.thumb;
   if (state.vertical) {
     u.top = lead;
-    u.left = TruncToInt(t.top - state.thumbWidth / 2.0);
+    u.left = TruncateToInt(t.top - state.thumbWidth / 2.0);
   } else {
     u.left = lead;
-    u.top = TruncToInt(t.top - state.thumbHeight / 2.0);
+    u.top = TruncateToInt(t.top - state.thumbHeight / 2.0);
   }
   u.right = u.left + state.thumbWidth;
   u.bottom = u.top + state.thumbHeight;
@@ -170,7 +165,7 @@ void Slider::StepPage(int direction, std::optional<POINT> point, bool byMouse) {
   if (!state.jump || length <= 0) return;
   const int along = state.vertical ? ToLocalY(point->y) : ToLocalX(point->x);
   const double ratio = (static_cast<double>(state.maximum) - state.minimum + 1) / length;
-  state.position = TruncToInt((along - state.track.left) * ratio + state.minimum - 1);
+  state.position = TruncateToInt((along - state.track.left) * ratio + state.minimum - 1);
   Settle(old, byMouse);
 }
 
@@ -180,7 +175,7 @@ void Slider::DragTo(LPARAM pointer, bool byMouse) {
   const int extent = state.vertical ? state.thumbHeight : state.thumbWidth;
   const double perValue =
       static_cast<double>(TrackLength() - extent) / (static_cast<double>(state.maximum) - state.minimum);
-  const int delta = perValue > 0 && std::isfinite(perValue) ? TruncToInt(moved / perValue) : 0;
+  const int delta = perValue > 0 && std::isfinite(perValue) ? TruncateToInt(moved / perValue) : 0;
   state.position = SumToInt(static_cast<int64_t>(state.positionAtPress) + delta);
   Settle(old, byMouse);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/drawing/argb_color.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/rounded_rect_path.h"
 #include "ui/value_controls/slider.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-int Trunc(double value) { return static_cast<int>(std::trunc(value)); }
 
 // Turns along/across values into canvas rectangles and points.
 struct Axis {
@@ -73,9 +73,9 @@ void PaintImagePart(GdipCanvas& canvas, StatePainter& painter, bool hover, const
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   Gdiplus::GraphicsState saved = 0;
   flat::GdipSaveGraphics(graphics, &saved);
-  flat::GdipSetClipRectI(graphics, Trunc(clip.X), Trunc(clip.Y), Trunc(clip.Width), Trunc(clip.Height),
+  flat::GdipSetClipRectI(graphics, TruncateToInt(clip.X), TruncateToInt(clip.Y), TruncateToInt(clip.Width), TruncateToInt(clip.Height),
                          Gdiplus::CombineModeIntersect);
-  painter.SetTargetRect(Trunc(target.X), Trunc(target.Y), Trunc(target.Width), Trunc(target.Height));
+  painter.SetTargetRect(TruncateToInt(target.X), TruncateToInt(target.Y), TruncateToInt(target.Width), TruncateToInt(target.Height));
   if (hover)
     painter.PaintHover(canvas);
   else
@@ -122,24 +122,24 @@ void DrawSliderParts(GdipCanvas& canvas, int x0, int y0, const SliderLook& look)
   if (!look.imageMode) {
     const float T = look.trackThickness;
     const float y = c0 + tt + (4 - T) / 2;
-    const OwnedGdipPath track = RoundedPath(axis.Box(a0 + tl, y, Trunc(L), T), 1);
+    const OwnedGdipPath track = RoundedPath(axis.Box(a0 + tl, y, TruncateToInt(L), T), 1);
     Fill(canvas, track.get(), ColorToArgb(kWhite, 200));
     FillGradient(canvas, track.get(), axis.Point(a0 + tl, y), axis.Point(a0 + tl, y + T),
                  ColorToArgb(look.trackTint, 80), ColorToArgb(look.trackTint, 60));
     Outline(canvas, track.get(), ColorToArgb(kBlack, 80));
   } else if (look.trackPainter) {
     const int ih = ImageThickness(*look.trackPainter, look.hover, look.vertical);
-    const int along = Trunc(a0 + tl + Q), length = Trunc(L - 2 * Q);
-    const int across = Trunc(c0 + tt + (4 - ih) / 2.0), thickness = std::max(4, ih);
-    const int centre = Trunc(a0 + ul - tl + uw / 2);
+    const int along = TruncateToInt(a0 + tl + Q), length = TruncateToInt(L - 2 * Q);
+    const int across = TruncateToInt(c0 + tt + (4 - ih) / 2.0), thickness = std::max(4, ih);
+    const int centre = TruncateToInt(a0 + ul - tl + uw / 2);
     PaintImagePart(canvas, *look.trackPainter, look.hover, axis.Box(along, across, length, thickness),
-                   axis.Box(centre, across, Trunc(tr - centre - Q), thickness));
+                   axis.Box(centre, across, TruncateToInt(tr - centre - Q), thickness));
   }
 
   if (look.jump && look.maximum != 0) {
-    const int s = Trunc(static_cast<double>(look.spanLength) * L / look.maximum);
+    const int s = TruncateToInt(static_cast<double>(look.spanLength) * L / look.maximum);
     if (!look.imageMode) {
-      const OwnedGdipPath span = RectanglePath(axis.Box(Trunc(a0 + look.spanStart + tl - 1) + 2, Trunc(c0 + tt + 1), s - 3, 2));
+      const OwnedGdipPath span = RectanglePath(axis.Box(TruncateToInt(a0 + look.spanStart + tl - 1) + 2, TruncateToInt(c0 + tt + 1), s - 3, 2));
       Outline(canvas, span.get(), ColorToArgb(look.spanColor, 150));
       Fill(canvas, span.get(), ColorToArgb(look.spanColor, 200));
     } else if (look.spanPainter && look.spanPainter->IsConfigured()) {
@@ -149,30 +149,30 @@ void DrawSliderParts(GdipCanvas& canvas, int x0, int y0, const SliderLook& look)
   }
 
   if (!look.imageMode) {
-    const int f = atMaximum ? Trunc(L) : Trunc(ul - tl - 1 + uw / 2);
+    const int f = atMaximum ? TruncateToInt(L) : TruncateToInt(ul - tl - 1 + uw / 2);
     const float F = look.filledThickness;
-    const float across = Trunc(c0 + tt + (4 - F) / 2);
+    const float across = TruncateToInt(c0 + tt + (4 - F) / 2);
     // Vertical: one pixel lower and one shorter, so that it meets the track's rounded start.
-    const OwnedGdipPath filled = look.vertical ? RectanglePath(axis.Box(Trunc(a0 + tl) + 1, across, f - 1, F))
-                                               : RectanglePath(axis.Box(Trunc(a0 + tl), across, f, F));
+    const OwnedGdipPath filled = look.vertical ? RectanglePath(axis.Box(TruncateToInt(a0 + tl) + 1, across, f - 1, F))
+                                               : RectanglePath(axis.Box(TruncateToInt(a0 + tl), across, f, F));
     Outline(canvas, filled.get(), ColorToArgb(look.filledColor, 200));
     Fill(canvas, filled.get(), ColorToArgb(look.filledColor, 200));
   } else if (look.filledPainter) {
     const int ih = ImageThickness(*look.filledPainter, look.hover, look.vertical);
-    const int along = Trunc(a0 + tl + Q), length = Trunc(L - 2 * Q);
-    const int across = Trunc(c0 + tt + (4 - ih) / 2.0), thickness = std::max(4, ih);
-    const int shown = atMaximum ? Trunc(L) : Trunc(ul - tl + uw / 2 - Q);
+    const int along = TruncateToInt(a0 + tl + Q), length = TruncateToInt(L - 2 * Q);
+    const int across = TruncateToInt(c0 + tt + (4 - ih) / 2.0), thickness = std::max(4, ih);
+    const int shown = atMaximum ? TruncateToInt(L) : TruncateToInt(ul - tl + uw / 2 - Q);
     PaintImagePart(canvas, *look.filledPainter, look.hover, axis.Box(along, across, length, thickness),
                    axis.Box(along, across, shown, thickness));
   }
 
   if (!look.imageMode) {
     const float d = look.hover ? look.hoverThumbDiameter : look.thumbDiameter;
-    int along = Trunc(a0 + ul + (uw - d) / 2);
-    if (ur >= tr) along = Trunc(tr - d + 1);
-    if (ul <= tl) along = Trunc(tl);
+    int along = TruncateToInt(a0 + ul + (uw - d) / 2);
+    if (ur >= tr) along = TruncateToInt(tr - d + 1);
+    if (ul <= tl) along = TruncateToInt(tl);
     // Centred on the band's middle, two pixels below the thumb rectangle's centre line.
-    const int across = Trunc(c0 + tt + 2 - d / 2);
+    const int across = TruncateToInt(c0 + tt + 2 - d / 2);
     const Gdiplus::RectF box = axis.Box(along, across, d, d);
     Gdiplus::GpPath* path = nullptr;
     flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
@@ -196,9 +196,9 @@ void DrawSliderParts(GdipCanvas& canvas, int x0, int y0, const SliderLook& look)
     const float iAlong = look.vertical ? size.height : size.width;
     const float iAcross = look.vertical ? size.width : size.height;
     // Centred on the thumb rectangle and one pixel further across.
-    const Gdiplus::RectF target = axis.Box(Trunc(Trunc(a0 + ul) + (uw - iAlong) / 2),
-                                           Trunc(Trunc(c0 + ut) + (uh - iAcross + 1) / 2 + 1), uw, uh);
-    look.thumbPainter->SetTargetRect(Trunc(target.X), Trunc(target.Y), Trunc(target.Width), Trunc(target.Height));
+    const Gdiplus::RectF target = axis.Box(TruncateToInt(TruncateToInt(a0 + ul) + (uw - iAlong) / 2),
+                                           TruncateToInt(TruncateToInt(c0 + ut) + (uh - iAcross + 1) / 2 + 1), uw, uh);
+    look.thumbPainter->SetTargetRect(TruncateToInt(target.X), TruncateToInt(target.Y), TruncateToInt(target.Width), TruncateToInt(target.Height));
     if (look.hover)
       look.thumbPainter->PaintHover(canvas);
     else

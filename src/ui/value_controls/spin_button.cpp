@@ -144,9 +144,9 @@ void SpinButton::LayoutFor(int w, int h) {
 }
 
 int SpinButton::HitTest(int x, int y) const {
-  const int localX = x - formX, localY = y - formY;
+  const int spinX = x - formX, spinY = y - formY;
   const auto inside = [&](const RECT& r) {
-    return localX >= r.left && localX <= r.right && localY >= r.top && localY <= r.bottom;
+    return spinX >= r.left && spinX <= r.right && spinY >= r.top && spinY <= r.bottom;
   };
   if (inside(firstPart)) return 1;
   if (inside(secondPart)) return 2;

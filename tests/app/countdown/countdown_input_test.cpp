@@ -67,7 +67,7 @@ TEST_F(CountdownInputTest, AFieldTypedAndSavedBecomesThePresetAndTheStartButtonC
   });
   test::PumpUntil([&] { return w().seconds.Text() == "45"; }, 3000);
   typing.join();
-  EXPECT_EQ(w().form.GetFocusedComponentIndex(), w().seconds.GetComponentIndex());
+  EXPECT_EQ(w().form.GetFocusedComponent(), w().seconds.GetComponentIndex());
   EXPECT_EQ(w().seconds.Text(), "45");
   EXPECT_TRUE(w().edited[2]);
   // The focused field shows the save button.

@@ -96,8 +96,8 @@ TEST_P(MessageDispatch, PostedBirthAndDeathMessagesNeverReachTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MessageDispatch, testing::ValuesIn(kRoads),
-                         [](const testing::TestParamInfo<Road>& info) {
-                           std::string name = info.param.name;
+                         [](const testing::TestParamInfo<Road>& road) {
+                           std::string name = road.param.name;
                            std::string out;
                            for (char c : name)
                              if (c != ' ' && c != '-') out += c;

@@ -192,10 +192,10 @@ TEST(WaitPumpingMessages, WaitsWithWindowsResponsive) {
   });
   PostMessageW(window.hwnd(), WM_APP, 0, 0);
   ULONGLONG start = GetTickCount64();
-  EXPECT_TRUE(WaitPumpingMessages(0, 0));
+  EXPECT_TRUE(WaitPumpingMessages(0, WaitUnit::Milliseconds));
   EXPECT_LT(GetTickCount64() - start, 50u);
   start = GetTickCount64();
-  EXPECT_TRUE(WaitPumpingMessages(1, 1));
+  EXPECT_TRUE(WaitPumpingMessages(1, WaitUnit::Seconds));
   EXPECT_GE(GetTickCount64() - start, 950u);
   EXPECT_EQ(handled, 1);
 }

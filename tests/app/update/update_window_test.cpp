@@ -43,7 +43,7 @@ bool PumpThroughFiltersUntil(const std::function<bool()>& condition, ULONGLONG t
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   while (!condition()) {
     if (GetTickCount64() >= end) return false;
-    WaitPumpingMessages(20, 0);
+    WaitPumpingMessages(20);
   }
   return true;
 }
@@ -259,7 +259,7 @@ TEST_F(StartupCheckTest, HandsTheResultToTheLoopOnceAndOnlyWhenTheCheckHasEnded)
   EXPECT_FALSE(check.Start(settings, window, [](const UpdateInfo&) {}));
   // The same number from anywhere before the end does nothing.
   PostMessageW(window, kUpdateCheckEndedMessage, 0, 0);
-  WaitPumpingMessages(100, 0);
+  WaitPumpingMessages(100);
   EXPECT_TRUE(results.empty());
   EXPECT_FALSE(check.Ended());
   SetEvent(release);
@@ -269,7 +269,7 @@ TEST_F(StartupCheckTest, HandsTheResultToTheLoopOnceAndOnlyWhenTheCheckHasEnded)
   EXPECT_EQ(results[0].latestVersion, "2.02");
   EXPECT_EQ(results[0].downloadUrl, server.Url("/files/new.exe"));
   PostMessageW(window, kUpdateCheckEndedMessage, 0, 0);
-  WaitPumpingMessages(50, 0);
+  WaitPumpingMessages(50);
   EXPECT_EQ(results.size(), 1u);
   CloseHandle(release);
 }
@@ -290,7 +290,7 @@ TEST_F(StartupCheckTest, ASilentServerHoldsNothingUp) {
                                      .apiSecret = test::kTestApiSecret,
                                      .timePageUrl = silent.Url("/time")};
     ASSERT_TRUE(check.Start(settings, window, [&](const UpdateInfo&) { told = true; }));
-    WaitPumpingMessages(300, 0);
+    WaitPumpingMessages(300);
     EXPECT_FALSE(told);
     EXPECT_FALSE(check.Ended());
   }

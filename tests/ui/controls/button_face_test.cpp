@@ -281,9 +281,9 @@ TEST_F(ButtonFaceTest, ImageKindClampsItsImageAtTheTopLeft) {
         EXPECT_TRUE(Near(picture.At(corner.x, corner.y), RgbOf(kBorder), 24)) << corner.x << ", " << corner.y;
     }
     EXPECT_EQ(picture.At((kX + right) / 2, (kY + bottom) / 2), kInside);
-    if (c.drawnWidth < kW) EXPECT_EQ(picture.At(right + 1, kY + 1), kBackground);
-    if (c.drawnHeight < kH) EXPECT_EQ(picture.At(kX + 1, bottom + 1), kBackground);
-    if (unscaled) EXPECT_EQ(picture.At(kX + 1, kY + 1), kInside) << "copied pixel for pixel";
+    if (c.drawnWidth < kW) { EXPECT_EQ(picture.At(right + 1, kY + 1), kBackground); }
+    if (c.drawnHeight < kH) { EXPECT_EQ(picture.At(kX + 1, bottom + 1), kBackground); }
+    if (unscaled) { EXPECT_EQ(picture.At(kX + 1, kY + 1), kInside) << "copied pixel for pixel"; }
   }
 }
 
@@ -373,9 +373,9 @@ TEST_F(ButtonFaceTest, CaptionAlignmentsColoursAndHoverUnderline) {
     face.alignment = c.alignment, face.plainAlignment = c.plainAlignment;
     const RECT text = BoundsOf(Paint(face), IsRedText);
     ASSERT_GT(text.right, text.left);
-    if (c.expectedPlace < 0) EXPECT_LT(text.left, kX + 8);
-    if (c.expectedPlace > 0) EXPECT_GT(text.right, kX + kW - 8);
-    if (c.expectedPlace == 0) EXPECT_NEAR((text.left + text.right) / 2, kX + kW / 2, 3);
+    if (c.expectedPlace < 0) { EXPECT_LT(text.left, kX + 8); }
+    if (c.expectedPlace > 0) { EXPECT_GT(text.right, kX + kW - 8); }
+    if (c.expectedPlace == 0) { EXPECT_NEAR((text.left + text.right) / 2, kX + kW / 2, 3); }
   }
 
   ButtonFace disabled = MakeFace(kFaceStyled);
@@ -529,8 +529,9 @@ TEST_F(ButtonFaceTest, ScreenshotOfTheFaceMatrix) {
     for (int state = 0; state < 4; ++state) samples.push_back(pixels.At(state * kCellW + 5 + 3, row * kCellH + 4 + 6));
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b)
-        if (!(row == 1 && a == 0 && b == 3))  // a disabled styled face keeps its normal look
+        if (!(row == 1 && a == 0 && b == 3)) {  // a disabled styled face keeps its normal look
           EXPECT_NE(samples[a], samples[b]) << "states " << a << " and " << b;
+        }
   }
 }
 

@@ -213,17 +213,18 @@ TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
     GdiFlush();
     return test::ReadDibPixels(static_cast<HBITMAP>(GetCurrentObject(control->SurfaceDc(), OBJ_BITMAP))).At(1, 1);
   };
+  using Merge = UiControl::SurfaceMerge;
   struct Case {
-    int mode;
+    Merge mode;
     uint32_t given;
     uint32_t expected;
     bool released;
   };
   const Case cases[] = {
-      {0, 0x80008000u, 0x80008000u, true},   // copied as it is
-      {1, 0xFF0000FFu, 0xFF0000FFu, true},   // an opaque picture over the surface
-      {2, 0xFF00FF00u, 0xFFFF0000u, true},   // the opaque surface over the picture
-      {5, 0xFF00FF00u, 0xFFFF0000u, false},  // neither used nor released
+      {Merge::Copy, 0x80008000u, 0x80008000u, true},
+      {Merge::PictureOver, 0xFF0000FFu, 0xFF0000FFu, true},  // an opaque picture
+      {Merge::SurfaceOver, 0xFF00FF00u, 0xFFFF0000u, true},  // the opaque surface
+      {static_cast<Merge>(5), 0xFF00FF00u, 0xFFFF0000u, false},  // neither used nor released
   };
   for (const Case& c : cases) {
     control->Render();
@@ -231,12 +232,12 @@ TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
     presenter.calls.clear();
     EXPECT_TRUE(control->PutSurface(&given, c.mode));
     PresentPendingNow();
-    EXPECT_EQ(surfacePixel(), c.expected) << c.mode;
-    EXPECT_EQ(!given, c.released) << c.mode;
-    EXPECT_EQ(presenter.calls.size(), 1u) << c.mode;
+    EXPECT_EQ(surfacePixel(), c.expected) << static_cast<int>(c.mode);
+    EXPECT_EQ(!given, c.released) << static_cast<int>(c.mode);
+    EXPECT_EQ(presenter.calls.size(), 1u) << static_cast<int>(c.mode);
   }
   presenter.calls.clear();
-  EXPECT_TRUE(control->PutSurface(nullptr, 0));
+  EXPECT_TRUE(control->PutSurface(nullptr, Merge::Copy));
   PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 1u) << "only presents";
 }

@@ -231,9 +231,9 @@ TEST_F(ControlTest, FocusGoesThroughTheForm) {
   EXPECT_TRUE(focusable->SetFocus(false));
   EXPECT_TRUE(focusable->IsFocused());
   EXPECT_FALSE(plain->IsFocused());
-  EXPECT_EQ(form->GetFocusedComponentIndex(), focusable->index());
+  EXPECT_EQ(form->GetFocusedComponent(), focusable->index());
   focusable->Visible(0);
-  EXPECT_EQ(form->GetFocusedComponentIndex(), 0) << "a hidden control gives the focus up";
+  EXPECT_EQ(form->GetFocusedComponent(), 0) << "a hidden control gives the focus up";
 }
 
 // The form's stand-in procedure speaks to a Unicode window in UTF-16.

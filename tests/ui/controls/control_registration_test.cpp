@@ -202,7 +202,7 @@ TEST_F(ControlTest, AReleasedControlLeavesTheFormsFocusAndCapture) {
   CaptureMouseForComponent(window, child->index());
 
   child->CloseComponent();
-  EXPECT_EQ(form->GetFocusedComponentIndex(), 0);
+  EXPECT_EQ(form->GetFocusedComponent(), 0);
   EXPECT_EQ(form->Input().MouseHolder(), 0);
   auto next = MakeControl({.focusable = true});
   EXPECT_EQ(next->index(), 2);

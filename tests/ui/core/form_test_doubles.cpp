@@ -24,14 +24,14 @@ intptr_t SkinFormDouble::WindowProc(HWND window, UINT message, WPARAM wParam, LP
   }
 }
 
-void SkinFormDouble::Created(const StatePainter* shadowStyle) {
+void SkinFormDouble::Created(const StatePainter* shadow) {
   RECT rect{};
   GetWindowRect(hostWindow, &rect);
   ElementGeometry values{.localX = rect.left, .localY = rect.top, .width = rect.right - rect.left,
                          .height = rect.bottom - rect.top, .formFlag = true};
-  if (shadowStyle) {
-    values.shadowOn = shadowStyle->IsConfigured();
-    values.shadowStyle = shadowStyle;
+  if (shadow) {
+    values.shadowOn = shadow->IsConfigured();
+    values.shadowStyle = shadow;
   }
   SetGeometry(values);
   StyleName("0");

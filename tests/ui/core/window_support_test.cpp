@@ -137,21 +137,21 @@ TEST_F(WindowSupportTest, WindowLongsByKind) {
   HWND child = CreateWindowExW(WS_EX_TRANSPARENT, L"STATIC", L"", WS_CHILD | SS_CENTER, 0, 0, 10, 10, parent.hwnd(),
                                reinterpret_cast<HMENU>(intptr_t{42}), instance, nullptr);
   ASSERT_NE(child, nullptr);
-  EXPECT_EQ(GetWindowLongByKind(child, 1) & WS_EX_TRANSPARENT, WS_EX_TRANSPARENT);
-  EXPECT_EQ(GetWindowLongByKind(child, 2), reinterpret_cast<intptr_t>(instance));
-  EXPECT_EQ(GetWindowLongByKind(child, 3), 42);
-  EXPECT_EQ(GetWindowLongByKind(child, 4) & (WS_CHILD | WS_VISIBLE | SS_TYPEMASK), WS_CHILD | SS_CENTER);
-  EXPECT_EQ(GetWindowLongByKind(child, 5), static_cast<intptr_t>(GetClassLongPtrW(child, GCLP_WNDPROC)));
-  EXPECT_EQ(GetWindowLongByKind(child, 6), reinterpret_cast<intptr_t>(parent.hwnd()));
-  EXPECT_EQ(GetWindowLongByKind(child, 0), 0);
-  EXPECT_EQ(GetWindowLongByKind(child, 7), 0);
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::ExStyle) & WS_EX_TRANSPARENT, WS_EX_TRANSPARENT);
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Instance), reinterpret_cast<intptr_t>(instance));
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Id), 42);
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Style) & (WS_CHILD | WS_VISIBLE | SS_TYPEMASK), WS_CHILD | SS_CENTER);
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Procedure), static_cast<intptr_t>(GetClassLongPtrW(child, GCLP_WNDPROC)));
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Parent), reinterpret_cast<intptr_t>(parent.hwnd()));
+  EXPECT_EQ(GetWindowLongByKind(child, static_cast<WindowLongKind>(0)), 0);
+  EXPECT_EQ(GetWindowLongByKind(child, static_cast<WindowLongKind>(7)), 0);
 
   // The twin sets what the getter reads and answers the value before.
-  EXPECT_EQ(SetWindowLongByKind(child, 43, 3), 42);
-  EXPECT_EQ(GetWindowLongByKind(child, 3), 43);
+  EXPECT_EQ(SetWindowLongByKind(child, 43, WindowLongKind::Id), 42);
+  EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Id), 43);
   for (const int refused : {0, 7}) {
-    EXPECT_EQ(SetWindowLongByKind(child, 1, refused), 0) << refused;
-    EXPECT_EQ(GetWindowLongByKind(child, 3), 43) << refused;
+    EXPECT_EQ(SetWindowLongByKind(child, 1, static_cast<WindowLongKind>(refused)), 0) << refused;
+    EXPECT_EQ(GetWindowLongByKind(child, WindowLongKind::Id), 43) << refused;
   }
 }
 

@@ -25,7 +25,7 @@ uint32_t Gradient(int x, int y) {
 }
 
 // A picture rendered into a memory DC, as the value controls hold theirs.
-class Picture : public DcImageSource {
+class Picture final : public DcImageSource {
  public:
   Picture(int width, int height)
       : picture_(CreateBitmapDC(0, 0, MakePng(width, height, Gradient), true)), width_(width), height_(height) {}
@@ -38,7 +38,7 @@ class Picture : public DcImageSource {
   int width_, height_;
 };
 
-class NoPicture : public DcImageSource {
+class NoPicture final : public DcImageSource {
  public:
   HDC GetImage() const override { return nullptr; }
   int32_t GetWidth() const override { return 10; }

@@ -59,7 +59,7 @@ class FormBorderSizingTest : public test::LibraryTest {
     SetFormMoveSizeLoopForTesting(&loop);
   }
   void TearDown() override {
-    if (HWND window = form.WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    if (HWND handle = form.WindowHandle(); handle && IsWindow(handle)) DestroyWindow(handle);
     SetFormMoveSizeLoopForTesting(nullptr);
     LibraryTest::TearDown();
   }

@@ -39,7 +39,7 @@ class CaptionForm : public SkinForm {
     std::fill(cache.Bits(), cache.Bits() + cache.Width() * cache.Height(), kBackground);
   }
 
-  void SetBorderWidth(int width) { Frame().SetBorderWidth(width); }
+  void SetBorderWidth(int pixels) { Frame().SetBorderWidth(pixels); }
   void SetIcon(const ByteSet& bytes) {
     FormTestAccess::State(Caption()).iconBytes = bytes;
     FormTestAccess::Kept(Caption()).iconRect = {};

@@ -81,7 +81,7 @@ constexpr int kFormX = 160, kFormY = 120;
 class FormMouseTest : public test::LibraryTest {
  protected:
   void TearDown() override {
-    if (HWND window = form.WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    if (HWND handle = form.WindowHandle(); handle && IsWindow(handle)) DestroyWindow(handle);
     LibraryTest::TearDown();
   }
 

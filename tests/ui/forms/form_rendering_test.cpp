@@ -28,7 +28,7 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 // depend on how the skin looks.
 class TestableForm : public SkinForm {
  public:
-  void SetRememberedSize(int width, int height) { Placement().SetWindowSize(width, height); }
+  void SetRememberedSize(int rememberedWidth, int rememberedHeight) { Placement().SetWindowSize(rememberedWidth, rememberedHeight); }
   void SetCaptionRect(const RECT& rect) { FormTestAccess::State(Caption()).textRect = rect; }
   // The title is not drawn: only the skin reaches the cache.
   void HideCaption() { FormTestAccess::State(Caption()).shown = false; }

@@ -497,7 +497,7 @@ TEST_F(FormTeardownTest, ReferencesBindOnlyToFormsOfThisProcessByWindowOrIndex) 
   EXPECT_EQ(reference.AttachObject(&other), 1);
   EXPECT_EQ(reference.BindToWindowHandle(window), &other);
   EXPECT_EQ(reference.Get(), &form);
-  EXPECT_EQ(reference.AssignObject(&other), 1);
+  EXPECT_EQ(reference.AttachObject(&other), 1);
   EXPECT_EQ(reference->RegistryIndex(), freedIndex);
   DestroyWindow(plain);
 }

@@ -34,8 +34,8 @@ class SkinFormTest : public test::LibraryTest {
     SetWorkAreaRoutineForTesting(TestWorkArea);
   }
   void TearDown() override {
-    for (SkinForm* form : {&form, &other})
-      if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
+    for (SkinForm* each : {&form, &other})
+      if (HWND window = each->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
     SetWorkAreaRoutineForTesting(nullptr);
     LibraryTest::TearDown();
   }

@@ -76,17 +76,17 @@ TEST_F(MenusPicturesScreenshotTest, Screenshot) {
   const MemoryDc composed = ComposeWindowImage(window);
   ASSERT_TRUE(composed);
   GdiFlush();
-  const PixelBuffer form = test::ReadDibPixels(composed.Bitmap());
+  const PixelBuffer formPixels = test::ReadDibPixels(composed.Bitmap());
   const PixelBuffer drawn = test::ReadDibPixels(menu.BackBuffer().Bitmap());
   ASSERT_FALSE(drawn.empty());
 
   PixelBuffer shot;
-  shot.width = form.width + 20 + drawn.width + 20;
-  shot.height = std::max(form.height, drawn.height + 40);
+  shot.width = formPixels.width + 20 + drawn.width + 20;
+  shot.height = std::max(formPixels.height, drawn.height + 40);
   shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0xFF909090);
-  for (int y = 0; y < form.height; ++y)
-    for (int x = 0; x < form.width; ++x) shot.pixels[static_cast<size_t>(y) * shot.width + x] = form.At(x, y) | 0xFF000000;
-  const int mx = form.width + 20, my = 20;
+  for (int y = 0; y < formPixels.height; ++y)
+    for (int x = 0; x < formPixels.width; ++x) shot.pixels[static_cast<size_t>(y) * shot.width + x] = formPixels.At(x, y) | 0xFF000000;
+  const int mx = formPixels.width + 20, my = 20;
   for (int y = 0; y < drawn.height; ++y)
     for (int x = 0; x < drawn.width; ++x) {
       // Premultiplied over the grey ground.
@@ -100,22 +100,22 @@ TEST_F(MenusPicturesScreenshotTest, Screenshot) {
   test::SaveScreenshot(shot, "menus_pictures");
 
   // The gradient runs blue to orange down the rounded panel.
-  EXPECT_GT(Blue(form.At(80, 26)), Red(form.At(80, 26)));
-  EXPECT_GT(Red(form.At(80, 94)), Blue(form.At(80, 94)));
+  EXPECT_GT(Blue(formPixels.At(80, 26)), Red(formPixels.At(80, 26)));
+  EXPECT_GT(Red(formPixels.At(80, 94)), Blue(formPixels.At(80, 94)));
   // The ellipse fills its middle and leaves its corners to the background.
-  EXPECT_GT(Green(form.At(210, 60)), 150);
-  EXPECT_EQ(form.RgbAt(161, 21), form.RgbAt(5, 5));
+  EXPECT_GT(Green(formPixels.At(210, 60)), 150);
+  EXPECT_EQ(formPixels.RgbAt(161, 21), formPixels.RgbAt(5, 5));
   // The dashed line has gaps.
   int lit = 0, dark = 0;
-  for (int x = 20; x < 260; ++x) (Red(form.At(x, 120)) > 150 ? lit : dark)++;
+  for (int x = 20; x < 260; ++x) (Red(formPixels.At(x, 120)) > 150 ? lit : dark)++;
   EXPECT_GT(lit, 40);
   EXPECT_GT(dark, 20);
   // The shadow shows outside the inset box, not inside.
-  EXPECT_NE(form.RgbAt(282, 60), form.RgbAt(5, 5));
-  EXPECT_GT(Red(form.At(345, 65)), 230);
+  EXPECT_NE(formPixels.RgbAt(282, 60), formPixels.RgbAt(5, 5));
+  EXPECT_GT(Red(formPixels.At(345, 65)), 230);
   // The picture's two halves in the middle of the box.
-  EXPECT_GT(Red(form.At(80, 190)), Blue(form.At(80, 190)));
-  EXPECT_GT(Blue(form.At(120, 190)), Red(form.At(120, 190)));
+  EXPECT_GT(Red(formPixels.At(80, 190)), Blue(formPixels.At(80, 190)));
+  EXPECT_GT(Blue(formPixels.At(120, 190)), Red(formPixels.At(120, 190)));
 
   const RECT checked = menu.GetItemRect(1), radio = menu.GetItemRect(2), separator = menu.GetItemRect(4),
              hot = menu.GetItemRect(5), more = menu.GetItemRect(6);

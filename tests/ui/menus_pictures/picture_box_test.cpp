@@ -155,7 +155,7 @@ TEST_F(PictureBoxTest, ImageModesPlaceThePicture) {
     ASSERT_GE(box.Create(window, {.width = 60, .height = 40, .image = blue, .imageMode = c.mode}), 1);
     const PixelBuffer pixels = test::SurfaceOf(box);
     EXPECT_EQ(pixels.At(c.inside.x, c.inside.y), 0xFF0000FFu);
-    if (c.outside.x >= 0) EXPECT_EQ(pixels.At(c.outside.x, c.outside.y) >> 24, 0u);
+    if (c.outside.x >= 0) { EXPECT_EQ(pixels.At(c.outside.x, c.outside.y) >> 24, 0u); }
     box.CloseComponent();
   }
 }

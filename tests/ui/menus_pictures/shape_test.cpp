@@ -117,10 +117,10 @@ TEST_F(ShapeTest, GradientsRunByDirection) {
     ASSERT_GE(shape.Create(window, {.width = 100, .height = 80, .kind = kShapeRectangle, .style = kShapeNoOutline}), 1);
     shape.SetGradient({.direction = c.direction, .color1 = blue, .alpha1 = 255, .color2 = green, .alpha2 = 255});
     const PixelBuffer pixels = test::SurfaceOf(shape);
-    auto green = [&](POINT at) { return static_cast<int>(pixels.At(at.x, at.y) >> 8 & 0xFF); };
-    EXPECT_LT(green(c.start), 20);
-    EXPECT_NEAR(green(c.middle), c.middleGreen, 30);
-    EXPECT_NEAR(green(c.end), c.endGreen, 20);
+    auto greenAt = [&](POINT at) { return static_cast<int>(pixels.At(at.x, at.y) >> 8 & 0xFF); };
+    EXPECT_LT(greenAt(c.start), 20);
+    EXPECT_NEAR(greenAt(c.middle), c.middleGreen, 30);
+    EXPECT_NEAR(greenAt(c.end), c.endGreen, 20);
     shape.CloseComponent();
   }
 }

@@ -280,7 +280,7 @@ TEST_F(TextBoxKeysTest, PressesAndDragsPlaceTheCaretAndSelect) {
     EXPECT_EQ(box->Caret(), c.caret) << c.name;
     EXPECT_TRUE(box->Selection().IsEmpty()) << c.name;
   }
-  EXPECT_EQ(form->GetFocusedComponentIndex(), box->GetComponentIndex());
+  EXPECT_EQ(form->GetFocusedComponent(), box->GetComponentIndex());
 
   // Drag from after "b" down to after "y", back to the press point, then out again.
   press(left + 20, top + 2);

@@ -326,7 +326,7 @@ TEST_F(TextBoxOperationsTest, FindSelectsAndMapsPositions) {
     }
     EXPECT_EQ(range.start, c.range->start) << Program(c.find);
     EXPECT_EQ(range.end, c.range->end) << Program(c.find);
-    if (!c.ignoreCase) EXPECT_EQ(box->GetSelectedText(), Program(c.find));
+    if (!c.ignoreCase) { EXPECT_EQ(box->GetSelectedText(), Program(c.find)); }
   }
 
   // The trail byte of 乤 is "a" in code page 936: no match inside it, with or without case.

@@ -229,7 +229,7 @@ TEST_F(ScrollBarTest, ScrollResultsEventsAndSuppression) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << " value " << c.value << " kind " << c.kind.value_or(-1));
     bar->WheelStep(c.wheelStep);
     bar->Position(c.start, false);
-    bar->SuppressNextEvent(c.suppress);
+    bar->SuppressEvents(c.suppress);
     events.clear();
     EXPECT_EQ(bar->Scroll(c.value, c.kind), c.result);
     EXPECT_EQ(bar->Position(), c.position);
@@ -240,7 +240,7 @@ TEST_F(ScrollBarTest, ScrollResultsEventsAndSuppression) {
       EXPECT_TRUE(events.empty());
     }
     // A step clears the flag whether it swallowed the event or not.
-    EXPECT_FALSE(bar->SuppressNextEvent());
+    EXPECT_FALSE(bar->SuppressEvents());
   }
 
   // The flag given with a position is kept for the next step, which it swallows once.
@@ -486,7 +486,7 @@ TEST_F(ScrollBarTest, ADestroyedBarComesBackAsNew) {
   Mouse(WM_LBUTTONDOWN, *bar, 6, 80, MK_LBUTTON);
   ASSERT_TRUE(bar->ButtonDown());
   const ScrollBarColors colors = bar->Colors();
-  bar->SuppressNextEvent(true);
+  bar->SuppressEvents(true);
   bar->CloseComponent();
   EXPECT_EQ(bar->Style(), kScrollBarSquare);
   EXPECT_EQ(bar->GetArrowLength(), 12);
@@ -498,9 +498,9 @@ TEST_F(ScrollBarTest, ADestroyedBarComesBackAsNew) {
   EXPECT_EQ(bar->Colors(), fresh->Colors());
   EXPECT_EQ(bar->RepeatTimerId(), 0u);
   EXPECT_FALSE(bar->ButtonDown());
-  EXPECT_TRUE(bar->SuppressNextEvent()) << "the suppress flag stays";
+  EXPECT_TRUE(bar->SuppressEvents()) << "the suppress flag stays";
   for (ScrollBar* each : {bar.get(), fresh.get()}) {
-    each->SuppressNextEvent(false);
+    each->SuppressEvents(false);
     each->Scroll(0, kScrollLineOn);
     each->Scroll(1, kScrollPage);
     each->Scroll(1, kScrollWheel);

@@ -1,7 +1,7 @@
 #pragma once
 
 // A growable byte buffer used as a memory file: byte strings are assembled in it piece by piece
-// and read back whole. One handle owns one buffer (move-only); an unopened or moved-from handle
+// and read back whole. One object owns one buffer (move-only); an unopened or moved-from one
 // holds nothing and ignores writes.
 
 #include <cstdint>
@@ -10,16 +10,16 @@
 
 #include "app/shell/text.h"
 
-class FileHandle {
+class ByteBuffer {
  public:
-  FileHandle() = default;
-  FileHandle(FileHandle&& other) noexcept;
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() = default;
+  ByteBuffer() = default;
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ~ByteBuffer() = default;
 
-  // A new, empty buffer; what the handle held before goes.
+  // A new, empty buffer; what was held before goes.
   void Open();
   bool IsOpen() const { return open_; }
   int GetLength() const { return static_cast<int>(bytes_.size()); }

@@ -1,4 +1,4 @@
-#include "ui/textbox/file_handle.h"
+#include "ui/textbox/byte_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace {
 
 const ByteSet kSix{1, 2, 3, 4, 5, 6};
 
-TEST(FileHandleTest, Reads) {
-  FileHandle file;
+TEST(ByteBufferTest, Reads) {
+  ByteBuffer file;
   file.Open();
   file.Append(kSix);
   struct Case {
@@ -28,8 +28,8 @@ TEST(FileHandleTest, Reads) {
   for (const Case& c : cases) EXPECT_EQ(file.Read(c.offset, c.length), c.expected);
 }
 
-TEST(FileHandleTest, Edits) {
-  FileHandle file;
+TEST(ByteBufferTest, Edits) {
+  ByteBuffer file;
   file.Open();
   const ByteSet tens{10, 20, 30, 40};
   file.Append(tens);
@@ -47,16 +47,16 @@ TEST(FileHandleTest, Edits) {
   EXPECT_EQ(file.GetLength(), 0);
 }
 
-// One owner per buffer: a moved-from or unopened handle holds nothing and takes nothing.
-TEST(FileHandleTest, OwnsItsBuffer) {
-  FileHandle unopened;
+// One owner per buffer: a moved-from or unopened buffer holds nothing and takes nothing.
+TEST(ByteBufferTest, OwnsItsBuffer) {
+  ByteBuffer unopened;
   unopened.Append(kSix);
   EXPECT_EQ(unopened.GetLength(), 0);
 
-  FileHandle first;
+  ByteBuffer first;
   first.Open();
   first.Append(kSix);
-  FileHandle second = std::move(first);
+  ByteBuffer second = std::move(first);
   EXPECT_EQ(second.Read(), kSix);
   EXPECT_FALSE(first.IsOpen());
   first.Append(kSix);

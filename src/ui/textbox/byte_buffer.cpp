@@ -1,12 +1,12 @@
-#include "ui/textbox/file_handle.h"
+#include "ui/textbox/byte_buffer.h"
 
 #include <algorithm>
 #include <utility>
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : open_(std::exchange(other.open_, false)), bytes_(std::exchange(other.bytes_, {})) {}
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
     open_ = std::exchange(other.open_, false);
     bytes_ = std::exchange(other.bytes_, {});
@@ -14,16 +14,16 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   return *this;
 }
 
-void FileHandle::Open() {
+void ByteBuffer::Open() {
   bytes_.clear();
   open_ = true;
 }
 
-std::size_t FileHandle::Place(int offset) const {
+std::size_t ByteBuffer::Place(int offset) const {
   return std::min(bytes_.size(), static_cast<std::size_t>(std::max(0, offset)));
 }
 
-ByteSet FileHandle::Read(std::optional<int> offset, std::optional<int> length) const {
+ByteSet ByteBuffer::Read(std::optional<int> offset, std::optional<int> length) const {
   const std::size_t from = Place(offset.value_or(0));
   const int wanted = length ? *length : offset ? 0 : GetLength();
   const std::size_t count = std::min(bytes_.size() - from, static_cast<std::size_t>(std::max(0, wanted)));
@@ -31,20 +31,20 @@ ByteSet FileHandle::Read(std::optional<int> offset, std::optional<int> length) c
   return ByteSet(start, start + static_cast<std::ptrdiff_t>(count));
 }
 
-void FileHandle::ReplaceContent(std::span<const uint8_t> bytes) {
+void ByteBuffer::ReplaceContent(std::span<const uint8_t> bytes) {
   if (!open_) return;
   bytes_.assign(bytes.begin(), bytes.end());
 }
 
-void FileHandle::Append(std::span<const uint8_t> bytes) {
+void ByteBuffer::Append(std::span<const uint8_t> bytes) {
   if (open_) bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
-void FileHandle::Insert(int offset, std::span<const uint8_t> bytes) {
+void ByteBuffer::Insert(int offset, std::span<const uint8_t> bytes) {
   if (open_) bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(Place(offset)), bytes.begin(), bytes.end());
 }
 
-void FileHandle::DeleteRange(int offset, int count) {
+void ByteBuffer::DeleteRange(int offset, int count) {
   const std::size_t from = Place(offset);
   const std::size_t removed = std::min(bytes_.size() - from, static_cast<std::size_t>(std::max(0, count)));
   const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
