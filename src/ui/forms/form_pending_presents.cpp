@@ -23,8 +23,6 @@ namespace {
 
 // Beyond this many separate areas a form composes their union instead.
 constexpr size_t kMostAreas = 8;
-// A queue that never runs empty still shows its changes this often.
-constexpr ULONGLONG kLongestWait = 100;
 // A loop of the system's (a window drag, a common dialog) never calls the library when its
 // queue is empty: a timer's tick, which comes only when nothing else is queued, stands in
 // there. Inside the library's own loops it leaves the present to the end of the batch.
@@ -32,7 +30,6 @@ constexpr UINT kTimerInterval = 10;
 
 struct PendingPresents {
   std::vector<HWND> windows;  // in the order they were first marked
-  ULONGLONG since = 0;
   UINT_PTR timer = 0;
   uint64_t dispatchedAtTick = 0;  // by the thread's own loops, at the timer's last tick
   bool presenting = false;
@@ -86,12 +83,9 @@ void FormPainting::MarkPresentPending(const RECT& area) {
   if (std::find(pending.windows.begin(), pending.windows.end(), window) == pending.windows.end())
     pending.windows.push_back(window);
   if (pending.timer == 0) {
-    pending.since = GetTickCount64();
     pending.dispatchedAtTick = MessagesDispatchedByOwnLoops();
     SetQueueEmptyRoutine(&PresentPendingNow);
     pending.timer = SetRoutineTimer(nullptr, 0, kTimerInterval, &PresentOnTimer);
-  } else if (GetTickCount64() - pending.since > kLongestWait) {
-    PresentPendingNow();
   }
 }
 

@@ -51,6 +51,7 @@ std::unique_ptr<TestControl> ControlTest::MakeControl(ControlCreateOptions optio
   options.backColor = static_cast<int32_t>(color);
   options.backAlpha = alpha;
   control->Create(window, options);
+  PresentPendingNow();  // shown as made: a test starts from a form with nothing pending
   return control;
 }
 
