@@ -7,6 +7,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/state_painter.h"
+#include "ui/forms/form_painting.h"
 
 namespace {
 
@@ -202,12 +203,15 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
   auto caretDrawn = [&] { return SurfaceOf(*box).RgbAt(x, y) == kBandRgb; };
   EXPECT_TRUE(caretDrawn());
 
+  PresentPendingNow();
   presenter.Clear();
   box->OnTimer(nullptr, WM_TIMER, box->CaretTimer(), 0);
+  PresentPendingNow();  // each tick is a batch of its own
   EXPECT_FALSE(box->CaretShown());
   EXPECT_FALSE(caretDrawn());
   EXPECT_EQ(SurfaceOf(*box).pixels, frame.pixels) << "the pixels under the caret are back";
   box->OnTimer(nullptr, WM_TIMER, box->CaretTimer(), 0);
+  PresentPendingNow();
   EXPECT_TRUE(caretDrawn());
   const auto presents = presenter.Presents();
   ASSERT_EQ(presents.size(), 2u);

@@ -17,6 +17,7 @@
 #include "ui/controls/control_fixture.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/image_encoding.h"
+#include "ui/forms/form_painting.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ TEST_F(CheckBoxTest, CheckedWithoutAnimationShowsTheRestingLookAtOnce) {
   EXPECT_TRUE(box.Checked(true, true));
   EXPECT_EQ(box.AnimationTimerId(), 0u);
   ExpectRestingTickBox(box, true);
+  PresentPendingNow();
   EXPECT_FALSE(presenter.calls.empty()) << "shown at once";
   EXPECT_FALSE(box.Checked(false, true));
   ExpectRestingTickBox(box, false);

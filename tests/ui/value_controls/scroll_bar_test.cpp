@@ -17,6 +17,7 @@
 #include "ui/core/ui_library.h"
 #include "ui/drawing/image_samples.h"
 #include "ui/forms/form_composition.h"
+#include "ui/forms/form_painting.h"
 
 static bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 static std::ostream& operator<<(std::ostream& out, const RECT& r) {
@@ -562,7 +563,10 @@ TEST_F(ScrollBarTest, HotTrackRepaintsOnceHotThumbEveryMove) {
   for (const Case c : {Case{kScrollPartTrack, 60, 1}, Case{kScrollPartThumb, 20, 3}}) {
     SCOPED_TRACE(c.part);
     presenter.calls.clear();
-    for (int step = 0; step < 3; ++step) Mouse(WM_MOUSEMOVE, *bar, 5 + step, c.y + step);
+    for (int step = 0; step < 3; ++step) {
+      Mouse(WM_MOUSEMOVE, *bar, 5 + step, c.y + step);
+      PresentPendingNow();  // each move is a batch of its own
+    }
     EXPECT_EQ(bar->HotPart(), c.part);
     EXPECT_EQ(presenter.calls.size(), static_cast<size_t>(c.presents));
   }

@@ -18,6 +18,7 @@
 #include "ui/core/ui_library.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/forms/form_composition.h"
+#include "ui/forms/form_painting.h"
 
 // Field by field: the system's comparison may take any two empty rectangles as equal.
 static bool operator==(const RECT& a, const RECT& b) {
@@ -337,11 +338,14 @@ TEST_F(SpinButtonTest, ResetAndDestroyLeaveANewControl) {
 
 TEST_F(SpinButtonTest, OnlyAReasonNinePaintPresents) {
   auto spin = MakeSideBySide();
+  PresentPendingNow();  // what making it changed
   presenter.calls.clear();
   spin->Paint(kPaintRender);
+  PresentPendingNow();
   EXPECT_TRUE(presenter.calls.empty());
   EXPECT_NE(Alpha(Surface(*spin).At(5, 5)), 0) << "drawn all the same";
   spin->Paint(kPaintRedraw);
+  PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 1u);
 }
 
