@@ -19,7 +19,7 @@ class VariantValue {
   ~VariantValue() { VariantClear(&value_); }
   VariantValue(const VariantValue&) = delete;
   VariantValue& operator=(const VariantValue&) = delete;
-  VARIANT* get() { return &value_; }
+  VARIANT* Variant() { return &value_; }
   const VARIANT& operator*() const { return value_; }
 
  private:
@@ -60,7 +60,7 @@ class DispatchObject {
   DispatchObject(const DispatchObject&) = delete;
   DispatchObject& operator=(const DispatchObject&) = delete;
   explicit operator bool() const { return object_ != nullptr; }
-  IDispatch* get() const { return object_; }
+  IDispatch* Object() const { return object_; }
 
   // The member called as a method (or read as a property); false when the object refuses.
   bool Call(const wchar_t* name, std::initializer_list<const DispatchArgument*> arguments = {},

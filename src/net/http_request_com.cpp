@@ -121,9 +121,9 @@ bool Send(const DispatchObject& request, const HttpRequestComOptions& options) {
 
 void ReadResponse(const DispatchObject& request, HttpComResponse& response) {
   VariantValue body, headers, status;
-  if (request.Get(L"ResponseBody", body.get())) response.body = SafeArrayBytes(*body);
-  if (request.Call(L"GetAllResponseHeaders", {}, headers.get())) response.headers = VariantText(*headers);
-  if (request.Get(L"Status", status.get()) && SUCCEEDED(VariantChangeType(status.get(), status.get(), 0, VT_I4)))
+  if (request.Get(L"ResponseBody", body.Variant())) response.body = SafeArrayBytes(*body);
+  if (request.Call(L"GetAllResponseHeaders", {}, headers.Variant())) response.headers = VariantText(*headers);
+  if (request.Get(L"Status", status.Variant()) && SUCCEEDED(VariantChangeType(status.Variant(), status.Variant(), 0, VT_I4)))
     response.status = static_cast<int>((*status).lVal);
 }
 

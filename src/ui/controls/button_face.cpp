@@ -196,7 +196,7 @@ class FaceImage {
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
   }
-  Gdiplus::GpImage* get() const { return image_; }
+  Gdiplus::GpImage* Image() const { return image_; }
   // 0 x 0 when the bytes do not decode.
   int width() const { return width_; }
   int height() const { return height_; }
@@ -212,12 +212,12 @@ class FaceImage {
 // outside the bitmap, so a scaled image keeps its border pixels and an unscaled one is copied
 // exactly.
 void DrawFaceImage(GdipCanvas& canvas, const FaceImage& image, int x, int y, int width, int height) {
-  if (!image.get() || width < 1 || height < 1) return;
+  if (!image.Image() || width < 1 || height < 1) return;
   Gdiplus::GpImageAttributes* attributes = nullptr;
   flat::GdipCreateImageAttributes(&attributes);
   const OwnedGdipImageAttributes owned(attributes);
   if (owned) flat::GdipSetImageAttributesWrapMode(owned.get(), Gdiplus::WrapModeTileFlipXY, 0, FALSE);
-  canvas.DrawImageSized(image.get(), static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+  canvas.DrawImageSized(image.Image(), static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                         static_cast<float>(height), Gdiplus::UnitPixel, owned.get());
 }
 

@@ -98,7 +98,7 @@ bool GdipCanvas::FillRectangles(Gdiplus::GpBrush* brush, const RectList& rects) 
       [&](Gdiplus::GpBrush* used, intptr_t kind) {
         return HookValues{list.OfferToHook(), Handle(used), kind, list.count(), 0};
       },
-      [&](Gdiplus::GpBrush* used) { return GdipFillRectangles(currentGraphics_, used, list.data(), list.count()); });
+      [&](Gdiplus::GpBrush* used) { return GdipFillRectangles(currentGraphics_, used, list.items(), list.count()); });
 }
 
 bool GdipCanvas::FillRectanglesI(Gdiplus::GpBrush* brush, const RectListI& rects) {
@@ -108,7 +108,7 @@ bool GdipCanvas::FillRectanglesI(Gdiplus::GpBrush* brush, const RectListI& rects
       [&](Gdiplus::GpBrush* used, intptr_t kind) {
         return HookValues{list.OfferToHook(), Handle(used), kind, list.count(), 0};
       },
-      [&](Gdiplus::GpBrush* used) { return GdipFillRectanglesI(currentGraphics_, used, list.data(), list.count()); });
+      [&](Gdiplus::GpBrush* used) { return GdipFillRectanglesI(currentGraphics_, used, list.items(), list.count()); });
 }
 
 bool GdipCanvas::FillPolygon(Gdiplus::GpBrush* brush, const PointList& points, Gdiplus::FillMode fillMode) {
@@ -119,7 +119,7 @@ bool GdipCanvas::FillPolygon(Gdiplus::GpBrush* brush, const PointList& points, G
         return HookValues{list.OfferToHook(), Handle(used), kind, list.count(), fillMode};
       },
       [&](Gdiplus::GpBrush* used) {
-        return GdipFillPolygon(currentGraphics_, used, list.data(), list.count(), fillMode);
+        return GdipFillPolygon(currentGraphics_, used, list.items(), list.count(), fillMode);
       });
 }
 
@@ -131,7 +131,7 @@ bool GdipCanvas::FillPolygonI(Gdiplus::GpBrush* brush, const PointListI& points,
         return HookValues{list.OfferToHook(), Handle(used), kind, list.count(), fillMode};
       },
       [&](Gdiplus::GpBrush* used) {
-        return GdipFillPolygonI(currentGraphics_, used, list.data(), list.count(), fillMode);
+        return GdipFillPolygonI(currentGraphics_, used, list.items(), list.count(), fillMode);
       });
 }
 
@@ -210,7 +210,7 @@ bool GdipCanvas::FillClosedCurve(Gdiplus::GpBrush* brush, const PointList& point
       [&](Gdiplus::GpBrush* used, intptr_t kind) {
         return HookValues{list.OfferToHook(), Handle(used), kind, list.count(), 0};
       },
-      [&](Gdiplus::GpBrush* used) { return GdipFillClosedCurve(currentGraphics_, used, list.data(), list.count()); });
+      [&](Gdiplus::GpBrush* used) { return GdipFillClosedCurve(currentGraphics_, used, list.items(), list.count()); });
 }
 
 bool GdipCanvas::FillClosedCurve2(Gdiplus::GpBrush* brush, const PointList& points, float tension,
@@ -222,7 +222,7 @@ bool GdipCanvas::FillClosedCurve2(Gdiplus::GpBrush* brush, const PointList& poin
         return HookValues{list.OfferToHook(), Handle(used), TruncateToInt(tension), fillMode, list.count()};
       },
       [&](Gdiplus::GpBrush* used) {
-        return GdipFillClosedCurve2(currentGraphics_, used, list.data(), list.count(), tension, fillMode);
+        return GdipFillClosedCurve2(currentGraphics_, used, list.items(), list.count(), tension, fillMode);
       });
 }
 
@@ -233,7 +233,7 @@ bool GdipCanvas::FillClosedCurveI(Gdiplus::GpBrush* brush, const PointListI& poi
       [&](Gdiplus::GpBrush* used, intptr_t kind) {
         return HookValues{list.OfferToHook(), Handle(used), kind, list.count(), 0};
       },
-      [&](Gdiplus::GpBrush* used) { return GdipFillClosedCurveI(currentGraphics_, used, list.data(), list.count()); });
+      [&](Gdiplus::GpBrush* used) { return GdipFillClosedCurveI(currentGraphics_, used, list.items(), list.count()); });
 }
 
 bool GdipCanvas::FillClosedCurve2I(Gdiplus::GpBrush* brush, const PointListI& points, float tension,
@@ -245,7 +245,7 @@ bool GdipCanvas::FillClosedCurve2I(Gdiplus::GpBrush* brush, const PointListI& po
         return HookValues{list.OfferToHook(), Handle(used), TruncateToInt(tension), fillMode, list.count()};
       },
       [&](Gdiplus::GpBrush* used) {
-        return GdipFillClosedCurve2I(currentGraphics_, used, list.data(), list.count(), tension, fillMode);
+        return GdipFillClosedCurve2I(currentGraphics_, used, list.items(), list.count(), tension, fillMode);
       });
 }
 

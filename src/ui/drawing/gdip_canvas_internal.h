@@ -58,7 +58,7 @@ class HookableList {
     list_ = &copy_;
     return Address(copy_);
   }
-  const T* data() const { return list_->empty() ? nullptr : list_->data(); }
+  const T* items() const { return list_->empty() ? nullptr : list_->data(); }
   INT count() const { return ElementCount(*list_); }
   const std::vector<T>& list() const { return *list_; }
 

@@ -32,14 +32,14 @@ bool GdipCanvas::DrawLines(Gdiplus::GpPen* pen, const PointList& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawLines, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawLines(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawLines(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawLinesI(Gdiplus::GpPen* pen, const PointListI& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawLinesI, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawLinesI(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawLinesI(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawArc(Gdiplus::GpPen* pen, float x, float y, float width, float height, float startAngle,
@@ -100,14 +100,14 @@ bool GdipCanvas::DrawBeziers(Gdiplus::GpPen* pen, const PointList& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawBeziers, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawBeziers(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawBeziers(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawBeziersI(Gdiplus::GpPen* pen, const PointListI& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawBeziersI, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawBeziersI(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawBeziersI(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawRectangle(Gdiplus::GpPen* pen, float x, float y, float width, float height) {
@@ -128,14 +128,14 @@ bool GdipCanvas::DrawRectangles(Gdiplus::GpPen* pen, const RectList& rects) {
   HookableList list(rects);
   return RunDrawing(
       DrawOpCode::DrawRectangles, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawRectangles(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawRectangles(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawRectanglesI(Gdiplus::GpPen* pen, const RectListI& rects) {
   HookableList list(rects);
   return RunDrawing(
       DrawOpCode::DrawRectanglesI, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawRectanglesI(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawRectanglesI(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawCircle(Gdiplus::GpPen* pen, float x, float y, float diameter) {
@@ -189,14 +189,14 @@ bool GdipCanvas::DrawPolygon(Gdiplus::GpPen* pen, const PointList& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawPolygon, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawPolygon(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawPolygon(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawPolygonI(Gdiplus::GpPen* pen, const PointListI& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawPolygonI, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawPolygonI(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawPolygonI(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawPath(Gdiplus::GpPen* pen, Gdiplus::GpPath* path) {
@@ -209,28 +209,28 @@ bool GdipCanvas::DrawCurve(Gdiplus::GpPen* pen, const PointList& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawCurve, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawCurve(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawCurve(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawCurveI(Gdiplus::GpPen* pen, const PointListI& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawCurveI, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawCurveI(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawCurveI(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawCurve2(Gdiplus::GpPen* pen, const PointList& points, float tension) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawCurve2, [&] { return OutlineValues(list.OfferToHook(), pen, TruncateToInt(tension)); },
-      [&] { return GdipDrawCurve2(currentGraphics_, pen, list.data(), list.count(), tension); });
+      [&] { return GdipDrawCurve2(currentGraphics_, pen, list.items(), list.count(), tension); });
 }
 
 bool GdipCanvas::DrawCurve2I(Gdiplus::GpPen* pen, const PointListI& points, float tension) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawCurve2I, [&] { return OutlineValues(list.OfferToHook(), pen, TruncateToInt(tension)); },
-      [&] { return GdipDrawCurve2I(currentGraphics_, pen, list.data(), list.count(), tension); });
+      [&] { return GdipDrawCurve2I(currentGraphics_, pen, list.items(), list.count(), tension); });
 }
 
 bool GdipCanvas::DrawCurve3(Gdiplus::GpPen* pen, const PointList& points, int32_t offset, int32_t segments,
@@ -241,7 +241,7 @@ bool GdipCanvas::DrawCurve3(Gdiplus::GpPen* pen, const PointList& points, int32_
       [&] {
         return HookValues{list.OfferToHook(), segments, TruncateToInt(tension), Handle(pen), PenColorValue(pen)};
       },
-      [&] { return GdipDrawCurve3(currentGraphics_, pen, list.data(), list.count(), offset, segments, tension); });
+      [&] { return GdipDrawCurve3(currentGraphics_, pen, list.items(), list.count(), offset, segments, tension); });
 }
 
 bool GdipCanvas::DrawCurve3I(Gdiplus::GpPen* pen, const PointListI& points, int32_t offset, int32_t segments,
@@ -252,35 +252,35 @@ bool GdipCanvas::DrawCurve3I(Gdiplus::GpPen* pen, const PointListI& points, int3
       [&] {
         return HookValues{list.OfferToHook(), segments, TruncateToInt(tension), Handle(pen), PenColorValue(pen)};
       },
-      [&] { return GdipDrawCurve3I(currentGraphics_, pen, list.data(), list.count(), offset, segments, tension); });
+      [&] { return GdipDrawCurve3I(currentGraphics_, pen, list.items(), list.count(), offset, segments, tension); });
 }
 
 bool GdipCanvas::DrawClosedCurve(Gdiplus::GpPen* pen, const PointList& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawClosedCurve, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawClosedCurve(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawClosedCurve(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawClosedCurveI(Gdiplus::GpPen* pen, const PointListI& points) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawClosedCurveI, [&] { return OutlineValues(list.OfferToHook(), pen, list.count()); },
-      [&] { return GdipDrawClosedCurveI(currentGraphics_, pen, list.data(), list.count()); });
+      [&] { return GdipDrawClosedCurveI(currentGraphics_, pen, list.items(), list.count()); });
 }
 
 bool GdipCanvas::DrawClosedCurve2(Gdiplus::GpPen* pen, const PointList& points, float tension) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawClosedCurve2, [&] { return OutlineValues(list.OfferToHook(), pen, TruncateToInt(tension)); },
-      [&] { return GdipDrawClosedCurve2(currentGraphics_, pen, list.data(), list.count(), tension); });
+      [&] { return GdipDrawClosedCurve2(currentGraphics_, pen, list.items(), list.count(), tension); });
 }
 
 bool GdipCanvas::DrawClosedCurve2I(Gdiplus::GpPen* pen, const PointListI& points, float tension) {
   HookableList list(points);
   return RunDrawing(
       DrawOpCode::DrawClosedCurve2I, [&] { return OutlineValues(list.OfferToHook(), pen, TruncateToInt(tension)); },
-      [&] { return GdipDrawClosedCurve2I(currentGraphics_, pen, list.data(), list.count(), tension); });
+      [&] { return GdipDrawClosedCurve2I(currentGraphics_, pen, list.items(), list.count(), tension); });
 }
 
 bool GdipCanvas::DrawPoint(Gdiplus::GpPen* pen, float x, float y) { return DrawDot(pen, x, y, false); }

@@ -142,7 +142,7 @@ bool GdipCanvas::DrawDriverString(const std::string& text, Gdiplus::GpFont* font
       [&] {
         if (!EnoughPositions(length, list.count(), flags)) return Gdiplus::InvalidParameter;
         return GdipDrawDriverString(currentGraphics_, reinterpret_cast<const UINT16*>(wide.c_str()), length, font,
-                                    brush, list.data(), flags, matrix);
+                                    brush, list.items(), flags, matrix);
       });
 }
 
@@ -161,7 +161,7 @@ bool GdipCanvas::DrawDriverStringW(std::wstring_view text, Gdiplus::GpFont* font
       [&] {
         if (!EnoughPositions(length, list.count(), flags)) return Gdiplus::InvalidParameter;
         return GdipDrawDriverString(currentGraphics_, reinterpret_cast<const UINT16*>(TextUnits(text)), length, font,
-                                    brush, list.data(), flags, matrix);
+                                    brush, list.items(), flags, matrix);
       });
 }
 

@@ -15,7 +15,7 @@ class ContextOf {
   }
   ContextOf(const ContextOf&) = delete;
   ContextOf& operator=(const ContextOf&) = delete;
-  HIMC get() const { return context_; }
+  HIMC Context() const { return context_; }
 
  private:
   HWND window_;
@@ -26,23 +26,23 @@ class SystemInputMethod : public InputMethod {
  public:
   void MoveCompositionWindow(HWND window, POINT at) override {
     const ContextOf context(window);
-    if (!context.get()) return;
+    if (!context.Context()) return;
     COMPOSITIONFORM form{};
-    ImmGetCompositionWindow(context.get(), &form);
+    ImmGetCompositionWindow(context.Context(), &form);
     // A forced position set by someone else stays; a point style follows the caret.
     if (form.dwStyle & CFS_FORCE_POSITION) return;
     form.dwStyle = CFS_POINT;
     form.ptCurrentPos = at;
-    ImmSetCompositionWindow(context.get(), &form);
+    ImmSetCompositionWindow(context.Context(), &form);
   }
 
   std::optional<std::wstring> ReadResult(HWND window) override {
     const ContextOf context(window);
-    if (!context.get()) return std::nullopt;
-    const LONG bytes = ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, nullptr, 0);
+    if (!context.Context()) return std::nullopt;
+    const LONG bytes = ImmGetCompositionStringW(context.Context(), GCS_RESULTSTR, nullptr, 0);
     if (bytes <= 0) return std::nullopt;
     std::wstring text(static_cast<std::size_t>(bytes) / sizeof(wchar_t), L'\0');
-    const LONG read = ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, text.data(),
+    const LONG read = ImmGetCompositionStringW(context.Context(), GCS_RESULTSTR, text.data(),
                                                static_cast<DWORD>(text.size() * sizeof(wchar_t)));
     if (read <= 0) return std::nullopt;
     // The length the second call reports is the one to trust.

@@ -310,13 +310,7 @@ class TextBox : public UiControl {
   bool IsSelecting() const { return input_.selecting; }
 
  private:
-  struct InputState {
-    bool selecting = false;  // a press in the box is being dragged
-    std::wstring pending;    // input-method characters waiting for a quiet tick
-    bool arrived = false;    // a character came since the last tick
-    UINT_PTR timer = 0;
-    std::string gotText;     // the text whose address the get-text message answered
-  };
+  using InputState = TextBoxInput;
   // The one road out of the text: the range out, the caret where it began; whether anything went.
   bool ErasePoints(TextPoint from, TextPoint to);
   int OnTypedChar(wchar_t code);
@@ -339,14 +333,7 @@ class TextBox : public UiControl {
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  struct Events {
-    UserRoutine textChanged;
-    UserRoutine selectionChanged;
-    UserRoutine character;
-    UserRoutine valueChanged;
-    UserRoutine wheel;
-    UserRoutine scroll;
-  };
+  using Events = TextBoxEvents;
 
   CharacterMeasurer& Measurer() { return measurer_ ? *measurer_ : SharedCharacterMeasurer(); }
   // Takes the effective font; when it is not the one the widths were measured in, measures the
@@ -411,18 +398,12 @@ class TextBox : public UiControl {
   // The last finished frame without the caret; empty before the first.
   const MemoryDc& BackBuffer() const { return drawing_.backBuffer; }
 
-
  protected:
   // The frame without the image; what a capture through the paint encodes.
   void DrawContent(GdipCanvas& canvas) override;
 
  private:
-  struct Drawing {
-    MemoryDc backBuffer;
-    bool caretShown = false;
-    UINT_PTR caretTimer = 0;
-    RECT caretPixels{};  // where the caret stands on the surface now; empty when it does not
-  };
+  using Drawing = TextBoxDrawing;
   // Steps of a frame shared by the surface and the capture.
   void DrawFrame(GdipCanvas& canvas);
   void DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRecord& font, Gdiplus::GpFont* gdipFont);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/event_args.h"
+#include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
 #include "ui/textbox/text_layout.h"
 #include "ui/textbox/text_model.h"
@@ -125,4 +127,31 @@ struct TextBoxText {
 struct TextBoxCaret {
   float x = 0, y = 0;  // control-local: the caret's x and the top of its line
   int height = 0;
+};
+
+// Typing and the input method's batch.
+struct TextBoxInput {
+  bool selecting = false;  // a press in the box is being dragged
+  std::wstring pending;    // input-method characters waiting for a quiet tick
+  bool arrived = false;    // a character came since the last tick
+  UINT_PTR timer = 0;
+  std::string gotText;     // the text whose address the get-text message answered
+};
+
+// The routines the box calls back, each with [form window, component index, ...].
+struct TextBoxEvents {
+  UserRoutine textChanged;
+  UserRoutine selectionChanged;
+  UserRoutine character;
+  UserRoutine valueChanged;
+  UserRoutine wheel;
+  UserRoutine scroll;
+};
+
+// The finished frame and the caret drawn over it.
+struct TextBoxDrawing {
+  MemoryDc backBuffer;
+  bool caretShown = false;
+  UINT_PTR caretTimer = 0;
+  RECT caretPixels{};  // where the caret stands on the surface now; empty when it does not
 };
