@@ -338,10 +338,10 @@ TEST_F(SpinButtonTest, ResetAndDestroyLeaveANewControl) {
 TEST_F(SpinButtonTest, OnlyAReasonNinePaintPresents) {
   auto spin = MakeSideBySide();
   presenter.calls.clear();
-  spin->Paint(kPaintRender);
+  spin->Paint(PaintReason::Render);
   EXPECT_TRUE(presenter.calls.empty());
   EXPECT_NE(Alpha(Surface(*spin).At(5, 5)), 0) << "drawn all the same";
-  spin->Paint(kPaintRedraw);
+  spin->Paint(PaintReason::Redraw);
   EXPECT_EQ(presenter.calls.size(), 1u);
 }
 
