@@ -238,10 +238,10 @@ ButtonFace Button::MakeFace(bool hot, bool pressed, COLORREF accent, StatePainte
   return face;
 }
 
-void Button::Paint(int reason, intptr_t, intptr_t) {
+void Button::Paint(PaintReason reason, intptr_t, intptr_t) {
   paintLook = reason;
-  UiControl::Paint(reason == kPaintRender ? kPaintRender : kPaintRedraw);
-  paintLook = kPaintRender;
+  UiControl::Paint(reason == PaintReason::Render ? PaintReason::Render : PaintReason::Redraw);
+  paintLook = PaintReason::Render;
 }
 
 void Button::DrawContent(GdipCanvas& canvas) {
@@ -250,7 +250,7 @@ void Button::DrawContent(GdipCanvas& canvas) {
   GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
   SetDrawHookInfo(0, 0, 0, 0, "");
   StatePainter painter;
-  ButtonFace face = MakeFace(paintLook == kPaintHot, paintLook == kPaintPressed, faceColor, painter);
+  ButtonFace face = MakeFace(paintLook == PaintReason::PointerOver, paintLook == PaintReason::Pressed, faceColor, painter);
   PaintButtonFace(canvas, face);
 }
 
@@ -296,7 +296,7 @@ std::optional<intptr_t> Button::HandleMessage(HWND window, UINT message, WPARAM 
     case kPointerLeft: FadeTo(false); break;
     case WM_LBUTTONDOWN:
       FinishFades();
-      Paint(kPaintPressed);
+      Paint(PaintReason::Pressed);
       break;
     case private_message::kClickNotice: FadeTo(true); break;
     case WM_SHOWWINDOW: tip.SetToolRect(componentIndex, wParam == 1 ? GetBounds() : RECT{}); break;

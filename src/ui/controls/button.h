@@ -110,12 +110,9 @@ class Button : public UiControl {
   // the caption-on-image flag stay.
   void ResetButton();
 
-  // Reason 1 paints the hot look, 3 the pressed look, every other reason the normal look;
-  // every reason but 0 presents.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
-
-  static constexpr int kPaintHot = 1;
-  static constexpr int kPaintPressed = 3;
+  // PointerOver paints the hot look, Pressed the pressed look, every other reason the normal
+  // look; every reason but Render presents.
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -143,5 +140,5 @@ class Button : public UiControl {
   ButtonStyle style = MakeDefaultButtonStyle();
   bool captionOnImage = false;
   ButtonFaceImageCache imageCache;
-  int paintLook = 0;  // the reason of the paint under way
+  PaintReason paintLook = PaintReason::Render;  // the reason of the paint under way
 };

@@ -85,7 +85,7 @@ int ButtonBar::AddButton(const ButtonBarButton& given) {
 bool ButtonBar::SetButtonDisabled(int position, bool disabledValue) {
   if (!InRange(position)) return false;
   state.buttons[position - 1].disabled = disabledValue;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return true;
 }
 
@@ -123,7 +123,7 @@ void ButtonBar::SetImages(const ImageStrip& images) {
 void ButtonBar::Relayout(bool redraw) {
   if (redraw) FinishFades();
   LayoutButtons();
-  if (redraw) Paint(kPaintRedraw);
+  if (redraw) Paint(PaintReason::Redraw);
 }
 
 void ButtonBar::PrepareFace(int position) {
@@ -293,15 +293,15 @@ void ButtonBar::DrawButton(int position, bool present, bool fade, bool hot, bool
   if (present || fade) Present();
 }
 
-void ButtonBar::Paint(int reason, intptr_t, intptr_t) {
+void ButtonBar::Paint(PaintReason reason, intptr_t, intptr_t) {
   if (CaptureRequested()) {
     // The capture is the whole bar in one picture, drawn through DrawContent.
-    UiControl::Paint(kPaintRedraw);
+    UiControl::Paint(PaintReason::Redraw);
     return;
   }
   if (!BeginPaint(reason)) return;
   for (int position = 1; position <= GetButtonCount(); ++position) DrawButton(position, false, false, false, false);
-  if (reason != kPaintRender) Present();
+  if (reason != PaintReason::Render) Present();
 }
 
 void ButtonBar::DrawContent(GdipCanvas& canvas) {

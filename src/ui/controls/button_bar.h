@@ -135,7 +135,7 @@ class ButtonBar : public UiControl {
   // The class's handling, then the tool follows a move of the bar.
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   // Every reason but 0 presents; the hover look of the hot button is not kept.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -99,12 +99,12 @@ bool UiControl::SurfaceFits() const {
          record->surface.Height() == height;
 }
 
-HDC UiControl::BeginPaint(int presentWhenHidden) {
+HDC UiControl::BeginPaint(PaintReason reason) {
   ComponentRecord* record = Record();
   if (!record || !RegistryEntryOf(hostWindow)) return nullptr;
   if (ComponentVisible() == 0) {
     // Hidden: its old picture leaves the screen with one present of its area.
-    if (presentWhenHidden != 0) Present();
+    if (reason != PaintReason::Render) Present();
     if ((record = Record())) record->surface.Reset();
     return nullptr;
   }
@@ -142,13 +142,13 @@ void UiControl::Invalidate(const RECT& local) {
     return;
   }
   state.paintArea = area;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   state.paintArea.reset();
   ClipSurface(std::nullopt);
 }
 
-void UiControl::Paint(int reason, intptr_t, intptr_t) {
-  if (reason != kPaintRender && reason != kPaintRedraw) return;
+void UiControl::Paint(PaintReason reason, intptr_t, intptr_t) {
+  if (reason != PaintReason::Render && reason != PaintReason::Redraw) return;
   if (state.captureRequested) {
     // The capture is drawn apart: the surface keeps the picture the form shows.
     state.captureRequested = false;
@@ -181,7 +181,7 @@ void UiControl::Paint(int reason, intptr_t, intptr_t) {
                          canvas.GetGraphics(), surface);
     canvas.Release();
   }
-  if (reason == kPaintRedraw) Present();
+  if (reason == PaintReason::Redraw) Present();
 }
 
 void UiControl::DrawContent(GdipCanvas& canvas) {

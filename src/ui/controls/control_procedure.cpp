@@ -67,7 +67,7 @@ void UiControl::OnKillFocusMessage() {
   if (state.savedHostProcedure != 0)
     SetPropW(hostWindow, kFormProcedureProperty, reinterpret_cast<HANDLE>(state.savedHostProcedure));
   RaiseEvent(kEventFocusLost);
-  if (ComponentRecord* record = Record(); record && record->kind == kStandardCheckBoxKind) Paint(kPaintRedraw);
+  if (ComponentRecord* record = Record(); record && record->kind == kStandardCheckBoxKind) Paint(PaintReason::Redraw);
 }
 
 void UiControl::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
@@ -122,7 +122,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 1;
     case WM_MOVE: OnMoveMessage(wParam, lParam); return 1;
     case WM_SIZE:
-    case WM_PAINT: Paint(kPaintRender); return 1;
+    case WM_PAINT: Paint(PaintReason::Render); return 1;
     case WM_SETFOCUS: OnSetFocusMessage(window); return 1;
     case WM_KILLFOCUS: OnKillFocusMessage(); return 1;
     case WM_SHOWWINDOW: OnShowWindowMessage(wParam, lParam); return 1;

@@ -103,7 +103,7 @@ int UiControl::SetBackground(std::optional<int32_t> color, std::optional<int> al
 void UiControl::SetStatePainter(const StatePainter& painter, bool repaint, bool keepShadowStyle) {
   if (!keepShadowStyle) ResetShadowStyle();
   SetGeometry({.shadowOn = painter.IsConfigured(), .shadowStyle = &painter});
-  Paint(repaint ? kPaintRedraw : kPaintRender);
+  Paint(repaint ? PaintReason::Redraw : PaintReason::Render);
 }
 
 int UiControl::SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough) {

@@ -11,6 +11,16 @@
 
 namespace {
 
+// The values of SetZOrder below 1: where to move the control within its level.
+enum class LevelMode : int {
+  TopFirst = -1,
+  TopLast = -2,
+  SiblingsLast = -3,
+  SiblingsFirst = -4,
+  OneUp = -5,
+  OneDown = -6,
+};
+
 bool Contains(const std::vector<int>& list, int item) { return std::find(list.begin(), list.end(), item) != list.end(); }
 
 // The component's descendants, depth first along the children lists (empty entries below 1
@@ -78,22 +88,22 @@ void MoveInZOrder(RegistryEntry& entry, int component, int anchor, bool after) {
 }
 
 // The place in a level of n members that a level mode moves the member at i to.
-size_t LevelTarget(int mode, size_t i, size_t n) {
+size_t LevelTarget(LevelMode mode, size_t i, size_t n) {
   switch (mode) {
-    case -1:
-    case -4: return 0;
-    case -2:
-    case -3: return n - 1;
-    case -5: return i + 1 < n ? i + 1 : i;
-    case -6: return i > 0 ? i - 1 : i;
-    default: return i;
+    case LevelMode::TopFirst:
+    case LevelMode::SiblingsFirst: return 0;
+    case LevelMode::TopLast:
+    case LevelMode::SiblingsLast: return n - 1;
+    case LevelMode::OneUp: return i + 1 < n ? i + 1 : i;
+    case LevelMode::OneDown: return i > 0 ? i - 1 : i;
   }
+  return i;
 }
 
 }  // namespace
 
 int UiControl::SetZOrder(int value) {
-  if (value == 0 || value < -6) return 0;
+  if (value == 0 || value < static_cast<int>(LevelMode::OneDown)) return 0;
   zOrderRequest = value;
   registryIndex = RegistryIndexOf(hostWindow);
   RegistryEntry* entry = RegistryEntryOf(hostWindow);
@@ -104,9 +114,12 @@ int UiControl::SetZOrder(int value) {
     return 1;
   }
   const bool child = parentIndex > 0;
-  int mode = value;
-  if (child && (mode == -1 || mode == -2)) mode = mode == -1 ? -4 : -3;
-  if (!child && (mode == -3 || mode == -4)) mode = mode == -3 ? -2 : -1;
+  auto mode = static_cast<LevelMode>(value);
+  // A child's top-level modes are sibling modes, and a top-level control's the other way.
+  if (child && mode == LevelMode::TopFirst) mode = LevelMode::SiblingsFirst;
+  if (child && mode == LevelMode::TopLast) mode = LevelMode::SiblingsLast;
+  if (!child && mode == LevelMode::SiblingsFirst) mode = LevelMode::TopFirst;
+  if (!child && mode == LevelMode::SiblingsLast) mode = LevelMode::TopLast;
   std::vector<int> level = child ? SiblingsOf(*entry, parentIndex) : TopLevelOf(*entry);
   const auto at = std::find(level.begin(), level.end(), componentIndex);
   if (at == level.end()) return 0;

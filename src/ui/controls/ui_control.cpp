@@ -212,7 +212,7 @@ int UiControl::Disabled(std::optional<int> value) {
     record->disabled = disabled;
     record->visualState = disabled ? kVisualDisabled : kVisualNormal;
   }
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return disabled ? 1 : 0;
 }
 
@@ -245,7 +245,7 @@ std::string UiControl::Text(std::optional<std::string> text, std::optional<int> 
   SetTitle(*text);
   if (redraw.value_or(1) != 0) {
     SendComponentMessage(componentIndex, hostWindow, private_message::kFinishFades, 0, 0);
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
   }
   return title;
 }
@@ -273,7 +273,7 @@ void UiControl::ApplyBounds(std::optional<int> x, std::optional<int> y, std::opt
     SendComponentMessage(child, hostWindow, WM_MOVE, 0, reinterpret_cast<LPARAM>(&placed));
   }
   if (!visible) return;
-  if (render) Paint(kPaintRender);
+  if (render) Paint(PaintReason::Render);
   if (repaintForm) RepaintContainer();
 }
 

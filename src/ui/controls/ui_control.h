@@ -41,9 +41,6 @@ enum ControlKind : int {
   kKindSwitch = 45,
 };
 
-// What the paint operation is asked to do: draw into the surface only, or draw and present.
-enum PaintReason : int { kPaintRender = 0, kPaintRedraw = 9 };
-
 // No background colour.
 inline constexpr int32_t kNoBackColor = -1;
 
@@ -160,8 +157,8 @@ class UiControl : public UiElement {
   void Reposition(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
                   std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
                   bool repaintForm = false, bool children = true);
-  void Redraw() { Paint(kPaintRedraw); }
-  void Render() { Paint(kPaintRender); }
+  void Redraw() { Paint(PaintReason::Redraw); }
+  void Render() { Paint(PaintReason::Render); }
 
   // ---- Background ----
   int32_t BackColor(std::optional<int32_t> color = std::nullopt, int redraw = 1);
@@ -234,12 +231,12 @@ class UiControl : public UiElement {
 
   // ---- Surface, painting and presenting ----
   // The paint operation: reasons 0 and 9 draw DrawContent into the surface; 9 presents.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   // The surface for a paint, transparent where the paint draws: the one kept while the
   // control's size is unchanged, else a new one. During an invalidation only its area is
   // cleared and drawn (the DC is clipped to it). 0 when the control is hidden (a redraw then
   // presents once, so that its old picture leaves the screen) or not registered.
-  HDC BeginPaint(int presentWhenHidden);
+  HDC BeginPaint(PaintReason reason);
   // Paints the rectangle (control coordinates) again through the class's paint and presents
   // only that part of the form; the rest of the surface and of the screen stay. A control
   // without a surface of its size to mend is drawn whole.

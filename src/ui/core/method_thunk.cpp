@@ -163,7 +163,7 @@ intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, 
     case ElementOperation::FilterMessage:
       return element->FilterMessage(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
     case ElementOperation::Paint:
-      element->Paint(static_cast<int>(args[0]), args[1], args[2]);
+      element->Paint(static_cast<PaintReason>(args[0]), args[1], args[2]);
       return 0;
     case ElementOperation::GetEventHandler:
       return reinterpret_cast<intptr_t>(element->GetEventHandler(static_cast<int>(args[0])));

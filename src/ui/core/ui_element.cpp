@@ -95,7 +95,7 @@ int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> rep
     if (ComponentHost* host = Host()) host->DropFocus(componentIndex);
 
   record = ComponentRegistry->Component(index, componentIndex);
-  if (record && record->kind != kContainerKind) Paint(redraw ? 9 : 0);
+  if (record && record->kind != kContainerKind) Paint(redraw ? PaintReason::Redraw : PaintReason::Render);
   return visible ? 1 : 0;
 }
 
@@ -110,7 +110,7 @@ bool UiElement::ApplyShadow(StatePainter* styleCopy, std::optional<int> apply) {
 
 intptr_t UiElement::WindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-void UiElement::Paint(int, intptr_t, intptr_t) {}
+void UiElement::Paint(PaintReason, intptr_t, intptr_t) {}
 
 void UiElement::OnTimer(HWND, UINT, UINT_PTR, DWORD) {}
 

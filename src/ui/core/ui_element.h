@@ -41,6 +41,11 @@ enum UserEvent : int {
 // Modifier mask passed with mouse and key events.
 enum KeyFlags : int { kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4 };
 
+// What a paint operation is asked to do. The library sends only Render (draw into the surface)
+// and Redraw (draw, then present); a button or check box also paints itself for the pointer's
+// looks. The values are those the paint thunk carries.
+enum class PaintReason : int { Render = 0, PointerOver = 1, PointerLeft = 2, Pressed = 3, Redraw = 9 };
+
 // The values UiElement::SetGeometry stores, in its order; what is not given stays.
 struct ElementGeometry {
   std::optional<int> formX{};
@@ -111,8 +116,7 @@ class UiElement : protected ElementState {
 
   // ---- Operations every form and control class may replace ----
   virtual intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // Reason 9 is a full redraw.
-  virtual void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0);
+  virtual void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0);
   virtual void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
   virtual void OnFadeTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
   virtual void ReservedHandler(intptr_t value1, intptr_t value2, intptr_t value3);

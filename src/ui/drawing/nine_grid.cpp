@@ -40,6 +40,23 @@ void FindGuides(int length, IsGuide isGuide, int& first, int& second) {
 
 }  // namespace
 
+NineGridGuides FindNineGridGuides(GpImage* image) {
+  auto* bitmap = static_cast<GpBitmap*>(image);
+  UINT imageWidth = 0, imageHeight = 0;
+  GdipGetImageWidth(bitmap, &imageWidth);
+  GdipGetImageHeight(bitmap, &imageHeight);
+  const int w = static_cast<int>(imageWidth);
+  const int h = static_cast<int>(imageHeight);
+  auto isGuideAt = [bitmap](int x, int y) {
+    ARGB pixel = 0;
+    return GdipBitmapGetPixel(bitmap, x, y, &pixel) == Ok && pixel == kGuideColour;
+  };
+  NineGridGuides guides{.width = w, .height = h, .left = w, .right = w, .top = h, .bottom = h};
+  if (h > 1) FindGuides(w, [&](int x) { return isGuideAt(x, 1); }, guides.left, guides.right);
+  if (w > 1) FindGuides(h, [&](int y) { return isGuideAt(1, y); }, guides.top, guides.bottom);
+  return guides;
+}
+
 int32_t ReadNineGridPieces(const ByteSet& imageBytes, NineGridRects& pieces, bool& plainImage) {
   StreamImage decoded;
   decoded.LoadFromBytes(imageBytes);
@@ -58,16 +75,10 @@ int32_t ReadNineGridPieces(GpImage* image, NineGridRects& pieces, bool& plainIma
   const auto packedSize = static_cast<int32_t>(imageHeight << 16 | imageWidth);
   const int w = static_cast<int>(imageWidth);
   const int h = static_cast<int>(imageHeight);
-  auto isGuideAt = [bitmap](int x, int y) {
-    ARGB pixel = 0;
-    return GdipBitmapGetPixel(bitmap, x, y, &pixel) == Ok && pixel == kGuideColour;
-  };
-
-  int a = w, b = w, c = h, d = h;
-  if (h > 1) FindGuides(w, [&](int x) { return isGuideAt(x, 1); }, a, b);
-  if (w > 1) FindGuides(h, [&](int y) { return isGuideAt(1, y); }, c, d);
-  const bool columns = a < w;
-  const bool rows = c < h;
+  const NineGridGuides guides = FindNineGridGuides(bitmap);
+  const int a = guides.left, b = guides.right, c = guides.top, d = guides.bottom;
+  const bool columns = guides.HasColumns();
+  const bool rows = guides.HasRows();
   if (!columns && !rows) return packedSize;
 
   const float left = static_cast<float>(columns ? a - 1 : w);

@@ -43,6 +43,21 @@ inline constexpr ArgbColor kGuideColour = 0xFFFF00FF;
 // The longest side of a skin image: its size is answered as two 16-bit halves.
 inline constexpr uint32_t kNineGridMaxSide = 65535;
 
+// The guide pixels of a skin image nearest the middle of its second row (columns) and of its
+// second column (rows). A pair is equal when the line holds one guide, and is the side's
+// length when it holds none.
+struct NineGridGuides {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+  bool HasColumns() const { return left < width; }
+  bool HasRows() const { return top < height; }
+};
+NineGridGuides FindNineGridGuides(Gdiplus::GpImage* image);
+
 // Reads the pieces of a skin image from its guide pixels into nine rectangles. Without any
 // guide, plainImage is set and the rectangles stay zero. Answers the image's height in the
 // high 16 bits and its width in the low ones (a height from 32768 on sets the sign bit: read

@@ -58,17 +58,8 @@ bool HasNineGridGuides(const ByteSet& bytes) {
   if (bytes.empty() || bytes.size() > kLargestSkinImage) return false;
   StreamImage decoded;
   if (decoded.LoadFromBytes(bytes) != Ok || GetImageFormatText(decoded.GetImage()) != kPngFormatText) return false;
-  auto* bitmap = static_cast<GpBitmap*>(decoded.GetImage());
-  const SizeF size = ImageSize(bitmap);
-  const int width = static_cast<int>(size.Width), height = static_cast<int>(size.Height);
-  // The second row from both ends toward the middle, then the second column.
-  if (height > 1)
-    for (int left = 1, right = width - 1; left <= right; ++left, --right)
-      if (PixelAt(bitmap, left, 1) == kGuideColour || PixelAt(bitmap, right, 1) == kGuideColour) return true;
-  if (width > 1)
-    for (int top = 1, bottom = height - 1; top <= bottom; ++top, --bottom)
-      if (PixelAt(bitmap, 1, top) == kGuideColour || PixelAt(bitmap, 1, bottom) == kGuideColour) return true;
-  return false;
+  const NineGridGuides guides = FindNineGridGuides(decoded.GetImage());
+  return guides.HasColumns() || guides.HasRows();
 }
 
 COLORREF ArgbToColorRef(uint32_t argb, int* alpha) {

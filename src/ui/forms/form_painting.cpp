@@ -108,7 +108,7 @@ void FormPainting::Redraw(bool present, bool paintComponents) {
       RegistryEntry* entry = RegistryEntryOf(window);
       if (!entry || index > entry->ComponentCount()) break;
       ComponentRecord* record = entry->Component(index);
-      if (record && !record->released && record->visible && record->element) record->element->Paint(0, 0, 0);
+      if (record && !record->released && record->visible && record->element) record->element->Paint(PaintReason::Render, 0, 0);
     }
   }
 

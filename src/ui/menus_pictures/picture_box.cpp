@@ -76,14 +76,14 @@ void PictureBox::SetImage(const std::optional<ByteSet>& bytes, std::optional<int
   if (bytes) state.image = *bytes;
   if (mode) state.imageMode = *mode;
   state.picture = LoadImageBitmap(state.image);
-  Paint(redraw ? kPaintRedraw : kPaintRender);
+  Paint(redraw ? PaintReason::Redraw : PaintReason::Render);
 }
 
 float PictureBox::RotationAngle(std::optional<float> angle) {
   if (angle) {
     rotationAngle = *angle;
     state.picture = LoadImageBitmap(state.image, rotationAngle, true);
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
   }
   return rotationAngle;
 }
@@ -186,13 +186,13 @@ void PictureBox::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
   }
 }
 
-void PictureBox::Paint(int reason, intptr_t value1, intptr_t value2) {
+void PictureBox::Paint(PaintReason reason, intptr_t value1, intptr_t value2) {
   if (state.painting) return;
   state.painting = true;
   UiControl::Paint(reason, value1, value2);
   // The picture as now painted is what the next slide fades in over.
   if (!SurfaceDc()) state.snapshot.Reset();
-  else if (state.playing && (reason == kPaintRender || reason == kPaintRedraw) && !CaptureRequested()) TakeSnapshot();
+  else if (state.playing && (reason == PaintReason::Render || reason == PaintReason::Redraw) && !CaptureRequested()) TakeSnapshot();
   state.painting = false;
 }
 

@@ -92,7 +92,7 @@ class PictureBox : public UiControl {
   int SlideCount() const { return static_cast<int>(state.slides.size()); }
 
   // A paint while one runs is dropped.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
 
  protected:

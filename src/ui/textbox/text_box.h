@@ -372,10 +372,10 @@ class TextBox : public UiControl {
   // ---- Drawing and caret ----
  public:
   // Every paint of the box is Render.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   // One whole frame: background, frame style or border, selection band, the visible lines,
   // the image; kept as the back buffer the caret is drawn over. Reason 9 also presents.
-  void Render(int reason);
+  void Render(PaintReason reason);
   // Takes the last caret off (from the back buffer), draws it again when its phase is on, and
   // presents only those pixels: a blink never redraws text.
   void DrawCaret();

@@ -15,7 +15,7 @@ bool TextBox::Cut() {
   // What is removed is exactly what went onto the clipboard, and only once it is there.
   if (!Copy()) return false;
   DeleteSelection(0);
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return true;
 }
 
@@ -28,6 +28,6 @@ bool TextBox::Paste() {
   if (InsertWideText(*text) == 0) return false;
   UpdateVisibleLines(false);
   PlaceCaret(text_.caret);
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return true;
 }

@@ -163,7 +163,7 @@ std::string TextBox::Text(std::optional<std::string> text, std::optional<int> re
     Clear();
     InsertText(*text);
     PlaceCaret(text_.caret);
-    if (redraw.value_or(1) != 0) Paint(kPaintRedraw);
+    if (redraw.value_or(1) != 0) Paint(PaintReason::Redraw);
     return *text;
   }
   if (text_.inputMode == kInputPassword) return WideToProgramText(text_.hidden);

@@ -70,5 +70,5 @@ void TextBox::DeleteSelection(int repaint) {
   if (selection.IsEmpty() || Disabled() != 0) return;
   ErasePoints(selection.start, selection.end);
   text_.selection = {};
-  if (repaint != 0) Render(kPaintRedraw);
+  if (repaint != 0) Render(PaintReason::Redraw);
 }

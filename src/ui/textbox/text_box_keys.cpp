@@ -114,7 +114,7 @@ void TextBox::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
 }
 
 void TextBox::ShowCaretAfterEdit() {
-  if (EnsureCaretVisible(text_.caret) == 0) Render(kPaintRedraw);
+  if (EnsureCaretVisible(text_.caret) == 0) Render(PaintReason::Redraw);
   PlaceCaret(text_.caret);
   SetCaretShown(true);
   DrawCaret();
@@ -173,9 +173,9 @@ void TextBox::OnKeyDown(int key) {
 void TextBox::CaretKeyTail(bool shift) {
   if (shift) {
     ExtendSelection(text_.caret);
-    if (EnsureCaretVisible(text_.caret) == 0) Render(kPaintRedraw);
+    if (EnsureCaretVisible(text_.caret) == 0) Render(PaintReason::Redraw);
   } else {
-    if (ClearSelection() != 0) Render(kPaintRedraw);
+    if (ClearSelection() != 0) Render(PaintReason::Redraw);
     EnsureCaretVisible(text_.caret);
   }
   PlaceCaret(text_.caret);
@@ -220,7 +220,7 @@ void TextBox::DeleteKey(bool backspace) {
   }
   if (EnsureCaretVisible(text_.caret) == 0) {
     UpdateVisibleLines(false);
-    Render(kPaintRedraw);
+    Render(PaintReason::Redraw);
   }
   PlaceCaret(text_.caret);
   SetCaretShown(true);
@@ -267,7 +267,7 @@ void TextBox::SelectToPoint(TextPosition position) {
   PlaceCaret(position);
   SetCaretShown(true);
   if (changed)
-    Render(kPaintRedraw);
+    Render(PaintReason::Redraw);
   else
     DrawCaret();
 }
@@ -290,7 +290,7 @@ std::optional<intptr_t> TextBox::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       if (Disabled() != 0 || text_.document.IsEmpty()) break;
       FlushPendingInput();
       input_.selecting = true;
-      if (ClearSelection() != 0) Render(kPaintRedraw);
+      if (ClearSelection() != 0) Render(PaintReason::Redraw);
       if (const std::optional<TextPosition> hit = HitTestClamped(x, y)) {
         text_.caret = *hit;
         text_.anchor = *hit;  // Shift and the arrows go on from the press point
@@ -320,12 +320,12 @@ std::optional<intptr_t> TextBox::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       input_.selecting = false;
       StopCaretBlink();
       break;
-    case WM_MOUSEHOVER: Render(kPaintRedraw); break;
+    case WM_MOUSEHOVER: Render(PaintReason::Redraw); break;
     case WM_MOUSELEAVE:
       input_.selecting = false;
       ReleaseComponentCapture(host);
       SetMouseCapture(nullptr, 0, host);
-      Render(kPaintRedraw);
+      Render(PaintReason::Redraw);
       break;
     default: break;
   }

@@ -160,7 +160,7 @@ void TextBox::OnScrollBarMoved(int position) {
     metrics_.verticalOffset = offset;
     UpdateVisibleLines(down);
     PlaceCaret(text_.caret);
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
   }
   if (events_.scroll) {
     const UserRoutine routine = events_.scroll;

@@ -47,7 +47,7 @@ void TextBox::InsertImeResult(const std::wstring& text) {
   FlushPendingInput();
   if (Disabled() != 0 || text_.inputMode == kInputReadOnly || text.empty()) return;
   InsertWideText(text);
-  if (EnsureCaretVisible(text_.caret) == 0) Render(kPaintRedraw);
+  if (EnsureCaretVisible(text_.caret) == 0) Render(PaintReason::Redraw);
   ShowCaret();
 }
 
@@ -90,14 +90,14 @@ std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam
     case WM_SIZE: Relayout(); break;
     case WM_SETFOCUS:
       PlaceCaret(text_.caret);
-      Render(kPaintRedraw);
+      Render(PaintReason::Redraw);
       if (wParam == 0) StartCaretBlink();
       break;
     case WM_KILLFOCUS:
       FlushPendingInput();
       input_.selecting = false;
       StopCaretBlink();
-      Render(kPaintRedraw);
+      Render(PaintReason::Redraw);
       break;
     case WM_MOUSEWHEEL: {
       const bool down = HighWord(static_cast<intptr_t>(wParam)) <= 0;

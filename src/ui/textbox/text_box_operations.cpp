@@ -103,7 +103,7 @@ void TextBox::ReplaceParagraphText(int paragraph, const std::string& text) {
   if (caret.paragraph == paragraph)
     text_.caret = document.PositionOf({paragraph, std::min(caret.offset, document.At(paragraph).Length())});
   PlaceCaret(text_.caret);
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 int TextBox::InputMode(std::optional<int> mode) {
@@ -130,7 +130,7 @@ std::string TextBox::PasswordChar(const std::string& mask) {
       shown.widths = Measure(shown.text);
       WrapParagraph(shown, metrics_);
       PlaceCaret(text_.caret);
-      Paint(kPaintRedraw);
+      Paint(PaintReason::Redraw);
     }
   } else if (look_.passwordMask.empty()) {
     look_.passwordMask = L"*";
@@ -183,7 +183,7 @@ int TextBox::SelectAll() {
   const TextDocument& document = text_.document;
   if (document.IsEmpty() || (document.Count() == 1 && document.At(1).text.empty())) return 0;
   SetSelection(TextPoint{1, 0}, document.End());
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return 1;
 }
 
@@ -298,7 +298,7 @@ int TextBox::SetImage(const ByteSet& bytes) {
   const int loaded = image_.LoadFromBytes(bytes, 0);
   // The text rectangle moves right of the image: the lines wrap again to its new width.
   Relayout();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return loaded;
 }
 
@@ -311,7 +311,7 @@ int TextBox::AttachComponent(int component, std::optional<int> y) {
   frame_.attachedComponent = component;
   frame_.attachedY = y.value_or(0);
   Relayout();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return 1;
 }
 

@@ -44,7 +44,7 @@ void TextBox::SetHorizontalOffset(int offset) {
 void TextBox::ScrollHorizontallyTo(int x) {
   SetHorizontalOffset(x - 1);
   PlaceCaret(text_.caret);
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 int TextBox::EnsureCaretVisible(TextPosition position) {
@@ -96,7 +96,7 @@ int TextBox::EnsureCaretVisible(TextPosition position) {
   }
   if (!changed) return 0;
   PlaceCaret(text_.caret);
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return 1;
 }
 

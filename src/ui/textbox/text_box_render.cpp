@@ -128,10 +128,10 @@ OwnedGdipBitmap WrapSurface(HDC surface) {
 
 }  // namespace
 
-void TextBox::Paint(int reason, intptr_t, intptr_t) { Render(reason); }
+void TextBox::Paint(PaintReason reason, intptr_t, intptr_t) { Render(reason); }
 
-void TextBox::Render(int reason) {
-  if (reason != kPaintRender && reason != kPaintRedraw) return;
+void TextBox::Render(PaintReason reason) {
+  if (reason != PaintReason::Render && reason != PaintReason::Redraw) return;
   if (CaptureRequested()) {
     // The control base encodes DrawContent: no image, no draw hook, nothing presented, and
     // the back buffer stays the last frame's.
@@ -185,7 +185,7 @@ void TextBox::Render(int reason) {
   // A frame drawn while the caret blinks keeps it: typing and hover repaints never hide it
   // until the next tick.
   if (drawing_.caretShown && drawing_.caretTimer != 0) drawing_.caretPixels = PaintCaretLine(surface);
-  if (reason == kPaintRedraw) Present();
+  if (reason == PaintReason::Redraw) Present();
 }
 
 void TextBox::DrawContent(GdipCanvas& canvas) { DrawFrame(canvas); }

@@ -31,7 +31,7 @@ int TextBox::SpinMode(std::optional<int> mode, std::optional<int> minimum, std::
   // Off, the button goes with its area; on, the layout places and shows it.
   if (*mode == 0 && spinButton_.IsCreated()) spinButton_.Visible(0, 0);
   Relayout();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return spin_.mode;
 }
 

@@ -190,7 +190,7 @@ void CheckBox::Reset() {
 void CheckBox::Toggle(bool byClick, bool noAnimation) {
   if (state.isSwitch) {
     LayoutSwitch();
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
     return;
   }
   if (state.animated && !state.imageSetMode && !state.buttonFace && !noAnimation) {
@@ -199,19 +199,19 @@ void CheckBox::Toggle(bool byClick, bool noAnimation) {
   }
   StopAnimation();
   // After a click the pointer rests on the control: its hover look, faded in where the face fades.
-  Paint(byClick ? kPaintEntered : kPaintRedraw);
+  Paint(byClick ? PaintReason::PointerOver : PaintReason::Redraw);
 }
 
 // A new animation replaces a running one from its first frame: one timer at a time.
 void CheckBox::StartAnimation() {
   StopAnimation();
   state.animationStep = FrameOf(IsChecked(), 0);
-  Paint(kPaintEntered, 1, state.animationStep);
+  Paint(PaintReason::PointerOver, 1, state.animationStep);
   state.animationTimer = StartTimer(kAnimationInterval);
   // Without a timer the resting look follows at once.
   if (state.animationTimer == 0) {
     state.animationStep = 0;
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
   }
 }
 
@@ -228,24 +228,24 @@ void CheckBox::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
   while (index < kFrameCount && FrameOf(checking, index) != state.animationStep) ++index;
   if (index + 1 < kFrameCount) {
     state.animationStep = FrameOf(checking, index + 1);
-    Paint(kPaintEntered, 1, state.animationStep);
+    Paint(PaintReason::PointerOver, 1, state.animationStep);
     return;
   }
   StopAnimation();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 bool CheckBox::FadesItsLooks() const { return state.buttonFace || !state.animated || state.imageSetMode; }
 
-void CheckBox::Paint(int reason, intptr_t value1, intptr_t value2) {
+void CheckBox::Paint(PaintReason reason, intptr_t value1, intptr_t value2) {
   if (state.isSwitch) {
     // The switch draws the same whatever the reason; only a full repaint shows it.
     LayoutSwitch();
-    UiControl::Paint(reason == kPaintRedraw ? kPaintRedraw : kPaintRender);
+    UiControl::Paint(reason == PaintReason::Redraw ? PaintReason::Redraw : PaintReason::Render);
     return;
   }
   paintFrame = value1 == 1 ? static_cast<int>(value2) : 0;
-  if ((reason == kPaintEntered || reason == kPaintLeft) && FadesItsLooks() && !CaptureRequested() &&
+  if ((reason == PaintReason::PointerOver || reason == PaintReason::PointerLeft) && FadesItsLooks() && !CaptureRequested() &&
       IsCreated()) {
     MemoryDc picture = CreateSurfaceDc();
     GdipCanvas canvas;
@@ -258,7 +258,7 @@ void CheckBox::Paint(int reason, intptr_t value1, intptr_t value2) {
       StartFade(std::move(picture), {.id = componentIndex, .x = 0, .y = 0, .width = width, .height = height});
     }
   } else {
-    UiControl::Paint(reason == kPaintRender ? kPaintRender : kPaintRedraw);
+    UiControl::Paint(reason == PaintReason::Render ? PaintReason::Render : PaintReason::Redraw);
   }
   paintFrame = 0;
 }
@@ -273,18 +273,18 @@ std::optional<intptr_t> CheckBox::HandleMessage(HWND window, UINT message, WPARA
     case WM_DESTROY: Reset(); break;
     case WM_MOUSEHOVER:
       state.hovered = true;
-      Paint(kPaintEntered);
+      Paint(PaintReason::PointerOver);
       break;
     case WM_MOUSELEAVE:
       // Leaving cancels the press: a release back on the control does not toggle.
       state.pressed = false;
       state.hovered = false;
-      Paint(kPaintLeft);
+      Paint(PaintReason::PointerLeft);
       break;
     case WM_LBUTTONDOWN:
       state.pressed = true;
       if (state.buttonFace) FinishFades();
-      Paint(kPaintPressed);
+      Paint(PaintReason::Pressed);
       break;
     case WM_LBUTTONUP:
       if (!state.pressed) break;
@@ -292,11 +292,11 @@ std::optional<intptr_t> CheckBox::HandleMessage(HWND window, UINT message, WPARA
       SetChecked(!IsChecked());
       Toggle(true, false);
       break;
-    case WM_SETFOCUS: Paint(kPaintRedraw); break;
+    case WM_SETFOCUS: Paint(PaintReason::Redraw); break;
     case WM_KILLFOCUS:
       state.pressed = false;
       // The control base repaints an ordinary check box itself.
-      if (GetComponentKind(hostWindow, componentIndex) != kKindCheckBox) Paint(kPaintRedraw);
+      if (GetComponentKind(hostWindow, componentIndex) != kKindCheckBox) Paint(PaintReason::Redraw);
       break;
     case WM_SHOWWINDOW: state.tip.SetToolRect(componentIndex, wParam == 1 ? GetBounds() : RECT{}); break;
     case WM_MOVE:

@@ -161,15 +161,12 @@ class CheckBox : public UiControl {
   UINT_PTR AnimationTimerId() const { return state.animationTimer; }
   int AnimationStep() const { return state.animationStep; }
 
-  // Reasons: 0 draws only, 1 the pointer entered, 2 it left, 3 the button went down, 9 draws
-  // and presents. Value 1 with value2 draws frame value2 of the tick animation. The faces
-  // without an animation fade their reason 1 and 2 looks in.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  // PointerOver, PointerLeft and Pressed paint the pointer's looks. Value 1 with value2 draws
+  // frame value2 of the tick animation. The faces without an animation fade their PointerOver
+  // and PointerLeft looks in.
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
 
-  static constexpr int kPaintEntered = 1;
-  static constexpr int kPaintLeft = 2;
-  static constexpr int kPaintPressed = 3;
   // Milliseconds per frame of the tick animation.
   static constexpr int kAnimationInterval = 50;
 

@@ -74,7 +74,7 @@ int ColorPicker::Create(HWND host, const ColorPickerCreateOptions& options) {
   if (index < 1) return index;
   // The base's creation paint came before the size was known to lay out by.
   Layout();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return index;
 }
 
@@ -93,7 +93,7 @@ int ColorPicker::HitTest(int x, int y) const {
 COLORREF ColorPicker::Color(std::optional<COLORREF> color) {
   if (color) {
     state.color = *color;
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
   }
   return state.color;
 }
@@ -125,7 +125,7 @@ void ColorPicker::ChooseColor() {
     return;
   }
   state.color = dialog.rgbResult;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   if (const UserRoutine routine = state.colorChosen)
     CallRoutineWithArgs(routine, {reinterpret_cast<intptr_t>(hostWindow), componentIndex,
                                   static_cast<intptr_t>(state.color)});
@@ -156,14 +156,14 @@ std::optional<intptr_t> ColorPicker::HandleMessage(HWND, UINT message, WPARAM, L
       const int part = HitTest(ToLocalX(MouseX(lParam)), ToLocalY(MouseY(lParam)));
       if (part != state.hoverPart) {
         state.hoverPart = part;
-        Paint(kPaintRedraw);
+        Paint(PaintReason::Redraw);
       }
       break;
     }
     case WM_MOUSELEAVE:
       if (state.hoverPart == kPickerDrop) {
         state.hoverPart = kPickerSwatch;
-        Paint(kPaintRedraw);
+        Paint(PaintReason::Redraw);
       }
       break;
     case WM_LBUTTONUP:

@@ -190,8 +190,8 @@ ProgressBarLook ProgressBar::Look() {
   return look;
 }
 
-void ProgressBar::Paint(int reason, intptr_t value1, intptr_t value2) {
-  if ((reason != kPaintRender && reason != kPaintRedraw) || state.painting) return;
+void ProgressBar::Paint(PaintReason reason, intptr_t value1, intptr_t value2) {
+  if ((reason != PaintReason::Render && reason != PaintReason::Redraw) || state.painting) return;
   state.painting = true;
   UiControl::Paint(reason, value1, value2);
   state.painting = false;

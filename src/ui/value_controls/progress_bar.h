@@ -134,7 +134,7 @@ class ProgressBar : public UiControl {
   ProgressBarLook Look();
 
   // Only reasons 0 and 9 paint; a paint asked for while one runs is dropped.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
 
   // Milliseconds between sweeps, between sweep steps, and the pixels of one step.

@@ -143,7 +143,7 @@ int ScrollBar::Create(HWND host, const ScrollBarCreateOptions& options) {
   LayoutParts();
   LayoutThumb();
   // The generic creation drew the bar before it had parts.
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return index;
 }
 
@@ -338,7 +338,7 @@ int ScrollBar::Scroll(intptr_t value, std::optional<int> given) {
   } else if (kind != kScrollNone) {
     suppressNext = false;
   }
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return state.position < state.minimum || state.position == state.maximum ? 0 : 1;
 }
 
@@ -350,7 +350,7 @@ void ScrollBar::SetHotPart(int part) {
   if (state.fadeMode)
     PaintWithFade();
   else
-    Paint(kPaintRedraw);
+    Paint(PaintReason::Redraw);
   state.previousHotPart = part;
 }
 
@@ -409,7 +409,7 @@ void ScrollBar::OnLeftButtonUp() {
   state.pressedKind = kScrollNone;
   ReleaseComponentCapture(hostWindow);
   StopRepeat();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 void ScrollBar::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
@@ -453,7 +453,7 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
       if (state.pressedKind != kScrollNone || state.buttonDown) {
         AbandonPress();
         SetHotPart(kScrollPartNone);
-        Paint(kPaintRedraw);
+        Paint(PaintReason::Redraw);
       }
       break;
     case WM_MOUSEWHEEL:
@@ -478,7 +478,7 @@ void ScrollBar::OnDestroy() {
 
 // ---- Painting ----
 
-void ScrollBar::Paint(int reason, intptr_t value1, intptr_t value2) {
+void ScrollBar::Paint(PaintReason reason, intptr_t value1, intptr_t value2) {
   if (state.paintGuard) return;
   state.paintGuard = true;
   UiControl::Paint(reason, value1, value2);
@@ -487,7 +487,7 @@ void ScrollBar::Paint(int reason, intptr_t value1, intptr_t value2) {
 
 void ScrollBar::Redraw() {
   LayoutParts();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 void ScrollBar::PaintWithFade() {
@@ -515,7 +515,7 @@ void ScrollBar::SetPartPainters(const StatePainter& trackGiven, const StatePaint
   state.thumbPainter = thumbGiven;
   state.firstArrowPainter = firstGiven;
   state.secondArrowPainter = secondGiven;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 Gdiplus::GpImage* ScrollBar::ArrowImage(bool first) {

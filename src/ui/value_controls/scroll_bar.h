@@ -197,7 +197,7 @@ class ScrollBar : public UiControl {
   UINT_PTR RepeatTimerId() const { return state.repeatTimer; }
   int RepeatInterval() const { return state.repeatTimer ? state.repeatInterval : 0; }
 
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
   int Disabled(std::optional<int> value = std::nullopt) override;
 

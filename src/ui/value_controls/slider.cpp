@@ -76,7 +76,7 @@ int Slider::Create(HWND host, const SliderCreateOptions& options) {
   // The base's creation paint came before the size was known to lay out by.
   LayoutTrack();
   LayoutThumb();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return index;
 }
 
@@ -129,7 +129,7 @@ int Slider::Position(std::optional<int> value) {
   if (!value || *value == state.position) return state.position;
   state.position = std::clamp(*value, std::min(state.minimum, state.maximum), state.maximum);
   LayoutThumb();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return state.position;
 }
 
@@ -144,7 +144,7 @@ void Slider::Settle(int old, bool byMouse) {
       CallRoutineWithArgs(routine, {reinterpret_cast<intptr_t>(hostWindow), componentIndex,
                                     static_cast<intptr_t>(state.position)});
   }
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 void Slider::StepLine(int direction) {
@@ -186,20 +186,20 @@ void Slider::SetColors(std::optional<COLORREF> thumbEdge, std::optional<COLORREF
   if (trackTint) state.trackTint = *trackTint;
   if (filled) state.filledColor = *filled;
   if (span) spanColor = *span;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
 }
 
 int Slider::SpanStart(std::optional<int> value) {
   if (!value) return state.spanStart;
   state.spanStart = *value;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return *value;
 }
 
 int Slider::SpanLength(std::optional<int> value) {
   if (!value) return state.spanLength;
   state.spanLength = *value;
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return *value;
 }
 
@@ -224,7 +224,7 @@ int Slider::SetImages(const SliderImages& images) {
   state.imageMode = true;
   LayoutTrack();
   LayoutThumb();
-  Paint(kPaintRedraw);
+  Paint(PaintReason::Redraw);
   return 1;
 }
 
@@ -261,13 +261,13 @@ std::optional<intptr_t> Slider::HandleMessage(HWND, UINT message, WPARAM wParam,
       break;
     case WM_MOUSEHOVER:
       state.hover = true;
-      Paint(kPaintRedraw);
+      Paint(PaintReason::Redraw);
       break;
     case WM_MOUSELEAVE:
       // Leaving ends a drag for good: coming back does not resume it.
       state.hover = false;
       EndDrag();
-      Paint(kPaintRedraw);
+      Paint(PaintReason::Redraw);
       break;
     case WM_LBUTTONDOWN: OnLeftButtonDown(lParam); break;
     case WM_LBUTTONUP: EndDrag(); break;
@@ -295,8 +295,8 @@ std::optional<intptr_t> Slider::HandleMessage(HWND, UINT message, WPARAM wParam,
   return std::nullopt;
 }
 
-void Slider::Paint(int reason, intptr_t value1, intptr_t value2) {
-  if ((reason != kPaintRender && reason != kPaintRedraw) || state.painting) return;
+void Slider::Paint(PaintReason reason, intptr_t value1, intptr_t value2) {
+  if ((reason != PaintReason::Render && reason != PaintReason::Redraw) || state.painting) return;
   state.painting = true;
   UiControl::Paint(reason, value1, value2);
   state.painting = false;

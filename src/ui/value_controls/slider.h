@@ -140,7 +140,7 @@ class Slider : public UiControl {
   SliderLook Look();
 
   // Only reasons 0 and 9 paint; a paint asked for while one runs is dropped.
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

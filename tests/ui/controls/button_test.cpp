@@ -199,9 +199,9 @@ TEST_F(ButtonTest, FaceFollowsEnterLeavePressAndRelease) {
     button->SetClickHandler([&](const EventArgs&) -> intptr_t { return ++clicks; });
     button->Redraw();
     const PixelBuffer normal = Surface(*button);
-    button->Paint(Button::kPaintHot);
+    button->Paint(PaintReason::PointerOver);
     const PixelBuffer hot = Surface(*button);
-    button->Paint(Button::kPaintPressed);
+    button->Paint(PaintReason::Pressed);
     const PixelBuffer pressed = Surface(*button);
     button->Redraw();
     EXPECT_NE(hot.pixels, normal.pixels);
@@ -277,8 +277,8 @@ TEST_F(ButtonTest, ScreenshotOfEachKindInEachState) {
   for (const Kind kind : {Kind::kPlain, Kind::kStyled, Kind::kImage}) {
     for (int state = 0; state < 4; ++state) {
       auto button = Make(kind, 10 + state * kCellW + 10, 10 + row * kCellH + 8, NameOf(kind));
-      if (state == 1) button->Paint(Button::kPaintHot);
-      if (state == 2) button->Paint(Button::kPaintPressed);
+      if (state == 1) button->Paint(PaintReason::PointerOver);
+      if (state == 2) button->Paint(PaintReason::Pressed);
       if (state == 3) button->Disabled(1);
       buttons.push_back(std::move(button));
     }

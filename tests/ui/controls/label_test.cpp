@@ -301,7 +301,7 @@ TEST_F(LabelTest, OnlyRenderAndRedrawPaint) {
   auto label = MakeLabel({.caption = "倒计时"});
   const HDC before = RecordOf(*label)->surface.Dc();
   presenter.calls.clear();
-  label->Paint(5);
+  label->Paint(static_cast<PaintReason>(5));  // a number the paint thunk may carry
   EXPECT_EQ(RecordOf(*label)->surface.Dc(), before) << "the surface stays";
   EXPECT_FALSE(FindInk(Surface(*label), RECT{0, 0, 100, 30}).empty());
   EXPECT_TRUE(presenter.calls.empty());

@@ -82,7 +82,7 @@ intptr_t ControlDouble::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   return TestComponent::WindowProc(window, message, wParam, lParam);
 }
 
-void ControlDouble::Paint(int reason, intptr_t, intptr_t) { paintReasons.push_back(reason); }
+void ControlDouble::Paint(PaintReason reason, intptr_t, intptr_t) { paintReasons.push_back(static_cast<int>(reason)); }
 
 ByteSet SoftShadowImage(int size) {
   // Pieces: corners 0 .. size-1, an unused line, a guide, the middle, a guide, corners.

@@ -36,7 +36,7 @@ class ControlDouble : public TestComponent {
   // Registers the component under the parent (0: the form) as the control base does.
   int Create(SkinFormDouble& form, ControlDouble* parent = nullptr, int kind = 16);
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Paint(int reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
+  void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
 
   std::vector<int> paintReasons;
 };

@@ -20,8 +20,8 @@ class RecordingElement : public UiElement {
     }
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  void Paint(int reason, intptr_t value1, intptr_t value2) override {
-    paintArgs = {reason, value1, value2};
+  void Paint(PaintReason reason, intptr_t value1, intptr_t value2) override {
+    paintArgs = {static_cast<intptr_t>(reason), value1, value2};
     roundingSeen = _controlfp(0, 0) & _MCW_RC;
     _controlfp(_RC_CHOP, _MCW_RC);  // an operation that leaves the unit changed
   }

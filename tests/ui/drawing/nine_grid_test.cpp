@@ -81,6 +81,34 @@ TEST(NineGrid, ImagesWithoutUsableGuides) {
   EXPECT_EQ(rects.size(), 9u);
 }
 
+// The piece reader and the form's guide check share this search: every pixel of the second
+// row and column from 1 to the far edge counts, the two nearest the middle are kept.
+TEST(NineGrid, GuidesNearestTheMiddle) {
+  StartGdiplusForTest();
+  struct Case {
+    const char* what;
+    std::function<bool(int, int)> guide;
+    NineGridGuides found;
+  } cases[] = {
+      {"none", [](int, int) { return false; }, {20, 20, 20, 20, 20, 20}},
+      {"row 0 and column 0 only", [](int x, int y) { return x == 0 || y == 0; }, {20, 20, 20, 20, 20, 20}},
+      {"one column at the far edge", [](int x, int y) { return x == 19 && y == 1; }, {20, 20, 19, 19, 20, 20}},
+      {"three columns", [](int x, int y) { return (x == 2 || x == 9 || x == 12) && y == 1; },
+       {20, 20, 9, 12, 20, 20}},
+      {"two rows", [](int x, int y) { return x == 1 && (y == 5 || y == 15); }, {20, 20, 20, 20, 5, 15}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> png = GuideImage(20, 20, c.guide);
+    StreamImage decoded;
+    ASSERT_EQ(decoded.LoadFromBytes(png), Gdiplus::Ok) << c.what;
+    const NineGridGuides found = FindNineGridGuides(decoded.GetImage());
+    EXPECT_EQ((std::array{found.width, found.height, found.left, found.right, found.top, found.bottom}),
+              (std::array{c.found.width, c.found.height, c.found.left, c.found.right, c.found.top, c.found.bottom}))
+        << c.what;
+    EXPECT_EQ(found.HasColumns() || found.HasRows(), c.found.left < 20 || c.found.top < 20) << c.what;
+  }
+}
+
 // The size is answered as two 16-bit halves: a longer side cannot be told, so the image is
 // refused. A height from 32768 on fills the sign bit.
 TEST(NineGrid, SidesBeyondSixteenBitsAreRefused) {

@@ -70,7 +70,7 @@ class PaintCounter : public test::TestComponent {
     componentIndex = registration().ComponentIndex();
     return componentIndex;
   }
-  void Paint(int, intptr_t, intptr_t) override { ++paints; }
+  void Paint(PaintReason, intptr_t, intptr_t) override { ++paints; }
   int paints = 0;
 };
 

@@ -67,7 +67,7 @@ class SolidComponent : public UiElement {
   ComponentRecord* record() const { return componentRegistration.Record(); }
   void Release() { componentRegistration.Release(); }
 
-  void Paint(int, intptr_t, intptr_t) override {
+  void Paint(PaintReason, intptr_t, intptr_t) override {
     if (log) log->push_back(componentIndex);
     ComponentRecord* own = record();
     if (!own) return;
@@ -360,7 +360,7 @@ TEST_F(FormRenderingTest, GlowFrameGrowsTheSurfaceAndReleasesTheOldOne) {
     // A first paint without a glow gives the surface the control hands over.
     const int size = record->glow.size;
     record->glow.size = 0;
-    component.Paint(0, 0, 0);
+    component.Paint(PaintReason::Render, 0, 0);
     record->glow.size = size;
     HDC before = record->surface.Dc();
     HBITMAP beforeBitmap = record->surface.Bitmap();
@@ -388,7 +388,7 @@ TEST_F(FormRenderingTest, ImageGlowWithoutAStateImageGivesATransparentFrame) {
   ASSERT_NE(window, nullptr);
   SolidComponent component;
   const int index = component.Register(window, RECT{0, 0, 20, 10}, nullptr);
-  component.Paint(0, 0, 0);
+  component.Paint(PaintReason::Render, 0, 0);
   ComponentRecord* record = Record(index);
   record->glow.mode = 1;
   record->glow.size = 3;
@@ -422,7 +422,7 @@ TEST_F(FormRenderingTest, HookAfterAGlowDrawsOnTheNewSurface) {
     Gdiplus::DllExports::GdipFlush(seenGraphics, Gdiplus::FlushIntentionSync);
     return 0;
   });
-  component.Paint(0, 0, 0);
+  component.Paint(PaintReason::Render, 0, 0);
 
   EXPECT_EQ(seenDc, record->surface.Dc());
   EXPECT_EQ(seenType, OBJ_MEMDC);

@@ -45,7 +45,7 @@ void Type(TextBox& box, int firstShown, int round, KeystrokeCost& cost, test::Ti
   box.SetCaretOffset(firstShown + round % kShown, 3);
   test::Measure(cost.whole, presenter, [&] {
     box.InsertText("x");
-    test::Measure(cost.repaint, presenter, [&] { box.Render(kPaintRedraw); });
+    test::Measure(cost.repaint, presenter, [&] { box.Render(PaintReason::Redraw); });
   });
 }
 
@@ -112,7 +112,7 @@ int main() {
 
     // Blinks: the phase toggled and the caret drawn, as each tick does.
     large.PlaceCaret(large.Caret());
-    large.Render(kPaintRedraw);
+    large.Render(PaintReason::Redraw);
     test::Cost blink;
     for (int i = 0; i < kBlinks; ++i)
       test::Measure(blink, presenter, [&] {

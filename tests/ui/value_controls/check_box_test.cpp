@@ -322,8 +322,8 @@ TEST_F(CheckBoxTest, TheSwitchLaysOutByStateAndDrawsImagesOnlyWhenBothAreGiven) 
 
   // Hover and press draw but show nothing new.
   presenter.calls.clear();
-  toggle.Paint(CheckBox::kPaintEntered);
-  toggle.Paint(CheckBox::kPaintPressed);
+  toggle.Paint(PaintReason::PointerOver);
+  toggle.Paint(PaintReason::Pressed);
   EXPECT_TRUE(presenter.calls.empty());
 }
 

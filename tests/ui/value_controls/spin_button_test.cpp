@@ -340,11 +340,11 @@ TEST_F(SpinButtonTest, OnlyAReasonNinePaintPresents) {
   auto spin = MakeSideBySide();
   PresentPendingNow();  // what making it changed
   presenter.calls.clear();
-  spin->Paint(kPaintRender);
+  spin->Paint(PaintReason::Render);
   PresentPendingNow();
   EXPECT_TRUE(presenter.calls.empty());
   EXPECT_NE(Alpha(Surface(*spin).At(5, 5)), 0) << "drawn all the same";
-  spin->Paint(kPaintRedraw);
+  spin->Paint(PaintReason::Redraw);
   PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 1u);
 }
