@@ -12,7 +12,6 @@
 #include "app/shell/exception_boundary.h"
 #include "app/shell/message_dispatch.h"
 #include "app/shell/message_loop.h"
-#include "app/shell/window_properties.h"
 #include "ui/forms/form_composition.h"
 #include "ui/forms/form_painting.h"
 #include "ui/forms/form_presenter.h"
@@ -94,11 +93,7 @@ void FormPainting::PresentPending() {
   state_.pendingPresent.clear();
   HWND window = form_.WindowHandle();
   if (areas.empty() || !window || !IsWindow(window)) return;
-  ComposeOptions options;
-  if (ReadOwnProperty(window, kCrossFadeRunningProperty) == 1) {
-    options.crossFadeSource = ReadDcProperty(window, kCrossFadeSourceProperty);
-    options.alpha = static_cast<int>(ReadOwnProperty(window, kCrossFadeAlphaProperty));
-  }
+  ComposeOptions options = CrossFadeOptions(form_.Background().CrossFadeNow());
   HDC composed = nullptr;
   for (const RECT& area : areas) {
     options.rect = area;
