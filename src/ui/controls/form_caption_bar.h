@@ -15,9 +15,9 @@ class FormCaptionBar final : public CaptionButtonBar {
   int AddButton(const CaptionButtonFrames& frames, const std::string& tip) override;
   bool ModifyButton(int position, const CaptionButtonFrames& frames, const std::string& tip, bool redraw) override;
   std::string GetButtonTip(int position) const override { return bar.GetButtonTip(position); }
-  void SetClickRoutine(UserRoutine routine) override { bar.SetButtonClickHandler(std::move(routine)); }
-  void RaiseToTopLayer() override { bar.TopLayer(true, true); }
-  void MoveTo(int x, int y) override { bar.SetBounds(x, y); }
+  void SetButtonClickHandler(UserRoutine routine) override { bar.SetButtonClickHandler(std::move(routine)); }
+  void TopLayer() override { bar.TopLayer(true, true); }
+  void SetBounds(int x, int y) override { bar.SetBounds(x, y); }
   int Width() const override { return bar.BarWidth(); }
   int ComponentIndex() const override { return bar.GetComponentIndex(); }
   void Close() override { bar.CloseComponent(); }

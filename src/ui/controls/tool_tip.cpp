@@ -39,7 +39,7 @@ HWND ToolTip::Create(HWND owner, bool balloon) {
 }
 
 void ToolTip::DestroyTipWindow() {
-  if (HWND tip = GetWindow()) DestroyWindow(tip);
+  if (HWND tip = GetWindow()) ::DestroyWindow(tip);
   tip_ = nullptr;
 }
 

@@ -41,7 +41,7 @@ class ComponentHost {
   // Re-places the form when asked, and presents it, rebuilt when asked.
   virtual void Refresh(bool rebuild, bool replace) = 0;
   // The form's shadow style changed: its border, corner and caption are laid out again.
-  virtual void ReapplyShadowStyle() = 0;
+  virtual void ApplyShadowStyle() = 0;
   // The cross-fade of the form's background, which the components' pictures are blended with.
   virtual CrossFadeView CrossFade() const = 0;
 

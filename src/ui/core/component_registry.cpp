@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/core/component_font_table.h"
 #include "ui/core/component_host.h"
-#include "ui/core/fonts.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_element.h"
 
@@ -124,8 +124,7 @@ ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiEl
 void RegistryTable::Release(int index) {
   RegistryEntry* entry = Entry(index);
   if (!entry) return;
-  if (entry->window && ComponentFontTable.Exists())
-    ComponentFontTable->Delete(ComponentFontSection(entry->window));
+  ForgetWindowFonts(entry->window);
   // A window still there no longer reaches the entry, nor the form it goes on naming.
   if (entry->window && RegistryIndexOf(entry->window) == index) RemovePropW(entry->window, kRegistryIndexProperty);
   // Every field starts again, so nothing of this window (records, hooks, font, glow, flatten
@@ -295,58 +294,52 @@ bool HasGlowEffect(int registryIndex, int componentIndex) {
 namespace {
 
 // The registry's answers to the drawing kit.
-class RegistryLookup final : public ComponentLookup {
- public:
-  int RegistryIndexOf(HWND window) const override { return ::RegistryIndexOf(window); }
+RegistryEntry* LiveEntryAt(int registryIndex) {
+  return ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
+}
 
-  bool HasEntry(int registryIndex) const override { return EntryAt(registryIndex) != nullptr; }
+bool AnswerHasEntry(int registryIndex) { return LiveEntryAt(registryIndex) != nullptr; }
 
-  bool FindDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine,
-                    DrawHookInfo* info) const override {
-    RegistryEntry* entry = EntryAt(registryIndex);
-    if (!entry) return false;
-    const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
-                                        ? entry->Component(static_cast<int>(componentIndex))
-                                        : nullptr;
-    const UserRoutine& hook = record ? record->drawHook : entry->drawHook;
-    const bool enabled = record ? record->drawHookEnabled : entry->drawHookEnabled;
-    if (!hook || !enabled) return false;
-    // Copies: the hook may replace itself or its values while it runs.
-    if (routine) *routine = hook;
-    if (info) {
-      // An index past the last component names neither a component nor the window.
-      if (record) *info = record->drawHookInfo;
-      else if (componentIndex <= 0) *info = entry->drawHookInfo;
-      else *info = DrawHookInfo{};
-    }
-    return true;
+bool AnswerDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine, DrawHookInfo* info) {
+  RegistryEntry* entry = LiveEntryAt(registryIndex);
+  if (!entry) return false;
+  const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
+                                      ? entry->Component(static_cast<int>(componentIndex))
+                                      : nullptr;
+  const UserRoutine& hook = record ? record->drawHook : entry->drawHook;
+  const bool enabled = record ? record->drawHookEnabled : entry->drawHookEnabled;
+  if (!hook || !enabled) return false;
+  // Copies: the hook may replace itself or its values while it runs.
+  if (routine) *routine = hook;
+  if (info) {
+    // An index past the last component names neither a component nor the window.
+    if (record) *info = record->drawHookInfo;
+    else if (componentIndex <= 0) *info = entry->drawHookInfo;
+    else *info = DrawHookInfo{};
   }
+  return true;
+}
 
-  int VisualState(HWND window, intptr_t componentIndex) const override {
-    RegistryEntry* entry = RegistryEntryOf(window);
-    if (!entry || componentIndex < 1 || componentIndex > entry->ComponentCount()) return kVisualNormal;
-    return entry->Component(static_cast<int>(componentIndex))->visualState;
-  }
+int AnswerVisualState(HWND window, intptr_t componentIndex) {
+  RegistryEntry* entry = RegistryEntryOf(window);
+  if (!entry || componentIndex < 1 || componentIndex > entry->ComponentCount()) return kVisualNormal;
+  return entry->Component(static_cast<int>(componentIndex))->visualState;
+}
 
-  int BrushFlattenMode(int registryIndex) const override {
-    RegistryEntry* entry = EntryAt(registryIndex);
-    return entry ? entry->brushFlattenMode : 0;
-  }
+int AnswerBrushFlattenMode(int registryIndex) {
+  RegistryEntry* entry = LiveEntryAt(registryIndex);
+  return entry ? entry->brushFlattenMode : 0;
+}
 
-  RECT ComponentRect(HWND window, int componentIndex, bool relative) const override {
-    // The component's own bounds, read directly rather than through an address it answers.
-    UiElement* element = ComponentElement(window, componentIndex);
-    if (!element) return RECT{0, 0, 0, 0};
-    return relative ? element->GetLocalBounds() : element->GetBounds();
-  }
+RECT AnswerComponentRect(HWND window, int componentIndex, bool relative) {
+  // The component's own bounds, read directly rather than through an address it answers.
+  UiElement* element = ComponentElement(window, componentIndex);
+  if (!element) return RECT{0, 0, 0, 0};
+  return relative ? element->GetLocalBounds() : element->GetBounds();
+}
 
- private:
-  static RegistryEntry* EntryAt(int registryIndex) {
-    return ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
-  }
-};
-
-const RegistryLookup registryLookup;
+const ComponentLookup registryLookup{&RegistryIndexOf,   &AnswerHasEntry,         &AnswerDrawHook,
+                                     &AnswerVisualState, &AnswerBrushFlattenMode, &AnswerComponentRect};
 
 }  // namespace
 

@@ -51,7 +51,7 @@ void UiElement::SetGeometry(const ElementGeometry& values) {
   if (values.formFlag) formFlag = *values.formFlag;
   // The creator's call (the first) never asks: the form lays itself out as it is made.
   if (shadowOn && shadowStyle.IsConfigured() && geometryCount >= 2 && formFlag)
-    if (ComponentHost* host = Host()) host->ReapplyShadowStyle();
+    if (ComponentHost* host = Host()) host->ApplyShadowStyle();
 }
 
 int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> repaint, int byParent) {

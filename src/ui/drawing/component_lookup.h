@@ -21,31 +21,35 @@ struct DrawHookInfo {
   std::string valueNames;
 };
 
-class ComponentLookup {
- public:
-  virtual ~ComponentLookup() = default;
-
+// The registry's answers, as plain routines: the kit calls up through them without knowing the
+// registry's types. A routine left empty answers as if no registry were installed.
+struct ComponentLookup {
   // A window's registry index, 0 when it is not a library window of this process.
-  virtual int RegistryIndexOf(HWND window) const = 0;
+  int (*registryIndexOf)(HWND window) = nullptr;
   // Whether the index names a live entry.
-  virtual bool HasEntry(int registryIndex) const = 0;
+  bool (*hasEntry)(int registryIndex) = nullptr;
   // The enabled draw hook of a component (index 1 and up) or of the window itself (index 0
   // and below), a copy, with its user values; false when there is none.
-  virtual bool FindDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine,
-                            DrawHookInfo* info) const = 0;
+  bool (*findDrawHook)(int registryIndex, intptr_t componentIndex, UserRoutine* routine,
+                       DrawHookInfo* info) = nullptr;
   // The visual state of a component of a window; normal when it cannot be reached.
-  virtual int VisualState(HWND window, intptr_t componentIndex) const = 0;
+  int (*visualState)(HWND window, intptr_t componentIndex) = nullptr;
   // How the entry wants gradient brushes drawn: 0 as they are, 1 not at all, 2 as one colour.
-  virtual int BrushFlattenMode(int registryIndex) const = 0;
+  int (*brushFlattenMode)(int registryIndex) = nullptr;
   // A component's rectangle (left, top, right, bottom) in its form's client coordinates, or
   // relative to its parent; zero when the component cannot be reached.
-  virtual RECT ComponentRect(HWND window, int componentIndex, bool relative) const = 0;
+  RECT (*componentRect)(HWND window, int componentIndex, bool relative) = nullptr;
 };
 
-// Installs the registry's answers (nullptr uninstalls); the object must outlive its use.
+// Installs the registry's answers (nullptr uninstalls); the record must outlive its use.
 void InstallComponentLookup(const ComponentLookup* lookup);
-// The installed lookup, nullptr when none.
-const ComponentLookup* InstalledComponentLookup();
+
+// The installed answers, each with the answer of "no registry" when none is installed.
+int LookupRegistryIndex(HWND window);
+bool LookupHasEntry(int registryIndex);
+bool LookupDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine, DrawHookInfo* info);
+int LookupVisualState(HWND window, intptr_t componentIndex);
+int LookupBrushFlattenMode(int registryIndex);
 
 // A component's rectangle through the installed lookup; zero without one.
 RECT QueryComponentRect(HWND window, int componentIndex, bool relative = false);

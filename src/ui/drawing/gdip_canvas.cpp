@@ -13,14 +13,6 @@ using canvas_detail::Handle;
 
 std::string DrawFinishedText;
 
-namespace {
-
-int LookedUpRegistryIndex(HWND window) {
-  const ComponentLookup* lookup = InstalledComponentLookup();
-  return lookup ? lookup->RegistryIndexOf(window) : 0;
-}
-
-}  // namespace
 
 EventArgs DrawHookArgs::ToEventArgs() const {
   EventArgs args;
@@ -173,7 +165,7 @@ bool GdipCanvas::FromWindow(HWND window, bool wholeWindow, HANDLE device, int co
   RecordGdipStatus(CreateGraphics(windowDc_, device, &graphics));
   sourceWindow_ = window;
   Attach(graphics);
-  if (window) SetTarget(windowDc_, window, LookedUpRegistryIndex(window), componentIndex, 0);
+  if (window) SetTarget(windowDc_, window, LookupRegistryIndex(window), componentIndex, 0);
   return LastGdipStatus == Gdiplus::Ok;
 }
 
@@ -184,14 +176,14 @@ bool GdipCanvas::FromHdc(HDC dc, HANDLE device, int componentIndex, HWND window,
   RecordGdipStatus(CreateGraphics(dc, device, &graphics));
   Attach(graphics);
   sourceWindow_ = window;
-  if (window) SetTarget(dc, window, LookedUpRegistryIndex(window), componentIndex, hookMode);
+  if (window) SetTarget(dc, window, LookupRegistryIndex(window), componentIndex, hookMode);
   givenDc_ = dc;
   return LastGdipStatus == Gdiplus::Ok;
 }
 
 bool GdipCanvas::FromHdc(HDC dc, HANDLE device, UserRoutine hook, HWND window) {
   if (!FromHdc(dc, device, 0, window, 1)) return false;
-  if (window) SetTarget(dc, window, LookedUpRegistryIndex(window), std::move(hook));
+  if (window) SetTarget(dc, window, LookupRegistryIndex(window), std::move(hook));
   return true;
 }
 
@@ -229,15 +221,14 @@ bool GdipCanvas::Release() {
 
 bool GdipCanvas::HasDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine,
                              DrawHookInfo* info) const {
-  const ComponentLookup* lookup = InstalledComponentLookup();
-  if (!lookup || !lookup->HasEntry(registryIndex)) return false;
+  if (!LookupHasEntry(registryIndex)) return false;
   if (hookMode_ == 1) {
     // Only the canvas's own routine can be called: any other value names nothing callable.
     const bool found = componentIndex != 0 && hookRoutine_ && *hookRoutine_ && componentIndex == Address(*hookRoutine_);
     if (routine) *routine = found ? *hookRoutine_ : UserRoutine();
     return found;
   }
-  return lookup->FindDrawHook(registryIndex, componentIndex, routine, info);
+  return LookupDrawHook(registryIndex, componentIndex, routine, info);
 }
 
 bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t componentIndex, HDC dc, intptr_t value5,
@@ -266,8 +257,7 @@ bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t component
 }
 
 int GdipCanvas::GetComponentVisualState(HWND window, intptr_t componentIndex) {
-  const ComponentLookup* lookup = InstalledComponentLookup();
-  return lookup ? lookup->VisualState(window, componentIndex) : kVisualNormal;
+  return LookupVisualState(window, componentIndex);
 }
 
 intptr_t canvas_detail::PenWidthValue(Gdiplus::GpPen* pen) {

@@ -55,8 +55,7 @@ FlatBrush GdipCanvas::FlattenBrush(Gdiplus::GpBrush* brush) const {
   if (GdipGetBrushType(brush, &type) != Gdiplus::Ok) type = Gdiplus::BrushTypeSolidColor;
   const int kind = static_cast<int>(type);
   if (kind == kSolid || !IsWindowAlive(targetWindow_)) return FlatBrush(brush, false, kind);
-  const ComponentLookup* lookup = InstalledComponentLookup();
-  const int mode = lookup ? lookup->BrushFlattenMode(registryIndex_) : 0;
+  const int mode = LookupBrushFlattenMode(registryIndex_);
   if (mode == 0) return FlatBrush(brush, false, kind);
   if (mode == 1) return FlatBrush(nullptr, false, kind);
 

@@ -37,10 +37,10 @@ class CaptionButtonBar {
   // "" out of range.
   virtual std::string GetButtonTip(int position) const = 0;
   // Called with [host window, component index, button position] after every release.
-  virtual void SetClickRoutine(UserRoutine routine) = 0;
+  virtual void SetButtonClickHandler(UserRoutine routine) = 0;
   // Drawn after, and hit-tested before, the form's ordinary components.
-  virtual void RaiseToTopLayer() = 0;
-  virtual void MoveTo(int x, int y) = 0;
+  virtual void TopLayer() = 0;
+  virtual void SetBounds(int x, int y) = 0;
   virtual int Width() const = 0;
   virtual int ComponentIndex() const = 0;
   // Closes the control; the object stays for the next build.

@@ -101,8 +101,8 @@ void FormCaptionButtons::BuildCaptionButtons(int flags) {
     }
   }
   state_.images.Clear();
-  bar->SetClickRoutine(form_.GetOwnMethodThunk(kCaptionClickOperation, kCaptionClickArguments).AsRoutine());
-  bar->RaiseToTopLayer();
+  bar->SetButtonClickHandler(form_.GetOwnMethodThunk(kCaptionClickOperation, kCaptionClickArguments).AsRoutine());
+  bar->TopLayer();
   form_.SetSizeLimits(width + 2 * borderWidth, kMinimumHeightWithButtons);
 }
 
@@ -173,7 +173,7 @@ void FormCaptionButtons::PlaceCaptionButtonBar(int formWidth) {
   const bool bordered = b > 0;
   const int x = formWidth - kept_.bar->Width() - b + (bordered ? 2 : 0);
   const int y = style == 0 ? b - (bordered ? 2 : 0) : b - (bordered ? 3 : 1);
-  kept_.bar->MoveTo(x, y);
+  kept_.bar->SetBounds(x, y);
 }
 
 void FormCaptionButtons::ShowMaximizeButtonAsRestore(bool restore) {

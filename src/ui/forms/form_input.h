@@ -69,7 +69,7 @@ class FormInput final : public ComponentHost {
   void BackgroundChanged() override;
   void RepaintFromCache() override;
   void Refresh(bool rebuild, bool replace) override;
-  void ReapplyShadowStyle() override;
+  void ApplyShadowStyle() override;
   void CaptureMouse(int component) override;
   void ReleaseMouse(int component) override;
 

@@ -71,15 +71,15 @@ TEST_F(FormCaptionBarTest, InstalledMakerGivesABarThatBuildsOnAForm) {
   EXPECT_EQ(buttons.GetButton(4)->disabledImage, 26) << "a frame not given stays";
   EXPECT_FALSE(bar->ModifyButton(6, {1, 1, 1, std::nullopt}, "无", true));
 
-  bar->RaiseToTopLayer();
+  bar->TopLayer();
   EXPECT_EQ(buttons.TopLayer(false, false), 1);
 
   std::vector<std::vector<intptr_t>> clicks;
-  bar->SetClickRoutine([&](const EventArgs& args) -> intptr_t {
+  bar->SetButtonClickHandler([&](const EventArgs& args) -> intptr_t {
     clicks.push_back(args.Items());
     return 1;
   });
-  bar->MoveTo(x - 10, 0);
+  bar->SetBounds(x - 10, 0);
   const POINT close{x - 10 + 154 - 20, 10};
   for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
     SendMessageW(window, message, 0, MAKELPARAM(close.x, close.y));

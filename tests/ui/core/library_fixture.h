@@ -48,7 +48,7 @@ class TestForm : public UiElement, public ComponentHost {
   void BackgroundChanged() override { hostCalls.push_back(HostCall::kBackgroundChanged); }
   void RepaintFromCache() override { hostCalls.push_back(HostCall::kRepaint); }
   void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
-  void ReapplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
+  void ApplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
   CrossFadeView CrossFade() const override { return {}; }
   void CaptureMouse(int component) override;
   void ReleaseMouse(int component) override;

@@ -74,9 +74,9 @@ class FakeBar : public CaptionButtonBar {
     if (position < 1 || position > static_cast<int>(buttons.size())) return "";
     return buttons[static_cast<std::size_t>(position - 1)].tip;
   }
-  void SetClickRoutine(UserRoutine routine) override { click = std::move(routine); }
-  void RaiseToTopLayer() override { raised = true; }
-  void MoveTo(int x, int y) override {
+  void SetButtonClickHandler(UserRoutine routine) override { click = std::move(routine); }
+  void TopLayer() override { raised = true; }
+  void SetBounds(int x, int y) override {
     RECT& rect = component->record().rect;
     rect = {x, y, x + width, y + height};
   }
@@ -321,7 +321,7 @@ TEST_F(CaptionButtonsTest, ResizingAndTheLayeredSwitchPutTheBarBackInTheCorner) 
     EXPECT_EQ(bar.Place().y, c.y);
     EXPECT_EQ(form->GetCaptionButtonBarRect().left, 500 - bar.width);
 
-    bar.MoveTo(0, 0);
+    bar.SetBounds(0, 0);
     form->SetLayeredMode(false);
     EXPECT_EQ(bar.Place().x, 500 - bar.width);
     EXPECT_EQ(bar.Place().y, c.y);
@@ -338,7 +338,7 @@ TEST_F(CaptionButtonsTest, ANewShadowBorderPutsTheBarAgainstIt) {
   options.captionButtons = 31;
   HWND window = form->Create(options);
   ASSERT_NE(window, nullptr);
-  Bar().MoveTo(0, 0);
+  Bar().SetBounds(0, 0);
   // As a change of the form's geometry asks for it.
   SendToFormProcedure(window, private_message::kApplyShadowStyle);
   const int border = form->BorderWidth();
