@@ -216,11 +216,11 @@ int UiControl::Disabled(std::optional<int> value) {
   return disabled ? 1 : 0;
 }
 
-int UiControl::Visible(std::optional<int> value, int redraw) {
+int UiControl::Visible(std::optional<int> value, ShowRedraw redraw) {
   if (!IsCreated() || !RegistryEntryOf(hostWindow)) return 0;
   if (!value) return visible ? 1 : 0;
   WPARAM apply = *value != 0 ? 1 : 0;
-  LPARAM flags = redraw == 1 ? 1 : 0;
+  ShowFlags flags{redraw, ShowSource::Own};
   if (apply == 1) {
     RegistryEntry* entry = RegistryEntryOf(hostWindow);
     for (int up = parentIndex; up > 0;) {
@@ -230,13 +230,13 @@ int UiControl::Visible(std::optional<int> value, int redraw) {
         // Shown together with that ancestor.
         if (ComponentRecord* record = Record()) record->hiddenByOwnSetting = false;
         apply = 0;
-        flags |= 0x10000;
+        flags.source = ShowSource::Ancestor;
         break;
       }
       up = ancestor->parentIndex;
     }
   }
-  SendComponentMessage(componentIndex, hostWindow, WM_SHOWWINDOW, apply, flags);
+  SendComponentMessage(componentIndex, hostWindow, WM_SHOWWINDOW, apply, flags.ToLParam());
   return static_cast<int>(apply);
 }
 

@@ -139,8 +139,8 @@ class UiControl : public UiElement {
   // The scroll bar and the spin button disable their parts too.
   virtual int Disabled(std::optional<int> value = std::nullopt);
   // Setting answers what was applied: 0 while a hidden ancestor keeps the control hidden.
-  int Visible(std::optional<int> value = std::nullopt) { return Visible(value, 1); }
-  int Visible(std::optional<int> value, int redraw);
+  int Visible(std::optional<int> value = std::nullopt) { return Visible(value, ShowRedraw::Present); }
+  int Visible(std::optional<int> value, ShowRedraw redraw);
   // The second argument is the redraw flag. The text box keeps its own text.
   virtual std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt);
 

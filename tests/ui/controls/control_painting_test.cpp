@@ -126,7 +126,7 @@ TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
 TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
   ASSERT_TRUE(CreateForm());
   auto control = MakeControl({.x = 10, .y = 10, .width = 50, .height = 20});
-  control->Visible(0, 0);
+  control->Visible(0, ShowRedraw::Render);
   const int live = LiveMemoryDcCount();
   presenter.calls.clear();
   control->paints = 0;
