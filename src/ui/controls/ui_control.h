@@ -214,12 +214,21 @@ class UiControl : public UiElement {
   // level change moves this one component and keeps every other place, earlier moves too.
   //   value >= 1: in front of the component at that position of the z-order list (a
   //               position past the end, or one in the control's own subtree: no change);
-  //   -1 / -2:    first / last of the top level; -4 / -3: first / last among the siblings
-  //               (a child takes -1 and -2 as -4 and -3, a top-level control the other way);
-  //   -5 / -6:    one place up / down in its level, none past its end.
+  //   below 1:    a LevelMode.
   // After a level change the parent's children list follows the new order. 1 when it ran,
   // 0 when refused (0, below -6, not registered, not in its level).
   int SetZOrder(int value);
+  // Where a level change moves the control; the values are those SetZOrder takes. A child
+  // takes the top-level modes as the sibling modes, a top-level control the other way.
+  enum class LevelMode : int {
+    TopFirst = -1,
+    TopLast = -2,
+    SiblingsLast = -3,
+    SiblingsFirst = -4,
+    OneUp = -5,  // none past the level's end
+    OneDown = -6,
+  };
+  int SetZOrder(LevelMode mode) { return SetZOrder(static_cast<int>(mode)); }
   // The last value SetZOrder did not refuse at once.
   int ZOrderRequest() const { return zOrderRequest; }
   // Without apply: 1 when the control is in its form's top layer. With apply, on puts it at
