@@ -83,14 +83,14 @@ struct ElementGeometry {
 // The glow settings SetGlowEffect takes; what is not given keeps its stored value.
 struct GlowSettings {
   std::optional<int> size{};
-  std::optional<int> mode{};  // 0 colour, 1 image
-  // Colour mode: normal, hover, pressed, disabled colours (ARGB). Image mode: the centre
-  // colour of each state's glow image; a state without a colour keeps its image.
-  std::optional<uint32_t> colour1{};
-  std::optional<uint32_t> colour2{};
-  std::optional<uint32_t> colour3{};
-  std::optional<uint32_t> colour4{};
-  std::optional<int> value5{};  // colour mode: the outline's dash style
+  std::optional<GlowMode> mode{};
+  // Per state (ARGB). Colour mode: the outline's colour. Image mode: the centre colour of the
+  // state's glow image; a state without a colour keeps its image.
+  std::optional<uint32_t> normalColour{};
+  std::optional<uint32_t> hoverColour{};
+  std::optional<uint32_t> pressedColour{};
+  std::optional<uint32_t> disabledColour{};
+  std::optional<int> dashStyle{};  // colour mode: the outline's GDI+ dash style
   std::optional<int> repaint{};
 };
 

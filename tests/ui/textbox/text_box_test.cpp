@@ -135,7 +135,7 @@ TEST_F(TextBoxTest, ReusedIndexStartsFromACleanRecord) {
   const int index = earlier->index();
   earlier->SetFont({.name = "宋体", .size = 30});
   earlier->SetDrawHook([](const EventArgs&) -> intptr_t { return 0; }, true);
-  earlier->SetGlowEffect({.size = 4, .colour1 = 0xFF00FF00u});
+  earlier->SetGlowEffect({.size = 4, .normalColour = 0xFF00FF00u});
   ASSERT_FALSE(entry()->Component(index)->font.IsEmpty());
   earlier->CloseComponent();
 
