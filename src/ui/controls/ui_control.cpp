@@ -63,21 +63,21 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   registryIndex = RegistryIndexOf(host);
   RegistryEntry* entry = RegistryEntryOf(host);
   if (!entry) return 0;
-  int parent = options.parent;
+  const ControlPlacement place = options.place.WithDefaultSize(kDefaultWidth, kDefaultHeight);
+  int parent = place.parent;
   const ComponentRecord* parentRecord = entry->Component(parent);
   if (!parentRecord || parentRecord->released) parent = 0;
 
   SetHostWindow(host);
   StyleName("0");
-  const int w = options.width.value_or(kDefaultWidth);
-  const int h = options.height.value_or(kDefaultHeight);
+  const int w = *place.width, h = *place.height;
   POINT origin{0, 0};
   if (parent > 0) origin = POINT{parentRecord->rect.left, parentRecord->rect.top};
-  const int hostX = origin.x + options.x;
-  const int hostY = origin.y + options.y;
+  const int hostX = origin.x + place.x;
+  const int hostY = origin.y + place.y;
   const StatePainter none;
   const StatePainter& style = options.style ? *options.style : none;
-  SetGeometry({.formX = hostX, .formY = hostY, .localX = options.x, .localY = options.y, .width = w, .height = h,
+  SetGeometry({.formX = hostX, .formY = hostY, .localX = place.x, .localY = place.y, .width = w, .height = h,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .visible = options.visible,
                .disabled = options.disabled, .borderWidth = options.borderWidth,
                .cornerRadius = options.cornerRadius});

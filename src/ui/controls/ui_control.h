@@ -44,12 +44,24 @@ enum ControlKind : int {
 // No background colour.
 inline constexpr int32_t kNoBackColor = -1;
 
+// Where a new control goes, the part every control's settings share: its parent component
+// (0, out of range or released: none, the form) and its place relative to the parent, else to
+// the form's client area. A size not given is the control's own default.
+struct ControlPlacement {
+  int parent = 0;
+  int x = 0, y = 0;
+  std::optional<int> width{};
+  std::optional<int> height{};
+
+  // The placement with the default filled in where no size is given.
+  ControlPlacement WithDefaultSize(int defaultWidth, int defaultHeight) const {
+    return {parent, x, y, width.value_or(defaultWidth), height.value_or(defaultHeight)};
+  }
+};
+
 // The settings of UiControl::Create; what is not given takes the default noted.
 struct ControlCreateOptions {
-  int parent = 0;  // a component of the same form; out of range or released: none
-  int x = 0, y = 0;  // relative to the parent, else to the form's client area
-  std::optional<int> width{};   // 100
-  std::optional<int> height{};  // 60
+  ControlPlacement place{};  // 100 x 60
   std::string caption{};
   int32_t backColor = kNoBackColor;
   int backAlpha = 0;

@@ -23,7 +23,7 @@ class ControlZOrderTest : public ControlTest {
  protected:
   // Four top-level controls, 1 to 4, composed in that order.
   void MakeFour() {
-    for (auto& control : controls) control = MakeControl({.width = 20, .height = 20});
+    for (auto& control : controls) control = MakeControl({.place = {.width = 20, .height = 20}});
     ASSERT_EQ(entry()->zOrder, (List{1, 2, 3, 4}));
     presenter.calls.clear();
   }
@@ -87,11 +87,11 @@ TEST_F(ControlZOrderTest, ALevelChangeKeepsTheEarlierMovesAndShowsAtTheNextCompo
 
 TEST_F(ControlZOrderTest, AControlMovesWithItsSubtreeAndSiblingModesReorderItsParentsChildren) {
   ASSERT_TRUE(CreateForm());
-  auto panel = MakeControl({.width = 200, .height = 150});                       // 1
-  auto first = MakeControl({.parent = 1, .width = 50, .height = 50});            // 2
-  auto second = MakeControl({.parent = 1, .x = 60, .width = 50, .height = 50});  // 3
-  auto inner = MakeControl({.parent = 2, .width = 10, .height = 10});            // 4
-  auto top = MakeControl({.x = 250, .width = 20, .height = 20});                 // 5
+  auto panel = MakeControl({.place = {.width = 200, .height = 150}});                       // 1
+  auto first = MakeControl({.place = {.parent = 1, .width = 50, .height = 50}});            // 2
+  auto second = MakeControl({.place = {.parent = 1, .x = 60, .width = 50, .height = 50}});  // 3
+  auto inner = MakeControl({.place = {.parent = 2, .width = 10, .height = 10}});            // 4
+  auto top = MakeControl({.place = {.x = 250, .width = 20, .height = 20}});                 // 5
   ASSERT_EQ(entry()->zOrder, (List{1, 2, 4, 3, 5}));
   EXPECT_EQ(GetTopLevelComponents(window), (List{1, 5}));
 
