@@ -34,10 +34,7 @@ intptr_t OnSizeChanging(const EventArgs& args) {
 }
 
 TextBoxCreateOptions TitleOptions(int y) {
-  return {.x = 50,
-          .y = y,
-          .width = 800,
-          .height = 60,
+  return {.place = {.x = 50, .y = y, .width = 800, .height = 60},
           .backColor = kWhite,
           .backAlpha = 0,
           .borderShown = false,
@@ -54,11 +51,7 @@ TextBoxCreateOptions TitleOptions(int y) {
 }
 
 TextBoxCreateOptions FieldOptions(int parent, int x, const StatePainter* frame) {
-  return {.parent = parent,
-          .x = x,
-          .y = 10,
-          .width = 150,
-          .height = 120,
+  return {.place = {.parent = parent, .x = x, .y = 10, .width = 150, .height = 120},
           .text = "00",
           .backColor = kWhite,
           .backAlpha = 0,
@@ -78,11 +71,7 @@ TextBoxCreateOptions FieldOptions(int parent, int x, const StatePainter* frame) 
 }
 
 ShapeCreateOptions DotOptions(int parent, int x, int y) {
-  return {.parent = parent,
-          .x = x,
-          .y = y,
-          .width = 20,
-          .height = 20,
+  return {.place = {.parent = parent, .x = x, .y = y, .width = 20, .height = 20},
           .backColor = static_cast<int32_t>(kWhite),
           .backAlpha = 255,
           .kind = kShapeEllipse,
@@ -123,25 +112,21 @@ void BuildMainWindow() {
   options.className = "marlobizhi";
   const HWND window = w.form.Create(options);
 
-  w.productName.Create(window, {.x = 15,
-                                .y = 0,
-                                .width = kProductNameWidth,
-                                .height = 40,
+  w.productName.Create(window, {.place = {.x = 15, .y = 0, .width = kProductNameWidth, .height = 40},
                                 .caption = ProductName,
                                 .multiLine = false,
                                 .ellipsis = true,
                                 .backColor = 0xC0C0C0,
                                 .backAlpha = 0,
                                 .focusable = true});
-  const int tab = w.captionTab.Create(window, {.x = w.form.Width() - 185,
-                                               .y = 0,
-                                               .width = 185,
-                                               .height = 53,
+  const int tab = w.captionTab.Create(window, {.place = {.x = w.form.Width() - 185, .y = 0, .width = 185, .height = 53},
                                                .image = LoadBuiltinResource(IDR_COUNTDOWN_CAPTION_PANEL),
                                                .imageMode = kImageStretched});
   w.captionStrip.LoadStrip(LoadBuiltinResource(IDR_COUNTDOWN_CAPTION_STRIP), 0xFF00FF);
   w.captionBar.Create(window, w.captionStrip,
-                      {.parent = tab, .x = 17, .y = 14, .width = 155, .height = 22, .spacing = 1, .vertical = false});
+                      {.place = {.parent = tab, .x = 17, .y = 14, .width = 155, .height = 22},
+                       .spacing = 1,
+                       .vertical = false});
   const char* tips[] = {"菜单", "最小化", "最大化", "关闭"};
   for (int i = 1; i <= 4; ++i) {
     w.captionBar.AddButton(
@@ -150,10 +135,7 @@ void BuildMainWindow() {
   w.title1.Create(window, TitleOptions(70));
   w.title2.Create(window, TitleOptions(w.title1.Top() + 55));
 
-  const int panel = w.timePanel.Create(window, {.x = 170,
-                                                .y = 220,
-                                                .width = 560,
-                                                .height = 160,
+  const int panel = w.timePanel.Create(window, {.place = {.x = 170, .y = 220, .width = 560, .height = 160},
                                                 .backColor = 0,
                                                 .backAlpha = 0,
                                                 .kind = kShapeRoundedRectangle,
@@ -162,11 +144,11 @@ void BuildMainWindow() {
                                                 .penWidth = 2,
                                                 .cornerRadius = 50,
                                                 .borderAlpha = 255});
-  const int fields = w.fieldPanel.Create(window, {.parent = panel,
-                                                  .x = 10,
-                                                  .y = 10,
-                                                  .width = 540,
-                                                  .height = 140,
+  const int fields = w.fieldPanel.Create(window, {.place = {.parent = panel,
+                                                            .x = 10,
+                                                            .y = 10,
+                                                            .width = 540,
+                                                            .height = 140},
                                                   .backColor = static_cast<int32_t>(ThemeColor),
                                                   .backAlpha = 0,
                                                   .kind = kShapeRoundedRectangle,
@@ -188,21 +170,17 @@ void BuildMainWindow() {
   w.dots[3].Create(window, DotOptions(panel, dotsX2, w.dots[2].Top() + 40));
   w.seconds.Create(window, FieldOptions(fields, w.minutes.Left() + 195, &w.fieldFrame));
 
-  w.saveButton.CreateStyled(window, {.x = TruncateToInt((w.form.Width() - 140) / 2.0),
-                                     .y = TruncateToInt((w.form.Height() - 40) / 2.0 - 80),
-                                     .width = 140,
-                                     .height = 40,
+  w.saveButton.CreateStyled(window, {.place = {.x = TruncateToInt((w.form.Width() - 140) / 2.0),
+                                               .y = TruncateToInt((w.form.Height() - 40) / 2.0 - 80),
+                                               .width = 140,
+                                               .height = 40},
                                      .caption = "修改时间",
                                      .cornerRadius = 40});
   w.saveButton.Visible(0);
 
   const int area = w.controlArea.Create(
-      window, {.x = 300, .y = 430, .width = 300, .height = 100, .backColor = 0, .backAlpha = 0});
-  const int bar = w.controlBar.Create(window, {.parent = area,
-                                               .x = 30,
-                                               .y = 20,
-                                               .width = 240,
-                                               .height = 60,
+      window, {.place = {.x = 300, .y = 430, .width = 300, .height = 100}, .backColor = 0, .backAlpha = 0});
+  const int bar = w.controlBar.Create(window, {.place = {.parent = area, .x = 30, .y = 20, .width = 240, .height = 60},
                                                .backColor = 0,
                                                .backAlpha = 50,
                                                .kind = kShapeRoundedRectangle,
@@ -211,11 +189,7 @@ void BuildMainWindow() {
                                                .penWidth = 1,
                                                .cornerRadius = 60,
                                                .borderAlpha = 255});
-  const int ring = w.startRing.Create(window, {.parent = area,
-                                               .x = 113,
-                                               .y = 13,
-                                               .width = 74,
-                                               .height = 74,
+  const int ring = w.startRing.Create(window, {.place = {.parent = area, .x = 113, .y = 13, .width = 74, .height = 74},
                                                .backColor = static_cast<int32_t>(kWhite),
                                                .backAlpha = 255,
                                                .kind = kShapeEllipse,
@@ -223,11 +197,11 @@ void BuildMainWindow() {
                                                .style = kShapeSolid,
                                                .penWidth = 1,
                                                .borderAlpha = 255});
-  const int disc = w.startDisc.Create(window, {.parent = ring,
-                                               .x = 4,
-                                               .y = 4,
-                                               .width = w.startRing.Width() - 8,
-                                               .height = w.startRing.Height() - 8,
+  const int disc = w.startDisc.Create(window, {.place = {.parent = ring,
+                                                         .x = 4,
+                                                         .y = 4,
+                                                         .width = w.startRing.Width() - 8,
+                                                         .height = w.startRing.Height() - 8},
                                                .backColor = static_cast<int32_t>(ThemeColor),
                                                .backAlpha = 255,
                                                .kind = kShapeEllipse,
@@ -235,20 +209,12 @@ void BuildMainWindow() {
                                                .style = kShapeSolid,
                                                .penWidth = 1,
                                                .borderAlpha = 255});
-  w.startButton.CreateImage(window, {.parent = disc,
-                                     .x = 0,
-                                     .y = 0,
-                                     .width = 68,
-                                     .height = 68,
+  w.startButton.CreateImage(window, {.place = {.parent = disc, .x = 0, .y = 0, .width = 68, .height = 68},
                                      .normalImage = w.playIcon,
                                      .hoverImage = w.playIcon,
                                      .pressedImage = w.playIcon,
                                      .tip = kStartWord});
-  const LinkLabelCreateOptions link{.parent = bar,
-                                    .x = 25,
-                                    .y = 0,
-                                    .width = kLinkWidth,
-                                    .height = 60,
+  const LinkLabelCreateOptions link{.place = {.parent = bar, .x = 25, .y = 0, .width = kLinkWidth, .height = 60},
                                     .caption = "重置",
                                     .target = "",
                                     .hotColor = kLightGrey,
@@ -256,7 +222,7 @@ void BuildMainWindow() {
                                     .frame = false};
   w.resetLink.Create(window, link);
   LinkLabelCreateOptions alert = link;
-  alert.x = 171;
+  alert.place.x = 171;
   alert.caption = kAlertWord;
   w.alertLink.Create(window, alert);
 

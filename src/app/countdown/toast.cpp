@@ -67,12 +67,11 @@ void ShowToast(const std::string& text) {
   // program measure up to 239 pixels, and 220 cut them off; longer texts still end in an
   // ellipsis.
   toast.label->Create(window,
-                      {.x = 75, .y = 45, .width = kToastLabelWidth, .height = 30, .caption = text, .ellipsis = true});
+                      {.place = {.x = 75, .y = 45, .width = kToastLabelWidth, .height = 30},
+                       .caption = text,
+                       .ellipsis = true});
   toast.picture.emplace();
-  toast.picture->Create(window, {.x = 40,
-                                 .y = 45,
-                                 .width = 25,
-                                 .height = 25,
+  toast.picture->Create(window, {.place = {.x = 40, .y = 45, .width = 25, .height = 25},
                                  .image = LoadBuiltinResource(IDR_TOAST_ICON_IMAGE),
                                  .imageMode = kImageStretched});
   toast.form->Visible(1);

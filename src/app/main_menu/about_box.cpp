@@ -82,27 +82,20 @@ void ShowAboutBox() {
   SetWindowShadow(window, kGrey, 6, 50);
 
   a.logo.Create(window,
-                {.x = 170, .y = 40, .width = 100, .height = 100, .image = MainWindow->logoIcon, .imageMode = kImageStretched});
+                {.place = {.x = 170, .y = 40, .width = 100, .height = 100},
+                 .image = MainWindow->logoIcon,
+                 .imageMode = kImageStretched});
   // The program's own version: what runs, not what the server publishes.
-  a.labels[0].Create(window, {.x = 50,
-                              .y = 150,
-                              .width = 350,
-                              .height = 50,
+  a.labels[0].Create(window, {.place = {.x = 50, .y = 150, .width = 350, .height = 50},
                               .caption = ProductName + "V" + AppVersion,
                               .alignment = kAlignCenter});
-  a.labels[1].Create(window, {.x = 20,
-                              .y = 280,
-                              .width = 400,
-                              .height = 25,
+  a.labels[1].Create(window, {.place = {.x = 20, .y = 280, .width = 400, .height = 25},
                               .caption = CompanyName + " 版权所有",
                               .alignment = kAlignCenter,
                               .focusable = true});  // a click needs the press to focus it
   const ByteSet cross = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE);
   const ByteSet crossHot = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE);
-  a.buttons[kCloseButton].CreateImage(window, {.x = 412,
-                                               .y = 15,
-                                               .width = 20,
-                                               .height = 20,
+  a.buttons[kCloseButton].CreateImage(window, {.place = {.x = 412, .y = 15, .width = 20, .height = 20},
                                                .normalImage = cross,
                                                .hoverImage = crossHot,
                                                .pressedImage = crossHot,
@@ -110,10 +103,10 @@ void ShowAboutBox() {
   const ByteSet contact = LoadBuiltinResource(IDR_CONTACT_BUTTON_IMAGE);
   const ByteSet contactHot = LoadBuiltinResource(IDR_CONTACT_BUTTON_HOT_IMAGE);
   for (int i : {kFirstContact, kSecondContact}) {
-    a.buttons[i].CreateImage(window, {.x = i == kFirstContact ? 135 : 235,
-                                      .y = 230,
-                                      .width = 83,
-                                      .height = 27,
+    a.buttons[i].CreateImage(window, {.place = {.x = i == kFirstContact ? 135 : 235,
+                                                .y = 230,
+                                                .width = 83,
+                                                .height = 27},
                                       .normalImage = contact,
                                       .hoverImage = contactHot,
                                       .pressedImage = contactHot,

@@ -20,21 +20,21 @@ constexpr COLORREF kButtonFace = 0xFAFAFB;
 constexpr int kBold = 1;
 
 LabelCreateOptions Caption(int x, int y, int width, int height, const char* caption) {
-  return {.x = x, .y = y, .width = width, .height = height, .caption = caption};
+  return {.place = {.x = x, .y = y, .width = width, .height = height}, .caption = caption};
 }
 
 // A line: a label without a caption, filled.
 LabelCreateOptions Line(int x, int y, int width, int height, int alpha) {
-  return {.x = x, .y = y, .width = width, .height = height, .backColor = static_cast<int32_t>(kLineGrey),
+  return {.place = {.x = x, .y = y, .width = width, .height = height}, .backColor = static_cast<int32_t>(kLineGrey),
           .backAlpha = alpha};
 }
 
 CheckBoxCreateOptions Option(int x, int y, int width, const char* caption, const ByteSet& strip) {
-  return {.x = x, .y = y, .width = width, .height = 30, .caption = caption, .tickStrip = strip};
+  return {.place = {.x = x, .y = y, .width = width, .height = 30}, .caption = caption, .tickStrip = strip};
 }
 
 ColorPickerCreateOptions Picker(int x, int y, COLORREF color) {
-  return {.x = x, .y = y, .width = 80, .height = 30, .color = color, .backAlpha = 255, .frame = true,
+  return {.place = {.x = x, .y = y, .width = 80, .height = 30}, .color = color, .backAlpha = 255, .frame = true,
           .borderColor = kSilver};
 }
 
@@ -86,10 +86,10 @@ void BuildSettingsWindow() {
   s.fontCaption.Create(window, Caption(s.backgroundCaption.Left() + 170, s.backgroundCaption.Top(), 60, 30, "字体颜色"));
   s.fontPicker.Create(window, Picker(s.fontCaption.Left() + 60, s.fontCaption.Top(), kWhite));
   s.opacityCaption.Create(window, Caption(40, s.backgroundCaption.Top() + 45, 80, 30, "透明度 240"));
-  s.opacitySlider.Create(window, {.x = s.opacityCaption.Left() + 70,
-                                  .y = s.opacityCaption.Top(),
-                                  .width = 260,
-                                  .height = 30,
+  s.opacitySlider.Create(window, {.place = {.x = s.opacityCaption.Left() + 70,
+                                            .y = s.opacityCaption.Top(),
+                                            .width = 260,
+                                            .height = 30},
                                   .vertical = false,
                                   .minimum = 1,
                                   .maximum = 255,
@@ -117,10 +117,10 @@ void BuildSettingsWindow() {
   s.ringtoneHeading.Create(window, Caption(35, s.options[3].Top() + 65, 200, 30, "铃声设置"));
   s.ringtoneLine.Create(window, Line(110, s.ringtoneHeading.Top() + 15, 320, 1, 255));
   s.ringtoneCaption.Create(window, Caption(40, s.ringtoneLine.Top() + 30, 60, 30, "铃声名称"));
-  const int nameBox = s.ringtoneName.Create(window, {.x = s.backgroundPicker.Left(),
-                                                     .y = s.ringtoneCaption.Top(),
-                                                     .width = 160,
-                                                     .height = 30,
+  const int nameBox = s.ringtoneName.Create(window, {.place = {.x = s.backgroundPicker.Left(),
+                                                               .y = s.ringtoneCaption.Top(),
+                                                               .width = 160,
+                                                               .height = 30},
                                                      .backColor = kWhite,
                                                      .backAlpha = 0,
                                                      .borderShown = true,
@@ -131,20 +131,17 @@ void BuildSettingsWindow() {
                                                      .multiLine = false,
                                                      .caretColor = kWhite,
                                                      .maxLength = 30});
-  s.closeButton.CreateImage(window, {.x = width - 34,
-                                     .y = 20,
-                                     .width = 22,
-                                     .height = 20,
+  s.closeButton.CreateImage(window, {.place = {.x = width - 34, .y = 20, .width = 22, .height = 20},
                                      .normalImage = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE),
                                      .hoverImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .pressedImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .tip = "关闭"});
-  s.previewButton.CreateStyled(window, {.parent = nameBox, .x = 110, .y = 0, .width = 50, .height = 30,
+  s.previewButton.CreateStyled(window, {.place = {.parent = nameBox, .x = 110, .y = 0, .width = 50, .height = 30},
                                         .caption = "试听"});
-  s.resetButton.CreateStyled(window, {.x = s.backgroundPicker.Left(),
-                                      .y = s.ringtoneName.Top() + 50,
-                                      .width = 160,
-                                      .height = 36,
+  s.resetButton.CreateStyled(window, {.place = {.x = s.backgroundPicker.Left(),
+                                                .y = s.ringtoneName.Top() + 50,
+                                                .width = 160,
+                                                .height = 36},
                                       .caption = "重置所有参数"});
   s.options[4].Create(window,
                       Option(s.ringtoneName.Left() + 185, s.ringtoneName.Top() - 2, 120, " 完成后自动提醒", tickStrip));

@@ -58,25 +58,16 @@ HWND BuildUpdateWindow(const std::string& version) {
   FontRecord font = MakeFontRecord(AppFontName, 0x606060, 0x606060, 14, 0, false, 0);
   SetComponentFont(window, 0, font);
   SetWindowShadow(window, 0, 6, 20);
-  u.labels[0].Create(window, {.x = 15, .y = 10, .width = 200, .height = 30, .caption = "发现新版本"});
-  u.labels[1].Create(window, {.x = 100,
-                              .y = 185,
-                              .width = 190,
-                              .height = 30,
+  u.labels[0].Create(window, {.place = {.x = 15, .y = 10, .width = 200, .height = 30}, .caption = "发现新版本"});
+  u.labels[1].Create(window, {.place = {.x = 100, .y = 185, .width = 190, .height = 30},
                               .caption = LatestVersionCaption(version),
                               .alignment = kAlignCenter});
-  u.closeButton.CreateImage(window, {.x = 365,
-                                     .y = 15,
-                                     .width = 18,
-                                     .height = 18,
+  u.closeButton.CreateImage(window, {.place = {.x = 365, .y = 15, .width = 18, .height = 18},
                                      .normalImage = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE),
                                      .hoverImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .pressedImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .tip = "关闭"});
-  u.bar.Create(window, {.x = 0,
-                        .y = 235,
-                        .width = 390,
-                        .height = 5,
+  u.bar.Create(window, {.place = {.x = 0, .y = 235, .width = 390, .height = 5},
                         .minimum = 0,
                         .maximum = 100,
                         .position = 5,

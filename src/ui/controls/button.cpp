@@ -57,11 +57,7 @@ int Button::CreateStyled(HWND host, const StyledButtonOptions& options) {
   }
   // The face covers the whole button: the stored background is never drawn, so it holds
   // no alpha that could suggest otherwise.
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width.value_or(kDefaultWidth),
-                                             .height = options.height.value_or(kDefaultHeight),
+  const int index = UiControl::Create(host, {.place = options.place.WithDefaultSize(kDefaultWidth, kDefaultHeight),
                                              .caption = options.caption,
                                              .backColor = 0xFFFFFF,
                                              .backAlpha = 0,
@@ -85,11 +81,7 @@ int Button::CreatePlain(HWND host, const PlainButtonOptions& options) {
   // The normal frame alone, without hot and pressed frames, would look dead under the pointer.
   hoverEffect = options.hoverEffect || plainFrame;
   tipText = options.tip;
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width.value_or(kDefaultWidth),
-                                             .height = options.height.value_or(kDefaultHeight),
+  const int index = UiControl::Create(host, {.place = options.place.WithDefaultSize(kDefaultWidth, kDefaultHeight),
                                              .caption = options.caption,
                                              .backColor = static_cast<int32_t>(faceColor),
                                              .backAlpha = 0,
@@ -106,13 +98,11 @@ int Button::CreateImage(HWND host, const ImageButtonOptions& options) {
   if (const int early = CreatedOrRefused(host); early >= 0) return early;
   SetHostWindow(host);
   images.normal = options.normalImage;
-  std::optional<int> w = options.width, h = options.height;
+  ControlPlacement place = options.place;
   if (!images.normal.empty()) {
     HGlobalImage decoded;
-    if (decoded.LoadFromBytes(images.normal)) {
-      if (!w) w = static_cast<int>(decoded.GetWidth());
-      if (!h) h = static_cast<int>(decoded.GetHeight());
-    }
+    if (decoded.LoadFromBytes(images.normal))
+      place = place.WithDefaultSize(static_cast<int>(decoded.GetWidth()), static_cast<int>(decoded.GetHeight()));
   }
   tipText = options.tip;
   captionOnImage = !options.caption.empty();
@@ -120,11 +110,7 @@ int Button::CreateImage(HWND host, const ImageButtonOptions& options) {
   images.pressed = options.pressedImage.value_or(images.normal);
   images.disabled = options.disabledImage.value_or(images.normal);
   mode = kFaceImage;
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = w.value_or(0),
-                                             .height = h.value_or(0),
+  const int index = UiControl::Create(host, {.place = place.WithDefaultSize(0, 0),
                                              .caption = options.caption,
                                              .backColor = kNoBackColor,
                                              .backAlpha = 0,

@@ -12,10 +12,7 @@
 
 // The settings of Button::CreateStyled; what is not given takes the default noted.
 struct StyledButtonOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  std::optional<int> width{};   // 60
-  std::optional<int> height{};  // 25
+  ControlPlacement place{};  // 60 x 25
   std::string caption{};
   const StatePainter* painter = nullptr;
   std::string tip{};
@@ -27,10 +24,7 @@ struct StyledButtonOptions {
 
 // The settings of Button::CreatePlain.
 struct PlainButtonOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  std::optional<int> width{};   // 60
-  std::optional<int> height{};  // 25
+  ControlPlacement place{};  // 60 x 25
   std::string caption{};
   ByteSet faceImage{};
   COLORREF faceColor = 0xFFFFFF;
@@ -43,10 +37,7 @@ struct PlainButtonOptions {
 
 // The settings of Button::CreateImage.
 struct ImageButtonOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  std::optional<int> width{};   // the normal image's
-  std::optional<int> height{};  // the normal image's
+  ControlPlacement place{};  // the normal image's size
   ByteSet normalImage{};
   std::optional<ByteSet> hoverImage{};  // not given: the normal image
   std::optional<ByteSet> pressedImage{};

@@ -28,11 +28,8 @@ constexpr const char* kDrawHookValueNames = "按钮索引";
 int ButtonBar::Create(HWND host, const ImageStrip& images, const ButtonBarOptions& options) {
   if (HasHostWindow()) return componentIndex;
   if (&images != &state.strip) state.strip = images;
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width.value_or(state.strip.GetTotalWidth()),
-                                             .height = options.height.value_or(state.strip.GetHeight()),
+  const ControlPlacement place = options.place.WithDefaultSize(state.strip.GetTotalWidth(), state.strip.GetHeight());
+  const int index = UiControl::Create(host, {.place = place,
                                              .focusable = true,
                                              .visible = true,
                                              .disabled = false,

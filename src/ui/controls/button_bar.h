@@ -30,10 +30,7 @@ struct ButtonBarItem {
 
 // The settings of ButtonBar::Create; what is not given takes the default noted.
 struct ButtonBarOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  std::optional<int> width{};   // the strip's total width
-  std::optional<int> height{};  // the strip's height
+  ControlPlacement place{};  // the strip's total width and height
   int spacing = 0;              // pixels between neighbouring buttons
   int checkable = 0;            // exactly 1: the buttons are a radio group under the mouse
   bool vertical = false;        // stacked top to bottom, else left to right

@@ -72,9 +72,8 @@ void UiControl::OnKillFocusMessage() {
 
 void UiControl::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
   const bool before = visible;
-  const bool redraw = LowWord(lParam) == 1;
-  const bool fromAncestor = (static_cast<uint32_t>(lParam) >> 16) == 1;
-  ComponentVisible(wParam == 1 ? 1 : 0, redraw ? 1 : 0, fromAncestor ? 1 : 0);
+  const ShowFlags flags = ShowFlags::FromLParam(lParam);
+  ComponentVisible(wParam == 1 ? 1 : 0, flags.redraw, flags.source);
   if (before != visible)
     SendComponentMessage(componentIndex, hostWindow, private_message::kVisibilityChanged, wParam, lParam);
 }
@@ -201,7 +200,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       // GetEventHandler directly. The answer says whether there is one.
       return GetEventHandler(AsInt(wParam)) ? 1 : 0;
     case cm::kShowAsAsked:
-      if (visible != (wParam == 1)) ComponentVisible(wParam == 1 ? 1 : 0, lParam == 1 ? 1 : 0, 0);
+      if (visible != (wParam == 1)) ComponentVisible(wParam == 1 ? 1 : 0, lParam == 1 ? ShowRedraw::Present : ShowRedraw::Render);
       return 1;
     case cm::kWheelToParent: state.wheelToParent = wParam != 0; return 1;
     case pm::kMousePixelTest:

@@ -11,15 +11,7 @@
 
 namespace {
 
-// The values of SetZOrder below 1: where to move the control within its level.
-enum class LevelMode : int {
-  TopFirst = -1,
-  TopLast = -2,
-  SiblingsLast = -3,
-  SiblingsFirst = -4,
-  OneUp = -5,
-  OneDown = -6,
-};
+using LevelMode = UiControl::LevelMode;
 
 bool Contains(const std::vector<int>& list, int item) { return std::find(list.begin(), list.end(), item) != list.end(); }
 

@@ -9,7 +9,7 @@ std::unique_ptr<CaptionButtonBar> MakeFormCaptionBar() { return std::make_unique
 }  // namespace
 
 int FormCaptionBar::Create(HWND host, int x, int y, int width, int height, const ImageStrip& strip) {
-  return bar.Create(host, strip, {.x = x, .y = y, .width = width, .height = height});
+  return bar.Create(host, strip, {.place = {.x = x, .y = y, .width = width, .height = height}});
 }
 
 int FormCaptionBar::AddButton(const CaptionButtonFrames& frames, const std::string& tip) {

@@ -52,11 +52,7 @@ int Label::Create(HWND host, const LabelCreateOptions& options) {
   lineAlignment = IsAlignment(options.lineAlignment) ? options.lineAlignment : kAlignCenter;
   state.multiLine = options.multiLine;
   state.ellipsis = options.ellipsis;
-  return UiControl::Create(host, {.parent = options.parent,
-                                  .x = options.x,
-                                  .y = options.y,
-                                  .width = options.width,
-                                  .height = options.height,
+  return UiControl::Create(host, {.place = options.place.WithDefaultSize(100, 30),
                                   .caption = options.caption,
                                   .backColor = options.backColor,
                                   .backAlpha = options.backAlpha,

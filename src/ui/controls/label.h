@@ -12,10 +12,7 @@ enum LabelAlignment : int { kAlignNear = 0, kAlignCenter = 1, kAlignFar = 2 };
 
 // The settings of Label::Create; what is not given takes the default noted.
 struct LabelCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 100;
-  int height = 30;
+  ControlPlacement place{};  // 100 x 30
   std::string caption{};
   int alignment = kAlignNear;
   // Wrapped over several lines; otherwise one line that ends in an ellipsis when too long,

@@ -80,11 +80,7 @@ int LinkLabel::Create(HWND host, const LinkLabelCreateOptions& options) {
     state.borderWidth = 0;
     state.cornerRadius = 0;
   }
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width,
-                                             .height = options.height,
+  const int index = UiControl::Create(host, {.place = options.place.WithDefaultSize(150, 25),
                                              .caption = options.caption,
                                              .backColor = options.backColor,
                                              .backAlpha = options.backAlpha,

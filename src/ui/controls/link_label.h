@@ -13,10 +13,7 @@ inline constexpr COLORREF kLinkVisitedColor = RGB(128, 0, 0);
 
 // The settings of LinkLabel::Create; what is not given takes the default noted.
 struct LinkLabelCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 150;
-  int height = 25;
+  ControlPlacement place{};  // 150 x 25
   std::string caption{};
   std::string target{};
   COLORREF hotColor = kLinkHotColor;

@@ -63,21 +63,21 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   registryIndex = RegistryIndexOf(host);
   RegistryEntry* entry = RegistryEntryOf(host);
   if (!entry) return 0;
-  int parent = options.parent;
+  const ControlPlacement place = options.place.WithDefaultSize(kDefaultWidth, kDefaultHeight);
+  int parent = place.parent;
   const ComponentRecord* parentRecord = entry->Component(parent);
   if (!parentRecord || parentRecord->released) parent = 0;
 
   SetHostWindow(host);
   StyleName("0");
-  const int w = options.width.value_or(kDefaultWidth);
-  const int h = options.height.value_or(kDefaultHeight);
+  const int w = *place.width, h = *place.height;
   POINT origin{0, 0};
   if (parent > 0) origin = POINT{parentRecord->rect.left, parentRecord->rect.top};
-  const int hostX = origin.x + options.x;
-  const int hostY = origin.y + options.y;
+  const int hostX = origin.x + place.x;
+  const int hostY = origin.y + place.y;
   const StatePainter none;
   const StatePainter& style = options.style ? *options.style : none;
-  SetGeometry({.formX = hostX, .formY = hostY, .localX = options.x, .localY = options.y, .width = w, .height = h,
+  SetGeometry({.formX = hostX, .formY = hostY, .localX = place.x, .localY = place.y, .width = w, .height = h,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .visible = options.visible,
                .disabled = options.disabled, .borderWidth = options.borderWidth,
                .cornerRadius = options.cornerRadius});
@@ -216,11 +216,11 @@ int UiControl::Disabled(std::optional<int> value) {
   return disabled ? 1 : 0;
 }
 
-int UiControl::Visible(std::optional<int> value, int redraw) {
+int UiControl::Visible(std::optional<int> value, ShowRedraw redraw) {
   if (!IsCreated() || !RegistryEntryOf(hostWindow)) return 0;
   if (!value) return visible ? 1 : 0;
   WPARAM apply = *value != 0 ? 1 : 0;
-  LPARAM flags = redraw == 1 ? 1 : 0;
+  ShowFlags flags{redraw, ShowSource::Own};
   if (apply == 1) {
     RegistryEntry* entry = RegistryEntryOf(hostWindow);
     for (int up = parentIndex; up > 0;) {
@@ -230,13 +230,13 @@ int UiControl::Visible(std::optional<int> value, int redraw) {
         // Shown together with that ancestor.
         if (ComponentRecord* record = Record()) record->hiddenByOwnSetting = false;
         apply = 0;
-        flags |= 0x10000;
+        flags.source = ShowSource::Ancestor;
         break;
       }
       up = ancestor->parentIndex;
     }
   }
-  SendComponentMessage(componentIndex, hostWindow, WM_SHOWWINDOW, apply, flags);
+  SendComponentMessage(componentIndex, hostWindow, WM_SHOWWINDOW, apply, flags.ToLParam());
   return static_cast<int>(apply);
 }
 

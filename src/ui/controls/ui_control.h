@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/event_args.h"
+#include "ui/controls/control_records.h"
 #include "ui/core/font_record.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_element.h"
@@ -17,91 +18,6 @@
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
 #include "ui/forms/skin_form.h"
-
-// The code each control class creates its controls with; the record keeps it.
-enum ControlKind : int {
-  kKindLabel = 1,
-  kKindCheckBox = 4,
-  kKindProgressBar = 5,
-  kKindShape = 7,
-  kKindPictureBox = 8,
-  kKindTextBox = 11,
-  kKindAnimatedPicture = 12,
-  kKindSlider = 13,
-  kKindScrollBar = 14,
-  kKindStyledButton = 16,
-  kKindImageButton = 17,
-  kKindPlainButton = 18,
-  kKindButtonBar = 19,
-  kKindLinkLabel = 24,
-  kKindSpinButton = 31,
-  kKindColorPicker = 32,
-  kKindIconCheckBox = 43,
-  kKindImageCheckBox = 44,
-  kKindSwitch = 45,
-};
-
-// No background colour.
-inline constexpr int32_t kNoBackColor = -1;
-
-// The settings of UiControl::Create; what is not given takes the default noted.
-struct ControlCreateOptions {
-  int parent = 0;  // a component of the same form; out of range or released: none
-  int x = 0, y = 0;  // relative to the parent, else to the form's client area
-  std::optional<int> width{};   // 100
-  std::optional<int> height{};  // 60
-  std::string caption{};
-  int32_t backColor = kNoBackColor;
-  int backAlpha = 0;
-  bool focusable = false;
-  bool visible = true;
-  bool disabled = false;
-  const StatePainter* style = nullptr;  // a configured one turns the frame style on
-  int kind = 0;
-  int borderWidth = 0;
-  int cornerRadius = 0;
-};
-
-// The font values a setter is given; what is not given is left to the setter's rule.
-struct FontSettings {
-  std::optional<std::string> name{};
-  std::optional<COLORREF> colour{};
-  std::optional<int> size{};
-  std::optional<int> style{};  // GDI+ FontStyle bits
-  std::optional<bool> glowOn{};
-  std::optional<COLORREF> glowColour{};
-  std::optional<int> glowRadius{};
-
-  bool AnyGiven() const { return name || colour || size || style || glowOn || glowColour || glowRadius; }
-};
-
-// The font completed from the default font: its family and size when it has none (the
-// library's font and 12 when the default has none either); the other values are its own.
-FontRecord MakeDefaultFontRecord(const FontRecord& font);
-
-// One fade of a control: a new picture blended onto an area of the surface with a rising
-// constant alpha until it stands opaque.
-struct FadeItem {
-  int id = 1;  // the caller's number for the area; a new fade of the same id ends the running one
-  bool finished = false;
-  MemoryDc picture;  // owned until the final frame
-  int alpha = 25;    // of the next frame
-  int cornerRadius = 0;  // above 0: every frame is clipped to the control's rounded rectangle
-  int x = 0, y = 0;      // on the surface; the picture is read from its own (0, 0)
-  int width = 0, height = 0;
-  SIZE parentSize{};  // of the host's parent window when the fade started; 0 without one
-};
-
-// The settings of UiControl::StartFade; what is not given takes the default noted.
-struct FadeOptions {
-  int cornerRadius = 0;
-  int startAlpha = 25;
-  int id = 1;
-  int x = 0, y = 0;
-  std::optional<int> width{};   // the control's width
-  std::optional<int> height{};  // the control's height
-  int interval = 45;            // ms per frame
-};
 
 // The base of every windowless control: it lives on a form, is addressed by the form's
 // window and its component index, draws into a surface of its own that the form composes,
@@ -139,8 +55,8 @@ class UiControl : public UiElement {
   // The scroll bar and the spin button disable their parts too.
   virtual int Disabled(std::optional<int> value = std::nullopt);
   // Setting answers what was applied: 0 while a hidden ancestor keeps the control hidden.
-  int Visible(std::optional<int> value = std::nullopt) { return Visible(value, 1); }
-  int Visible(std::optional<int> value, int redraw);
+  int Visible(std::optional<int> value = std::nullopt) { return Visible(value, ShowRedraw::Present); }
+  int Visible(std::optional<int> value, ShowRedraw redraw);
   // The second argument is the redraw flag. The text box keeps its own text.
   virtual std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt);
 
@@ -214,12 +130,21 @@ class UiControl : public UiElement {
   // level change moves this one component and keeps every other place, earlier moves too.
   //   value >= 1: in front of the component at that position of the z-order list (a
   //               position past the end, or one in the control's own subtree: no change);
-  //   -1 / -2:    first / last of the top level; -4 / -3: first / last among the siblings
-  //               (a child takes -1 and -2 as -4 and -3, a top-level control the other way);
-  //   -5 / -6:    one place up / down in its level, none past its end.
+  //   below 1:    a LevelMode.
   // After a level change the parent's children list follows the new order. 1 when it ran,
   // 0 when refused (0, below -6, not registered, not in its level).
   int SetZOrder(int value);
+  // Where a level change moves the control; the values are those SetZOrder takes. A child
+  // takes the top-level modes as the sibling modes, a top-level control the other way.
+  enum class LevelMode : int {
+    TopFirst = -1,
+    TopLast = -2,
+    SiblingsLast = -3,
+    SiblingsFirst = -4,
+    OneUp = -5,  // none past the level's end
+    OneDown = -6,
+  };
+  int SetZOrder(LevelMode mode) { return SetZOrder(static_cast<int>(mode)); }
   // The last value SetZOrder did not refuse at once.
   int ZOrderRequest() const { return zOrderRequest; }
   // Without apply: 1 when the control is in its form's top layer. With apply, on puts it at

@@ -12,8 +12,8 @@ GlobalObject<RegistryTable> ComponentRegistry{"ComponentRegistry"};
 
 bool GlowEffect::IsActive() const {
   if (size <= 0) return false;
-  if (mode == 0) return value1 != 0;
-  if (mode == 1) return !normalImage.empty();
+  if (mode == GlowMode::Colour) return normalColour != 0;
+  if (mode == GlowMode::Image) return !normalImage.empty();
   return true;
 }
 

@@ -3,15 +3,20 @@
 #include <cstdint>
 #include <vector>
 
+// How a glow is drawn: an outline in the state's colour, or the state's image as a nine-grid
+// frame. Another value draws neither (and counts as on while the size is above 0).
+enum class GlowMode : int { Colour = 0, Image = 1 };
+
 // The glow settings of one component or of a form.
 struct GlowEffect {
-  int mode = 0;  // 0 colour, 1 image
-  // Colour mode: the normal, hover, pressed and disabled colours and the outline's dash style.
-  int32_t value1 = 0;
-  int32_t value2 = 0;
-  int32_t value3 = 0;
-  int32_t value4 = 0;
-  int32_t value5 = 0;
+  GlowMode mode = GlowMode::Colour;
+  // Colour mode: the state colours (ARGB; the normal one on turns the glow on) and the
+  // outline's GDI+ dash style.
+  int32_t normalColour = 0;
+  int32_t hoverColour = 0;
+  int32_t pressedColour = 0;
+  int32_t disabledColour = 0;
+  int32_t dashStyle = 0;
   // Image mode: PNG bytes per state.
   std::vector<uint8_t> normalImage;
   std::vector<uint8_t> hoverImage;

@@ -96,21 +96,22 @@ bool UiElement::SetGlowEffect(const GlowSettings& settings) {
   if (settings.mode) glow.mode = *settings.mode;
   if (settings.size) glow.size = *settings.size;
 
-  if (glow.mode == 0) {
-    if (settings.colour1) glow.value1 = static_cast<int32_t>(*settings.colour1);
-    if (settings.colour2) glow.value2 = static_cast<int32_t>(*settings.colour2);
-    if (settings.colour3) glow.value3 = static_cast<int32_t>(*settings.colour3);
-    if (settings.colour4) glow.value4 = static_cast<int32_t>(*settings.colour4);
-    if (settings.value5) glow.value5 = *settings.value5;
+  if (glow.mode == GlowMode::Colour) {
+    if (settings.normalColour) glow.normalColour = static_cast<int32_t>(*settings.normalColour);
+    if (settings.hoverColour) glow.hoverColour = static_cast<int32_t>(*settings.hoverColour);
+    if (settings.pressedColour) glow.pressedColour = static_cast<int32_t>(*settings.pressedColour);
+    if (settings.disabledColour) glow.disabledColour = static_cast<int32_t>(*settings.disabledColour);
+    if (settings.dashStyle) glow.dashStyle = *settings.dashStyle;
     if (isForm) {
       shadowOn = true;
-      shadowStyle.SetColorMode(static_cast<ArgbColor>(glow.value1), static_cast<ArgbColor>(glow.value2),
-                               static_cast<ArgbColor>(glow.value3), static_cast<ArgbColor>(glow.value4), glow.value5,
-                               glow.size, static_cast<float>(glow.size), hostWindow);
+      shadowStyle.SetColorMode(static_cast<ArgbColor>(glow.normalColour), static_cast<ArgbColor>(glow.hoverColour),
+                               static_cast<ArgbColor>(glow.pressedColour), static_cast<ArgbColor>(glow.disabledColour),
+                               glow.dashStyle, glow.size, static_cast<float>(glow.size), hostWindow);
     }
-  } else if (glow.mode == 1) {
+  } else if (glow.mode == GlowMode::Image) {
     const float size = static_cast<float>(glow.size);
-    const std::optional<uint32_t> colours[] = {settings.colour1, settings.colour2, settings.colour3, settings.colour4};
+    const std::optional<uint32_t> colours[] = {settings.normalColour, settings.hoverColour, settings.pressedColour,
+                                               settings.disabledColour};
     ByteSet* images[] = {&glow.normalImage, &glow.hoverImage, &glow.pressedImage, &glow.disabledImage};
     for (int state = 0; state < 4; ++state)
       if (colours[state]) *images[state] = RenderGlowImage(*colours[state], size);

@@ -5,6 +5,7 @@
 #include "app/shell/text.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/form_shadow.h"
+#include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/visual_state.h"
@@ -54,17 +55,21 @@ void UiElement::SetGeometry(const ElementGeometry& values) {
     if (ComponentHost* host = Host()) host->ApplyShadowStyle();
 }
 
-int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> repaint, int byParent) {
+ShowFlags ShowFlags::FromLParam(LPARAM packed) {
+  return {LowWord(packed) == 1 ? ShowRedraw::Present : ShowRedraw::Render,
+          HighWord(packed) == 1 ? ShowSource::Ancestor : ShowSource::Own};
+}
+
+int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, ShowSource source) {
   const int index = RegistryIndexOf(hostWindow);
   if (componentIndex == 0) return 0;
   if (!value) return visible ? 1 : 0;
-  const bool redraw = repaint.value_or(1) != 0;
   if (index == 0 || !ComponentRegistry.Exists()) return 0;
   ComponentRecord* record = ComponentRegistry->Component(index, componentIndex);
   if (!record) return 0;
 
   const bool shown = *value != 0;
-  if (byParent != 0) {
+  if (source == ShowSource::Ancestor) {
     if (record->hiddenByOwnSetting) {
       visible = false;
       record->visible = false;
@@ -87,15 +92,15 @@ int UiElement::ComponentVisible(std::optional<int> value, std::optional<int> rep
       childRecord->visible = false;
       show = 0;
     }
-    // High word 1: sent by the parent; low word 0: no full repaint.
-    SendComponentMessage(child, hostWindow, WM_SHOWWINDOW, show, 0x10000);
+    SendComponentMessage(child, hostWindow, WM_SHOWWINDOW, show,
+                         ShowFlags{ShowRedraw::Render, ShowSource::Ancestor}.ToLParam());
   }
 
   if (!visible)
     if (ComponentHost* host = Host()) host->DropFocus(componentIndex);
 
   record = ComponentRegistry->Component(index, componentIndex);
-  if (record && record->kind != kContainerKind) Paint(redraw ? PaintReason::Redraw : PaintReason::Render);
+  if (record && record->kind != kContainerKind) Paint(redraw == ShowRedraw::Present ? PaintReason::Redraw : PaintReason::Render);
   return visible ? 1 : 0;
 }
 

@@ -46,6 +46,23 @@ enum KeyFlags : int { kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4 };
 // looks. The values are those the paint thunk carries.
 enum class PaintReason : int { Render = 0, PointerOver = 1, PointerLeft = 2, Pressed = 3, Redraw = 9 };
 
+// How a component shows a change of its visibility: drawn into its surface only, or drawn and
+// presented. The values are the redraw flag a control's show message carries.
+enum class ShowRedraw : int { Render = 0, Present = 1 };
+// Whose change a component's visibility follows: its own setting, or an ancestor's, which a
+// component hidden by its own setting ignores. The values are the show message's flag.
+enum class ShowSource : int { Own = 0, Ancestor = 1 };
+
+// The lParam of a control's show message: the redraw flag in its low word, the source in its
+// high word; a word other than 1 reads as 0.
+struct ShowFlags {
+  ShowRedraw redraw = ShowRedraw::Present;
+  ShowSource source = ShowSource::Own;
+
+  static ShowFlags FromLParam(LPARAM packed);
+  LPARAM ToLParam() const { return static_cast<LPARAM>(static_cast<int>(source) << 16 | static_cast<int>(redraw)); }
+};
+
 // The values UiElement::SetGeometry stores, in its order; what is not given stays.
 struct ElementGeometry {
   std::optional<int> formX{};
@@ -66,14 +83,14 @@ struct ElementGeometry {
 // The glow settings SetGlowEffect takes; what is not given keeps its stored value.
 struct GlowSettings {
   std::optional<int> size{};
-  std::optional<int> mode{};  // 0 colour, 1 image
-  // Colour mode: normal, hover, pressed, disabled colours (ARGB). Image mode: the centre
-  // colour of each state's glow image; a state without a colour keeps its image.
-  std::optional<uint32_t> colour1{};
-  std::optional<uint32_t> colour2{};
-  std::optional<uint32_t> colour3{};
-  std::optional<uint32_t> colour4{};
-  std::optional<int> value5{};  // colour mode: the outline's dash style
+  std::optional<GlowMode> mode{};
+  // Per state (ARGB). Colour mode: the outline's colour. Image mode: the centre colour of the
+  // state's glow image; a state without a colour keeps its image.
+  std::optional<uint32_t> normalColour{};
+  std::optional<uint32_t> hoverColour{};
+  std::optional<uint32_t> pressedColour{};
+  std::optional<uint32_t> disabledColour{};
+  std::optional<int> dashStyle{};  // colour mode: the outline's GDI+ dash style
   std::optional<int> repaint{};
 };
 
@@ -132,11 +149,11 @@ class UiElement : protected ElementState {
   // The one writer of the geometry and state fields. From its second call on, a form whose
   // shadow is on with a configured style is asked to lay its shadow out again.
   void SetGeometry(const ElementGeometry& values);
-  // A component's visibility, passed down to its children (byParent: the parent's change,
+  // A component's visibility, passed down to its children (source Ancestor: the parent's change,
   // which a child hidden by its own setting ignores). Repaints unless it is a container.
   // 0 for a form or a component of an unregistered window.
-  int ComponentVisible(std::optional<int> value = std::nullopt, std::optional<int> repaint = std::nullopt,
-                       int byParent = 0);
+  int ComponentVisible(std::optional<int> value = std::nullopt, ShowRedraw redraw = ShowRedraw::Present,
+                       ShowSource source = ShowSource::Own);
 
   // ---- Shadow ----
   // Answers shadowOn; copies the shadow style out when asked. With apply 1, a form that is

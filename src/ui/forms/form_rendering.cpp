@@ -39,11 +39,11 @@ struct GlowLook {
 
 GlowLook LookOfState(const GlowEffect& glow, int state) {
   switch (state) {
-    case kVisualNormal: return {static_cast<uint32_t>(glow.value1), &glow.normalImage};
+    case kVisualNormal: return {static_cast<uint32_t>(glow.normalColour), &glow.normalImage};
     case kVisualHot:
-    case kVisualReleased: return {static_cast<uint32_t>(glow.value2), &glow.hoverImage};
-    case kVisualPressed: return {static_cast<uint32_t>(glow.value3), &glow.pressedImage};
-    case kVisualDisabled: return {static_cast<uint32_t>(glow.value4), &glow.disabledImage};
+    case kVisualReleased: return {static_cast<uint32_t>(glow.hoverColour), &glow.hoverImage};
+    case kVisualPressed: return {static_cast<uint32_t>(glow.pressedColour), &glow.pressedImage};
+    case kVisualDisabled: return {static_cast<uint32_t>(glow.disabledColour), &glow.disabledImage};
     default: return {};
   }
 }
@@ -116,7 +116,7 @@ GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int comp
   GdipCanvas canvas;
   canvas.FromHdc(frame.picture.Dc());
 
-  if (glow.mode == 1) {
+  if (glow.mode == GlowMode::Image) {
     StreamImage image;
     if (look.image && image.LoadFromBytes(*look.image) == Gdiplus::Ok) {
       // Only a right or bottom margin makes a frame that stretches; a left or top one alone
@@ -137,7 +137,7 @@ GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int comp
   Gdiplus::DllExports::GdipCreatePen1(look.colour, static_cast<Gdiplus::REAL>(g), Gdiplus::UnitPixel, &madePen);
   OwnedGdipPen pen(madePen);
   if (pen) {
-    Gdiplus::DllExports::GdipSetPenDashStyle(pen.get(), static_cast<Gdiplus::DashStyle>(glow.value5));
+    Gdiplus::DllExports::GdipSetPenDashStyle(pen.get(), static_cast<Gdiplus::DashStyle>(glow.dashStyle));
     canvas.DrawRectangle(pen.get(), g / 2.0f, g / 2.0f, static_cast<float>(width + g), static_cast<float>(height + g));
   }
   canvas.Release();

@@ -24,11 +24,7 @@ int AnimatedPicture::Create(HWND host, const AnimatedPictureCreateOptions& optio
   state.drawMode = options.drawMode;
   state.image = options.image;
   LoadFrames();
-  return UiControl::Create(host, {.parent = options.parent,
-                                  .x = options.x,
-                                  .y = options.y,
-                                  .width = options.width,
-                                  .height = options.height,
+  return UiControl::Create(host, {.place = options.place.WithDefaultSize(100, 60),
                                   .caption = "",
                                   .backColor = options.backColor,
                                   .backAlpha = options.backAlpha,

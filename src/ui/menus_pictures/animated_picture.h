@@ -18,9 +18,7 @@ enum AnimationDrawMode : int {
 
 // The settings of AnimatedPicture::Create; what is not given takes the default noted.
 struct AnimatedPictureCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 100, height = 60;
+  ControlPlacement place{};  // 100 x 60
   ByteSet image{};  // a GIF; any other image shows no frame
   int32_t backColor = -1;
   int backAlpha = 0;

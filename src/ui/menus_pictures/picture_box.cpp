@@ -57,11 +57,7 @@ int PictureBox::Create(HWND host, const PictureBoxCreateOptions& options) {
   state.imageMode = options.imageMode;
   state.image = options.image;
   state.picture = LoadImageBitmap(state.image);
-  return UiControl::Create(host, {.parent = options.parent,
-                                  .x = options.x,
-                                  .y = options.y,
-                                  .width = options.width,
-                                  .height = options.height,
+  return UiControl::Create(host, {.place = options.place.WithDefaultSize(200, 160),
                                   .caption = "",
                                   .backColor = options.backColor,
                                   .backAlpha = options.backAlpha,

@@ -17,9 +17,7 @@
 
 // The settings of PictureBox::Create; what is not given takes the default noted.
 struct PictureBoxCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 200, height = 160;
+  ControlPlacement place{};  // 200 x 160
   ByteSet image{};
   int imageMode = 0;  // ImageDrawMode
   int32_t backColor = -1;  // laid over the picture

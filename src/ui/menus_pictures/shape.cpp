@@ -89,11 +89,7 @@ int Shape::Create(HWND host, const ShapeCreateOptions& options) {
   state.shadowColor = options.shadowColor;
   state.borderAlpha = options.borderAlpha > 0 ? options.borderAlpha : kDefaultBorderAlpha;
   state.shadowSize = options.style == kShapeShadowInside || options.style == kShapeShadowOutside ? kShapeShadowSize : 0;
-  return UiControl::Create(host, {.parent = options.parent,
-                                  .x = options.x,
-                                  .y = options.y,
-                                  .width = options.width,
-                                  .height = options.height,
+  return UiControl::Create(host, {.place = options.place.WithDefaultSize(200, 160),
                                   .caption = "",
                                   .backColor = options.backColor,
                                   .backAlpha = options.backAlpha,

@@ -39,9 +39,7 @@ inline constexpr int kShapeShadowSize = 6;
 
 // The settings of Shape::Create; what is not given takes the default noted.
 struct ShapeCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 200, height = 160;
+  ControlPlacement place{};  // 200 x 160
   ByteSet image{};
   int imageMode = 0;  // ImageDrawMode
   int32_t backColor = -1;  // laid over the image inside the figure

@@ -33,8 +33,8 @@ TextBox::~TextBox() { Reset(); }
 
 int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
   if (GetComponentIndex() >= 1) return GetComponentIndex();
-  const int w = options.width.value_or(kDefaultWidth);
-  const int h = options.height.value_or(kDefaultHeight);
+  const ControlPlacement place = options.place.WithDefaultSize(kDefaultWidth, kDefaultHeight);
+  const int w = *place.width, h = *place.height;
   const COLORREF back = options.backColor.value_or(0xFFFFFF);
   const StatePainter unconfigured;
   const StatePainter& style = options.style ? *options.style : unconfigured;
@@ -49,11 +49,7 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
   } else {
     frame.borderColor = kNoBorder;
   }
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = w,
-                                             .height = h,
+  const int index = UiControl::Create(host, {.place = place,
                                              .caption = options.text,
                                              .backColor = static_cast<int32_t>(back),
                                              .backAlpha = options.backAlpha.value_or(kDefaultBackAlpha),
@@ -98,11 +94,11 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
 
   const int b = frame_.borderWidth;
   const int barWidth = frame_.scrollBarWidth;
-  scrollBar_.Create(host, {.parent = index,
-                           .x = w - b - barWidth,
-                           .y = b + 1,
-                           .width = barWidth,
-                           .height = h - 2 * b - 2,
+  scrollBar_.Create(host, {.place = {.parent = index,
+                                     .x = w - b - barWidth,
+                                     .y = b + 1,
+                                     .width = barWidth,
+                                     .height = h - 2 * b - 2},
                            .baseColor = options.scrollBarColor,
                            .fadeMode = !options.scrollBarAlwaysDrawn.value_or(true),
                            .style = options.scrollBarStyle.value_or(kScrollBarRounded),
@@ -117,7 +113,10 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
     return 0;
   });
   // Placed and given its step routine by the spin mode.
-  spinButton_.Create(host, {.parent = index, .stacked = true, .accentColor = kSpinButtonAccent, .visible = false});
+  spinButton_.Create(host, {.place = {.parent = index},
+                            .stacked = true,
+                            .accentColor = kSpinButtonAccent,
+                            .visible = false});
   spinButton_.Style(kSpinArrowsOnly);
   spinButton_.SetStepHandler([this](const EventArgs& args) -> intptr_t {
     OnSpinStep(static_cast<int>(args[2]));

@@ -22,10 +22,7 @@ inline constexpr COLORREF kTextGreyColor = 0x808080;
 // The settings of TextBox::Create. What is not given takes the default noted; the plain values
 // are used as passed.
 struct TextBoxCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;  // relative to the parent
-  std::optional<int> width{};   // 100
-  std::optional<int> height{};  // 80
+  ControlPlacement place{};  // 100 x 80
   std::string text{};           // the caption; when not empty, inserted as the text
   std::optional<COLORREF> backColor{};  // 0xFFFFFF; also the selected text's colour
   std::optional<int> backAlpha{};       // 200

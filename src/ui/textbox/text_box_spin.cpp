@@ -29,7 +29,7 @@ int TextBox::SpinMode(std::optional<int> mode, std::optional<int> minimum, std::
   spin_.maximum = std::max(spin_.minimum, maximum.value_or(100));
   frame_.spinAreaWidth = *mode != 0 ? kSpinAreaWidth : 0;
   // Off, the button goes with its area; on, the layout places and shows it.
-  if (*mode == 0 && spinButton_.IsCreated()) spinButton_.Visible(0, 0);
+  if (*mode == 0 && spinButton_.IsCreated()) spinButton_.Visible(0, ShowRedraw::Render);
   Relayout();
   Paint(PaintReason::Redraw);
   return spin_.mode;

@@ -38,16 +38,12 @@ bool IsNoImage(const ByteSet& bytes) {
          (bytes.size() == kLength && std::memcmp(bytes.data(), kNoImagePlaceholder, kLength) == 0);
 }
 
-int CheckBox::Register(HWND host, int parent, int x, int y, int w, int h, const std::string& caption,
+int CheckBox::Register(HWND host, const ControlPlacement& place, const std::string& caption,
                        const StatePainter* painter, int kind, bool checked) {
   SetHostWindow(host);
   // Stored first, so that the creation's own paint shows it.
   SetChecked(checked);
-  return UiControl::Create(host, {.parent = parent,
-                                  .x = x,
-                                  .y = y,
-                                  .width = w,
-                                  .height = h,
+  return UiControl::Create(host, {.place = place,
                                   .caption = caption,
                                   .backColor = kNoBackColor,
                                   .backAlpha = 0,
@@ -66,8 +62,8 @@ int CheckBox::Create(HWND host, const CheckBoxCreateOptions& options) {
   captionFormatFlags = options.captionFormatFlags;
   if (CheckMarkStrip.Exists())
     CheckMarkStrip->LoadStrip(options.tickStrip.value_or(CheckMarkStripImage), kStripSeparatorColor);
-  return Register(host, options.parent, options.x, options.y, options.width, options.height, options.caption,
-                  nullptr, kKindCheckBox, options.checked);
+  return Register(host, options.place.WithDefaultSize(80, 25), options.caption, nullptr, kKindCheckBox,
+                  options.checked);
 }
 
 int CheckBox::CreateImageButton(HWND host, const ImageCheckButtonOptions& options) {
@@ -87,8 +83,8 @@ int CheckBox::CreateImageButton(HWND host, const ImageCheckButtonOptions& option
     state.buttonImages.disabled = Or(options.disabledImage, options.normalImage);
     state.captionOverImage = options.captionOverImage.value_or(false);
   }
-  const int index = Register(host, options.parent, options.x, options.y, options.width, options.height,
-                             options.caption, options.painter, kKindImageCheckBox, options.checked);
+  const int index = Register(host, options.place.WithDefaultSize(80, 25), options.caption, options.painter,
+                             kKindImageCheckBox, options.checked);
   if (index >= 1 && !state.tipText.empty()) {
     state.tip.Create(hostWindow, false);
     state.tip.AddTool(componentIndex, state.tipText, GetBounds());
@@ -105,8 +101,8 @@ int CheckBox::CreateIconButton(HWND host, const IconCheckButtonOptions& options)
   state.iconColor = options.iconColor;
   state.iconAboveCaption = options.iconAboveCaption;
   state.checkedLooksPressed = options.checkedLooksPressed;
-  return Register(host, options.parent, options.x, options.y, options.width, options.height, options.caption,
-                  options.painter, kKindIconCheckBox, options.checked);
+  return Register(host, options.place.WithDefaultSize(80, 25), options.caption, options.painter, kKindIconCheckBox,
+                  options.checked);
 }
 
 int CheckBox::CreateSwitch(HWND host, const SwitchCreateOptions& options) {
@@ -122,8 +118,8 @@ int CheckBox::CreateSwitch(HWND host, const SwitchCreateOptions& options) {
   state.knobColor = options.knobColor;
   state.onImage = options.onImage;
   state.offImage = options.offImage;
-  const int index = Register(host, options.parent, options.x, options.y, options.width, options.height, "",
-                             nullptr, kKindSwitch, IsChecked());
+  const int index =
+      Register(host, options.place.WithDefaultSize(65, 26), "", nullptr, kKindSwitch, IsChecked());
   LayoutSwitch();
   return index;
 }

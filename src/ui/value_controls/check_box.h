@@ -32,9 +32,7 @@ inline constexpr COLORREF kCheckAccentColor = 14535202;
 
 // The settings of CheckBox::Create; what is not given takes the default noted.
 struct CheckBoxCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 80, height = 25;
+  ControlPlacement place{};  // 80 x 25
   std::string caption{};
   bool checked = false;
   // The tick animates on a click; without it the box is drawn and its hover fades.
@@ -45,9 +43,7 @@ struct CheckBoxCreateOptions {
 
 // The settings of CheckBox::CreateImageButton.
 struct ImageCheckButtonOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 80, height = 25;
+  ControlPlacement place{};  // 80 x 25
   std::string caption{};
   ByteSet normalImage{};
   std::optional<ByteSet> hoverImage{};  // not given: the normal image
@@ -62,9 +58,7 @@ struct ImageCheckButtonOptions {
 
 // The settings of CheckBox::CreateIconButton.
 struct IconCheckButtonOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 80, height = 25;
+  ControlPlacement place{};  // 80 x 25
   std::string caption{};
   ByteSet icon{};
   COLORREF iconColor = 0xFFFFFF;
@@ -76,9 +70,7 @@ struct IconCheckButtonOptions {
 
 // The settings of CheckBox::CreateSwitch.
 struct SwitchCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 65, height = 26;
+  ControlPlacement place{};  // 65 x 26
   std::string onText = "开启";
   std::string offText = "关闭";
   COLORREF onColor = RGB(0, 204, 0);
@@ -176,7 +168,7 @@ class CheckBox : public UiControl {
 
  private:
   // The common end of every create: the record, the checked state.
-  int Register(HWND host, int parent, int x, int y, int width, int height, const std::string& caption,
+  int Register(HWND host, const ControlPlacement& place, const std::string& caption,
                const StatePainter* painter, int kind, bool checked);
   void Toggle(bool byClick, bool noAnimation);
   void StartAnimation();

@@ -57,11 +57,7 @@ int ColorPicker::Create(HWND host, const ColorPickerCreateOptions& options) {
   customColors.fill(0xFFFFFF);
   state.color = options.color;
   SetHostWindow(host);
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width,
-                                             .height = options.height,
+  const int index = UiControl::Create(host, {.place = options.place.WithDefaultSize(80, 25),
                                              .backColor = static_cast<int32_t>(options.backColor),
                                              .backAlpha = options.backAlpha,
                                              .focusable = true,

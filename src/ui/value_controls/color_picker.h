@@ -22,9 +22,7 @@ void SetColorDialogForTesting(ColorDialogFunction dialog);
 
 // The settings of ColorPicker::Create; what is not given takes the default noted.
 struct ColorPickerCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 80, height = 25;
+  ControlPlacement place{};  // 80 x 25
   COLORREF color = 0;
   COLORREF backColor = 0xFFFFFF;
   int backAlpha = 200;

@@ -52,11 +52,7 @@ int ProgressBar::Create(HWND host, const ProgressBarCreateOptions& options) {
   finalOutline = options.finalOutline;
   ProgressBarColor = options.barColor;
   SetHostWindow(host);
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width,
-                                             .height = options.height,
+  const int index = UiControl::Create(host, {.place = options.place.WithDefaultSize(150, 16),
                                              .backColor = static_cast<int32_t>(options.trackColor),
                                              .backAlpha = options.trackAlpha,
                                              .focusable = false,

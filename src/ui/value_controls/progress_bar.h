@@ -28,9 +28,7 @@ enum ProgressBarShape : int {
 
 // The settings of ProgressBar::Create; what is not given takes the default noted.
 struct ProgressBarCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 150, height = 16;
+  ControlPlacement place{};  // 150 x 16
   int minimum = 0;  // kept only: the fill and the percentage count from 0
   int maximum = 100;
   int position = 0;

@@ -113,11 +113,7 @@ int ScrollBar::Create(HWND host, const ScrollBarCreateOptions& options) {
   if (componentIndex >= 1) return componentIndex;
   if (RegistryIndexOf(host) < 1) return 0;
   const StatePainter unconfigured;
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width,
-                                             .height = options.height,
+  const int index = UiControl::Create(host, {.place = options.place.WithDefaultSize(14, 100),
                                              .caption = "",
                                              .focusable = false,
                                              .visible = options.visible,

@@ -40,9 +40,7 @@ enum ScrollBarStyle : int {
 
 // The settings of ScrollBar::Create.
 struct ScrollBarCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 14, height = 100;
+  ControlPlacement place{};  // 14 x 100
   int minimum = 1, maximum = 100;
   int lineStep = 1, pageStep = 10;
   int position = 1;  // kept as given, not clamped

@@ -26,7 +26,8 @@ int SumToInt(int64_t value) {
 int Slider::Create(HWND host, const SliderCreateOptions& options) {
   if (componentIndex >= 1) return componentIndex;
   if (RegistryIndexOf(host) < 1) return 0;
-  int x = options.x, y = options.y, w = options.width, h = options.height;
+  const ControlPlacement given = options.place.WithDefaultSize(100, 16);
+  int x = given.x, y = given.y, w = *given.width, h = *given.height;
   const int margin = options.endMargin;
   if (options.vertical) {
     y -= margin;
@@ -63,11 +64,7 @@ int Slider::Create(HWND host, const SliderCreateOptions& options) {
   hoverThumbDiameter = options.hoverThumbDiameter.value_or(12);
   if (options.hoverThumbDiameter) state.thumbWidth = state.thumbHeight = *options.hoverThumbDiameter;
   SetHostWindow(host);
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = x,
-                                             .y = y,
-                                             .width = w,
-                                             .height = h,
+  const int index = UiControl::Create(host, {.place = {.parent = given.parent, .x = x, .y = y, .width = w, .height = h},
                                              .focusable = true,
                                              .visible = true,
                                              .disabled = false,

@@ -16,9 +16,7 @@ inline constexpr COLORREF kSliderDefaultFilledColor = 14535202;
 
 // The settings of Slider::Create; what is not given takes the default noted.
 struct SliderCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;  // before the end margin is applied
-  int width = 100, height = 16;
+  ControlPlacement place{};  // 100 x 16; before the end margin is applied
   bool vertical = false;  // vertical: the minimum at the top
   int minimum = 1;
   int maximum = 10;

@@ -91,12 +91,9 @@ int SpinButton::Create(HWND host, const SpinButtonCreateOptions& options) {
   gap = 2;
   if (RegistryIndexOf(host) < 1) return 0;
   // The parts are in place before the creation's first paint.
-  LayoutFor(options.width, options.height);
-  const int index = UiControl::Create(host, {.parent = options.parent,
-                                             .x = options.x,
-                                             .y = options.y,
-                                             .width = options.width,
-                                             .height = options.height,
+  const ControlPlacement place = options.place.WithDefaultSize(60, 25);
+  LayoutFor(*place.width, *place.height);
+  const int index = UiControl::Create(host, {.place = place,
                                              .caption = "",
                                              .backColor = kNoBackColor,
                                              .backAlpha = 0,

@@ -18,10 +18,7 @@ inline constexpr int kSpinRepeatInterval = 200;  // ms between steps while held
 
 // The settings of SpinButton::Create; what is not given takes the default noted.
 struct SpinButtonCreateOptions {
-  int parent = 0;
-  int x = 0, y = 0;
-  int width = 60;
-  int height = 25;
+  ControlPlacement place{};  // 60 x 25
   bool stacked = false;  // the first part above the second; else left of it
   COLORREF accentColor = kSpinAccentColor;
   bool visible = true;

@@ -67,10 +67,9 @@ class ButtonBarTest : public ControlTest {
   // A horizontal bar 25 high at (kBarX, kBarY) with buttons of images 1 to 4 tipped "1", "2", ...
   std::unique_ptr<ButtonBar> MakeBar(ButtonBarOptions options = {}, int buttons = 3) {
     auto bar = std::make_unique<ButtonBar>();
-    options.x = kBarX;
-    options.y = kBarY;
-    if (!options.width) options.width = 100;
-    if (!options.height) options.height = 25;
+    options.place.x = kBarX;
+    options.place.y = kBarY;
+    options.place = options.place.WithDefaultSize(100, 25);
     if (bar->Create(window, strip, options) < 1) return bar;
     for (int n = 1; n <= buttons; ++n)
       bar->AddButton({.normalImage = 1, .hoverImage = 2, .pressedImage = 3, .disabledImage = 4,
@@ -134,7 +133,7 @@ TEST_F(ButtonBarTest, LayoutCentresAcrossTheBarAndStepsByTheSpacing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ButtonBar bar;
-    ASSERT_GE(bar.Create(window, strip, {.width = c.width, .height = c.height, .spacing = c.spacing,
+    ASSERT_GE(bar.Create(window, strip, {.place = {.width = c.width, .height = c.height}, .spacing = c.spacing,
                                          .vertical = c.vertical}),
               1);
     for (const SIZE size : c.sizes)
@@ -515,7 +514,7 @@ TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesANewBarForTheNextBuild) {
   ASSERT_GE(index, 1);
   ImageStrip other;
   other.AddImage(test::MakeSolidPng(5, 5, kWide));
-  EXPECT_EQ(bar->Create(window, other, {.width = 7, .spacing = 9}), index);
+  EXPECT_EQ(bar->Create(window, other, {.place = {.width = 7}, .spacing = 9}), index);
   EXPECT_EQ(bar->Images().GetCount(), 5);
   EXPECT_EQ(bar->BarWidth(), 100);
   EXPECT_EQ(bar->Spacing(), 2);
@@ -534,8 +533,8 @@ TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesANewBarForTheNextBuild) {
   // Built again on the same object it is a new bar: a row without spacing, not checkable,
   // with no buttons of the old one and without its routine.
   ButtonBar fresh;
-  ASSERT_GE(fresh.Create(window, strip, {.x = kBarX, .y = kBarY + 60, .width = 100, .height = 25}), 1);
-  ASSERT_GE(bar->Create(window, strip, {.x = kBarX, .y = kBarY, .width = 100, .height = 25}), 1);
+  ASSERT_GE(fresh.Create(window, strip, {.place = {.x = kBarX, .y = kBarY + 60, .width = 100, .height = 25}}), 1);
+  ASSERT_GE(bar->Create(window, strip, {.place = {.x = kBarX, .y = kBarY, .width = 100, .height = 25}}), 1);
   ASSERT_NE(bar->Tip().GetWindow(), nullptr);
   for (ButtonBar* each : {bar.get(), &fresh}) {
     each->AddButton({.normalImage = 1});

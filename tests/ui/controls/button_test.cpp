@@ -46,15 +46,15 @@ class ButtonTest : public ControlTest {
     auto button = std::make_unique<Button>();
     switch (kind) {
       case Kind::kPlain:
-        button->CreatePlain(window, {.x = x, .y = y, .width = 80, .height = 30, .caption = caption,
+        button->CreatePlain(window, {.place = {.x = x, .y = y, .width = 80, .height = 30}, .caption = caption,
                                      .faceImage = kFaceImage, .faceColor = RGB(40, 90, 200), .plainFrame = true});
         break;
       case Kind::kStyled:
-        button->CreateStyled(window, {.x = x, .y = y, .width = 80, .height = 30, .caption = caption,
+        button->CreateStyled(window, {.place = {.x = x, .y = y, .width = 80, .height = 30}, .caption = caption,
                                       .tip = "提示"});
         break;
       case Kind::kImage:
-        button->CreateImage(window, {.x = x, .y = y, .width = 80, .height = 30, .normalImage = kRedImage,
+        button->CreateImage(window, {.place = {.x = x, .y = y, .width = 80, .height = 30}, .normalImage = kRedImage,
                                      .hoverImage = kGreenImage, .pressedImage = kBlueImage,
                                      .disabledImage = kGreyImage, .caption = caption});
         break;
@@ -102,7 +102,7 @@ TEST_F(ButtonTest, CreationRefusesForeignWindowsHappensOnceAndTakesItsDefaults) 
     EXPECT_EQ(button.Height(), 25);
     EXPECT_EQ(button.BackColor(), RGB(1, 2, 3));
     EXPECT_EQ(GetComponentKind(window, index), kKindPlainButton);
-    EXPECT_EQ(button.CreateStyled(window, {.width = 99}), index) << "created once";
+    EXPECT_EQ(button.CreateStyled(window, {.place = {.width = 99}}), index) << "created once";
     EXPECT_EQ(button.Mode(), kFacePlain);
     EXPECT_EQ(button.Width(), 60);
   }

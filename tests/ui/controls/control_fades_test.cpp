@@ -72,7 +72,10 @@ class ThrowingControl : public TestControl {
 
 class ControlFadeTest : public ControlTest {
  protected:
-  std::unique_ptr<TestControl> MakeFadingControl() { return MakeControl({.x = 10, .y = 10, .width = 40, .height = 20}); }
+  std::unique_ptr<TestControl> MakeFadingControl() { return MakeControl({.place = {.x = 10,
+                                                                                   .y = 10,
+                                                                                   .width = 40,
+                                                                                   .height = 20}}); }
 };
 
 TEST_F(ControlFadeTest, AFadeBlendsEightFramesThenCopiesThePictureAndEnds) {

@@ -34,7 +34,7 @@ TEST_F(ControlTest, TheHookSeesNoneOfTheControlsRequestsToTheirForm) {
       },
       0);
   auto first = MakeControl({.focusable = true});
-  auto second = MakeControl({.x = 120, .focusable = true});
+  auto second = MakeControl({.place = {.x = 120}, .focusable = true});
 
   ASSERT_TRUE(first->SetFocus(false));
   EXPECT_TRUE(first->IsFocused());

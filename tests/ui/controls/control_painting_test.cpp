@@ -29,7 +29,7 @@ bool HalfOf(uint32_t pixel, int shift) {
 
 TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 120, .height = 40}}, RGB(255, 0, 0));
   presenter.calls.clear();
   control->Redraw();
   PresentPendingNow();
@@ -49,7 +49,7 @@ TEST_F(ControlTest, ARedrawPresentsOnlyTheControlsArea) {
 // The surface stays while the size does; what a paint draws again starts transparent.
 TEST_F(ControlTest, TheSurfaceIsKeptAndClearedWhereItIsPaintedAgain) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 120, .height = 40}}, RGB(255, 0, 0));
   const HDC surface = control->SurfaceDc();
   const int live = LiveMemoryDcCount();
   const auto pixels = [&] {
@@ -75,7 +75,7 @@ TEST_F(ControlTest, TheSurfaceIsKeptAndClearedWhereItIsPaintedAgain) {
 // of the form reaches the screen.
 TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 120, .height = 40}}, RGB(255, 0, 0));
   const HDC surface = control->SurfaceDc();
   const int live = LiveMemoryDcCount();
   control->BackColor(RGB(0, 0, 255), 0);
@@ -125,8 +125,8 @@ TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
 
 TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 10, .y = 10, .width = 50, .height = 20});
-  control->Visible(0, 0);
+  auto control = MakeControl({.place = {.x = 10, .y = 10, .width = 50, .height = 20}});
+  control->Visible(0, ShowRedraw::Render);
   const int live = LiveMemoryDcCount();
   presenter.calls.clear();
   control->paints = 0;
@@ -142,8 +142,8 @@ TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
 
 TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent) {
   ASSERT_TRUE(CreateForm());
-  auto a = MakeControl({.x = 10, .y = 10, .width = 50, .height = 20});
-  auto b = MakeControl({.x = 80, .y = 10, .width = 50, .height = 20});
+  auto a = MakeControl({.place = {.x = 10, .y = 10, .width = 50, .height = 20}});
+  auto b = MakeControl({.place = {.x = 80, .y = 10, .width = 50, .height = 20}});
   MarkShown(false);
   presenter.calls.clear();
   a->Redraw();
@@ -164,7 +164,7 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
 
 TEST_F(ControlTest, AGlowWidensThePresentedAreaOfAPlainWindow) {
   ASSERT_TRUE(CreateForm(false));
-  auto control = MakeControl({.x = 20, .y = 10, .width = 40, .height = 20});
+  auto control = MakeControl({.place = {.x = 20, .y = 10, .width = 40, .height = 20}});
   control->record()->glow.size = 3;
   presenter.calls.clear();
   control->Present();
@@ -177,7 +177,7 @@ TEST_F(ControlTest, AGlowWidensThePresentedAreaOfAPlainWindow) {
 
 TEST_F(ControlTest, SnapshotsThroughPaintAndOfTheComposedArea) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 10, .y = 10, .width = 100, .height = 40}, RGB(0, 0, 255));
+  auto control = MakeControl({.place = {.x = 10, .y = 10, .width = 100, .height = 40}}, RGB(0, 0, 255));
   const int paintsBefore = control->paints;
   const ByteSet painted = control->Snapshot({}, std::nullopt, std::nullopt, true);
   const test::PixelBuffer own = test::DecodeImage(painted);
@@ -202,7 +202,7 @@ TEST_F(ControlTest, SnapshotsThroughPaintAndOfTheComposedArea) {
 
 TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 0, .y = 0, .width = 4, .height = 4}, RGB(255, 0, 0));
+  auto control = MakeControl({.place = {.x = 0, .y = 0, .width = 4, .height = 4}}, RGB(255, 0, 0));
   auto pictureOf = [](uint32_t argb) {
     MemoryDc picture = CreateMemoryDc(RECT{0, 0, 4, 4});
     GdiFlush();
@@ -244,9 +244,10 @@ TEST_F(ControlTest, PutSurfaceMergesTheCallersPictureAndPresents) {
 
 TEST_F(ControlTest, VisibleChildrenAreClippedOutOfAPaintInTheControlsOwnCoordinates) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.x = 20, .y = 20, .width = 100, .height = 60});
-  auto shown = MakeControl({.parent = parent->index(), .x = 10, .y = 10, .width = 20, .height = 20});
-  auto hidden = MakeControl({.parent = parent->index(), .x = 50, .y = 10, .width = 20, .height = 20, .visible = false});
+  auto parent = MakeControl({.place = {.x = 20, .y = 20, .width = 100, .height = 60}});
+  auto shown = MakeControl({.place = {.parent = parent->index(), .x = 10, .y = 10, .width = 20, .height = 20}});
+  auto hidden = MakeControl({.place = {.parent = parent->index(), .x = 50, .y = 10, .width = 20, .height = 20},
+                             .visible = false});
   MemoryDc picture = parent->CreateSurfaceDc();
   ASSERT_TRUE(picture);
   parent->ExcludeChildrenFromDc(picture.Dc());
@@ -262,8 +263,8 @@ TEST_F(ControlTest, VisibleChildrenAreClippedOutOfAPaintInTheControlsOwnCoordina
 
 TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.width = 200, .height = 100});
-  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  auto parent = MakeControl({.place = {.width = 200, .height = 100}});
+  auto child = MakeControl({.place = {.parent = parent->index(), .width = 20, .height = 20}});
   parent->messages.clear();
   child->Width(30);
   EXPECT_EQ(child->record()->rect.right, 30);

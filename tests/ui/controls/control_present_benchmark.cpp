@@ -55,7 +55,10 @@ int main() {
     std::vector<std::unique_ptr<UiControl>> controls;
     for (const RECT& r : rects) {
       controls.push_back(std::make_unique<UiControl>());
-      controls.back()->Create(window, {.x = r.left, .y = r.top, .width = r.right - r.left, .height = r.bottom - r.top,
+      controls.back()->Create(window, {.place = {.x = r.left,
+                                                 .y = r.top,
+                                                 .width = r.right - r.left,
+                                                 .height = r.bottom - r.top},
                                        .backColor = 0x806040, .backAlpha = 128, .kind = kKindShape});
     }
     UiControl& changing = *controls[4];

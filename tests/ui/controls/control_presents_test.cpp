@@ -29,8 +29,8 @@ DWORD WINAPI SetLater(void* event) {
 TEST_F(ControlTest, AHoverMovingToTheNextButtonPresentsOnceTheUnionOfBoth) {
   ASSERT_TRUE(CreateForm(true, 300, 120));
   Button first, second;
-  first.CreateStyled(window, {.x = 20, .y = 30, .width = 60, .height = 25, .caption = "甲", .tip = "一"});
-  second.CreateStyled(window, {.x = 100, .y = 50, .width = 60, .height = 25, .caption = "乙", .tip = "二"});
+  first.CreateStyled(window, {.place = {.x = 20, .y = 30, .width = 60, .height = 25}, .caption = "甲", .tip = "一"});
+  second.CreateStyled(window, {.place = {.x = 100, .y = 50, .width = 60, .height = 25}, .caption = "乙", .tip = "二"});
   SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
   const int hot = form->GetHotComponent();
   ASSERT_NE(hot, 0);
@@ -60,8 +60,8 @@ TEST_F(ControlTest, AHoverMovingToTheNextButtonPresentsOnceTheUnionOfBoth) {
 // The areas are composed apart, and only the union of what changed is presented.
 TEST_F(ControlTest, PendingAreasJoinIntoOnePresentAndAFullPresentTakesThem) {
   ASSERT_TRUE(CreateForm());
-  auto left = MakeControl({.x = 10, .y = 10, .width = 30, .height = 20}, RGB(255, 0, 0));
-  auto right = MakeControl({.x = 200, .y = 150, .width = 40, .height = 30}, RGB(0, 0, 255));
+  auto left = MakeControl({.place = {.x = 10, .y = 10, .width = 30, .height = 20}}, RGB(255, 0, 0));
+  auto right = MakeControl({.place = {.x = 200, .y = 150, .width = 40, .height = 30}}, RGB(0, 0, 255));
   presenter.calls.clear();
   left->Redraw();
   right->Invalidate(RECT{0, 0, 10, 10});
@@ -89,7 +89,7 @@ TEST_F(ControlTest, PendingAreasJoinIntoOnePresentAndAFullPresentTakesThem) {
 // message a wait or a run hands out finds the present made.
 TEST_F(ControlTest, ALoopOrWaitThatBlocksPresentsWhatIsPendingFirst) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 20, .y = 30, .width = 60, .height = 20});
+  auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 60, .height = 20}});
   size_t atFirstMessage = SIZE_MAX;
   const ScopedMessageFilter watch([&](const MSG&) {
     if (atFirstMessage == SIZE_MAX) atFirstMessage = presenter.calls.size();

@@ -59,9 +59,9 @@ TEST_F(ControlTest, AKeyRoutineAnswersForTheKeyMessage) {
 
 TEST_F(ControlTest, EventsClimbToTheNearestAncestorExceptTheDestroyedOne) {
   ASSERT_TRUE(CreateForm());
-  auto grandparent = MakeControl({.width = 200, .height = 150});
-  auto parent = MakeControl({.parent = grandparent->index(), .width = 100, .height = 100});
-  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  auto grandparent = MakeControl({.place = {.width = 200, .height = 150}});
+  auto parent = MakeControl({.place = {.parent = grandparent->index(), .width = 100, .height = 100}});
+  auto child = MakeControl({.place = {.parent = parent->index(), .width = 20, .height = 20}});
   std::vector<EventArgs> focusCalls, destroyCalls;
   grandparent->SetFocusHandler(Answering(0, &focusCalls));
   parent->SetClosedHandler(Answering(0, &destroyCalls));
@@ -79,7 +79,7 @@ TEST_F(ControlTest, EventsClimbToTheNearestAncestorExceptTheDestroyedOne) {
 
 TEST_F(ControlTest, TheProcedureRunsHooksAndFilterAroundTheClassAndDefaultHandling) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.width = 80, .height = 30});
+  auto control = MakeControl({.place = {.width = 80, .height = 30}});
   std::vector<intptr_t> seen;
   control->SetMessageHook(
       [&seen](const EventArgs& args) -> intptr_t {
@@ -159,8 +159,8 @@ TEST_F(ControlTest, TextsAndValuesSetByMessageAreReadThroughTypedOperations) {
 
 TEST_F(ControlTest, TheWheelGoesToTheParentOnlyWhenAsked) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.width = 200, .height = 100});
-  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  auto parent = MakeControl({.place = {.width = 200, .height = 100}});
+  auto child = MakeControl({.place = {.parent = parent->index(), .width = 20, .height = 20}});
   auto wheels = [&] { return std::count(parent->messages.begin(), parent->messages.end(), WM_MOUSEWHEEL); };
   SendComponentMessage(child->index(), window, WM_MOUSEWHEEL, 120 << 16, 0);
   EXPECT_EQ(wheels(), 0);
@@ -171,7 +171,7 @@ TEST_F(ControlTest, TheWheelGoesToTheParentOnlyWhenAsked) {
 
 TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
   ASSERT_TRUE(CreateForm());
-  auto control = MakeControl({.x = 10, .y = 10, .width = 40, .height = 20});
+  auto control = MakeControl({.place = {.x = 10, .y = 10, .width = 40, .height = 20}});
   struct Case {
     WPARAM mode;
     bool renders;
@@ -196,8 +196,8 @@ TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
 
 TEST_F(ControlTest, SettersKeepTheRecordInStepAndMoveTheChildren) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.x = 10, .y = 10, .width = 100, .height = 100});
-  auto child = MakeControl({.parent = parent->index(), .x = 5, .y = 5, .width = 20, .height = 20});
+  auto parent = MakeControl({.place = {.x = 10, .y = 10, .width = 100, .height = 100}});
+  auto child = MakeControl({.place = {.parent = parent->index(), .x = 5, .y = 5, .width = 20, .height = 20}});
   child->messages.clear();
   child->paints = 0;
   EXPECT_EQ(child->Width(20), 20);

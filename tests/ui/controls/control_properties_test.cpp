@@ -448,8 +448,8 @@ TEST_F(ControlTest, BackgroundValuesAreStoredWithoutARepaint) {
 
 TEST_F(ControlTest, FormCoordinatesBecomeTheControlsOwn) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.x = 20, .y = 10, .width = 150, .height = 100});
-  auto child = MakeControl({.parent = parent->index(), .x = 5, .y = 7, .width = 30, .height = 30});
+  auto parent = MakeControl({.place = {.x = 20, .y = 10, .width = 150, .height = 100}});
+  auto child = MakeControl({.place = {.parent = parent->index(), .x = 5, .y = 7, .width = 30, .height = 30}});
   EXPECT_EQ(child->ToLocalX(30), 5);
   EXPECT_EQ(child->ToLocalY(17), 0);
   EXPECT_EQ(parent->ToLocalX(0), -20);

@@ -19,8 +19,8 @@ using test::TestControl;
 
 TEST_F(ControlTest, AFreedIndexIsTakenAgainAndStartsClean) {
   ASSERT_TRUE(CreateForm());
-  auto a = MakeControl({.x = 10, .y = 10, .width = 40, .height = 20});
-  auto b = MakeControl({.x = 60, .y = 10, .width = 40, .height = 20});
+  auto a = MakeControl({.place = {.x = 10, .y = 10, .width = 40, .height = 20}});
+  auto b = MakeControl({.place = {.x = 60, .y = 10, .width = 40, .height = 20}});
   ASSERT_EQ(a->index(), 1);
   ASSERT_EQ(b->index(), 2);
   ComponentRecord* recordA = a->record();
@@ -34,7 +34,7 @@ TEST_F(ControlTest, AFreedIndexIsTakenAgainAndStartsClean) {
   EXPECT_FALSE(a->HasHostWindow());
   EXPECT_EQ(GetComponentKind(window, 1), -1) << "a released record has no kind";
 
-  auto c = MakeControl({.x = 10, .y = 40, .kind = kKindTextBox});
+  auto c = MakeControl({.place = {.x = 10, .y = 40}, .kind = kKindTextBox});
   EXPECT_EQ(c->index(), 1);
   EXPECT_EQ(entry()->ComponentCount(), 2);
   const ComponentRecord* recordC = c->record();
@@ -58,23 +58,23 @@ TEST_F(ControlTest, CreationNeedsALibraryWindowAndHappensOnce) {
   EXPECT_EQ(stray.Create(plain.hwnd(), {}), 0);
   EXPECT_FALSE(stray.IsCreated());
 
-  auto control = MakeControl({.x = 5, .y = 6});
+  auto control = MakeControl({.place = {.x = 5, .y = 6}});
   ASSERT_EQ(control->index(), 1);
   const RECT expected{5, 6, 105, 66};  // 100 x 60 unless given
   EXPECT_TRUE(EqualRect(&control->record()->rect, &expected));
   control->messages.clear();
-  EXPECT_EQ(control->Create(window, {.x = 50}), 1);
+  EXPECT_EQ(control->Create(window, {.place = {.x = 50}}), 1);
   EXPECT_TRUE(control->messages.empty());
   EXPECT_EQ(control->Left(), 5);
 }
 
 TEST_F(ControlTest, AChildGoesRightAfterItsParentsLastChildInZOrder) {
   ASSERT_TRUE(CreateForm());
-  auto panel = MakeControl({.x = 10, .y = 10, .width = 200, .height = 150});
-  auto first = MakeControl({.parent = panel->index(), .x = 5, .y = 5, .width = 50, .height = 50});
-  auto grandchild = MakeControl({.parent = first->index(), .x = 2, .y = 2, .width = 10, .height = 10});
-  auto second = MakeControl({.parent = panel->index(), .x = 70, .y = 5, .width = 50, .height = 50});
-  auto top = MakeControl({.x = 250, .y = 10, .width = 20, .height = 20});
+  auto panel = MakeControl({.place = {.x = 10, .y = 10, .width = 200, .height = 150}});
+  auto first = MakeControl({.place = {.parent = panel->index(), .x = 5, .y = 5, .width = 50, .height = 50}});
+  auto grandchild = MakeControl({.place = {.parent = first->index(), .x = 2, .y = 2, .width = 10, .height = 10}});
+  auto second = MakeControl({.place = {.parent = panel->index(), .x = 70, .y = 5, .width = 50, .height = 50}});
+  auto top = MakeControl({.place = {.x = 250, .y = 10, .width = 20, .height = 20}});
 
   EXPECT_EQ(entry()->zOrder, (std::vector<int>{1, 2, 4, 3, 5}));
   EXPECT_EQ(entry()->Component(1)->children, (std::vector<int>{2, 4}));
@@ -85,24 +85,24 @@ TEST_F(ControlTest, AChildGoesRightAfterItsParentsLastChildInZOrder) {
   EXPECT_TRUE(EqualRect(&grandchild->record()->rect, &placed));
 
   // A parent that names no live record counts as none.
-  auto orphan = MakeControl({.parent = 42, .x = 1, .y = 1});
+  auto orphan = MakeControl({.place = {.parent = 42, .x = 1, .y = 1}});
   EXPECT_EQ(orphan->GetParentIndex(), 0);
   EXPECT_EQ(entry()->zOrder.back(), orphan->index());
 }
 
 TEST_F(ControlTest, AChildShowsWithItsParentUnlessHiddenByItsOwnSetting) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.x = 10, .y = 10, .width = 200, .height = 150, .visible = false});
+  auto parent = MakeControl({.place = {.x = 10, .y = 10, .width = 200, .height = 150}, .visible = false});
   EXPECT_TRUE(parent->record()->hiddenByOwnSetting);
-  auto follower = MakeControl({.parent = parent->index(), .x = 5, .y = 5, .width = 30, .height = 30});
+  auto follower = MakeControl({.place = {.parent = parent->index(), .x = 5, .y = 5, .width = 30, .height = 30}});
   auto ownHidden =
-      MakeControl({.parent = parent->index(), .x = 50, .y = 5, .width = 30, .height = 30, .visible = false});
+      MakeControl({.place = {.parent = parent->index(), .x = 50, .y = 5, .width = 30, .height = 30}, .visible = false});
   EXPECT_FALSE(follower->record()->visible);
   EXPECT_EQ(follower->Visible(), 0);
   EXPECT_FALSE(follower->record()->hiddenByOwnSetting);
   EXPECT_TRUE(ownHidden->record()->hiddenByOwnSetting);
 
-  auto late = MakeControl({.parent = parent->index(), .x = 90, .y = 5, .width = 30, .height = 30});
+  auto late = MakeControl({.place = {.parent = parent->index(), .x = 90, .y = 5, .width = 30, .height = 30}});
   late->Visible(0);
   EXPECT_EQ(late->Visible(1), 0) << "a hidden parent keeps it hidden";
   EXPECT_EQ(late->Visible(), 0);
@@ -127,9 +127,9 @@ TEST_F(ControlTest, ClosingAParentReleasesItsChildrenRecordsAndSurfaces) {
   ASSERT_TRUE(CreateForm());
   ComposeIntoComposite(window);  // the form's own pictures exist before the count
   const int before = LiveMemoryDcCount();
-  auto parent = MakeControl({.x = 10, .y = 10, .width = 200, .height = 150});
-  auto one = MakeControl({.parent = parent->index(), .x = 5, .y = 5, .width = 30, .height = 30});
-  auto two = MakeControl({.parent = parent->index(), .x = 50, .y = 5, .width = 30, .height = 30});
+  auto parent = MakeControl({.place = {.x = 10, .y = 10, .width = 200, .height = 150}});
+  auto one = MakeControl({.place = {.parent = parent->index(), .x = 5, .y = 5, .width = 30, .height = 30}});
+  auto two = MakeControl({.place = {.parent = parent->index(), .x = 50, .y = 5, .width = 30, .height = 30}});
   ASSERT_TRUE(one->SurfaceDc() && two->SurfaceDc() && parent->SurfaceDc());
   EXPECT_EQ(LiveMemoryDcCount(), before + 3);
   std::vector<int> destroyed;
@@ -150,8 +150,8 @@ TEST_F(ControlTest, ClosingAParentReleasesItsChildrenRecordsAndSurfaces) {
 
 TEST_F(ControlTest, DestroyingTheFormReleasesItsControls) {
   ASSERT_TRUE(CreateForm());
-  auto parent = MakeControl({.width = 100, .height = 50});
-  auto child = MakeControl({.parent = parent->index(), .width = 20, .height = 20});
+  auto parent = MakeControl({.place = {.width = 100, .height = 50}});
+  auto child = MakeControl({.place = {.parent = parent->index(), .width = 20, .height = 20}});
   int destroyed = 0;
   child->SetClosedHandler([&destroyed](const EventArgs&) -> intptr_t { return ++destroyed; });
   ASSERT_TRUE(parent->IsCreated() && child->IsCreated());
@@ -177,7 +177,7 @@ TEST_F(ControlTest, TheProcessWideHooksHearOfControlsAndTheirMessages) {
     return 0;
   };
   auto parent = MakeControl({.kind = kKindLabel});
-  auto child = MakeControl({.parent = parent->index(), .kind = kKindTextBox});
+  auto child = MakeControl({.place = {.parent = parent->index()}, .kind = kKindTextBox});
   monitored.clear();
   SendComponentMessage(child->index(), window, WM_APP, 0, 0);
   EXPECT_EQ(monitored, (std::vector<std::vector<intptr_t>>{{WM_APP, 2}}));
@@ -193,7 +193,7 @@ TEST_F(ControlTest, TheProcessWideHooksHearOfControlsAndTheirMessages) {
 TEST_F(ControlTest, AReleasedControlLeavesTheFormsFocusAndCapture) {
   ASSERT_TRUE(CreateForm());
   auto parent = MakeControl({});
-  auto child = MakeControl({.parent = parent->index(), .focusable = true});
+  auto child = MakeControl({.place = {.parent = parent->index()}, .focusable = true});
   ASSERT_TRUE(child->SetFocus(false));
   CaptureMouseForComponent(window, child->index());
   EXPECT_EQ(form->Input().MouseHolder(), child->index());

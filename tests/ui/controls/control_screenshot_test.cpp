@@ -35,10 +35,11 @@ test::PixelBuffer OverChecker(const test::PixelBuffer& picture) {
 
 TEST_F(ControlTest, TranslucentControlsComposeInZOrderWithHiddenAndClippedOnes) {
   ASSERT_TRUE(CreateForm(true, 300, 200));
-  auto red = MakeControl({.x = 30, .y = 30, .width = 140, .height = 90}, RGB(255, 0, 0), 160);
-  auto green = MakeControl({.x = 100, .y = 70, .width = 140, .height = 90}, RGB(0, 255, 0), 160);
-  auto hidden = MakeControl({.x = 60, .y = 100, .width = 140, .height = 80, .visible = false}, RGB(0, 0, 255), 160);
-  auto child = MakeControl({.parent = green->index(), .x = 100, .y = 60, .width = 80, .height = 50},
+  auto red = MakeControl({.place = {.x = 30, .y = 30, .width = 140, .height = 90}}, RGB(255, 0, 0), 160);
+  auto green = MakeControl({.place = {.x = 100, .y = 70, .width = 140, .height = 90}}, RGB(0, 255, 0), 160);
+  auto hidden = MakeControl({.place = {.x = 60, .y = 100, .width = 140, .height = 80},
+                             .visible = false}, RGB(0, 0, 255), 160);
+  auto child = MakeControl({.place = {.parent = green->index(), .x = 100, .y = 60, .width = 80, .height = 50}},
                            RGB(255, 255, 0), 200);
   ASSERT_TRUE(red->IsCreated() && green->IsCreated() && hidden->IsCreated() && child->IsCreated());
 

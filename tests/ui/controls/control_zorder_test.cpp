@@ -13,6 +13,8 @@
 
 namespace {
 
+using Mode = UiControl::LevelMode;
+
 using test::ControlTest;
 using test::TestControl;
 using List = std::vector<int>;
@@ -21,7 +23,7 @@ class ControlZOrderTest : public ControlTest {
  protected:
   // Four top-level controls, 1 to 4, composed in that order.
   void MakeFour() {
-    for (auto& control : controls) control = MakeControl({.width = 20, .height = 20});
+    for (auto& control : controls) control = MakeControl({.place = {.width = 20, .height = 20}});
     ASSERT_EQ(entry()->zOrder, (List{1, 2, 3, 4}));
     presenter.calls.clear();
   }
@@ -69,14 +71,14 @@ TEST_F(ControlZOrderTest, ALevelChangeKeepsTheEarlierMovesAndShowsAtTheNextCompo
   MakeFour();
   ASSERT_EQ(Control(4).SetZOrder(1), 1);
   EXPECT_EQ(GetTopLevelComponents(window), (List{4, 1, 2, 3}));
-  ASSERT_EQ(Control(1).SetZOrder(-2), 1);
+  ASSERT_EQ(Control(1).SetZOrder(Mode::TopLast), 1);
   EXPECT_EQ(entry()->zOrder, (List{4, 2, 3, 1}));
-  ASSERT_EQ(Control(4).SetZOrder(-5), 1);
+  ASSERT_EQ(Control(4).SetZOrder(Mode::OneUp), 1);
   EXPECT_EQ(entry()->zOrder, (List{2, 4, 3, 1}));
 
   // All four lie at the form's origin: the topmost is what the form shows there.
   Control(3).BackColor(RGB(0, 0, 255));
-  ASSERT_EQ(Control(3).SetZOrder(-2), 1);
+  ASSERT_EQ(Control(3).SetZOrder(Mode::TopLast), 1);
   EXPECT_EQ(entry()->zOrder, (List{2, 4, 1, 3}));
   const MemoryDc composed = ComposeWindowImage(window);
   GdiFlush();
@@ -85,37 +87,37 @@ TEST_F(ControlZOrderTest, ALevelChangeKeepsTheEarlierMovesAndShowsAtTheNextCompo
 
 TEST_F(ControlZOrderTest, AControlMovesWithItsSubtreeAndSiblingModesReorderItsParentsChildren) {
   ASSERT_TRUE(CreateForm());
-  auto panel = MakeControl({.width = 200, .height = 150});                       // 1
-  auto first = MakeControl({.parent = 1, .width = 50, .height = 50});            // 2
-  auto second = MakeControl({.parent = 1, .x = 60, .width = 50, .height = 50});  // 3
-  auto inner = MakeControl({.parent = 2, .width = 10, .height = 10});            // 4
-  auto top = MakeControl({.x = 250, .width = 20, .height = 20});                 // 5
+  auto panel = MakeControl({.place = {.width = 200, .height = 150}});                       // 1
+  auto first = MakeControl({.place = {.parent = 1, .width = 50, .height = 50}});            // 2
+  auto second = MakeControl({.place = {.parent = 1, .x = 60, .width = 50, .height = 50}});  // 3
+  auto inner = MakeControl({.place = {.parent = 2, .width = 10, .height = 10}});            // 4
+  auto top = MakeControl({.place = {.x = 250, .width = 20, .height = 20}});                 // 5
   ASSERT_EQ(entry()->zOrder, (List{1, 2, 4, 3, 5}));
   EXPECT_EQ(GetTopLevelComponents(window), (List{1, 5}));
 
-  // Sibling modes act among the parent's children; -1 on a child is -4.
-  ASSERT_EQ(second->SetZOrder(-1), 1);
+  // Sibling modes act among the parent's children; TopFirst on a child is SiblingsFirst.
+  ASSERT_EQ(second->SetZOrder(Mode::TopFirst), 1);
   EXPECT_EQ(entry()->zOrder, (List{1, 3, 2, 4, 5}));
   EXPECT_EQ(panel->record()->children, (List{3, 2}));
   std::vector<int> objectChildren;
   panel->GetChildren(objectChildren);
   EXPECT_EQ(objectChildren, (List{3, 2}));
-  ASSERT_EQ(second->SetZOrder(-5), 1);
+  ASSERT_EQ(second->SetZOrder(Mode::OneUp), 1);
   EXPECT_EQ(entry()->zOrder, (List{1, 2, 4, 3, 5}));
   EXPECT_EQ(panel->record()->children, (List{2, 3}));
-  EXPECT_EQ(first->SetZOrder(-2), 1) << "-2 on a child is -3";
+  EXPECT_EQ(first->SetZOrder(Mode::TopLast), 1) << "TopLast on a child is SiblingsLast";
   EXPECT_EQ(entry()->zOrder, (List{1, 3, 2, 4, 5}));
 
   // The panel takes its whole subtree along, in its order.
-  ASSERT_EQ(panel->SetZOrder(-2), 1);
+  ASSERT_EQ(panel->SetZOrder(Mode::TopLast), 1);
   EXPECT_EQ(entry()->zOrder, (List{5, 1, 3, 2, 4}));
-  ASSERT_EQ(top->SetZOrder(-2), 1);
+  ASSERT_EQ(top->SetZOrder(Mode::TopLast), 1);
   EXPECT_EQ(entry()->zOrder, (List{1, 3, 2, 4, 5}));
   ASSERT_EQ(first->SetZOrder(1), 1);
   EXPECT_EQ(entry()->zOrder, (List{2, 4, 1, 3, 5}));
   EXPECT_EQ(panel->SetZOrder(1), 1) << "a position in its own subtree changes nothing";
   EXPECT_EQ(entry()->zOrder, (List{2, 4, 1, 3, 5}));
-  EXPECT_EQ(inner->SetZOrder(-4), 1) << "an only child stays";
+  EXPECT_EQ(inner->SetZOrder(Mode::SiblingsFirst), 1) << "an only child stays";
   EXPECT_EQ(entry()->zOrder, (List{2, 4, 1, 3, 5}));
 }
 
@@ -139,10 +141,10 @@ TEST_F(ControlZOrderTest, TheTopLayerHoldsAControlOnceAndReleasedControlsLeaveEv
   Control(2).CloseComponent();
   EXPECT_TRUE(entry()->topLayer.empty());
   EXPECT_EQ(GetTopLevelComponents(window), (List{1, 3, 4}));
-  EXPECT_EQ(Control(2).SetZOrder(-1), 0);
+  EXPECT_EQ(Control(2).SetZOrder(Mode::TopFirst), 0);
   EXPECT_EQ(Control(2).TopLayer(true, true), 0);
   EXPECT_EQ(Control(2).GetRegistryIndex(), 0);
-  EXPECT_EQ(Control(4).SetZOrder(-1), 1);
+  EXPECT_EQ(Control(4).SetZOrder(Mode::TopFirst), 1);
   EXPECT_EQ(entry()->zOrder, (List{4, 1, 3}));
   EXPECT_EQ(GetZOrderEntry(window, 1), 4);
   EXPECT_EQ(GetZOrderEntry(window, 4), 0);

@@ -94,7 +94,7 @@ TEST_F(LabelTest, CreationNeedsALibraryWindowAndHappensOnce) {
 TEST_F(LabelTest, TextLiesWhereTheAlignmentsPutIt) {
   ASSERT_TRUE(CreateForm(true, 300, 200));
   const int w = 200, h = 70;
-  auto defaults = MakeLabel({.width = w, .height = h, .caption = "倒计时"});
+  auto defaults = MakeLabel({.place = {.width = w, .height = h}, .caption = "倒计时"});
   const InkBox byDefault = FindInk(Surface(*defaults), RECT{0, 0, w, h});
   ASSERT_FALSE(byDefault.empty());
   EXPECT_LT(byDefault.left, 8) << "left";
@@ -103,7 +103,7 @@ TEST_F(LabelTest, TextLiesWhereTheAlignmentsPutIt) {
   for (int horizontal = kAlignNear; horizontal <= kAlignFar; ++horizontal)
     for (int vertical = kAlignNear; vertical <= kAlignFar; ++vertical) {
       SCOPED_TRACE(testing::Message() << "alignment " << horizontal << ", line alignment " << vertical);
-      auto label = MakeLabel({.width = w, .height = h, .caption = "倒计时", .alignment = horizontal,
+      auto label = MakeLabel({.place = {.width = w, .height = h}, .caption = "倒计时", .alignment = horizontal,
                               .lineAlignment = vertical});
       const InkBox ink = FindInk(Surface(*label), RECT{0, 0, w, h});
       ASSERT_FALSE(ink.empty());
@@ -118,7 +118,7 @@ TEST_F(LabelTest, TextLiesWhereTheAlignmentsPutIt) {
 
 TEST_F(LabelTest, AlignmentSettersRedrawOnlyForValidValues) {
   ASSERT_TRUE(CreateForm());
-  auto label = MakeLabel({.width = 200, .caption = "倒计时"});
+  auto label = MakeLabel({.place = {.width = 200}, .caption = "倒计时"});
   struct Case {
     bool line;
     int value;
@@ -185,7 +185,7 @@ TEST_F(LabelTest, ASingleLineJoinsCrLfPairsAndTrimsWithAnEllipsis) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "multi-line " << c.multiLine << ", ellipsis " << c.ellipsis);
     Label label;
-    ASSERT_GT(label.Create(window, {.width = 70, .height = 60, .caption = "倒计时\r\n开始了\r",
+    ASSERT_GT(label.Create(window, {.place = {.width = 70, .height = 60}, .caption = "倒计时\r\n开始了\r",
                                     .multiLine = c.multiLine, .ellipsis = c.ellipsis, .lineAlignment = kAlignNear}),
               0);
     std::vector<DrawnText> drawn;
@@ -218,7 +218,7 @@ TEST_F(LabelTest, TheBackgroundIsFilledOnlyWithAColourAndAnAlpha) {
       {static_cast<int32_t>(RGB(0, 0, 200)), 255, 0xFF0000C8},
   };
   for (const Case& c : cases) {
-    auto label = MakeLabel({.width = 60, .height = 20, .backColor = c.color, .backAlpha = c.alpha});
+    auto label = MakeLabel({.place = {.width = 60, .height = 20}, .backColor = c.color, .backAlpha = c.alpha});
     EXPECT_EQ(Surface(*label).At(30, 10), c.expected) << std::hex << c.color << " at " << c.alpha;
   }
 }
@@ -228,7 +228,7 @@ TEST_F(LabelTest, AFrameStyleClipsTheFillToItsRoundedInside) {
   StatePainter style;
   style.SetBorder(2, 6);
   const int w = 80, h = 40;
-  auto label = MakeLabel({.width = w, .height = h, .backColor = static_cast<int32_t>(RGB(200, 0, 0)),
+  auto label = MakeLabel({.place = {.width = w, .height = h}, .backColor = static_cast<int32_t>(RGB(200, 0, 0)),
                           .backAlpha = 255, .style = &style});
   const PixelBuffer picture = Surface(*label);
   struct Point {
@@ -245,7 +245,7 @@ TEST_F(LabelTest, TheFrameStylePaintsTheLabelsState) {
   ASSERT_TRUE(CreateForm());
   StatePainter style;
   ASSERT_TRUE(style.SetColorMode(0xFF0000FF, 0xFF00FF00, 0, 0xFFFF0000, 0, 2));
-  auto label = MakeLabel({.width = 80, .height = 40, .style = &style});
+  auto label = MakeLabel({.place = {.width = 80, .height = 40}, .style = &style});
   struct Case {
     const char* state;
     bool hot;
@@ -273,7 +273,7 @@ TEST_F(LabelTest, AnInvalidationPaintsOnlyItsRectangle) {
   StatePainter style;
   ASSERT_TRUE(style.SetColorMode(0xFF0000FF, 0xFF00FF00, 0, 0xFFFF0000, 0, 2));
   style.SetBorder(2, 6);
-  auto label = MakeLabel({.width = 80, .height = 40, .caption = "倒计时", .alignment = kAlignCenter,
+  auto label = MakeLabel({.place = {.width = 80, .height = 40}, .caption = "倒计时", .alignment = kAlignCenter,
                           .backColor = static_cast<int32_t>(RGB(200, 0, 0)), .backAlpha = 120, .style = &style});
   const PixelBuffer before = Surface(*label);
   SendToFormProcedure(window, private_message::kWriteHotField, label->GetComponentIndex());
@@ -309,7 +309,7 @@ TEST_F(LabelTest, OnlyRenderAndRedrawPaint) {
 
 TEST_F(LabelTest, ASnapshotThroughPaintIsTheLabelsOwnPicture) {
   ASSERT_TRUE(CreateForm());
-  auto label = MakeLabel({.width = 90, .height = 26, .caption = "倒计时"});
+  auto label = MakeLabel({.place = {.width = 90, .height = 26}, .caption = "倒计时"});
   const HDC surface = RecordOf(*label)->surface.Dc();
   presenter.calls.clear();
   const PixelBuffer snapshot = test::DecodeImage(label->Snapshot({}, std::nullopt, std::nullopt, true));
@@ -326,13 +326,13 @@ TEST_F(LabelTest, ASnapshotThroughPaintIsTheLabelsOwnPicture) {
 TEST_F(LabelTest, TheReleaseLeavesANewLabelButForTheLineAlignment) {
   ASSERT_TRUE(CreateForm());
   const std::string caption = "倒计时 倒计时 倒计时 倒计时 倒计时";
-  auto fresh = MakeLabel({.x = 10, .y = 100, .width = 120, .height = 40, .caption = caption});
-  auto label = MakeLabel({.x = 10, .y = 10, .width = 120, .height = 40, .caption = caption,
+  auto fresh = MakeLabel({.place = {.x = 10, .y = 100, .width = 120, .height = 40}, .caption = caption});
+  auto label = MakeLabel({.place = {.x = 10, .y = 10, .width = 120, .height = 40}, .caption = caption,
                           .alignment = kAlignFar, .multiLine = true, .ellipsis = true, .lineAlignment = kAlignFar});
   label->CloseComponent();
   EXPECT_FALSE(label->IsCreated());
   EXPECT_EQ(label->LineAlignment(), kAlignFar);
-  ASSERT_GE(label->Create(window, {.x = 10, .y = 10, .width = 120, .height = 40, .caption = caption}), 1);
+  ASSERT_GE(label->Create(window, {.place = {.x = 10, .y = 10, .width = 120, .height = 40}, .caption = caption}), 1);
   EXPECT_EQ(Surface(*label).pixels, Surface(*fresh).pixels);
   EXPECT_EQ(InkLines(Surface(*label), Whole(Surface(*label))), 1) << "one line again";
 }
@@ -344,7 +344,7 @@ TEST_F(LabelTest, ScreenshotOfAlignedGlowingAndCutLabels) {
   const uint32_t background = test::ReadDibPixels(ComposeWindowImage(window).Bitmap()).At(2, 2);
   const int w = 280, h = 36, x = 20;
   auto make = [&](int row, LabelCreateOptions options) {
-    options.x = x, options.y = 10 + row * 42, options.width = w, options.height = h;
+    options.place = {.x = x, .y = 10 + row * 42, .width = w, .height = h};
     auto label = MakeLabel(options);
     label->SetFont({.colour = RGB(255, 255, 255), .size = 18});
     return label;

@@ -102,7 +102,10 @@ class LibraryLeakTest : public test::LibraryTest {
     round.smallIcon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
     std::array<Button, kControls> buttons;
     for (int n = 0; n < kControls; ++n)
-      buttons[n].CreateStyled(window, {.x = 10 + (n % 5) * 80, .y = 40 + (n / 5) * 60, .width = 70, .height = 30,
+      buttons[n].CreateStyled(window, {.place = {.x = 10 + (n % 5) * 80,
+                                                 .y = 40 + (n / 5) * 60,
+                                                 .width = 70,
+                                                 .height = 30},
                                        .caption = "按钮" + std::to_string(n), .tip = "提示"});
     test::PumpMessagesFor(2);
     for (Button& button : buttons) button.CloseComponent();
@@ -140,8 +143,8 @@ TEST_F(LibraryLeakTest, ThreeHundredButtonFadesLeaveNothingBehind) {
   HWND window = CreateShownForm(form);
   ASSERT_NE(window, nullptr);
   Button left, right;
-  left.CreateStyled(window, {.x = 20, .y = 20, .width = 120, .height = 40, .caption = "左"});
-  right.CreateStyled(window, {.x = 200, .y = 20, .width = 120, .height = 40, .caption = "右"});
+  left.CreateStyled(window, {.place = {.x = 20, .y = 20, .width = 120, .height = 40}, .caption = "左"});
+  right.CreateStyled(window, {.place = {.x = 200, .y = 20, .width = 120, .height = 40}, .caption = "右"});
   const auto hover = [&](int x) {
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, 40));
     // Each hover change starts a fade on the button left and one on the button entered.

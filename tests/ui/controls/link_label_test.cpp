@@ -67,7 +67,7 @@ class LinkLabelTest : public ControlTest {
   }
   // A link at (10, 10), 150 x 25, whose caption is drawn in solid pixels.
   std::unique_ptr<LinkLabel> MakeLink(LinkLabelCreateOptions options = {}) {
-    options.x = 10, options.y = 10;
+    options.place.x = 10, options.place.y = 10;
     if (options.caption.empty()) options.caption = "Link link";
     if (options.target.empty()) options.target = kTarget;
     auto link = std::make_unique<LinkLabel>();
@@ -98,7 +98,7 @@ TEST_F(LinkLabelTest, CreationRefusesForeignWindowsHappensOnceAndTakesItsDefault
   LinkLabel link;
   const int index = link.Create(window, {.caption = "x", .target = kTarget});
   ASSERT_GE(index, 1);
-  EXPECT_EQ(link.Create(window, {.x = 50}), index);
+  EXPECT_EQ(link.Create(window, {.place = {.x = 50}}), index);
   EXPECT_EQ(link.Left(), 0);
   EXPECT_EQ(GetComponentKind(window, index), kKindLinkLabel);
   EXPECT_EQ(link.Width(), 150);
@@ -296,7 +296,7 @@ TEST_F(LinkLabelTest, ResetAndDestructionLeaveANewLinkButKeepItsSwitches) {
   destroyed->SetLinkClickHandler([&](const EventArgs&) { return ++asked, intptr_t{1}; });
   destroyed->Open();
   destroyed->CloseComponent();
-  ASSERT_GE(destroyed->Create(window, {.x = 10, .y = 10, .caption = "Link link"}), 1);
+  ASSERT_GE(destroyed->Create(window, {.place = {.x = 10, .y = 10}, .caption = "Link link"}), 1);
   EXPECT_FALSE(destroyed->IsVisited());
   EXPECT_EQ(destroyed->HotColor(), unmade.HotColor());
   Click();
@@ -385,7 +385,7 @@ TEST_F(LinkLabelTest, Screenshot) {
   std::vector<std::unique_ptr<LinkLabel>> links;
   for (int n = 0; n < 3; ++n) {
     auto link = std::make_unique<LinkLabel>();
-    link->Create(window, {.x = 20, .y = 15 + 35 * n, .caption = captions[n], .target = kTarget});
+    link->Create(window, {.place = {.x = 20, .y = 15 + 35 * n}, .caption = captions[n], .target = kTarget});
     link->SetFont({.colour = RGB(40, 40, 40), .size = 14});
     links.push_back(std::move(link));
   }

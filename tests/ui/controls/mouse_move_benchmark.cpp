@@ -151,10 +151,10 @@ int main() {
     for (int i = 0; i < kColumns * kRows; ++i) {
       const RECT r = ButtonRect(i);
       buttons.push_back(std::make_unique<Button>());
-      buttons.back()->CreateStyled(window, {.x = r.left,
-                                            .y = r.top,
-                                            .width = kButtonWidth,
-                                            .height = kButtonHeight,
+      buttons.back()->CreateStyled(window, {.place = {.x = r.left,
+                                                      .y = r.top,
+                                                      .width = kButtonWidth,
+                                                      .height = kButtonHeight},
                                             .caption = "按钮" + std::to_string(i + 1),
                                             .tip = "提示" + std::to_string(i + 1)});
     }

@@ -88,7 +88,7 @@ TEST_F(RegistryTest, StateChangesOfAGlowingComponentAreFollowedByAGlowRefresh) {
   GlowEffect& glow = form.entry()->Component(index)->glow;
 
   struct Case {
-    int size, mode, value1;
+    int size, mode, normalColour;
     bool withImage;
     bool refreshed;
   } cases[] = {
@@ -100,7 +100,7 @@ TEST_F(RegistryTest, StateChangesOfAGlowingComponentAreFollowedByAGlowRefresh) {
       {4, 7, 0, false, true},
   };
   for (const Case& c : cases) {
-    glow.size = c.size, glow.mode = c.mode, glow.value1 = c.value1;
+    glow.size = c.size, glow.mode = static_cast<GlowMode>(c.mode), glow.normalColour = c.normalColour;
     glow.normalImage = c.withImage ? std::vector<uint8_t>{1} : std::vector<uint8_t>{};
     component.messages.clear();
     SendComponentMessage(index, form.window(), WM_LBUTTONDOWN, 0, 0);
@@ -117,7 +117,7 @@ TEST_F(RegistryTest, GlowOfTheWindowItselfForAnIndexThatNamesNoComponent) {
   test::TestForm form;
   ASSERT_TRUE(form.Create());
   form.entry()->glow.size = 3;
-  form.entry()->glow.value1 = 1;
+  form.entry()->glow.normalColour = 1;
   EXPECT_TRUE(HasGlowEffect(form.registryIndex(), 0));
   EXPECT_FALSE(HasGlowEffect(form.registryIndex() + 5, 0));
 }

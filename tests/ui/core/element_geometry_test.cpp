@@ -91,9 +91,9 @@ TEST_F(ComponentVisibleTest, AChildHiddenByItsOwnSettingStaysHiddenWithItsContai
   EXPECT_FALSE(second.GetVisibleFlag()) << "hidden by its own setting, it stays hidden";
   EXPECT_FALSE(RecordOf(secondIndex)->visible);
 
-  EXPECT_EQ(second.ComponentVisible(1, 0), 1);
+  EXPECT_EQ(second.ComponentVisible(1, ShowRedraw::Render), 1);
   EXPECT_FALSE(RecordOf(secondIndex)->hiddenByOwnSetting);
-  EXPECT_EQ(second.paintReasons.back(), 0) << "repaint 0";
+  EXPECT_EQ(second.paintReasons.back(), 0) << "rendered only";
   EXPECT_EQ(second.ComponentVisible(), 1);
 }
 
@@ -103,6 +103,27 @@ TEST_F(ComponentVisibleTest, HidingTheFocusedComponentLeavesTheFormWithoutFocus)
   EXPECT_EQ(form.focused, secondIndex) << "another component's hiding changes nothing";
   container.ComponentVisible(0);
   EXPECT_EQ(form.focused, 0) << "hidden with its container";
+}
+
+TEST(ShowFlags, EachWordCountsOnlyWhenItIsOne) {
+  struct Case {
+    LPARAM packed;
+    ShowRedraw redraw;
+    ShowSource source;
+  };
+  const Case cases[] = {
+      {0, ShowRedraw::Render, ShowSource::Own},          {1, ShowRedraw::Present, ShowSource::Own},
+      {0x10000, ShowRedraw::Render, ShowSource::Ancestor}, {0x10001, ShowRedraw::Present, ShowSource::Ancestor},
+      {2, ShowRedraw::Render, ShowSource::Own},          {0x20001, ShowRedraw::Present, ShowSource::Own},
+      {0xFFFF0001, ShowRedraw::Present, ShowSource::Own},
+  };
+  for (const Case& c : cases) {
+    const ShowFlags flags = ShowFlags::FromLParam(c.packed);
+    EXPECT_EQ(flags.redraw, c.redraw) << std::hex << c.packed;
+    EXPECT_EQ(flags.source, c.source) << std::hex << c.packed;
+  }
+  for (LPARAM packed : {0, 1, 0x10000, 0x10001})
+    EXPECT_EQ(ShowFlags::FromLParam(packed).ToLParam(), packed) << "the two forms agree";
 }
 
 TEST_F(ComponentVisibleTest, FormsAndUnregisteredWindowsAnswerZero) {

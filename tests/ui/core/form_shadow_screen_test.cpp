@@ -176,7 +176,7 @@ TEST_F(FormShadowScreenTest, AGlowFramedForm) {
   ASSERT_NO_FATAL_FAILURE(CreateTopmostForm(form));
   form.Created();
   form.Text(std::string("发光窗体"));
-  ASSERT_TRUE(form.SetGlowEffect({.size = 14, .mode = 1, .colour1 = 0xFF5384F5}));
+  ASSERT_TRUE(form.SetGlowEffect({.size = 14, .mode = GlowMode::Image, .normalColour = 0xFF5384F5}));
   form.ApplyShadow(nullptr, 1);
   HWND shadow = static_cast<HWND>(GetPropW(form.window(), kShadowWindowProperty));
   ASSERT_NE(shadow, nullptr);

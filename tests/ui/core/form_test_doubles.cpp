@@ -77,7 +77,8 @@ int ControlDouble::Create(SkinFormDouble& form, ControlDouble* parent, int kind)
 intptr_t ControlDouble::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SHOWWINDOW) {
     messages.push_back(message);
-    return ComponentVisible(static_cast<int>(wParam), LowWord(lParam) == 1 ? 1 : 0, HighWord(lParam) == 1 ? 1 : 0);
+    const ShowFlags flags = ShowFlags::FromLParam(lParam);
+    return ComponentVisible(static_cast<int>(wParam), flags.redraw, flags.source);
   }
   return TestComponent::WindowProc(window, message, wParam, lParam);
 }

@@ -27,7 +27,7 @@ TEST_F(GlowTest, AGlowImageOfSizeTenIs28SquareWithATransparentMiddle) {
 
 TEST_F(GlowTest, AnElementOfAnUnregisteredWindowGetsNoGlow) {
   test::TestComponent stray;
-  EXPECT_FALSE(stray.SetGlowEffect({.size = 4, .mode = 0, .colour1 = kBlue}));
+  EXPECT_FALSE(stray.SetGlowEffect({.size = 4, .mode = GlowMode::Colour, .normalColour = kBlue}));
 }
 
 TEST_F(GlowTest, ImageModeRendersTheGivenStatesOnly) {
@@ -38,15 +38,15 @@ TEST_F(GlowTest, ImageModeRendersTheGivenStatesOnly) {
   const GlowEffect& glow = form.entry()->Component(index)->glow;
 
   ASSERT_TRUE(button.SetGlowEffect(
-      {.size = 10, .mode = 1, .colour1 = kBlue, .colour2 = 0xFF00FF00, .colour3 = 0xFFFF0000, .colour4 = 0xFF808080}));
-  EXPECT_EQ(glow.mode, 1);
+      {.size = 10, .mode = GlowMode::Image, .normalColour = kBlue, .hoverColour = 0xFF00FF00, .pressedColour = 0xFFFF0000, .disabledColour = 0xFF808080}));
+  EXPECT_EQ(glow.mode, GlowMode::Image);
   EXPECT_EQ(glow.marginLeft, 11);
   EXPECT_EQ(glow.marginBottom, 11);
   const ByteSet hover = glow.hoverImage;
   const ByteSet normal = glow.normalImage;
   EXPECT_EQ(test::DecodeImage(hover).width, 28);
 
-  ASSERT_TRUE(button.SetGlowEffect({.colour1 = 0xFFFFFF00}));
+  ASSERT_TRUE(button.SetGlowEffect({.normalColour = 0xFFFFFF00}));
   EXPECT_NE(glow.normalImage, normal);
   EXPECT_EQ(glow.hoverImage, hover) << "a state without a colour keeps its image";
   EXPECT_FALSE(form.ApplyShadow()) << "a component's glow leaves the form's shadow alone";
@@ -55,7 +55,7 @@ TEST_F(GlowTest, ImageModeRendersTheGivenStatesOnly) {
 TEST_F(GlowTest, AFormGlowsThroughItsShadowStyle) {
   test::TestForm form;
   ASSERT_TRUE(form.Create());
-  ASSERT_TRUE(form.SetGlowEffect({.size = 6, .mode = 0, .colour1 = kBlue, .value5 = 1}));
+  ASSERT_TRUE(form.SetGlowEffect({.size = 6, .mode = GlowMode::Colour, .normalColour = kBlue, .dashStyle = 1}));
   StatePainter style;
   EXPECT_TRUE(form.ApplyShadow(&style));
   EXPECT_TRUE(style.IsColorMode());
@@ -63,15 +63,15 @@ TEST_F(GlowTest, AFormGlowsThroughItsShadowStyle) {
   EXPECT_EQ(style.GetCornerRadius(), 6);
   EXPECT_TRUE(form.entry()->glow.IsActive());
 
-  ASSERT_TRUE(form.SetGlowEffect({.size = 8, .mode = 1, .colour1 = kBlue}));
+  ASSERT_TRUE(form.SetGlowEffect({.size = 8, .mode = GlowMode::Image, .normalColour = kBlue}));
   form.ApplyShadow(&style);
   EXPECT_TRUE(style.IsImageMode());
   EXPECT_EQ(style.GetBorderWidth(), 8);
 
-  ASSERT_TRUE(form.SetGlowEffect({.size = 3, .mode = 2}));
+  ASSERT_TRUE(form.SetGlowEffect({.size = 3, .mode = static_cast<GlowMode>(2)}));
   StatePainter after;
   form.ApplyShadow(&after);
-  EXPECT_TRUE(after.IsImageMode()) << "mode 2 stores mode and size only";
+  EXPECT_TRUE(after.IsImageMode()) << "a mode without a name stores mode and size only";
   EXPECT_EQ(after.GetBorderWidth(), 8);
   EXPECT_EQ(form.entry()->glow.size, 3);
 

@@ -57,7 +57,7 @@ TEST_F(FormHitTestingTest, ZOrderPassFollowsRectanglesGlowAncestorsAndClickThrou
   c[0].Add(window, {0, 0, kFormWidth, kFormHeight});  // 1: the whole form
   c[1].Add(window, {10, 10, 50, 30});                 // 2: glow 4
   c[1].record().glow.size = 4;
-  c[1].record().glow.value1 = static_cast<int32_t>(0xFF40C0FF);  // a glow colour: the glow is on
+  c[1].record().glow.normalColour = static_cast<int32_t>(0xFF40C0FF);  // a glow colour: the glow is on
   c[2].Add(window, {100, 50, 160, 100});  // 3: lower
   c[3].Add(window, {140, 50, 200, 100});  // 4: upper, later in the list
   c[4].Add(window, {220, 20, 260, 60});   // 5: lets the mouse through

@@ -92,7 +92,7 @@ TEST_F(FormOwnWindowTest, DisabledAnyNonZeroValueDisablesAndAGlowShowsIt) {
   EXPECT_TRUE(IsWindowEnabled(window));
 
   RegistryEntryOf(window)->glow.size = 5;
-  RegistryEntryOf(window)->glow.value1 = 0xFF00FF00;
+  RegistryEntryOf(window)->glow.normalColour = 0xFF00FF00;
   struct Case {
     int value;
     bool enabled;

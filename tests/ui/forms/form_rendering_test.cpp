@@ -356,7 +356,7 @@ TEST_F(FormRenderingTest, GlowFrameGrowsTheSurfaceAndReleasesTheOldOne) {
     const int index = component.Register(window, RECT{10, 10, 40, 30}, nullptr);
     ComponentRecord* record = Record(index);
     record->glow.size = c.size;
-    record->glow.value1 = static_cast<int32_t>(c.colour);
+    record->glow.normalColour = static_cast<int32_t>(c.colour);
     // A first paint without a glow gives the surface the control hands over.
     const int size = record->glow.size;
     record->glow.size = 0;
@@ -390,7 +390,7 @@ TEST_F(FormRenderingTest, ImageGlowWithoutAStateImageGivesATransparentFrame) {
   const int index = component.Register(window, RECT{0, 0, 20, 10}, nullptr);
   component.Paint(PaintReason::Render, 0, 0);
   ComponentRecord* record = Record(index);
-  record->glow.mode = 1;
+  record->glow.mode = GlowMode::Image;
   record->glow.size = 3;
   DrawComponentAndHook(window, {}, 0, index, nullptr, record->surface.Dc());
   ASSERT_EQ(record->surface.Width(), 26);
@@ -407,7 +407,7 @@ TEST_F(FormRenderingTest, HookAfterAGlowDrawsOnTheNewSurface) {
   const int index = component.Register(window, RECT{10, 10, 40, 30}, nullptr);
   ComponentRecord* record = Record(index);
   record->glow.size = 2;
-  record->glow.value1 = static_cast<int32_t>(kRed);
+  record->glow.normalColour = static_cast<int32_t>(kRed);
 
   HDC seenDc = nullptr;
   Gdiplus::GpGraphics* seenGraphics = nullptr;

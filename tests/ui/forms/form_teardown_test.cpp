@@ -148,7 +148,7 @@ void ExpectEntryStartsAgain(const RegistryEntry& entry) {
   EXPECT_FALSE(entry.drawHookEnabled);
   EXPECT_EQ(entry.brushFlattenMode, 0);
   EXPECT_EQ(entry.glow.size, 0);
-  EXPECT_EQ(entry.glow.value1, 0);
+  EXPECT_EQ(entry.glow.normalColour, 0);
   EXPECT_TRUE(entry.glow.normalImage.empty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   entry.drawHookEnabled = true;
   entry.brushFlattenMode = 2;
   entry.glow.size = 4;
-  entry.glow.value1 = 0x11223344;
+  entry.glow.normalColour = 0x11223344;
   entry.glow.normalImage = {1, 2, 3};
 
   watch = LastMessageWatch{};

@@ -29,7 +29,7 @@ TEST_F(AnimatedPictureTest, EveryFrameCountsAndEachDelayIsRead) {
   std::vector<GifFrame> frames;
   for (int i = 0; i < 300; ++i) frames.push_back({static_cast<uint8_t>(i % 256), static_cast<uint16_t>(i % 3 * 5)});
   AnimatedPicture picture;
-  ASSERT_GE(picture.Create(window, {.width = 8, .height = 8, .image = test::MakeGif(8, 8, frames)}), 1);
+  ASSERT_GE(picture.Create(window, {.place = {.width = 8, .height = 8}, .image = test::MakeGif(8, 8, frames)}), 1);
   EXPECT_EQ(picture.FrameCount(), 300);
   EXPECT_TRUE(picture.FramesReady());
   EXPECT_EQ(picture.FrameDelay(1), kZeroFrameDelay) << "a delay of 0 plays at 70 ms";
@@ -74,7 +74,7 @@ TEST_F(AnimatedPictureTest, FramesWithoutADelayGetTheDefault) {
 TEST_F(AnimatedPictureTest, PlaybackStepsThroughTheFramesByTheirDelays) {
   const std::vector<GifFrame> frames = {{10, 10}, {200, 20}, {100, 0}};
   AnimatedPicture picture;
-  ASSERT_GE(picture.Create(window, {.width = 8, .height = 8, .image = test::MakeGif(8, 8, frames)}), 1);
+  ASSERT_GE(picture.Create(window, {.place = {.width = 8, .height = 8}, .image = test::MakeGif(8, 8, frames)}), 1);
   EXPECT_TRUE(picture.IsStopped());
   picture.Play();
   EXPECT_FALSE(picture.IsStopped());
@@ -110,7 +110,7 @@ TEST_F(AnimatedPictureTest, PlaybackStepsThroughTheFramesByTheirDelays) {
 TEST_F(AnimatedPictureTest, OnlyAGifHasFramesAndTheOthersShowTheBackground) {
   const ByteSet png = test::SolidPng(8, 8, 0xFF0000FF);
   AnimatedPicture picture;
-  ASSERT_GE(picture.Create(window, {.width = 10, .height = 10, .image = png, .backColor = RGB(255, 0, 0),
+  ASSERT_GE(picture.Create(window, {.place = {.width = 10, .height = 10}, .image = png, .backColor = RGB(255, 0, 0),
                                     .backAlpha = 255}),
             1);
   EXPECT_EQ(picture.FrameCount(), 0);

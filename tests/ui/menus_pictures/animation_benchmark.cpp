@@ -55,7 +55,7 @@ int main() {
     SetNumberProperty(window, kFirstShowDoneProperty, 1);
     AnimatedPicture picture;
     double load = test::Time([&] {
-      picture.Create(window, {.x = 10, .y = 10, .width = kWidth, .height = kHeight, .image = gif});
+      picture.Create(window, {.place = {.x = 10, .y = 10, .width = kWidth, .height = kHeight}, .image = gif});
     });
     picture.Play();
     constexpr int kTicks = 300;

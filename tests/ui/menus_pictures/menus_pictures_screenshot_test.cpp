@@ -29,24 +29,30 @@ int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
 TEST_F(MenusPicturesScreenshotTest, Screenshot) {
   ASSERT_TRUE(CreateForm(true, 430, 260));
   Shape gradient, ellipse, dashed, shadowed;
-  ASSERT_GE(gradient.Create(window, {.x = 20, .y = 20, .width = 120, .height = 80, .kind = kShapeRoundedRectangle,
+  ASSERT_GE(gradient.Create(window, {.place = {.x = 20,
+                                               .y = 20,
+                                               .width = 120,
+                                               .height = 80}, .kind = kShapeRoundedRectangle,
                                      .borderColor = RGB(255, 255, 255), .cornerRadius = 14}),
             1);
   gradient.SetGradient({.direction = 1, .color1 = RGB(83, 132, 245), .alpha1 = 255, .color2 = RGB(250, 120, 60),
                         .alpha2 = 255});
-  ASSERT_GE(ellipse.Create(window, {.x = 160, .y = 20, .width = 100, .height = 80, .kind = kShapeEllipse,
+  ASSERT_GE(ellipse.Create(window, {.place = {.x = 160, .y = 20, .width = 100, .height = 80}, .kind = kShapeEllipse,
                                     .borderColor = RGB(20, 20, 20), .penWidth = 2, .fillColor = RGB(60, 200, 120),
                                     .fillAlpha = 230}),
             1);
-  ASSERT_GE(dashed.Create(window, {.x = 20, .y = 120, .width = 240, .height = 6, .kind = kShapeHorizontalLine,
+  ASSERT_GE(dashed.Create(window, {.place = {.x = 20,
+                                             .y = 120,
+                                             .width = 240,
+                                             .height = 6}, .kind = kShapeHorizontalLine,
                                    .borderColor = RGB(255, 255, 255), .style = kShapeDashed, .penWidth = 2}),
             1);
-  ASSERT_GE(shadowed.Create(window, {.x = 280, .y = 10, .width = 130, .height = 110, .kind = kShapeRectangle,
+  ASSERT_GE(shadowed.Create(window, {.place = {.x = 280, .y = 10, .width = 130, .height = 110}, .kind = kShapeRectangle,
                                      .borderColor = RGB(240, 240, 240), .style = kShapeShadowOutside,
                                      .fillColor = RGB(245, 245, 245), .fillAlpha = 255, .shadowColor = RGB(0, 0, 0)}),
             1);
   PictureBox picture;
-  ASSERT_GE(picture.Create(window, {.x = 20, .y = 140, .width = 160, .height = 100,
+  ASSERT_GE(picture.Create(window, {.place = {.x = 20, .y = 140, .width = 160, .height = 100},
                                     .image = test::HalvesPng(96, 64, 0xFFE8B020, 0xFF2060D0),
                                     .imageMode = kImageCentred, .backColor = RGB(255, 255, 255), .backAlpha = 40}),
             1);

@@ -32,7 +32,7 @@ TEST_F(PictureBoxTest, TheIntervalHasADefaultAndAFloor) {
   } cases[] = {{500, 1000}, {std::nullopt, 3000}, {2500, 2500}, {-5, 1000}};
   for (const Case& c : cases) {
     PictureBox box;
-    ASSERT_GE(box.Create(window, {.width = 40, .height = 30}), 1);
+    ASSERT_GE(box.Create(window, {.place = {.width = 40, .height = 30}}), 1);
     box.AddSlide(test::SolidPng(10, 10, 0xFF00FF00));
     box.StartSlideShow(c.given);
     EXPECT_EQ(box.Interval(), c.interval);
@@ -48,7 +48,9 @@ TEST_F(PictureBoxTest, TheIntervalHasADefaultAndAFloor) {
 // the last slide the show wraps to the first.
 TEST_F(PictureBoxTest, SlidesFadeInTwelveStepsAndWrap) {
   PictureBox box;
-  ASSERT_GE(box.Create(window, {.width = 40, .height = 30, .backColor = RGB(255, 0, 0), .backAlpha = 255}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.width = 40, .height = 30},
+                                .backColor = RGB(255, 0, 0),
+                                .backAlpha = 255}), 1);
   box.AddSlide(test::SolidPng(40, 30, 0xFF0000FF));
   box.AddSlide(test::SolidPng(40, 30, 0xFF00FF00));
   box.StartSlideShow(std::nullopt, true);
@@ -86,7 +88,7 @@ TEST_F(PictureBoxTest, SlidesFadeInTwelveStepsAndWrap) {
 
 TEST_F(PictureBoxTest, HidingPausesTheShowAndShowingResumesIt) {
   PictureBox box;
-  ASSERT_GE(box.Create(window, {.width = 40, .height = 30}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.width = 40, .height = 30}}), 1);
   box.AddSlide(test::SolidPng(40, 30, 0xFF0000FF));
   box.StartSlideShow();
   box.Visible(0);
@@ -101,7 +103,7 @@ TEST_F(PictureBoxTest, HidingPausesTheShowAndShowingResumesIt) {
 TEST_F(PictureBoxTest, ANewImageShowsUnturnedAndATurnKeepsTheSize) {
   const ByteSet halves = test::HalvesPng(40, 20, 0xFF0000FF, 0xFF00FF00);  // blue left, green right
   PictureBox box;
-  ASSERT_GE(box.Create(window, {.width = 60, .height = 40, .image = halves}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.width = 60, .height = 40}, .image = halves}), 1);
   EXPECT_EQ(box.PictureWidth(), 40);
   EXPECT_EQ(box.PictureHeight(), 20);
   EXPECT_EQ(test::SurfaceOf(box).At(5, 10) & 0xFFFFFF, 0x0000FFu);
@@ -123,7 +125,7 @@ TEST_F(PictureBoxTest, ANewImageShowsUnturnedAndATurnKeepsTheSize) {
 
 TEST_F(PictureBoxTest, TheMouseMoveRoutineGetsFormCoordinates) {
   PictureBox box;
-  ASSERT_GE(box.Create(window, {.x = 100, .y = 50, .width = 60, .height = 40}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.x = 100, .y = 50, .width = 60, .height = 40}}), 1);
   std::vector<intptr_t> got;
   box.SetMouseMoveHandler([&](const EventArgs& args) {
     got = args.Items();
@@ -152,7 +154,7 @@ TEST_F(PictureBoxTest, ImageModesPlaceThePicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     PictureBox box;
-    ASSERT_GE(box.Create(window, {.width = 60, .height = 40, .image = blue, .imageMode = c.mode}), 1);
+    ASSERT_GE(box.Create(window, {.place = {.width = 60, .height = 40}, .image = blue, .imageMode = c.mode}), 1);
     const PixelBuffer pixels = test::SurfaceOf(box);
     EXPECT_EQ(pixels.At(c.inside.x, c.inside.y), 0xFF0000FFu);
     if (c.outside.x >= 0) { EXPECT_EQ(pixels.At(c.outside.x, c.outside.y) >> 24, 0u); }

@@ -83,7 +83,7 @@ TEST_F(ShapeTest, OutlinesFollowTheStyle) {
 
 TEST_F(ShapeTest, LinesAreNeverFilledAndNoPenDrawsNothing) {
   Shape line;
-  ASSERT_GE(line.Create(window, {.width = 100, .height = 40, .kind = kShapeHorizontalLine, .borderColor = 0,
+  ASSERT_GE(line.Create(window, {.place = {.width = 100, .height = 40}, .kind = kShapeHorizontalLine, .borderColor = 0,
                                  .fillColor = RGB(255, 0, 0), .fillAlpha = 255, .borderAlpha = 255}),
             1);
   line.SetGradient({.direction = 1, .color1 = RGB(0, 0, 255), .alpha1 = 255, .color2 = RGB(0, 255, 0), .alpha2 = 255});
@@ -92,7 +92,7 @@ TEST_F(ShapeTest, LinesAreNeverFilledAndNoPenDrawsNothing) {
   EXPECT_NE(BoxOf(drawn, Opaque, RECT{0, 0, 100, 1}).left, -1) << "the line along the top";
 
   Shape none;
-  ASSERT_GE(none.Create(window, {.y = 50, .width = 100, .height = 40, .kind = kShapeRectangle, .penWidth = 0,
+  ASSERT_GE(none.Create(window, {.place = {.y = 50, .width = 100, .height = 40}, .kind = kShapeRectangle, .penWidth = 0,
                                  .fillColor = RGB(255, 0, 0), .fillAlpha = 255}),
             1);
   EXPECT_EQ(BoxOf(test::SurfaceOf(none), Any).left, -1);
@@ -114,7 +114,9 @@ TEST_F(ShapeTest, GradientsRunByDirection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.direction);
     Shape shape;
-    ASSERT_GE(shape.Create(window, {.width = 100, .height = 80, .kind = kShapeRectangle, .style = kShapeNoOutline}), 1);
+    ASSERT_GE(shape.Create(window, {.place = {.width = 100, .height = 80},
+                                    .kind = kShapeRectangle,
+                                    .style = kShapeNoOutline}), 1);
     shape.SetGradient({.direction = c.direction, .color1 = blue, .alpha1 = 255, .color2 = green, .alpha2 = 255});
     const PixelBuffer pixels = test::SurfaceOf(shape);
     auto greenAt = [&](POINT at) { return static_cast<int>(pixels.At(at.x, at.y) >> 8 & 0xFF); };
@@ -128,7 +130,7 @@ TEST_F(ShapeTest, GradientsRunByDirection) {
 TEST_F(ShapeTest, ImagesShowInsideTheFigureUnderTheBackColour) {
   const ByteSet image = test::SolidPng(40, 40, 0xFF0000FF);
   Shape panel;
-  ASSERT_GE(panel.Create(window, {.width = 100, .height = 80, .image = image, .imageMode = kImageCentred,
+  ASSERT_GE(panel.Create(window, {.place = {.width = 100, .height = 80}, .image = image, .imageMode = kImageCentred,
                                   .backColor = RGB(255, 0, 0), .backAlpha = 128, .kind = kShapeRectangle,
                                   .style = kShapeNoOutline}),
             1);
@@ -140,7 +142,9 @@ TEST_F(ShapeTest, ImagesShowInsideTheFigureUnderTheBackColour) {
 
   // A double edge without a fill colour shows no image.
   Shape edged;
-  ASSERT_GE(edged.Create(window, {.y = 100, .width = 100, .height = 80, .image = image, .imageMode = kImageCentred,
+  ASSERT_GE(edged.Create(window, {.place = {.y = 100,
+                                            .width = 100,
+                                            .height = 80}, .image = image, .imageMode = kImageCentred,
                                   .kind = kShapeRectangle, .style = kShapeDarkDoubleEdge}),
             1);
   EXPECT_EQ(test::SurfaceOf(edged).At(50, 40) >> 24, 0u);

@@ -159,17 +159,17 @@ class StormTest : public test::LibraryTest {
     form->SetCaptionButtonHandlers(refuse, refuse, refuse, refuse, refuse);
 
     button = std::make_unique<Button>();
-    ASSERT_GE(button->CreateStyled(window, {.x = 20, .y = 50, .width = 90, .height = 30, .caption = "按钮",
+    ASSERT_GE(button->CreateStyled(window, {.place = {.x = 20, .y = 50, .width = 90, .height = 30}, .caption = "按钮",
                                             .tip = "提示"}),
               1);
     rects.push_back({"button", {20, 50, 110, 80}});
     label = std::make_unique<Label>();
-    ASSERT_GE(label->Create(window, {.x = 130, .y = 50, .width = 100, .height = 30, .caption = "标签文字",
+    ASSERT_GE(label->Create(window, {.place = {.x = 130, .y = 50, .width = 100, .height = 30}, .caption = "标签文字",
                                      .backColor = static_cast<int32_t>(RGB(200, 200, 40)), .backAlpha = 255}),
               1);
     rects.push_back({"label", {130, 50, 230, 80}});
     link = std::make_unique<LinkLabel>();
-    ASSERT_GE(link->Create(window, {.x = 20, .y = 100, .width = 120, .height = 25, .caption = "链接",
+    ASSERT_GE(link->Create(window, {.place = {.x = 20, .y = 100, .width = 120, .height = 25}, .caption = "链接",
                                     .target = "https://example.invalid/", .frame = true,
                                     .frameColor = RGB(255, 255, 255)}),
               1);
@@ -178,48 +178,54 @@ class StormTest : public test::LibraryTest {
     ImageStrip strip;
     for (const uint32_t colour : {0xFFE04040u, 0xFF40E040u, 0xFF4040E0u}) strip.AddImage(test::MakeSolidPng(24, 24, colour));
     bar = std::make_unique<ButtonBar>();
-    ASSERT_GE(bar->Create(window, strip, {.x = 160, .y = 100, .width = 90, .height = 24, .spacing = 4}), 1);
+    ASSERT_GE(bar->Create(window, strip, {.place = {.x = 160, .y = 100, .width = 90, .height = 24}, .spacing = 4}), 1);
     for (int image = 1; image <= 3; ++image)
       bar->AddButton({.normalImage = image, .tip = "按钮" + std::to_string(image)});
     rects.push_back({"button bar", {160, 100, 236, 124}});
     scroll = std::make_unique<ScrollBar>();
-    ASSERT_GE(scroll->Create(window, {.x = 330, .y = 50, .height = 160, .position = 40,
+    ASSERT_GE(scroll->Create(window, {.place = {.x = 330, .y = 50, .height = 160}, .position = 40,
                                       .baseColor = RGB(0, 120, 215)}),
               1);
     rects.push_back({"scroll bar", {330, 50, 344, 210}});
     spin = std::make_unique<SpinButton>();
-    ASSERT_GE(spin->Create(window, {.x = 20, .y = 150, .width = 60, .height = 25}), 1);
+    ASSERT_GE(spin->Create(window, {.place = {.x = 20, .y = 150, .width = 60, .height = 25}}), 1);
     rects.push_back({"spin button", {20, 150, 80, 175}});
     text = std::make_unique<TextBox>();
-    ASSERT_GE(text->Create(window, {.x = 120, .y = 145, .width = 180, .height = 60, .text = "文本框\r\n第二行"}), 1);
+    ASSERT_GE(text->Create(window, {.place = {.x = 120, .y = 145, .width = 180, .height = 60},
+                                    .text = "文本框\r\n第二行"}), 1);
     rects.push_back({"text box", {120, 145, 300, 205}});
     check = std::make_unique<CheckBox>();
-    ASSERT_GE(check->Create(window, {.x = 20, .y = 215, .width = 90, .height = 25, .caption = "选项", .checked = true}),
+    ASSERT_GE(check->Create(window, {.place = {.x = 20, .y = 215, .width = 90, .height = 25},
+                                     .caption = "选项",
+                                     .checked = true}),
               1);
     rects.push_back({"check box", {20, 215, 110, 240}});
     toggle = std::make_unique<CheckBox>();
-    ASSERT_GE(toggle->CreateSwitch(window, {.x = 130, .y = 220}), 1);
+    ASSERT_GE(toggle->CreateSwitch(window, {.place = {.x = 130, .y = 220}}), 1);
     rects.push_back({"switch", {130, 220, 195, 246}});
     shape = std::make_unique<Shape>();
-    ASSERT_GE(shape->Create(window, {.x = 370, .y = 50, .width = 70, .height = 60, .borderColor = RGB(255, 255, 255),
+    ASSERT_GE(shape->Create(window, {.place = {.x = 370,
+                                               .y = 50,
+                                               .width = 70,
+                                               .height = 60}, .borderColor = RGB(255, 255, 255),
                                      .penWidth = 2, .fillColor = RGB(200, 100, 0), .fillAlpha = 255}),
               1);
     rects.push_back({"shape", {370, 50, 440, 110}});
     picture = std::make_unique<PictureBox>();
-    ASSERT_GE(picture->Create(window, {.x = 370, .y = 130, .width = 60, .height = 60,
+    ASSERT_GE(picture->Create(window, {.place = {.x = 370, .y = 130, .width = 60, .height = 60},
                                        .image = test::MakeSolidPng(60, 60, 0xFF30C0C0)}),
               1);
     rects.push_back({"picture", {370, 130, 430, 190}});
     progress = std::make_unique<ProgressBar>();
-    ASSERT_GE(progress->Create(window, {.x = 250, .y = 240, .width = 190, .height = 16, .position = 60,
+    ASSERT_GE(progress->Create(window, {.place = {.x = 250, .y = 240, .width = 190, .height = 16}, .position = 60,
                                         .trackAlpha = 255, .barAlpha = 255}),
               1);
     rects.push_back({"progress bar", {250, 240, 440, 256}});
     slider = std::make_unique<Slider>();
-    ASSERT_GE(slider->Create(window, {.x = 250, .y = 215, .width = 100, .position = 5}), 1);
+    ASSERT_GE(slider->Create(window, {.place = {.x = 250, .y = 215, .width = 100}, .position = 5}), 1);
     rects.push_back({"slider", {235, 215, 365, 231}});
     picker = std::make_unique<ColorPicker>();
-    ASSERT_GE(picker->Create(window, {.x = 245, .y = 100, .color = RGB(245, 132, 83)}), 1);
+    ASSERT_GE(picker->Create(window, {.place = {.x = 245, .y = 100}, .color = RGB(245, 132, 83)}), 1);
     // A forged click must not start the colour dialog's own modal loop.
     picker->OpenOnClick(false);
     rects.push_back({"colour picker", {245, 100, 325, 125}});

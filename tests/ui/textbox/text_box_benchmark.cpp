@@ -89,9 +89,9 @@ int main() {
     PumpMessages();
 
     TextBox large, small;
-    const TextBoxCreateOptions options{.width = 420, .height = 500, .multiLine = true};
+    const TextBoxCreateOptions options{.place = {.width = 420, .height = 500}, .multiLine = true};
     large.Create(window, options);
-    small.Create(window, TextBoxCreateOptions{.x = 440, .width = 420, .height = 500, .multiLine = true});
+    small.Create(window, TextBoxCreateOptions{.place = {.x = 440, .width = 420, .height = 500}, .multiLine = true});
     const std::string oneParagraph = Paragraphs(1);
     const std::string whole = Paragraphs(kParagraphs);
     const double fillSeconds = test::Time([&] { large.Text(whole, 0); });

@@ -68,7 +68,7 @@ TEST_F(TextBoxClipboardTest, RoundTripOfChineseAndLatinText) {
 }
 
 TEST_F(TextBoxClipboardTest, NothingToPasteChangesNothing) {
-  auto box = MakeBox({.width = 200, .height = 30, .text = "keep"});
+  auto box = MakeBox({.place = {.width = 200, .height = 30}, .text = "keep"});
   box->SetSelection(1, 1, 0, 1, 1, 2);
   const uint32_t pixel = 0x00FF00;
   const UINT custom = RegisterClipboardFormatW(L"TextBoxTestBlock");
@@ -102,10 +102,10 @@ TEST_F(TextBoxClipboardTest, PasteIsCutToTheMaximumLengthAndFiltered) {
     std::string before, after;
   };
   for (const Case& c : std::vector<Case>{
-           {L"XYZ", {.width = 200, .height = 30, .maxLength = 5}, "abc", "abcXY"},
-           {L"中文字", {.width = 200, .height = 30, .maxLength = 5}, "abc", Program(L"abc中文")},
-           {L"1A", {.width = 200, .height = 30, .inputMode = kInputDigits}, "", "1"},
-           {L"x\r\ny", {.width = 200, .height = 30}, "", "xy"}}) {
+           {L"XYZ", {.place = {.width = 200, .height = 30}, .maxLength = 5}, "abc", "abcXY"},
+           {L"中文字", {.place = {.width = 200, .height = 30}, .maxLength = 5}, "abc", Program(L"abc中文")},
+           {L"1A", {.place = {.width = 200, .height = 30}, .inputMode = kInputDigits}, "", "1"},
+           {L"x\r\ny", {.place = {.width = 200, .height = 30}}, "", "xy"}}) {
     ASSERT_TRUE(WriteClipboardText(window, c.clipboard));
     auto box = MakeBox(c.options);
     box->Text(c.before);
@@ -113,7 +113,7 @@ TEST_F(TextBoxClipboardTest, PasteIsCutToTheMaximumLengthAndFiltered) {
     EXPECT_EQ(box->Text(), c.after) << Program(c.clipboard);
   }
 
-  auto full = MakeBox({.width = 200, .height = 30, .maxLength = 3});
+  auto full = MakeBox({.place = {.width = 200, .height = 30}, .maxLength = 3});
   full->Text("abc");
   full->SetSelection(1, 1, 0, 1, 1, 1);
   ASSERT_TRUE(WriteClipboardText(window, L"XY"));
@@ -135,8 +135,8 @@ TEST_F(TextBoxClipboardTest, CutFromAWrappedLineStartTakesWhatItRemoves) {
 
 TEST_F(TextBoxClipboardTest, ReadOnlyDisabledAndPasswordBoxesKeepTheirText) {
   ASSERT_TRUE(WriteClipboardText(window, L"before"));
-  auto readOnly = MakeBox({.width = 200, .height = 30, .text = "fixed", .inputMode = kInputReadOnly});
-  auto disabled = MakeBox({.width = 200, .height = 30, .text = "fixed"});
+  auto readOnly = MakeBox({.place = {.width = 200, .height = 30}, .text = "fixed", .inputMode = kInputReadOnly});
+  auto disabled = MakeBox({.place = {.width = 200, .height = 30}, .text = "fixed"});
   disabled->SelectAll();
   disabled->Disabled(1);
   readOnly->SelectAll();
@@ -151,7 +151,7 @@ TEST_F(TextBoxClipboardTest, ReadOnlyDisabledAndPasswordBoxesKeepTheirText) {
   EXPECT_TRUE(readOnly->Copy()) << "a read-only text may be copied";
   EXPECT_EQ(ReadClipboardText(window), L"fixed");
 
-  auto password = MakeBox({.width = 200, .height = 30, .text = "secret", .inputMode = kInputPassword});
+  auto password = MakeBox({.place = {.width = 200, .height = 30}, .text = "secret", .inputMode = kInputPassword});
   password->SelectAll();
   EXPECT_FALSE(password->Copy());
   EXPECT_FALSE(password->Cut());
@@ -161,7 +161,7 @@ TEST_F(TextBoxClipboardTest, ReadOnlyDisabledAndPasswordBoxesKeepTheirText) {
 
 // The Ctrl shortcuts and the private messages reach the same operations.
 TEST_F(TextBoxClipboardTest, ShortcutsAndMessagesCopyCutAndPaste) {
-  auto box = MakeBox({.width = 200, .height = 30, .text = "abcd"});
+  auto box = MakeBox({.place = {.width = 200, .height = 30}, .text = "abcd"});
   box->SetFocus(false);
   box->SetSelection(TextPoint{1, 1}, TextPoint{1, 3});
   {
@@ -193,8 +193,8 @@ TEST_F(TextBoxClipboardTest, ShortcutsAndMessagesCopyCutAndPaste) {
 // Ctrl+V through the keys changes nothing in a read-only or a disabled box.
 TEST_F(TextBoxClipboardTest, CtrlVInAReadOnlyOrDisabledBoxChangesNothing) {
   ASSERT_TRUE(WriteClipboardText(window, L"pasted"));
-  auto readOnly = MakeBox({.width = 200, .height = 30, .text = "fixed", .inputMode = kInputReadOnly});
-  auto disabled = MakeBox({.y = 40, .width = 200, .height = 30, .text = "fixed"});
+  auto readOnly = MakeBox({.place = {.width = 200, .height = 30}, .text = "fixed", .inputMode = kInputReadOnly});
+  auto disabled = MakeBox({.place = {.y = 40, .width = 200, .height = 30}, .text = "fixed"});
   for (TextBox* box : {readOnly.get(), disabled.get()}) {
     box->SetFocus(false);
     if (box == disabled.get()) box->Disabled(1);

@@ -86,7 +86,7 @@ TEST_F(TextBoxEditingTest, DeleteRangeAcrossParagraphsLeavesHeadAndTail) {
 }
 
 TEST_F(TextBoxEditingTest, PasswordDeletionCutsTheHiddenTextToo) {
-  auto box = MakeBox({.width = 200, .height = 30, .inputMode = kInputPassword});
+  auto box = MakeBox({.place = {.width = 200, .height = 30}, .inputMode = kInputPassword});
   box->Text("XabY");
   box->SetSelection(TextPoint{1, 1}, TextPoint{1, 3});
   box->DeleteSelection();

@@ -34,7 +34,7 @@ class TextBoxFixture : public ControlTest {
 
   // A multi-line box whose text rectangle is 100 pixels wide: 10 characters a line.
   std::unique_ptr<TextBox> MakeMultiLineBox(int height = 80) {
-    return MakeBox({.width = 122, .height = height, .multiLine = true});
+    return MakeBox({.place = {.width = 122, .height = height}, .multiLine = true});
   }
 
   FixedWidthMeasurer measurer;

@@ -33,7 +33,7 @@ class TextBoxKeysTest : public test::TextBoxFixture {
     return box;
   }
   std::unique_ptr<TextBox> FocusedMultiLine(const std::string& text) {
-    return FocusedBox({.width = 122, .height = 80, .multiLine = true}, text);
+    return FocusedBox({.place = {.width = 122, .height = 80}, .multiLine = true}, text);
   }
   // Shift goes down (setting the anchor), then the keys are pressed with it held.
   void ShiftKeys(const std::vector<int>& keys) {
@@ -46,7 +46,7 @@ class TextBoxKeysTest : public test::TextBoxFixture {
 };
 
 TEST_F(TextBoxKeysTest, ShiftArrowsSelectFromTheAnchorAndDeleteTakesTheSelection) {
-  auto box = FocusedBox({.width = 200, .height = 30}, "abcdef");
+  auto box = FocusedBox({.place = {.width = 200, .height = 30}}, "abcdef");
   box->SetCaretOffset(1, 1);
   ShiftKeys({VK_RIGHT, VK_RIGHT, VK_RIGHT});
   EXPECT_EQ(box->GetSelectedText(), "bcd");
@@ -164,19 +164,19 @@ TEST_F(TextBoxKeysTest, TypedCharactersPassTheModeAndReplaceTheSelection) {
                         Case{kInputLetters, L'a', 1, "a"}, Case{kInputLetters, L'1', 0, ""},
                         Case{kInputAny, L'\t', 0, ""}, Case{kInputAny, 27, 0, ""},
                         Case{kInputReadOnly, L'a', 1, ""}, Case{kInputAny, L'\r', 1, ""}}) {
-    auto box = FocusedBox({.width = 200, .height = 30, .inputMode = c.mode}, "");
+    auto box = FocusedBox({.place = {.width = 200, .height = 30}, .inputMode = c.mode}, "");
     EXPECT_EQ(box->OnChar(c.character, 0x001E0001), c.answer) << c.mode << " " << static_cast<int>(c.character);
     EXPECT_EQ(box->Text(), c.text) << c.mode << " " << static_cast<int>(c.character);
   }
 
   // A double-byte character from the input method never enters a digits box.
-  auto digits = FocusedBox({.width = 200, .height = 30, .inputMode = kInputDigits}, "");
+  auto digits = FocusedBox({.place = {.width = 200, .height = 30}, .inputMode = kInputDigits}, "");
   EXPECT_EQ(digits->OnChar(L'中', 1), 1);
   digits->FlushPendingInput();
   EXPECT_EQ(digits->Text(), "");
 
   // Typing over a selection replaces it only when the character is taken.
-  auto box = FocusedBox({.width = 200, .height = 30, .inputMode = kInputDigits}, "1234");
+  auto box = FocusedBox({.place = {.width = 200, .height = 30}, .inputMode = kInputDigits}, "1234");
   box->SetSelection(TextPoint{1, 1}, TextPoint{1, 3});
   TypeText(window, L"x");
   EXPECT_EQ(box->Text(), "1234") << "a refused character leaves the selection standing";
@@ -205,7 +205,7 @@ TEST_F(TextBoxKeysTest, TypedCharactersPassTheModeAndReplaceTheSelection) {
 
 // At the maximum length a character goes in only over a selection; characters count, not bytes.
 TEST_F(TextBoxKeysTest, TheMaximumLengthGateCountsCharacters) {
-  auto box = FocusedBox({.width = 200, .height = 30, .maxLength = 2}, "12");
+  auto box = FocusedBox({.place = {.width = 200, .height = 30}, .maxLength = 2}, "12");
   TypeText(window, L"3");
   EXPECT_EQ(box->Text(), "12");
   box->SelectAll();
@@ -217,7 +217,7 @@ TEST_F(TextBoxKeysTest, TheMaximumLengthGateCountsCharacters) {
 }
 
 TEST_F(TextBoxKeysTest, ReadOnlyAndDisabledBoxesKeepTheirTextButReadOnlyStillMoves) {
-  auto box = FocusedBox({.width = 200, .height = 30, .inputMode = kInputReadOnly}, "fixed");
+  auto box = FocusedBox({.place = {.width = 200, .height = 30}, .inputMode = kInputReadOnly}, "fixed");
   box->SetCaretOffset(1, 2);
   PressKey(window, VK_BACK);
   PressKey(window, VK_DELETE);
@@ -239,7 +239,7 @@ TEST_F(TextBoxKeysTest, ReadOnlyAndDisabledBoxesKeepTheirTextButReadOnlyStillMov
   EXPECT_TRUE(box->Selection().IsEmpty()) << "shortcuts off";
   EXPECT_EQ(changes, 0);
 
-  auto disabled = FocusedBox({.width = 200, .height = 30}, "keep");
+  auto disabled = FocusedBox({.place = {.width = 200, .height = 30}}, "keep");
   disabled->SetCaretOffset(1, 4);
   disabled->Disabled(1);
   disabled->OnKeyDown(VK_BACK);
@@ -253,7 +253,7 @@ TEST_F(TextBoxKeysTest, ReadOnlyAndDisabledBoxesKeepTheirTextButReadOnlyStillMov
 // point to the pointer.
 TEST_F(TextBoxKeysTest, PressesAndDragsPlaceTheCaretAndSelect) {
   MoveFormAwayFromPointer();
-  auto box = MakeBox({.x = 20, .y = 20, .width = 122, .height = 80, .multiLine = true});
+  auto box = MakeBox({.place = {.x = 20, .y = 20, .width = 122, .height = 80}, .multiLine = true});
   box->Text("abcdefghijklm\r\nxyz");
   const RECT area = box->Metrics().textRect;
   const int left = 20 + area.left, top = 20 + box->GetLineRect(1, 1).top;

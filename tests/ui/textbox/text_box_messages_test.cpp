@@ -61,7 +61,7 @@ class TextBoxMessagesTest : public test::TextBoxFixture {
 };
 
 TEST_F(TextBoxMessagesTest, AnInputMethodResultGoesInOnceWithItsBlanks) {
-  auto box = FocusedBox({.x = 30, .y = 40, .width = 200, .height = 30}, "ab");
+  auto box = FocusedBox({.place = {.x = 30, .y = 40, .width = 200, .height = 30}}, "ab");
   SendMessageW(window, WM_IME_STARTCOMPOSITION, 0, 0);
   ASSERT_FALSE(inputMethod.points.empty()) << "the composition window follows the caret";
   const RECT bounds = box->GetBounds();
@@ -85,16 +85,16 @@ TEST_F(TextBoxMessagesTest, AnInputMethodResultGoesInOnceWithItsBlanks) {
     std::wstring after;
   };
   for (const Case& c : std::vector<Case>{
-           {{.width = 200, .height = 30, .maxLength = 5}, "abc", L"XYZ", L"abcXY"},
-           {{.width = 200, .height = 30, .maxLength = 5}, "abc", L"中文字", L"abc中文"},
-           {{.width = 200, .height = 30, .inputMode = kInputDigits}, "", L"1a2", L"12"},
-           {{.width = 200, .height = 30, .inputMode = kInputReadOnly}, "ro", L"x", L"ro"}}) {
+           {{.place = {.width = 200, .height = 30}, .maxLength = 5}, "abc", L"XYZ", L"abcXY"},
+           {{.place = {.width = 200, .height = 30}, .maxLength = 5}, "abc", L"中文字", L"abc中文"},
+           {{.place = {.width = 200, .height = 30}, .inputMode = kInputDigits}, "", L"1a2", L"12"},
+           {{.place = {.width = 200, .height = 30}, .inputMode = kInputReadOnly}, "ro", L"x", L"ro"}}) {
     auto other = FocusedBox(c.options, c.before);
     Composition(c.result);
     EXPECT_EQ(other->Text(), Program(c.after)) << Program(c.result);
   }
   // The result replaces the selection.
-  auto selected = FocusedBox({.width = 200, .height = 30}, "abcd");
+  auto selected = FocusedBox({.place = {.width = 200, .height = 30}}, "abcd");
   selected->SetSelection(TextPoint{1, 1}, TextPoint{1, 3});
   Composition(L"中");
   EXPECT_EQ(selected->Text(), Program(L"a中d"));
@@ -104,7 +104,7 @@ TEST_F(TextBoxMessagesTest, AnInputMethodResultGoesInOnceWithItsBlanks) {
 // Input-method characters wait until a timer tick finds no new one, then go in as one text;
 // a key, a press or the loss of the focus puts them in at once.
 TEST_F(TextBoxMessagesTest, InputMethodCharactersAreBatched) {
-  auto box = FocusedBox({.width = 200, .height = 30}, "");
+  auto box = FocusedBox({.place = {.width = 200, .height = 30}}, "");
   ImeChars(L"你好");
   EXPECT_EQ(box->Text(), "") << "still gathering";
   EXPECT_EQ(box->PendingInput(), L"你好");
@@ -117,7 +117,7 @@ TEST_F(TextBoxMessagesTest, InputMethodCharactersAreBatched) {
   EXPECT_EQ(box->Text(), Program(L"你好世")) << "the batch goes in before the key moves the caret";
   EXPECT_EQ(box->Caret(), (TextPosition{1, 1, 2}));
 
-  auto other = MakeBox({.y = 50, .width = 200, .height = 30});
+  auto other = MakeBox({.place = {.y = 50, .width = 200, .height = 30}});
   ImeChars(L"界");
   other->SetFocus(false);
   EXPECT_EQ(box->Text(), Program(L"你好界世")) << "flushed on focus loss";
@@ -130,7 +130,7 @@ TEST_F(TextBoxMessagesTest, InputMethodCharactersAreBatched) {
 
 // Characters waiting in the batch count against the maximum length.
 TEST_F(TextBoxMessagesTest, PendingInputCountsAgainstTheMaximumLength) {
-  auto box = FocusedBox({.width = 200, .height = 30, .maxLength = 3}, "1");
+  auto box = FocusedBox({.place = {.width = 200, .height = 30}, .maxLength = 3}, "1");
   ImeChars(L"abc");
   EXPECT_EQ(box->PendingInput(), L"ab");
   box->FlushPendingInput();
@@ -139,7 +139,7 @@ TEST_F(TextBoxMessagesTest, PendingInputCountsAgainstTheMaximumLength) {
 }
 
 TEST_F(TextBoxMessagesTest, PrivateMessagesAndTheWheel) {
-  auto box = FocusedBox({.width = 122, .height = 40, .multiLine = true}, "ab\r\ncd");
+  auto box = FocusedBox({.place = {.width = 122, .height = 40}, .multiLine = true}, "ab\r\ncd");
   const int index = box->GetComponentIndex();
   const auto text = reinterpret_cast<const char*>(SendComponentMessage(index, window, TextBox::kGetTextMessage, 0, 0));
   ASSERT_NE(text, nullptr);

@@ -173,13 +173,13 @@ TEST_F(TextBoxOperationsTest, ReplaceParagraphTextMeasuresAndWraps) {
   box->ReplaceParagraphText(3, "x");
   EXPECT_EQ(box->Text(), "\r\ncd") << "no such paragraph";
 
-  auto single = MakeBox({.width = 200, .height = 30, .text = "abc", .inputMode = kInputDigits});
+  auto single = MakeBox({.place = {.width = 200, .height = 30}, .text = "abc", .inputMode = kInputDigits});
   single->ReplaceParagraphText(1, "1A2\r\n3");
   EXPECT_EQ(single->Text(), "123") << "through the digits filter, on one line";
 }
 
 TEST_F(TextBoxOperationsTest, InputModeAndPasswordMask) {
-  auto box = MakeBox({.width = 200, .height = 30, .text = "secret"});
+  auto box = MakeBox({.place = {.width = 200, .height = 30}, .text = "secret"});
   EXPECT_EQ(box->InputMode(kInputPassword), kInputPassword);
   EXPECT_EQ(Paragraphs(*box), std::vector<std::wstring>{L"******"});
   EXPECT_EQ(box->Text(), "secret");
@@ -284,9 +284,9 @@ TEST_F(TextBoxOperationsTest, ImageAndAttachedComponentNarrowTheText) {
   EXPECT_EQ(box->Metrics().textRect.left, before.left + 22);
   EXPECT_EQ(box->GetLineCharCount(1, 1), 7) << "wrapped again to the narrower text";
 
-  auto single = MakeBox({.x = 10, .y = 10, .width = 200, .height = 30});
+  auto single = MakeBox({.place = {.x = 10, .y = 10, .width = 200, .height = 30}});
   const RECT text = single->Metrics().textRect;
-  auto attached = MakeControl({.parent = single->GetComponentIndex(), .width = 20, .height = 10});
+  auto attached = MakeControl({.place = {.parent = single->GetComponentIndex(), .width = 20, .height = 10}});
   EXPECT_EQ(single->AttachComponent(999), 0);
   EXPECT_EQ(single->AttachComponent(single->GetComponentIndex()), 0) << "not itself";
   ASSERT_EQ(single->AttachComponent(attached->GetComponentIndex()), 1);
@@ -330,7 +330,7 @@ TEST_F(TextBoxOperationsTest, FindSelectsAndMapsPositions) {
   }
 
   // The trail byte of 乤 is "a" in code page 936: no match inside it, with or without case.
-  auto decoy = MakeBox({.width = 200, .height = 30, .text = Program(L"X乤Y")});
+  auto decoy = MakeBox({.place = {.width = 200, .height = 30}, .text = Program(L"X乤Y")});
   EXPECT_FALSE(decoy->FindText("a"));
   EXPECT_FALSE(decoy->FindText("A", true));
   EXPECT_TRUE(decoy->FindText("y", true));
@@ -344,7 +344,7 @@ TEST_F(TextBoxOperationsTest, FindSelectsAndMapsPositions) {
 }
 
 TEST_F(TextBoxOperationsTest, SpinModeStepsTheNumberInTheText) {
-  auto box = MakeBox({.width = 120, .height = 28, .inputMode = kInputDigits});
+  auto box = MakeBox({.place = {.width = 120, .height = 28}, .inputMode = kInputDigits});
   std::vector<intptr_t> steps;
   box->SetValueChangedHandler([&](const EventArgs& args) -> intptr_t {
     steps.push_back(args[2]);

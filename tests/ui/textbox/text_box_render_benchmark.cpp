@@ -69,9 +69,9 @@ int main() {
     // 20 lines of 16 pixels and a spacing of 1 fill the text rectangle.
     const int height = kShown * 17 + 6;
     TextBox large, small;
-    large.Create(window, TextBoxCreateOptions{.x = 10, .width = 600, .height = height, .backAlpha = 255,
+    large.Create(window, TextBoxCreateOptions{.place = {.x = 10, .width = 600, .height = height}, .backAlpha = 255,
                                               .multiLine = true});
-    small.Create(window, TextBoxCreateOptions{.x = 650, .width = 600, .height = height, .backAlpha = 255,
+    small.Create(window, TextBoxCreateOptions{.place = {.x = 650, .width = 600, .height = height}, .backAlpha = 255,
                                               .multiLine = true});
     for (TextBox* box : {&large, &small}) box->SetFont({.colour = 0x202020, .size = 16});
     const int middle = kLines / 2;

@@ -93,7 +93,7 @@ TEST_F(TextBoxRenderTest, SelectionBandFollowsTheSelectedCharacters) {
 // Inside the band the selected characters take the selected-text colour (the back colour,
 // white) and the band shows blue around them; outside it the characters stay black.
 TEST_F(TextBoxRenderTest, SelectedTextTakesItsColourInsideTheBand) {
-  auto box = MakeWideBox({.width = 300, .height = 80, .multiLine = true});
+  auto box = MakeWideBox({.place = {.width = 300, .height = 80}, .multiLine = true});
   box->Text("HHHHHH\r\nHHHHHH");
   box->SetSelection(TextPoint{1, 2}, TextPoint{2, 3});
   box->Redraw();
@@ -119,7 +119,7 @@ TEST_F(TextBoxRenderTest, SelectedTextTakesItsColourInsideTheBand) {
 // Text never leaves the text rectangle: a line longer than the box stops at its right edge,
 // and the border keeps its two lines.
 TEST_F(TextBoxRenderTest, TextIsClippedToTheTextArea) {
-  auto box = MakeWideBox({.width = 120, .height = 40, .borderColor = RGB(255, 0, 0)});
+  auto box = MakeWideBox({.place = {.width = 120, .height = 40}, .borderColor = RGB(255, 0, 0)});
   box->Text("HHHHHHHHHHHHHHHH");
   box->Redraw();
   const test::PixelBuffer pixels = SurfaceOf(*box);
@@ -134,7 +134,7 @@ TEST_F(TextBoxRenderTest, TextIsClippedToTheTextArea) {
 // The darkest pixel of the text: black while enabled, the disabled grey while disabled; an
 // empty box draws no text at all.
 TEST_F(TextBoxRenderTest, DisabledAndEmptyBoxes) {
-  auto box = MakeWideBox({.width = 200, .height = 40, .borderShown = false});
+  auto box = MakeWideBox({.place = {.width = 200, .height = 40}, .borderShown = false});
   auto darkest = [&] {
     box->Redraw();
     const test::PixelBuffer pixels = SurfaceOf(*box);
@@ -152,7 +152,7 @@ TEST_F(TextBoxRenderTest, DisabledAndEmptyBoxes) {
 // A glow radius of 0 has no halo to spread and still draws the text; a select-all whose first
 // paragraph is empty draws its band.
 TEST_F(TextBoxRenderTest, GlowRadiusZeroAndEmptyFirstParagraph) {
-  auto box = MakeWideBox({.width = 200, .height = 80, .multiLine = true});
+  auto box = MakeWideBox({.place = {.width = 200, .height = 80}, .multiLine = true});
   box->Text("\r\nHHH");
   box->SetFont({.glowOn = true, .glowColour = RGB(255, 0, 0), .glowRadius = 0});
   box->Redraw();
@@ -170,7 +170,7 @@ TEST_F(TextBoxRenderTest, GlowRadiusZeroAndEmptyFirstParagraph) {
 TEST_F(TextBoxRenderTest, FrameStyleFollowsTheState) {
   StatePainter style;
   ASSERT_TRUE(style.SetColorMode(0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080, 0, 3, 0));
-  auto box = MakeWideBox({.width = 120, .height = 40, .style = &style});
+  auto box = MakeWideBox({.place = {.width = 120, .height = 40}, .style = &style});
   auto edge = [&] {
     box->Redraw();
     return SurfaceOf(*box).RgbAt(1, 20);
@@ -185,7 +185,7 @@ TEST_F(TextBoxRenderTest, FrameStyleFollowsTheState) {
 // A blink restores the frame under the caret and presents only the caret's pixels; the frame
 // itself is never drawn again. Unfocused, the caret neither shows nor blinks.
 TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
-  auto box = MakeWideBox({.width = 200, .height = 40, .borderShown = false, .caretColor = kBlue,
+  auto box = MakeWideBox({.place = {.width = 200, .height = 40}, .borderShown = false, .caretColor = kBlue,
                           .caretAlpha = 255});
   box->Text("HH");
   box->Redraw();
@@ -223,7 +223,7 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
   // A repaint while it blinks keeps the caret; losing the focus stops the blink at the next tick.
   box->Redraw();
   EXPECT_TRUE(caretDrawn());
-  auto other = MakeBox({.y = 50});
+  auto other = MakeBox({.place = {.y = 50}});
   ASSERT_TRUE(other->SetFocus(false));
   box->OnTimer(nullptr, WM_TIMER, box->CaretTimer(), 0);
   EXPECT_EQ(box->CaretTimer(), 0u);
@@ -233,7 +233,7 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
 // A capture through the paint encodes the box without the image beside the text, presents
 // nothing and leaves the kept frame alone.
 TEST_F(TextBoxRenderTest, CaptureLeavesOutTheImageAndPresentsNothing) {
-  auto box = MakeWideBox({.width = 160, .height = 40, .borderShown = false});
+  auto box = MakeWideBox({.place = {.width = 160, .height = 40}, .borderShown = false});
   const OwnedGdipBitmap red = NewArgbBitmap(20, 20);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) Gdiplus::DllExports::GdipBitmapSetPixel(red.get(), x, y, 0xFFFF0000);

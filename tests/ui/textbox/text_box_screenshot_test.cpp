@@ -22,13 +22,15 @@ TEST_F(TextBoxScreenshotTest, SpinModeAndImage) {
   ArrowDownImage = LoadBuiltinResource(IDR_ARROW_DOWN_IMAGE);
   ArrowRightImage = LoadBuiltinResource(IDR_ARROW_RIGHT_IMAGE);
   ASSERT_TRUE(CreateForm(true, 240, 130));
-  auto spin = MakeBox({.x = 20, .y = 20, .width = 120, .height = 28, .text = "50", .backAlpha = 255,
+  auto spin = MakeBox({.place = {.x = 20, .y = 20, .width = 120, .height = 28}, .text = "50", .backAlpha = 255,
                        .inputMode = kInputDigits});
   spin->SpinMode(1);
   // Drawn in the font's own widths, as the program measures.
   spin->SetMeasurer(nullptr);
   spin->Text("50");
-  auto pictured = MakeBox({.x = 20, .y = 70, .width = 160, .height = 40, .text = "picture", .backAlpha = 255});
+  auto pictured = MakeBox({.place = {.x = 20, .y = 70, .width = 160, .height = 40},
+                           .text = "picture",
+                           .backAlpha = 255});
   const OwnedGdipBitmap bitmap = NewArgbBitmap(24, 24);
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x) Gdiplus::DllExports::GdipBitmapSetPixel(bitmap.get(), x, y, x < 12 ? 0xFFE03020 : 0xFF2060E0);
@@ -69,7 +71,7 @@ TEST_F(TextBoxScreenshotTest, SpinModeAndImage) {
 TEST_F(TextBoxScreenshotTest, EditingAndTimeField) {
   ScrollArrowImage = LoadBuiltinResource(IDR_SCROLL_ARROW_IMAGE);
   ASSERT_TRUE(CreateForm(true, 460, 200));
-  auto box = MakeBox({.x = 10, .y = 10, .width = 240, .height = 120, .backAlpha = 255,
+  auto box = MakeBox({.place = {.x = 10, .y = 10, .width = 240, .height = 120}, .backAlpha = 255,
                       .borderColor = RGB(120, 120, 120), .multiLine = true});
   box->SetMeasurer(nullptr);
   box->SetFont({.colour = RGB(30, 30, 30), .size = 16});
@@ -85,7 +87,7 @@ TEST_F(TextBoxScreenshotTest, EditingAndTimeField) {
   StatePainter frame;
   const ByteSet frameImage = LoadBuiltinResource(IDR_TIME_FIELD_FRAME_IMAGE);
   ASSERT_TRUE(frame.SetNineGridMode(frameImage, frameImage, frameImage, frameImage, 10, 5));
-  auto field = MakeBox({.x = 290, .y = 20, .width = 150, .height = 120, .text = "05", .backColor = 0x303030,
+  auto field = MakeBox({.place = {.x = 290, .y = 20, .width = 150, .height = 120}, .text = "05", .backColor = 0x303030,
                         .backAlpha = 0, .borderShown = false, .style = &frame, .inputMode = kInputDigits,
                         .spacing = 12, .alignment = kTextAlignCentre, .maxLength = 2, .leftPadding = 0,
                         .topPadding = -20});

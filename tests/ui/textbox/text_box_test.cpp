@@ -51,7 +51,7 @@ TEST_F(TextBoxTest, CreationDefaults) {
   EXPECT_EQ(box->GetScrollBar().Visible(), 0);
   EXPECT_EQ(box->GetSpinButton().Visible(), 0);
 
-  EXPECT_EQ(box->Create(window, {.width = 300, .text = "x"}), index) << "created once";
+  EXPECT_EQ(box->Create(window, {.place = {.width = 300}, .text = "x"}), index) << "created once";
   EXPECT_EQ(box->Width(), 100);
   EXPECT_EQ(box->Text(), "");
 }
@@ -59,10 +59,7 @@ TEST_F(TextBoxTest, CreationDefaults) {
 // The countdown window's time fields.
 TEST_F(TextBoxTest, TimeFieldForm) {
   const StatePainter painter;
-  auto box = MakeBox({.x = 195,
-                      .y = 10,
-                      .width = 150,
-                      .height = 120,
+  auto box = MakeBox({.place = {.x = 195, .y = 10, .width = 150, .height = 120},
                       .text = "05",
                       .backColor = 0xFFFFFF,
                       .backAlpha = 0,
@@ -110,7 +107,7 @@ TEST_F(TextBoxTest, CreationRules) {
   EXPECT_EQ(multi->GetScrollBar().Visible(), 1);
   EXPECT_NE(multi->GetScrollBar().Disabled(), 0) << "nothing to scroll yet";
 
-  auto single = MakeBox({.y = 100, .spacing = 0, .scrollBarShown = true, .caretColor = 0, .caretAlpha = 0,
+  auto single = MakeBox({.place = {.y = 100}, .spacing = 0, .scrollBarShown = true, .caretColor = 0, .caretAlpha = 0,
                          .leftPadding = 0});
   EXPECT_FALSE(single->Frame().scrollBarShown);
   EXPECT_EQ(single->Look().caretColor, kTextGreyColor);
@@ -135,7 +132,7 @@ TEST_F(TextBoxTest, ReusedIndexStartsFromACleanRecord) {
   const int index = earlier->index();
   earlier->SetFont({.name = "宋体", .size = 30});
   earlier->SetDrawHook([](const EventArgs&) -> intptr_t { return 0; }, true);
-  earlier->SetGlowEffect({.size = 4, .colour1 = 0xFF00FF00u});
+  earlier->SetGlowEffect({.size = 4, .normalColour = 0xFF00FF00u});
   ASSERT_FALSE(entry()->Component(index)->font.IsEmpty());
   earlier->CloseComponent();
 
@@ -284,7 +281,7 @@ TEST_F(TextBoxTest, DigitsFieldRefusesLettersByEveryRoad) {
   EXPECT_EQ(box->Text(), "5") << "the text property";
   EXPECT_EQ(box->GetLastInsertedText(), "5F") << "kept as handed in";
 
-  auto letters = MakeBox({.y = 100, .text = "x9y", .inputMode = kInputLetters});
+  auto letters = MakeBox({.place = {.y = 100}, .text = "x9y", .inputMode = kInputLetters});
   EXPECT_EQ(letters->Text(), "xy");
 }
 
@@ -387,7 +384,7 @@ TEST_F(TextBoxTest, ScrollRangeAndKeepingTheCaretInView) {
 }
 
 TEST_F(TextBoxTest, ScrollingAWideSingleLine) {
-  auto box = MakeBox({.width = 122});
+  auto box = MakeBox({.place = {.width = 122}});
   box->Text(std::string(30, 'w'));
   EXPECT_EQ(box->EnsureCaretVisible(box->Caret()), 1);
   EXPECT_EQ(box->Metrics().horizontalOffset, 300 - box->Metrics().TextWidth()) << "the end in view, no further";

@@ -15,7 +15,7 @@ using TextBoxTypingTest = test::TextBoxFixture;
 // Characters typed into the focused box go through the input filter and the maximum length;
 // Backspace takes the character before the caret, or the selection.
 TEST_F(TextBoxTypingTest, TypedCharactersAndBackspaceEditAtTheCaret) {
-  auto box = MakeBox({.width = 150, .height = 40, .inputMode = kInputDigits, .maxLength = 2});
+  auto box = MakeBox({.place = {.width = 150, .height = 40}, .inputMode = kInputDigits, .maxLength = 2});
   box->Text("00");
   SendMessageW(window, WM_CHAR, L'\b', 0);
   EXPECT_EQ(box->Text(), "00") << "the form keeps the keys while no box has the focus";
@@ -43,7 +43,7 @@ TEST_F(TextBoxTypingTest, TypedCharactersAndBackspaceEditAtTheCaret) {
 
 // The visible line is drawn in the box's font colour inside the text rectangle.
 TEST_F(TextBoxTypingTest, TheVisibleTextIsDrawnInTheFontColour) {
-  auto box = MakeBox({.width = 200, .height = 60, .backColor = 0, .backAlpha = 255, .borderShown = false});
+  auto box = MakeBox({.place = {.width = 200, .height = 60}, .backColor = 0, .backAlpha = 255, .borderShown = false});
   box->SetFont({.colour = RGB(255, 255, 0), .size = 30});
   box->Text("88");
   box->Redraw();

@@ -35,7 +35,7 @@ class CheckBoxInputTest : public test::LibraryTest {
     options.backgroundColor = RGB(240, 240, 240);
     window = form.Create(options);
     ASSERT_NE(window, nullptr);
-    ASSERT_GE(box.Create(window, {.x = 20, .y = 20, .width = 100, .caption = "提醒"}), 1);
+    ASSERT_GE(box.Create(window, {.place = {.x = 20, .y = 20, .width = 100}, .caption = "提醒"}), 1);
     SetForegroundWindow(window);
     test::PumpMessagesFor(100);
   }

@@ -102,13 +102,14 @@ TEST_F(CheckBoxTest, EachCreateGivesItsFaceKindAndSize) {
     CheckBoxFace face;
     SIZE size;
   } cases[] = {
-      {tick, tick.Create(window, {.x = 5, .y = 5, .caption = "提醒"}), kKindCheckBox, kFaceTickBox, {80, 25}},
-      {drawn, drawn.Create(window, {.y = 40, .animated = false}), kKindCheckBox, kFaceDrawnBox, {80, 25}},
-      {icon, icon.CreateIconButton(window, {.y = 70, .icon = ArrowRightImage}), kKindIconCheckBox, kFaceIconButton,
+      {tick, tick.Create(window, {.place = {.x = 5, .y = 5}, .caption = "提醒"}), kKindCheckBox, kFaceTickBox, {80, 25}},
+      {drawn, drawn.Create(window, {.place = {.y = 40}, .animated = false}), kKindCheckBox, kFaceDrawnBox, {80, 25}},
+      {icon, icon.CreateIconButton(window, {.place = {.y = 70},
+                                            .icon = ArrowRightImage}), kKindIconCheckBox, kFaceIconButton,
        {80, 25}},
-      {image, image.CreateImageButton(window, {.y = 100, .normalImage = CheckTickImage}), kKindImageCheckBox,
+      {image, image.CreateImageButton(window, {.place = {.y = 100}, .normalImage = CheckTickImage}), kKindImageCheckBox,
        kFaceImageButton, {80, 25}},
-      {toggle, toggle.CreateSwitch(window, {.y = 130}), kKindSwitch, kFaceSwitch, {65, 26}},
+      {toggle, toggle.CreateSwitch(window, {.place = {.y = 130}}), kKindSwitch, kFaceSwitch, {65, 26}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -118,7 +119,7 @@ TEST_F(CheckBoxTest, EachCreateGivesItsFaceKindAndSize) {
     EXPECT_EQ(c.box.Width(), c.size.cx);
     EXPECT_EQ(c.box.Height(), c.size.cy);
   }
-  EXPECT_EQ(tick.Create(window, {.x = 100}), cases[0].index) << "created once";
+  EXPECT_EQ(tick.Create(window, {.place = {.x = 100}}), cases[0].index) << "created once";
   EXPECT_EQ(tick.Left(), 5);
   test::TestWindow plain;
   CheckBox refused;
@@ -127,7 +128,7 @@ TEST_F(CheckBoxTest, EachCreateGivesItsFaceKindAndSize) {
 
 TEST_F(CheckBoxTest, CheckedWithoutAnimationShowsTheRestingLookAtOnce) {
   CheckBox box;
-  ASSERT_GE(box.Create(window, {.x = 10, .y = 10}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.x = 10, .y = 10}}), 1);
   ExpectRestingTickBox(box, false);
   presenter.calls.clear();
   EXPECT_TRUE(box.Checked(true, true));
@@ -139,7 +140,7 @@ TEST_F(CheckBoxTest, CheckedWithoutAnimationShowsTheRestingLookAtOnce) {
   ExpectRestingTickBox(box, false);
 
   CheckBox createdChecked;
-  ASSERT_GE(createdChecked.Create(window, {.x = 10, .y = 50, .checked = true}), 1);
+  ASSERT_GE(createdChecked.Create(window, {.place = {.x = 10, .y = 50}, .checked = true}), 1);
   ExpectRestingTickBox(createdChecked, true);
 }
 
@@ -147,7 +148,7 @@ TEST_F(CheckBoxTest, CheckedWithoutAnimationShowsTheRestingLookAtOnce) {
 // while it runs starts the other direction from its first frame.
 TEST_F(CheckBoxTest, TheAnimationEndsInTheRestingLookAndStopsItsTimer) {
   CheckBox box;
-  ASSERT_GE(box.Create(window, {.x = 10, .y = 10}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.x = 10, .y = 10}}), 1);
   Click(box);
   EXPECT_TRUE(box.Checked());
   EXPECT_NE(box.AnimationTimerId(), 0u);
@@ -177,7 +178,7 @@ TEST_F(CheckBoxTest, TheAnimationEndsInTheRestingLookAndStopsItsTimer) {
 
 TEST_F(CheckBoxTest, LeavingCancelsThePressAndKeysDoNotToggle) {
   CheckBox box;
-  ASSERT_GE(box.Create(window, {.x = 10, .y = 10}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.x = 10, .y = 10}}), 1);
   int clicks = 0;
   bool stateSeen = false;
   box.SetClickHandler([&](const EventArgs&) {
@@ -209,7 +210,7 @@ TEST_F(CheckBoxTest, LeavingCancelsThePressAndKeysDoNotToggle) {
 TEST_F(CheckBoxTest, AnImageSetFillsItsMissingImagesAndFadesItsHover) {
   const ByteSet on = ArrowRightImage, off = CheckTickImage;
   CheckBox box;
-  ASSERT_GE(box.Create(window, {.x = 10, .y = 10}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.x = 10, .y = 10}}), 1);
   box.SetStateImageSet({.checkedNormal = on, .uncheckedNormal = off}, true);
   const CheckBoxImageSet set = box.GetStateImageSet();
   for (const ByteSet* image : {&set.checkedHover, &set.checkedPressed, &set.checkedDisabled})
@@ -229,7 +230,7 @@ TEST_F(CheckBoxTest, AnImageSetFillsItsMissingImagesAndFadesItsHover) {
 
 TEST_F(CheckBoxTest, TheDrawnBoxShowsTheRecolouredTickWhenChecked) {
   CheckBox box;
-  ASSERT_GE(box.Create(window, {.x = 10, .y = 10, .animated = false}), 1);
+  ASSERT_GE(box.Create(window, {.place = {.x = 10, .y = 10}, .animated = false}), 1);
   MoveFormAwayFromPointer();
   auto tickPixels = [&] {
     const PixelBuffer surface = SurfaceOf(box);
@@ -273,7 +274,7 @@ TEST_F(CheckBoxTest, RecolorImageTintsByDarknessAndLeavesWhiteAndClearPixels) {
 
 TEST_F(CheckBoxTest, TheSwitchLaysOutByStateAndDrawsImagesOnlyWhenBothAreGiven) {
   CheckBox toggle;
-  ASSERT_GE(toggle.CreateSwitch(window, {.x = 10, .y = 10}), 1);
+  ASSERT_GE(toggle.CreateSwitch(window, {.place = {.x = 10, .y = 10}}), 1);
   EXPECT_EQ(toggle.GetFont().colour, 0xFFFFFFu);
   struct Case {
     bool checked;

@@ -66,11 +66,11 @@ class ColorPickerTest : public test::ControlTest {
 
 TEST_F(ColorPickerTest, LayoutPutsTheSwatchAndTheDropPartInsideTheBorder) {
   ColorPicker framed, bare, wide;
-  ASSERT_GE(framed.Create(window, {.x = 10, .y = 10}), 1);
-  ASSERT_GE(bare.Create(window, {.x = 10, .y = 50, .frame = false}), 1);
-  ASSERT_GE(wide.Create(window, {.x = 10, .y = 90, .width = 150, .height = 30}), 1);
+  ASSERT_GE(framed.Create(window, {.place = {.x = 10, .y = 10}}), 1);
+  ASSERT_GE(bare.Create(window, {.place = {.x = 10, .y = 50}, .frame = false}), 1);
+  ASSERT_GE(wide.Create(window, {.place = {.x = 10, .y = 90, .width = 150, .height = 30}}), 1);
   EXPECT_EQ(GetComponentKind(window, framed.GetComponentIndex()), kKindColorPicker);
-  EXPECT_EQ(framed.Create(window, {.x = 99}), framed.GetComponentIndex()) << "created once";
+  EXPECT_EQ(framed.Create(window, {.place = {.x = 99}}), framed.GetComponentIndex()) << "created once";
   const struct {
     const ColorPicker* picker;
     std::vector<LONG> swatch, drop;
@@ -97,7 +97,7 @@ TEST_F(ColorPickerTest, LayoutPutsTheSwatchAndTheDropPartInsideTheBorder) {
 
 TEST_F(ColorPickerTest, AClickOpensTheDialogWithTheColourAndReportsItsAnswer) {
   ColorPicker picker;
-  const int index = picker.Create(window, {.x = 20, .y = 20, .color = RGB(245, 132, 83)});
+  const int index = picker.Create(window, {.place = {.x = 20, .y = 20}, .color = RGB(245, 132, 83)});
   ASSERT_GE(index, 1);
   std::vector<std::vector<intptr_t>> chosen, cancelled;
   picker.SetColorChosenHandler([&](const EventArgs& args) -> intptr_t {
@@ -154,7 +154,7 @@ TEST_F(ColorPickerTest, AClickOpensTheDialogWithTheColourAndReportsItsAnswer) {
 // The arrow turns red only while the pointer is on the drop part.
 TEST_F(ColorPickerTest, TheDropArrowIsHighlightedUnderThePointer) {
   ColorPicker picker;
-  ASSERT_GE(picker.Create(window, {.x = 20, .y = 20}), 1);
+  ASSERT_GE(picker.Create(window, {.place = {.x = 20, .y = 20}}), 1);
   const int plain = RedTint(picker);
   EXPECT_LT(plain, 20);
   Mouse(WM_MOUSEMOVE, picker, 20, 10);

@@ -76,13 +76,13 @@ class ProgressBarTest : public test::ControlTest {
 
 TEST_F(ProgressBarTest, PositionIsHeldToTheMaximumAndRaisesItsEventOnChange) {
   ProgressBar bar;
-  const int index = bar.Create(window, {.x = 10, .y = 10, .position = 20});
+  const int index = bar.Create(window, {.place = {.x = 10, .y = 10}, .position = 20});
   ASSERT_GE(index, 1);
   EXPECT_EQ(GetComponentKind(window, index), kKindProgressBar);
   EXPECT_EQ(bar.Width(), 150);
   EXPECT_EQ(bar.Height(), 16);
   EXPECT_EQ(bar.GetMaximum(), 100);
-  EXPECT_EQ(bar.Create(window, {.x = 50}), index) << "created once";
+  EXPECT_EQ(bar.Create(window, {.place = {.x = 50}}), index) << "created once";
   ProgressBar orphan;
   const test::TestWindow ordinary;
   EXPECT_EQ(orphan.Create(ordinary.hwnd()), 0);
@@ -113,9 +113,9 @@ TEST_F(ProgressBarTest, PositionIsHeldToTheMaximumAndRaisesItsEventOnChange) {
 // shows where it is not filled; a maximum of 0 fills nothing.
 TEST_F(ProgressBarTest, ThePictureIsFilledToThePositionsShare) {
   ProgressBar flat, rounded, empty;
-  ASSERT_GE(flat.Create(window, {.x = 10, .y = 10, .position = 50, .shape = kProgressRectangle}), 1);
-  ASSERT_GE(rounded.Create(window, {.x = 10, .y = 40, .position = 50}), 1);
-  ASSERT_GE(empty.Create(window, {.x = 10, .y = 70, .maximum = 0, .position = 50}), 1);
+  ASSERT_GE(flat.Create(window, {.place = {.x = 10, .y = 10}, .position = 50, .shape = kProgressRectangle}), 1);
+  ASSERT_GE(rounded.Create(window, {.place = {.x = 10, .y = 40}, .position = 50}), 1);
+  ASSERT_GE(empty.Create(window, {.place = {.x = 10, .y = 70}, .maximum = 0, .position = 50}), 1);
 
   const PixelBuffer f = SurfaceOf(flat);
   ASSERT_EQ(f.width, 150);
@@ -133,8 +133,8 @@ TEST_F(ProgressBarTest, ThePictureIsFilledToThePositionsShare) {
 
 TEST_F(ProgressBarTest, TheTextShowsThePercentageInTheFormat) {
   ProgressBar plain, text;
-  ASSERT_GE(plain.Create(window, {.x = 10, .y = 10, .height = 24, .position = 37}), 1);
-  ASSERT_GE(text.Create(window, {.x = 10, .y = 50, .height = 24, .position = 37, .showText = true}), 1);
+  ASSERT_GE(plain.Create(window, {.place = {.x = 10, .y = 10, .height = 24}, .position = 37}), 1);
+  ASSERT_GE(text.Create(window, {.place = {.x = 10, .y = 50, .height = 24}, .position = 37, .showText = true}), 1);
   text.SetFont({.colour = RGB(0, 0, 0), .size = 14});
   text.Redraw();
   const PixelBuffer without = SurfaceOf(plain), with = SurfaceOf(text);
@@ -150,7 +150,7 @@ TEST_F(ProgressBarTest, TheTextShowsThePercentageInTheFormat) {
 // pixels, and the sweep stops once past the right edge; the destroy stops both timers.
 TEST_F(ProgressBarTest, TheLightSweepsOnTicksAndStopsWithTheControl) {
   ProgressBar bar;
-  ASSERT_GE(bar.Create(window, {.x = 10, .y = 10, .position = 100, .lightStyle = 2}), 1);
+  ASSERT_GE(bar.Create(window, {.place = {.x = 10, .y = 10}, .position = 100, .lightStyle = 2}), 1);
   EXPECT_EQ(bar.LightWidth(), 161);
   EXPECT_EQ(bar.LightHeight(), 28);
   EXPECT_EQ(bar.LightX(), -161);
@@ -179,7 +179,7 @@ TEST_F(ProgressBarTest, TheLightSweepsOnTicksAndStopsWithTheControl) {
   EXPECT_EQ(bar.LightTimerId(), light) << "the light timer goes on";
 
   ProgressBar none;
-  ASSERT_GE(none.Create(window, {.y = 40, .lightStyle = 4}), 1);
+  ASSERT_GE(none.Create(window, {.place = {.y = 40}, .lightStyle = 4}), 1);
   EXPECT_EQ(none.LightTimerId(), 0u);
   EXPECT_EQ(none.LightWidth(), 0);
 
@@ -217,7 +217,7 @@ TEST_F(ProgressBarTest, Screenshot) {
     for (int column = 0; column < 3; ++column) {
       ProgressBar& bar = bars[row * 3 + column];
       const bool lit = column == 2;
-      ASSERT_GE(bar.Create(window, {.x = 10 + 115 * column, .y = 20 + 30 * row, .width = 105, .height = 18,
+      ASSERT_GE(bar.Create(window, {.place = {.x = 10 + 115 * column, .y = 20 + 30 * row, .width = 105, .height = 18},
                                     .position = lit ? 100 : positions[column], .shape = shapes[row],
                                     .lightStyle = lit ? 1 + row : 0}),
                 1);
@@ -227,12 +227,15 @@ TEST_F(ProgressBarTest, Screenshot) {
       }
     }
   ProgressBar text, twoColours;
-  ASSERT_GE(text.Create(window, {.x = 10, .y = 120, .width = 160, .height = 22, .position = 64, .showText = true,
+  ASSERT_GE(text.Create(window, {.place = {.x = 10,
+                                           .y = 120,
+                                           .width = 160,
+                                           .height = 22}, .position = 64, .showText = true,
                                  .textFormat = "下载 $%"}),
             1);
   text.SetFont({.colour = RGB(255, 255, 255)});
   text.Redraw();
-  ASSERT_GE(twoColours.Create(window, {.x = 185, .y = 120, .width = 160, .height = 22, .position = 80,
+  ASSERT_GE(twoColours.Create(window, {.place = {.x = 185, .y = 120, .width = 160, .height = 22}, .position = 80,
                                        .shape = kProgressPill, .gradientStart = RGB(255, 120, 0),
                                        .gradientEnd = RGB(220, 0, 120)}),
             1);

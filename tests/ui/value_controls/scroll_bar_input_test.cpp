@@ -33,7 +33,7 @@ class ScrollBarInputTest : public test::LibraryTest {
     options.backgroundColor = RGB(240, 240, 240);
     window = form.Create(options);
     ASSERT_NE(window, nullptr);
-    ASSERT_GE(bar.Create(window, {.x = 100, .y = 20, .baseColor = RGB(0, 120, 215)}), 1);
+    ASSERT_GE(bar.Create(window, {.place = {.x = 100, .y = 20}, .baseColor = RGB(0, 120, 215)}), 1);
     SetForegroundWindow(window);
     test::PumpMessagesFor(100);
   }

@@ -50,7 +50,7 @@ class ScrollBarTest : public ControlTest {
   }
 
   std::unique_ptr<ScrollBar> MakeBar(ScrollBarCreateOptions options = {}) {
-    if (options.x == 0 && options.y == 0) options.x = kBarX, options.y = kBarY;
+    if (options.place.x == 0 && options.place.y == 0) options.place.x = kBarX, options.place.y = kBarY;
     if (options.baseColor == 0) options.baseColor = kBase;
     auto bar = std::make_unique<ScrollBar>();
     bar->Create(window, options);
@@ -106,7 +106,7 @@ TEST_F(ScrollBarTest, CreationRefusesForeignWindowsAndPutsTheBarInTheTopLayer) {
   EXPECT_EQ(bar->Height(), 100);
   EXPECT_EQ(bar->GetWheelStep(), 1);
   EXPECT_EQ(bar->HotPart(), kScrollPartNone);
-  EXPECT_EQ(bar->Create(window, {.width = 40}), index) << "created once";
+  EXPECT_EQ(bar->Create(window, {.place = {.width = 40}}), index) << "created once";
   EXPECT_EQ(bar->Width(), 14);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ScrollBarTest, GeometryTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " arrow " << c.arrow << " position "
                                     << c.position);
-    auto bar = MakeBar({.width = c.width, .height = c.height, .minimum = c.minimum, .maximum = c.maximum,
+    auto bar = MakeBar({.place = {.width = c.width, .height = c.height}, .minimum = c.minimum, .maximum = c.maximum,
                         .position = c.position, .arrowLength = c.arrow});
     bar->SetThumbLength(c.thumbLength);
     bar->LayoutThumb();
@@ -183,7 +183,7 @@ TEST_F(ScrollBarTest, HitTestTriesThumbArrowsThenTrackWithEdgesIncluded) {
     EXPECT_EQ(bar->HitTest(kBarX + c.x, kBarY + c.y), c.part) << "host coordinates";
   }
   // Without arrows their empty rectangles catch nothing.
-  auto bare = MakeBar({.x = 150, .arrowLength = 0});
+  auto bare = MakeBar({.place = {.x = 150}, .arrowLength = 0});
   EXPECT_EQ(bare->HitTestAt(5, 0), kScrollPartTrack);
   EXPECT_EQ(bare->HitTestAt(5, 99), kScrollPartTrack);
 }
@@ -317,7 +317,7 @@ TEST_F(ScrollBarTest, ThumbDragFollowsThePointer) {
   EXPECT_FALSE(bar->ButtonDown());
 
   // Without free length a drag step has no ratio: it gives the minimum.
-  auto tight = MakeBar({.x = 200, .height = 60, .position = 50});
+  auto tight = MakeBar({.place = {.x = 200, .height = 60}, .position = 50});
   tight->BeginThumbDrag(MAKELPARAM(200, kBarY + 20));
   events.clear();
   EXPECT_EQ(tight->Scroll(MAKELPARAM(200, kBarY + 25), kScrollThumbDrag), 1);
@@ -457,7 +457,7 @@ TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilReleaseOrTheMouseGoesElsewher
   ASSERT_NE(bar->RepeatTimerId(), 0u);
   bar->CloseComponent();
   EXPECT_EQ(bar->RepeatTimerId(), 0u);
-  auto other = MakeBar({.x = 150});
+  auto other = MakeBar({.place = {.x = 150}});
   Mouse(WM_MOUSEMOVE, *other, 5, 90);
   Mouse(WM_LBUTTONDOWN, *other, 5, 90, MK_LBUTTON);
   const UINT_PTR orphan = other->RepeatTimerId();
@@ -470,7 +470,7 @@ TEST_F(ScrollBarTest, HeldArrowsAndTrackRepeatUntilReleaseOrTheMouseGoesElsewher
 // the suppress flag and the extra value stay with the object.
 TEST_F(ScrollBarTest, ADestroyedBarComesBackAsNew) {
   ASSERT_TRUE(CreateBarForm(300, 300));
-  auto fresh = MakeBar({.x = 200});
+  auto fresh = MakeBar({.place = {.x = 200}});
   fresh->SetPositionChangedHandler(nullptr);
 
   auto bar = MakeBar({.minimum = 0, .maximum = 7, .position = 5, .fadeMode = true, .style = kScrollBarSquare,
@@ -493,7 +493,7 @@ TEST_F(ScrollBarTest, ADestroyedBarComesBackAsNew) {
   EXPECT_EQ(bar->GetArrowLength(), 12);
   EXPECT_EQ(bar->Colors(), colors);
 
-  ASSERT_GE(bar->Create(window, {.x = kBarX, .y = kBarY, .baseColor = kBase}), 1);
+  ASSERT_GE(bar->Create(window, {.place = {.x = kBarX, .y = kBarY}, .baseColor = kBase}), 1);
   EXPECT_EQ(bar->GetPartRects(), fresh->GetPartRects());
   EXPECT_EQ(Surface(*bar).pixels, Surface(*fresh).pixels) << "no painter, fade or press of the old bar";
   EXPECT_EQ(bar->Colors(), fresh->Colors());
@@ -521,10 +521,10 @@ TEST_F(ScrollBarTest, ADestroyedBarComesBackAsNew) {
 TEST_F(ScrollBarTest, ABarOutOfTheTopLayerIsComposedInTheZOrder) {
   ASSERT_TRUE(CreateBarForm());
   auto inner = MakeBar({.inTopLayer = false});
-  auto outer = MakeBar({.x = 150});
+  auto outer = MakeBar({.place = {.x = 150}});
   EXPECT_EQ(inner->TopLayer(false, false), 0);
   EXPECT_EQ(outer->TopLayer(false, false), 1);
-  auto cover = MakeControl({.x = kBarX - 5, .y = kBarY, .width = 80, .height = 100}, RGB(0, 255, 0));
+  auto cover = MakeControl({.place = {.x = kBarX - 5, .y = kBarY, .width = 80, .height = 100}}, RGB(0, 255, 0));
   GdiFlush();
   const PixelBuffer picture = test::ReadDibPixels(ComposeWindowImage(window).Bitmap());
   EXPECT_EQ(picture.RgbAt(kBarX + 6, kBarY + 60), 0x00FF00u) << "the sibling over the embedded bar";
@@ -534,8 +534,8 @@ TEST_F(ScrollBarTest, ABarOutOfTheTopLayerIsComposedInTheZOrder) {
 // Showing the bar passes the visibility notice on to its parent; hiding does not.
 TEST_F(ScrollBarTest, ShowingPassesTheVisibilityNoticeToTheParent) {
   ASSERT_TRUE(CreateBarForm());
-  auto parent = MakeControl({.x = 10, .y = 10, .width = 250, .height = 160});
-  auto bar = MakeBar({.parent = parent->index(), .x = 200, .y = 10, .visible = false});
+  auto parent = MakeControl({.place = {.x = 10, .y = 10, .width = 250, .height = 160}});
+  auto bar = MakeBar({.place = {.parent = parent->index(), .x = 200, .y = 10}, .visible = false});
   ASSERT_EQ(bar->GetParentIndex(), parent->index());
   const auto notices = [&] {
     return std::count(parent->messages.begin(), parent->messages.end(), private_message::kVisibilityChanged);
@@ -576,7 +576,7 @@ TEST_F(ScrollBarTest, HotTrackRepaintsOnceHotThumbEveryMove) {
 TEST_F(ScrollBarTest, FadeModeDrawsOnlyWhileThePointerIsOver) {
   ASSERT_TRUE(CreateBarForm());
   auto faded = MakeBar({.fadeMode = true});
-  auto shown = MakeBar({.x = 150});
+  auto shown = MakeBar({.place = {.x = 150}});
   EXPECT_TRUE(Empty(Surface(*faded)));
   EXPECT_FALSE(Empty(Surface(*shown))) << "without fade mode the idle bar shows";
 
@@ -604,7 +604,7 @@ TEST_F(ScrollBarTest, FadeModeDrawsOnlyWhileThePointerIsOver) {
 TEST_F(ScrollBarTest, RoundedAndSquareStylesByPixels) {
   ASSERT_TRUE(CreateBarForm());
   auto rounded = MakeBar({.style = kScrollBarRounded});
-  auto square = MakeBar({.x = 150, .style = kScrollBarSquare});
+  auto square = MakeBar({.place = {.x = 150}, .style = kScrollBarSquare});
   const PixelBuffer r = Surface(*rounded), s = Surface(*square);
 
   // The rounded track's top is a half circle; the square one fills its corner.
@@ -653,8 +653,8 @@ TEST_F(ScrollBarTest, PartPaintersReplaceTheVectorDrawing) {
 // A hovered rounded bar and a square one on a form, for people to look at.
 TEST_F(ScrollBarTest, Screenshot) {
   ASSERT_TRUE(CreateBarForm(200, 160));
-  auto rounded = MakeBar({.x = 60, .y = 20, .height = 120, .position = 30});
-  auto square = MakeBar({.x = 120, .y = 20, .height = 120, .position = 30, .style = kScrollBarSquare});
+  auto rounded = MakeBar({.place = {.x = 60, .y = 20, .height = 120}, .position = 30});
+  auto square = MakeBar({.place = {.x = 120, .y = 20, .height = 120}, .position = 30, .style = kScrollBarSquare});
   Mouse(WM_MOUSEMOVE, *rounded, 6, rounded->GetPartRects()[3].top + 10);
   ASSERT_EQ(rounded->HotPart(), kScrollPartThumb);
   const MemoryDc composed = ComposeWindowImage(window);

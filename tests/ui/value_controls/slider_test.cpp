@@ -65,7 +65,7 @@ class SliderTest : public test::ControlTest {
 };
 
 TEST_F(SliderTest, CreationAddsTheEndMarginAndLaysOutTrackAndThumb) {
-  auto plain = MakeSlider({.x = 10, .y = 10});
+  auto plain = MakeSlider({.place = {.x = 10, .y = 10}});
   ASSERT_TRUE(plain);
   EXPECT_EQ(GetComponentKind(window, plain->GetComponentIndex()), kKindSlider);
   const RECT bounds = plain->GetBounds();
@@ -77,11 +77,11 @@ TEST_F(SliderTest, CreationAddsTheEndMarginAndLaysOutTrackAndThumb) {
   EXPECT_EQ(plain->Position(), 1);
   EXPECT_EQ(plain->GetMinimum(), 1);
   EXPECT_EQ(plain->GetMaximum(), 10);
-  EXPECT_EQ(plain->Create(window, {.x = 50}), plain->GetComponentIndex()) << "created once";
+  EXPECT_EQ(plain->Create(window, {.place = {.x = 50}}), plain->GetComponentIndex()) << "created once";
 
   // The settings window's opacity slider keeps its place and size; the hover diameter sizes
   // the thumb.
-  auto opacity = MakeSlider({.x = 20, .y = 60, .width = 200, .height = 20, .minimum = 1, .maximum = 255,
+  auto opacity = MakeSlider({.place = {.x = 20, .y = 60, .width = 200, .height = 20}, .minimum = 1, .maximum = 255,
                              .position = 200, .hoverThumbDiameter = 18, .endMargin = 0});
   ASSERT_TRUE(opacity);
   EXPECT_EQ(opacity->GetHostX(), 20);
@@ -90,7 +90,9 @@ TEST_F(SliderTest, CreationAddsTheEndMarginAndLaysOutTrackAndThumb) {
   EXPECT_EQ(opacity->ThumbRect().right - opacity->ThumbRect().left, 18);
   EXPECT_EQ(opacity->ThumbRect().bottom - opacity->ThumbRect().top, 18);
 
-  auto vertical = MakeSlider({.x = 300, .y = 40, .width = 16, .height = 100, .vertical = true, .position = 99});
+  auto vertical = MakeSlider({.place = {.x = 300, .y = 40, .width = 16, .height = 100},
+                              .vertical = true,
+                              .position = 99});
   ASSERT_TRUE(vertical);
   EXPECT_EQ(vertical->GetBounds().top, 25);
   EXPECT_EQ(vertical->Height(), 130);
@@ -104,7 +106,7 @@ TEST_F(SliderTest, CreationAddsTheEndMarginAndLaysOutTrackAndThumb) {
 
 // The thumb's left edge over the track (4 to 126, thumb 12 wide: 110 pixels for 9 steps).
 TEST_F(SliderTest, ThumbFollowsThePositionAndStaysOnTheTrack) {
-  auto slider = MakeSlider({.x = 10, .y = 10});
+  auto slider = MakeSlider({.place = {.x = 10, .y = 10}});
   ASSERT_TRUE(slider);
   const struct {
     int position, left;
@@ -126,7 +128,7 @@ TEST_F(SliderTest, ThumbFollowsThePositionAndStaysOnTheTrack) {
 }
 
 TEST_F(SliderTest, KeysAndWheelStepOncePerChange) {
-  auto slider = MakeSlider({.x = 10, .y = 10, .minimum = 0, .maximum = 20, .position = 10, .lineStep = 2,
+  auto slider = MakeSlider({.place = {.x = 10, .y = 10}, .minimum = 0, .maximum = 20, .position = 10, .lineStep = 2,
                             .pageStep = 5});
   ASSERT_TRUE(slider);
   const int index = slider->GetComponentIndex();
@@ -171,7 +173,7 @@ TEST_F(SliderTest, KeysAndWheelStepOncePerChange) {
 }
 
 TEST_F(SliderTest, HitTestFindsThumbAndTrackOnEitherSide) {
-  auto slider = MakeSlider({.x = 10, .y = 10, .position = 5});  // thumb 52..64, track 4..126 at 6..10
+  auto slider = MakeSlider({.place = {.x = 10, .y = 10}, .position = 5});  // thumb 52..64, track 4..126 at 6..10
   ASSERT_TRUE(slider);
   const int x0 = slider->GetHostX(), y0 = slider->GetHostY();
   const struct {
@@ -184,7 +186,7 @@ TEST_F(SliderTest, HitTestFindsThumbAndTrackOnEitherSide) {
 
 // 110 pixels for 9 values: a value every 12.2 pixels, counted from the press.
 TEST_F(SliderTest, DraggingTheThumbMovesInWholeStepsAndEndsWithTheButtonOrTheLeave) {
-  auto slider = MakeSlider({.x = 10, .y = 10, .position = 3});
+  auto slider = MakeSlider({.place = {.x = 10, .y = 10}, .position = 3});
   ASSERT_TRUE(slider);
   const int index = slider->GetComponentIndex();
   const int grip = slider->ThumbRect().left + 6;  // 34
@@ -224,8 +226,8 @@ TEST_F(SliderTest, DraggingTheThumbMovesInWholeStepsAndEndsWithTheButtonOrTheLea
 }
 
 TEST_F(SliderTest, APressOnTheTrackJumpsOnlyWithTheJumpOption) {
-  auto still = MakeSlider({.x = 30, .y = 10, .position = 5});
-  auto jumping = MakeSlider({.x = 30, .y = 60, .position = 5, .jump = true});
+  auto still = MakeSlider({.place = {.x = 30, .y = 10}, .position = 5});
+  auto jumping = MakeSlider({.place = {.x = 30, .y = 60}, .position = 5, .jump = true});
   ASSERT_TRUE(still && jumping);
   Mouse(WM_LBUTTONDOWN, *still, 10, 8, MK_LBUTTON);
   Mouse(WM_LBUTTONUP, *still, 10, 8);
@@ -254,7 +256,7 @@ TEST_F(SliderTest, APressOnTheTrackJumpsOnlyWithTheJumpOption) {
 // The part before the thumb is filled in the filled colour, the rest of the track is not;
 // at the maximum the whole track is filled.
 TEST_F(SliderTest, TheFilledPartRunsToTheThumb) {
-  auto slider = MakeSlider({.x = 10, .y = 10, .width = 200, .minimum = 0, .maximum = 100, .position = 50,
+  auto slider = MakeSlider({.place = {.x = 10, .y = 10, .width = 200}, .minimum = 0, .maximum = 100, .position = 50,
                             .filledColor = RGB(0, 0, 255), .endMargin = 0});
   ASSERT_TRUE(slider);
   const auto blue = [](uint32_t p) { return (p >> 24) > 100 && (p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 120; };

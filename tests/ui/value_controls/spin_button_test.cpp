@@ -79,7 +79,7 @@ class SpinButtonTest : public ControlTest {
 
   std::unique_ptr<SpinButton> Make(bool stacked, int x, int y, int w, int h, int style = kSpinFilled) {
     auto spin = std::make_unique<SpinButton>();
-    EXPECT_GE(spin->Create(window, {.x = x, .y = y, .width = w, .height = h, .stacked = stacked}), 1);
+    EXPECT_GE(spin->Create(window, {.place = {.x = x, .y = y, .width = w, .height = h}, .stacked = stacked}), 1);
     if (style != kSpinFilled) spin->Style(style);
     return spin;
   }
@@ -130,7 +130,7 @@ TEST_F(SpinButtonTest, CreationTakesItsDefaultsOnceAndRefusesForeignWindows) {
   EXPECT_EQ(spin.AccentColor(), RGB(0, 136, 255));
   EXPECT_EQ(spin.Style(), kSpinFilled);
   EXPECT_EQ(spin.Gap(), 2);
-  EXPECT_EQ(spin.Create(window, {.width = 99, .stacked = true}), index) << "created once";
+  EXPECT_EQ(spin.Create(window, {.place = {.width = 99}, .stacked = true}), index) << "created once";
   EXPECT_EQ(spin.Width(), 60);
   EXPECT_FALSE(spin.IsStacked());
 
@@ -159,7 +159,7 @@ TEST_F(SpinButtonTest, PartsInBothArrangementsFollowGapAndPartSizeAtTheNextLayou
     SCOPED_TRACE(testing::Message() << (c.stacked ? "stacked " : "side by side ") << c.width << " x " << c.height
                                     << " gap " << c.gap << " part " << c.partSize);
     SpinButton spin;
-    ASSERT_GE(spin.Create(window, {.width = c.width, .height = c.height, .stacked = c.stacked}), 1);
+    ASSERT_GE(spin.Create(window, {.place = {.width = c.width, .height = c.height}, .stacked = c.stacked}), 1);
     const RECT before = spin.GetPartRect(false);
     spin.Gap(c.gap);
     spin.SetPartSize(c.partSize);
@@ -171,7 +171,7 @@ TEST_F(SpinButtonTest, PartsInBothArrangementsFollowGapAndPartSizeAtTheNextLayou
 
   // A new size lays the parts out again.
   SpinButton spin;
-  ASSERT_GE(spin.Create(window, {.width = 20, .height = 40, .stacked = true}), 1);
+  ASSERT_GE(spin.Create(window, {.place = {.width = 20, .height = 40}, .stacked = true}), 1);
   spin.SetPartSize(8);
   spin.Height(60);
   EXPECT_EQ(spin.GetPartRect(true), (RECT{0, 52, 20, 60}));
@@ -327,7 +327,7 @@ TEST_F(SpinButtonTest, ResetAndDestroyLeaveANewControl) {
   Mouse(WM_LBUTTONDOWN, 110, 30, MK_LBUTTON);
   used->CloseComponent();
   EXPECT_EQ(used->RepeatTimerId(), 0u);
-  ASSERT_GE(used->Create(window, {.x = 100, .y = 20}), 1);
+  ASSERT_GE(used->Create(window, {.place = {.x = 100, .y = 20}}), 1);
   EXPECT_EQ(Surface(*used).pixels, Surface(*fresh).pixels);
   steps.clear();
   Mouse(WM_MOUSEMOVE, 110, 30);

@@ -31,12 +31,12 @@ TEST_F(ValueControlsTest, Screenshot) {
   MoveFormAwayFromPointer();  // scroll bars live in the top layer
 
   ScrollBar rounded, square;
-  rounded.Create(window, {.x = 20, .y = 20, .height = 120, .position = 30, .baseColor = RGB(0, 120, 215)});
-  square.Create(window, {.x = 50, .y = 20, .height = 120, .position = 60, .baseColor = RGB(0, 120, 215),
+  rounded.Create(window, {.place = {.x = 20, .y = 20, .height = 120}, .position = 30, .baseColor = RGB(0, 120, 215)});
+  square.Create(window, {.place = {.x = 50, .y = 20, .height = 120}, .position = 60, .baseColor = RGB(0, 120, 215),
                          .style = kScrollBarSquare});
   SpinButton filled, arrowsOnly;
-  ASSERT_GE(filled.Create(window, {.x = 100, .y = 30, .width = 60, .height = 25}), 1);
-  ASSERT_GE(arrowsOnly.Create(window, {.x = 100, .y = 80, .width = 60, .height = 25}), 1);
+  ASSERT_GE(filled.Create(window, {.place = {.x = 100, .y = 30, .width = 60, .height = 25}}), 1);
+  ASSERT_GE(arrowsOnly.Create(window, {.place = {.x = 100, .y = 80, .width = 60, .height = 25}}), 1);
   arrowsOnly.Style(kSpinArrowsOnly);
 
   const RECT thumb = rounded.GetPartRects()[3];
@@ -70,21 +70,26 @@ TEST_F(ValueControlsTest, CheckBoxesScreenshot) {
   CheckBox boxes[7], toggles[3];
   const char* captions[] = {"未选", "已选", "指向", "禁用", "方框", "方框已选", "图标"};
   for (int i = 0; i < 4; ++i)
-    ASSERT_GE(boxes[i].Create(window, {.x = 10, .y = 10 + 30 * i, .width = 120, .caption = captions[i],
+    ASSERT_GE(boxes[i].Create(window, {.place = {.x = 10, .y = 10 + 30 * i, .width = 120}, .caption = captions[i],
                                        .checked = i == 1 || i == 3}),
               1);
   for (int i = 4; i < 6; ++i)
-    ASSERT_GE(boxes[i].Create(window, {.x = 150, .y = 10 + 30 * (i - 4), .width = 120, .caption = captions[i],
+    ASSERT_GE(boxes[i].Create(window, {.place = {.x = 150,
+                                                 .y = 10 + 30 * (i - 4),
+                                                 .width = 120}, .caption = captions[i],
                                        .checked = i == 5, .animated = false}),
               1);
-  ASSERT_GE(boxes[6].CreateIconButton(window, {.x = 150, .y = 70, .width = 120, .height = 26, .caption = captions[6],
+  ASSERT_GE(boxes[6].CreateIconButton(window, {.place = {.x = 150,
+                                                         .y = 70,
+                                                         .width = 120,
+                                                         .height = 26}, .caption = captions[6],
                                                .icon = ArrowRightImage, .checked = true}),
             1);
   boxes[3].Disabled(1);
   SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(15, 75));
   ASSERT_TRUE(boxes[2].IsHovered());
   boxes[2].FinishFades();
-  for (int i = 0; i < 3; ++i) ASSERT_GE(toggles[i].CreateSwitch(window, {.x = 10 + 80 * i, .y = 140}), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_GE(toggles[i].CreateSwitch(window, {.place = {.x = 10 + 80 * i, .y = 140}}), 1);
   toggles[0].Checked(true);
   toggles[2].Disabled(1);
   for (CheckBox& box : boxes) box.SetFont({.colour = RGB(255, 255, 255)});
@@ -121,16 +126,19 @@ TEST_F(ValueControlsTest, SlidersAndColourPickersScreenshot) {
   ASSERT_TRUE(CreateForm(true, 320, 200));
   MoveFormAwayFromPointer();
   Slider plain, opacity, vertical;
-  ASSERT_GE(plain.Create(window, {.x = 20, .y = 20, .width = 160, .position = 4}), 1);
-  ASSERT_GE(opacity.Create(window, {.x = 20, .y = 60, .width = 160, .height = 20, .minimum = 1, .maximum = 255,
+  ASSERT_GE(plain.Create(window, {.place = {.x = 20, .y = 20, .width = 160}, .position = 4}), 1);
+  ASSERT_GE(opacity.Create(window, {.place = {.x = 20,
+                                              .y = 60,
+                                              .width = 160,
+                                              .height = 20}, .minimum = 1, .maximum = 255,
                                     .position = 200, .hoverThumbDiameter = 18, .endMargin = 0}),
             1);
-  ASSERT_GE(vertical.Create(window, {.x = 230, .y = 30, .width = 24, .height = 120, .vertical = true,
+  ASSERT_GE(vertical.Create(window, {.place = {.x = 230, .y = 30, .width = 24, .height = 120}, .vertical = true,
                                      .position = 7, .panel = true}),
             1);
   ColorPicker theme, font;
-  ASSERT_GE(theme.Create(window, {.x = 20, .y = 110, .color = 0xF58453}), 1);
-  ASSERT_GE(font.Create(window, {.x = 120, .y = 110, .color = 0x606060}), 1);
+  ASSERT_GE(theme.Create(window, {.place = {.x = 20, .y = 110}, .color = 0xF58453}), 1);
+  ASSERT_GE(font.Create(window, {.place = {.x = 120, .y = 110}, .color = 0x606060}), 1);
   const RECT drop = font.DropRect();
   SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(120 + drop.left + 8, 110 + 12));
   ASSERT_EQ(font.HoverPart(), kPickerDrop);
