@@ -68,6 +68,12 @@ class MethodThunk {
   std::size_t slot_ = kNoSlot;
 };
 
+// A callback thunk made once for one of an element's own operations.
+struct CachedMethodThunk {
+  int ownOperation = 0;
+  MethodThunk thunk;  // empty when it could not be made; kept so that it is not tried again
+};
+
 // Runs an element operation with arguments packed as a thunk receives them.
 intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args,
                                 int ownOperation = 0);

@@ -21,6 +21,7 @@
 #include "ui/drawing/state_painter.h"
 #include "ui/forms/form_animations.h"
 #include "ui/forms/form_background.h"
+#include "ui/forms/form_binding.h"
 #include "ui/forms/form_caption.h"
 #include "ui/forms/form_caption_buttons.h"
 #include "ui/forms/form_creation.h"
@@ -31,18 +32,9 @@
 #include "ui/forms/form_modal_run.h"
 #include "ui/forms/form_painting.h"
 #include "ui/forms/form_placement.h"
+#include "ui/forms/form_routines.h"
 #include "ui/forms/form_settings.h"
 #include "ui/forms/form_takeover.h"
-
-// Called once per dropped file, with the name as program text and the component under the
-// drop point (0: the form itself).
-using FileDropRoutine = std::function<void(HWND form, const std::string& fileName, int hotComponent)>;
-
-// A callback thunk made once for one of an element's own operations.
-struct CachedMethodThunk {
-  int ownOperation = 0;
-  MethodThunk thunk;  // empty when it could not be made; kept so that it is not tried again
-};
 
 // 1 while a popup menu window is shown; the menu sets and clears it, a form's
 // WM_MOUSEACTIVATE reads and clears it.
@@ -61,21 +53,8 @@ extern bool PopupMenuShown;
 // procedure, whose table hands each message to the part that handles it.
 class SkinForm : public UiElement {
  public:
-  // Routines of the application that go with the window: its teardown takes them away.
-  struct Handlers {
-    UserRoutine create;   // [window] after WM_CREATE
-    UserRoutine closing;  // [window]; the close goes on only when it answers 1
-    UserRoutine sizeChanging;
-    UserRoutine positionChanging;
-    UserRoutine skinButton, menuButton;
-  };
-  // Routines kept when the window goes: a later window calls them until they are replaced.
-  struct KeptHandlers {
-    UserRoutine closed;  // [window] once WM_CLOSE is accepted
-    UserRoutine minimizeButton, maximizeButton, closeButton;
-    FileDropRoutine fileDrop;
-    UserRoutine mouseRest;  // [window, hot, x, y, rest ms] every 10 ms of rest
-  };
+  using Handlers = FormHandlers;
+  using KeptHandlers = FormKeptHandlers;
 
   SkinForm();
   ~SkinForm() override;
@@ -290,34 +269,9 @@ class SkinForm : public UiElement {
  private:
   friend struct FormTestAccess;
 
-  // What ties the object to its current window; reset when the window goes.
-  struct Binding {
-    HWND window = nullptr;
-    HWND owner = nullptr;
-    bool embedded = false;
-    bool popupReparented = false;
-    bool closeRequested = false;  // the system's own close commands reach WM_CLOSE
-    bool modal = false;
-    bool closePosted = false;  // RunMessageLoop turned a WM_NULL into a close command
-    std::optional<ModalRun> modalRun;
-    // WM_SETICON does not take the icons over: they go with the binding, after the window.
-    OwnedIcon smallIcon;
-    OwnedIcon bigIcon;
-    // A deque: a thunk handed out keeps its address while later ones are added.
-    std::deque<CachedMethodThunk> ownMethodThunks;
-  };
-  // What the object keeps when its window goes.
-  struct Kept {
-    WNDPROC previousWindowProc = nullptr;  // where the last message of a taken-over window goes
-    std::string className;  // unregistered by the next Create; empty for a taken-over window
-    std::string userText;   // read and written by callers through private messages only
-  };
-  // Routines a teardown took away, kept until the next teardown: the routine whose call
-  // destroyed the window may still be running.
-  struct Retired {
-    Handlers handlers;
-    std::vector<UserRoutine> elementRoutines;
-  };
+  using Binding = FormBinding;
+  using Kept = FormKept;
+  using Retired = FormRetiredRoutines;
 
   using MessageHandler = FormAnswer (*)(SkinForm& form, const FormMessage& m);
   struct DispatchRow {

@@ -19,13 +19,15 @@
 #include "ui/controls/ui_control.h"
 #include "ui/textbox/character_measurer.h"
 #include "ui/textbox/text_layout.h"
+#include "ui/textbox/text_box_messages.h"
 #include "ui/textbox/text_box_records.h"
+#include "ui/textbox/text_box_routines.h"
 #include "ui/textbox/text_model.h"
 #include "ui/value_controls/rotated_image.h"
 #include "ui/value_controls/scroll_bar.h"
 #include "ui/value_controls/spin_button.h"
 
-class TextBox : public UiControl {
+class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines {
  public:
   TextBox() = default;
   ~TextBox() override;
@@ -43,8 +45,6 @@ class TextBox : public UiControl {
   std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt) override;
   // One empty paragraph, caret at its start, no selection, hidden text wiped. No repaint, no event.
   void Clear();
-  // Called with [form window, component index] after every change of the text.
-  void SetTextChangedHandler(UserRoutine routine) { events_.textChanged = std::move(routine); }
   // nullptr: the shared GDI+ measurer. Widths already held stay until the text is measured again.
   void SetMeasurer(CharacterMeasurer* measurer);
 
@@ -230,17 +230,6 @@ class TextBox : public UiControl {
   int AttachComponent(int component, std::optional<int> y = std::nullopt);
   void PlaceAttachedComponent();
 
-  // ---- Events ----
-  // Each is called with [form window, component index, ...]: selection changed with start
-  // paragraph, offset, end paragraph, offset; char with the character (0 drops it); value
-  // changed with the spin step; wheel with position, maximum, down; scroll with the reported
-  // position, maximum, down.
-  void SetSelectionChangedHandler(UserRoutine routine) { events_.selectionChanged = std::move(routine); }
-  void SetCharHandler(UserRoutine routine) { events_.character = std::move(routine); }
-  void SetValueChangedHandler(UserRoutine routine) { events_.valueChanged = std::move(routine); }
-  void SetMouseWheelHandler(UserRoutine routine) { events_.wheel = std::move(routine); }
-  void SetScrollHandler(UserRoutine routine) { events_.scroll = std::move(routine); }
-
   // ---- Clipboard, find and spin mode ----
   // The selected text onto the clipboard; false without a selection, in password mode or
   // when the clipboard refused.
@@ -262,20 +251,7 @@ class TextBox : public UiControl {
   // the other way, clamped; the value-changed event in any mode.
   void OnSpinStep(int step);
 
-  // ---- Messages and editing ----
-  // Private messages a text box answers besides the control base's.
-  static constexpr UINT kGetTextMessage = 0x17CF5;  // answers the address of the text
-  static constexpr UINT kCopyMessage = 0x17D1D;
-  static constexpr UINT kCutMessage = 0x17D1E;
-  static constexpr UINT kPasteMessage = 0x17D1F;
-  static constexpr UINT kSelectAllMessage = 0x17D20;
-  static constexpr UINT kDeleteSelectionMessage = 0x17D21;
-
-  // Characters of a program text, a double-byte character counting once; never below minimum.
-  static int CountTextCharacters(std::string_view text, std::optional<int> minimum = std::nullopt);
-  // Zero-terminated UTF-16 bytes as program text.
-  static std::string WideBytesToText(const ByteSet& bytes);
-
+  // ---- Editing ----
   // Characters from to to (from 1) of a paragraph out; with inclusive false the run starts
   // after from. Out of range: nothing. With reposition the tops, scroll range and visible
   // lines follow.
@@ -333,8 +309,6 @@ class TextBox : public UiControl {
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  using Events = TextBoxEvents;
-
   CharacterMeasurer& Measurer() { return measurer_ ? *measurer_ : SharedCharacterMeasurer(); }
   // Takes the effective font; when it is not the one the widths were measured in, measures the
   // whole text again.
@@ -360,7 +334,6 @@ class TextBox : public UiControl {
   TextBoxText text_;
   TextBoxCaret caret_;
   TextBoxSpin spin_;
-  Events events_;
   TextFont measuredFont_;  // the font every width of the text was measured in
   std::string lastInserted_;  // the last program text handed in; never a password
   CharacterMeasurer* measurer_ = nullptr;

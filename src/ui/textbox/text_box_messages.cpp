@@ -13,7 +13,7 @@
 #include "ui/textbox/text_box.h"
 #include "ui/textbox/text_input.h"
 
-int TextBox::CountTextCharacters(std::string_view text, std::optional<int> minimum) {
+int TextBoxMessages::CountTextCharacters(std::string_view text, std::optional<int> minimum) {
   int count = 0;
   for (std::size_t i = 0; i < text.size(); ++count) {
     const auto leadByte = static_cast<BYTE>(text[i]);
@@ -22,7 +22,7 @@ int TextBox::CountTextCharacters(std::string_view text, std::optional<int> minim
   return minimum ? std::max(count, *minimum) : count;
 }
 
-std::string TextBox::WideBytesToText(const ByteSet& bytes) {
+std::string TextBoxMessages::WideBytesToText(const ByteSet& bytes) {
   std::wstring wide(bytes.size() / sizeof(wchar_t), L'\0');
   if (!wide.empty()) std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(wchar_t));
   if (const std::size_t end = wide.find(L'\0'); end != std::wstring::npos) wide.resize(end);
