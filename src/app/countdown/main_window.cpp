@@ -111,6 +111,8 @@ void BuildMainWindow() {
   options.acceptFiles = true;
   options.className = "marlobizhi";
   const HWND window = w.form.Create(options);
+  // The opacity slider changes the alpha many times a second.
+  w.form.Background().KeepGroundAtFullAlpha(true);
 
   w.productName.Create(window, {.place = {.x = 15, .y = 0, .width = kProductNameWidth, .height = 40},
                                 .caption = ProductName,

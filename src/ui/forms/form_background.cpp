@@ -97,6 +97,8 @@ FormAnswer FormBackground::OnAlphaQuery(const FormMessage&) { return state_.alph
 void FormBackground::SetBackground(const BackgroundChange& change) {
   HWND window = form_.WindowHandle();
   const RECT client = ClientRectOf(window);
+  const int shownCacheAlpha = CacheAlpha();
+  const bool colorChanges = change.color && *change.color != state_.color;
 
   if (change.color) state_.color = *change.color;
   if (change.alpha) state_.alpha = *change.alpha;
@@ -126,8 +128,14 @@ void FormBackground::SetBackground(const BackgroundChange& change) {
   if (change.crossFade) {
     // The fade starts from what the cache shows now, also in the middle of another fade.
     MemoryDc source = CreateMemoryDc(client);
-    if (source && painting.BackgroundCache())
-      BitBlt(source.Dc(), 0, 0, RectWidth(client), RectHeight(client), painting.GetBackgroundCacheDC(), 0, 0, SRCCOPY);
+    if (source && painting.BackgroundCache()) {
+      if (shownCacheAlpha == 255)
+        BitBlt(source.Dc(), 0, 0, RectWidth(client), RectHeight(client), painting.GetBackgroundCacheDC(), 0, 0,
+               SRCCOPY);
+      else
+        AlphaBlendPerPixel(source.Dc(), 0, 0, RectWidth(client), RectHeight(client), painting.GetBackgroundCacheDC(),
+                           0, 0, RectWidth(client), RectHeight(client), shownCacheAlpha);
+    }
     state_.crossFade.source = std::move(source);
     if (window)
       SetNumberProperty(window, kCrossFadeSourceProperty, reinterpret_cast<intptr_t>(state_.crossFade.source.Dc()));
@@ -136,6 +144,17 @@ void FormBackground::SetBackground(const BackgroundChange& change) {
     return;
   }
 
+  const bool alphaOnly = !colorChanges && !change.imageBytes && !change.imageMode;
+  const MemoryDc& cache = painting.BackgroundCache();
+  const bool cacheFits = cache && cache.Width() == RectWidth(client) && cache.Height() == RectHeight(client);
+  if (alphaOnly && state_.groundAtFullAlpha && cacheFits && IsPresentedLayered(window)) {
+    // The kept ground takes the new alpha when it is composed: nothing is painted again.
+    if (HDC composed = ComposeIntoComposite(window, CrossFadeOptions(CrossFadeNow()))) {
+      CurrentFormPresenter().PresentLayered(window, composed);
+      painting.DropPendingPresent();
+    }
+    return;
+  }
   painting.Redraw(true, false);
   if (!IsPresentedLayered(window)) TellEmbeddedFormsBackgroundChanged(window);
 }

@@ -4,6 +4,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -70,10 +71,13 @@ class FormBackground {
     int imageWidth = 0, imageHeight = 0;
     std::vector<ImageLayer> layers;
     CrossFade crossFade;
+    // The background cache holds the ground at full alpha; the alpha is applied when composing.
+    bool groundAtFullAlpha = false;
   };
   // Kept when the window goes.
   struct Kept {
     int imageX = 0, imageY = 0;  // where the image stands in its decoded picture
+    bool keepGroundAtFullAlpha = false;
   };
 
   explicit FormBackground(SkinForm& form) : form_(form) {}
@@ -104,6 +108,13 @@ class FormBackground {
   void SetBackgroundImageOffset(int x, int y);
   COLORREF Color() const { return state_.color; }
   int Alpha() const { return state_.alpha; }
+  // For a form whose alpha changes often: while its ground is one plain colour with nothing
+  // drawn over it (no image, layers, shadow, visible border lines, caption, icon or draw
+  // hook) the cache keeps it at full alpha and an alpha change only composes and presents
+  // again. Any other ground is painted at its alpha as before.
+  void KeepGroundAtFullAlpha(bool keep) { kept_.keepGroundAtFullAlpha = keep; }
+  // The alpha the background cache is composed with: 255 unless it holds the ground at full alpha.
+  int CacheAlpha() const { return state_.groundAtFullAlpha ? std::clamp(state_.alpha, 0, 255) : 255; }
 
   // ---- Cross-fade: ten steps of the new background over the old one, one per timer tick ----
   // Starts the cross-fade timer from the background kept in the cross-fade's source; when no
@@ -162,6 +173,8 @@ class FormBackground {
   // The image bytes, whether they carry nine-grid guides (the painter then draws them), and
   // the mode; without bytes the mode is 0 unless it is kept.
   void StoreBackgroundImage(const ByteSet& bytes, int mode, bool keepModeWithoutImage);
+  // Whether the ground about to be painted may stay at full alpha (see KeepGroundAtFullAlpha).
+  bool GroundCanStayAtFullAlpha(bool shadowOn) const;
 
   SkinForm& form_;
   State state_;

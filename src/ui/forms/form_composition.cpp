@@ -201,9 +201,11 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   } else if (options.crossFadeSource) {
     BlendSame(dc, area, options.crossFadeSource, 255);
   }
+  // A ground kept at full alpha takes the form's alpha here, with the cross-fade's step.
+  const int cacheAlpha = plan.form ? plan.form->Background().CacheAlpha() : 255;
   BlendSame(dc, area,
             plan.form ? plan.form->Painting().GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
-            options.alpha.value_or(255));
+            (options.alpha.value_or(255) * cacheAlpha + 127) / 255);
 
   const RECT* partArea = plan.partial ? &area : nullptr;
   if (plan.entry) {

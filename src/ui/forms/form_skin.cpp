@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/core/component_registry.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/float_truncation.h"
@@ -80,6 +81,22 @@ void DrawImageLayers(std::vector<ImageLayer>& layers, HWND window, HDC target, i
 
 }  // namespace
 
+bool FormBackground::GroundCanStayAtFullAlpha(bool shadowOn) const {
+  if (!kept_.keepGroundAtFullAlpha || !form_.IsLayered() || form_.IsEmbedded()) return false;
+  if (static_cast<int>(state_.color) < 0 || !state_.imageBytes.empty() || !state_.layers.empty() || shadowOn)
+    return false;
+  // Lines, caption, icon and hook are drawn over the ground at their own alpha: scaling them
+  // with it afterwards would change them.
+  const FormFrame::Kept& lines = form_.Frame().kept();
+  if (form_.Frame().state().rounded && (lines.alpha != 0 || lines.innerAlpha != 0)) return false;
+  const FormCaption::State& caption = form_.Caption().state();
+  if (caption.shown || !caption.iconBytes.empty()) return false;
+  if (form_.GetDrawHook() && !form_.GetDrawHookEnabled()) return false;
+  // Embedded windows that draw the form's cache behind them read it as it is.
+  const RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
+  return !entry || entry->embeddedWindows.empty();
+}
+
 void FormBackground::PaintSkin(GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   HDC cache = form_.Painting().GetBackgroundCacheDC();
@@ -106,6 +123,8 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
 
   StatePainter shadowStyle;
   const bool shadowOn = form_.ApplyShadow(&shadowStyle);
+  state_.groundAtFullAlpha = GroundCanStayAtFullAlpha(shadowOn);
+  const int groundAlpha = state_.groundAtFullAlpha ? 255 : background.alpha;
 
   // The visible body of the form.
   OwnedGdipPath outline = NewPath();
@@ -135,7 +154,7 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
   }
 
   if (static_cast<int>(background.color) >= 0) {
-    const int fillAlpha = layered || form_.IsEmbedded() ? background.alpha : 255;
+    const int fillAlpha = layered || form_.IsEmbedded() ? groundAlpha : 255;
     const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(background.color, ClampAlpha(fillAlpha)));
     if (brush) canvas.FillPath(brush.get(), outline.get());
   }
@@ -158,7 +177,7 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
   const int margin = shadowOn && layered ? border.width : 0;
   const int mx = margin, my = margin;
 
-  if (layered && background.alpha > 0) {
+  if (layered && groundAlpha > 0) {
     FlushCanvas(canvas);
     if (hasImage) {
       MemoryDc sliced;

@@ -79,12 +79,17 @@ int main() {
     test::Measure(full, presenter, [&] { w.form.Redraw(true, true); });
   }
   SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  // Where a step's time goes: the main window's opacity alone, and the least any change of
-  // its ground costs (its background rebuilt, composed and presented with the controls as
-  // they are).
-  test::Cost opacity, ground;
+  // Where a step's time goes: the main window's opacity alone, its ground's alpha alone (the
+  // kept ground composed at the new alpha and presented), and a rebuild of its ground (its
+  // background painted again, composed and presented with the controls as they are).
+  test::Cost opacity, alpha, ground;
   for (int pass = 0; pass < kPasses / 4; ++pass) {
     test::Measure(opacity, presenter, [&] { ApplyOpacity(100 + pass % 2); });
+    test::Measure(alpha, presenter, [&] {
+      BackgroundChange change;
+      change.alpha = 100 + pass % 2;
+      w.form.SetBackground(change);
+    });
     test::Measure(ground, presenter, [&] { w.form.Redraw(true, false); });
   }
   SetFormPresenterForTesting(nullptr);
@@ -96,9 +101,11 @@ int main() {
               full.system * 1000 / kPasses);
   std::printf("ratio %.2f (goal at most 0.5); %.2f presents a step (both windows)\n", step.total / full.total,
               static_cast<double>(stepPresents) / kPasses);
-  std::printf("of which the main window's opacity: %.3f ms; its ground rebuilt and presented alone: %.3f ms "
+  std::printf("of which the main window's opacity: %.3f ms (its ground's alpha alone, composed and presented: "
+              "%.3f ms, the system's present %.3f ms); its ground rebuilt and presented alone: %.3f ms "
               "(ratio %.2f to the full redraw)\n",
-              opacity.total * 1000 / (kPasses / 4), ground.total * 1000 / (kPasses / 4),
+              opacity.total * 1000 / (kPasses / 4), alpha.total * 1000 / (kPasses / 4),
+              alpha.system * 1000 / (kPasses / 4), ground.total * 1000 / (kPasses / 4),
               (ground.total / (kPasses / 4)) / (full.total / kPasses));
 
   DestroyWindow(window);

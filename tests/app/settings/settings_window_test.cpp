@@ -191,6 +191,8 @@ TEST_F(SettingsWindowTest, OpacityFollowsTheSliderByMouseKeysAndWheel) {
   const int dragged = slider.Position();
   ASSERT_LT(dragged, 200);
   EXPECT_EQ(s().opacityCaption.Text(), "透明度 " + std::to_string(dragged));
+  EXPECT_EQ(BackBuffer().At(20, w().form.Height() - 20) >> 24, static_cast<uint32_t>(dragged))
+      << "the step's own picture shows the opacity";
   EXPECT_EQ(MainGround() >> 24, static_cast<uint32_t>(dragged));
 
   // Keys and the wheel apply it at once as well, not only at the next start.

@@ -448,3 +448,103 @@ TEST_F(FormBackgroundTest, ARegionCutsOnlyAFormThatIsNotLayered) {
 }
 
 }  // namespace
+
+// ---- A ground kept at full alpha ----
+
+TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlphaShows) {
+  struct Case {
+    const char* name;
+    bool rounded;
+    int lineAlpha;  // of the border lines; 0 draws none
+    bool kept;      // the ground stays at full alpha in the cache
+  };
+  const Case cases[] = {
+      {"rectangle", false, 0, true},
+      {"rounded", true, 0, true},
+      {"rounded with border lines over the ground", true, 255, false},
+  };
+  for (const Case& c : cases) {
+    for (const int alpha : {0, 1, 90, 200, 255}) {
+      const std::string name = std::string(c.name) + " at " + std::to_string(alpha);
+      FormCreateOptions options;
+      options.rounded = c.rounded;
+      options.clipToRegion = true;
+      options.cornerRadius = 14;
+      options.borderColor = RGB(20, 40, 60);
+      options.captionShown = false;
+      options.backgroundAlpha = 230;
+      HWND window = Make(true, RGB(200, 120, 40), options);
+      form->Frame().SetBorderAlpha(c.lineAlpha);
+      form->Background().KeepGroundAtFullAlpha(true);
+      // Controls over the ground: a half-transparent one across a rounded corner, an opaque one.
+      struct Control {
+        test::TestComponent element;
+        ComponentRegistration registration;
+      } controls[2];
+      const RECT rects[] = {{0, 0, 30, 20}, {50, 30, 80, 50}};
+      const uint32_t colours[] = {0x80102040, 0xFF2040C0};
+      for (int i = 0; i < 2; ++i) {
+        controls[i].registration = AddComponent(window, controls[i].element, 0, 16, rects[i]);
+        ComponentRecord* record = controls[i].registration.Record();
+        ASSERT_NE(record, nullptr) << name;
+        record->surface = CreateMemoryDc(RECT{0, 0, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top});
+        GdiFlush();
+        std::fill_n(record->surface.Bits(), record->surface.Width() * record->surface.Height(), colours[i]);
+      }
+      form->Redraw(false, false);
+      presenter.Clear();
+
+      BackgroundChange change;
+      change.alpha = alpha;
+      form->SetBackground(change);
+      ASSERT_EQ(Frames().size(), 1u) << name;
+      const test::PixelBuffer changed = Frames().back();
+      EXPECT_EQ(static_cast<int>(PixelOf(form->pictures().backgroundCache, kWidth / 2, kHeight / 2) >> 24),
+                c.kept ? 255 : alpha)
+          << name << ": a kept ground is not painted again";
+
+      form->Background().KeepGroundAtFullAlpha(false);
+      form->Redraw(true, false);
+      const test::PixelBuffer rebuilt = Frames().back();
+      ASSERT_EQ(rebuilt.pixels.size(), changed.pixels.size()) << name;
+      int differing = 0;
+      for (size_t i = 0; i < rebuilt.pixels.size(); ++i) {
+        if (ChannelDistance(rebuilt.pixels[i], changed.pixels[i]) <= 1) continue;
+        if (differing++ == 0)
+          ADD_FAILURE() << name << ": first at (" << i % kWidth << ", " << i / kWidth << ") " << std::hex
+                        << changed.pixels[i] << " against " << rebuilt.pixels[i];
+      }
+      EXPECT_EQ(differing, 0) << name;
+      if (c.rounded && alpha > 0) {
+        // The corner is cut out of the ground and the middle shows it at its alpha.
+        EXPECT_EQ(rebuilt.At(kWidth - 1, kHeight - 1), 0u) << name;
+        EXPECT_EQ(rebuilt.AlphaAt(kWidth / 2, kHeight - 10), alpha) << name;
+      }
+    }
+  }
+}
+
+TEST_F(FormBackgroundTest, ACrossFadeOfAKeptGroundShowsTheFramesOfOnePaintedAtItsAlpha) {
+  std::vector<test::PixelBuffer> frames[2];
+  for (const bool kept : {false, true}) {
+    FormCreateOptions options;
+    options.captionShown = false;
+    options.backgroundAlpha = 120;
+    HWND window = Make(true, kRedColor, options);
+    form->Background().KeepGroundAtFullAlpha(kept);
+    form->Redraw(false, false);
+    presenter.Clear();
+    form->SetBackground(FadeTo(kGreenColor));
+    for (int step = 1; step <= 10; ++step) Tick(window);
+    frames[kept] = Frames();
+  }
+  ASSERT_EQ(frames[true].size(), 10u);
+  ASSERT_EQ(frames[false].size(), 10u);
+  for (size_t step = 0; step < 10; ++step) {
+    int largest = 0;
+    for (size_t i = 0; i < frames[true][step].pixels.size(); ++i)
+      largest = std::max(largest, ChannelDistance(frames[true][step].pixels[i], frames[false][step].pixels[i]));
+    EXPECT_LE(largest, 1) << "step " << step + 1;
+  }
+  EXPECT_EQ(frames[true].back().AlphaAt(kWidth / 2, kHeight / 2), 120);
+}
