@@ -17,6 +17,7 @@
 #include "ui/controls/button.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/memory_dc.h"
+#include "ui/forms/form_painting.h"
 #include "ui/forms/skin_form.h"
 #include "support/test_windows.h"
 
@@ -73,6 +74,20 @@ void ExpectSameHoldings(const Holdings& first, const Holdings& later, int round)
   // Allocators keep some of what was freed; a leak of a control's surface per round would pass
   // this by far.
   EXPECT_LE(later.privateBytes, first.privateBytes + (8u << 20));
+}
+
+// The holdings once the library's pictures stop changing: a form's own animations run on the
+// clock, and under load one may still hold its pictures when a fixed pause ends.
+Holdings SettledHoldings() {
+  int lastPictures = -1;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    PresentPendingNow();
+    test::PumpMessagesFor(100);
+    const int pictures = LiveMemoryDcCount();
+    if (pictures == lastPictures) break;
+    lastPictures = pictures;
+  }
+  return Holdings::Now();
 }
 
 class LibraryLeakTest : public test::LibraryTest {
@@ -154,13 +169,11 @@ TEST_F(LibraryLeakTest, ThreeHundredButtonFadesLeaveNothingBehind) {
   };
   hover(80);
   hover(260);
-  test::PumpMessagesFor(5);
-  const Holdings first = Holdings::Now();
+  const Holdings first = SettledHoldings();
   for (int fade = 1; fade <= kRounds; ++fade) {
     hover(fade % 2 ? 80 : 260);
     if (fade % 100 == 0) {
-      test::PumpMessagesFor(5);
-      const Holdings now = Holdings::Now();
+      const Holdings now = SettledHoldings();
       std::printf("after %d fades: %s\n", fade, now.Text().c_str());
       ExpectSameHoldings(first, now, fade);
     }
