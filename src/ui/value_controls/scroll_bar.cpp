@@ -354,17 +354,6 @@ void ScrollBar::SetHotPart(int part) {
   state.previousHotPart = part;
 }
 
-void ScrollBar::StartRepeat(int interval) {
-  StopRepeat();
-  state.repeatTimer = StartTimer(interval);
-  state.repeatInterval = interval;
-}
-
-void ScrollBar::StopRepeat() {
-  if (state.repeatTimer != 0) StopTimer(state.repeatTimer);
-  state.repeatTimer = 0;
-}
-
 void ScrollBar::AbandonPress() {
   StopRepeat();
   state.buttonDown = false;
@@ -387,14 +376,14 @@ void ScrollBar::OnLeftButtonDown(LPARAM lParam) {
       state.pressedKind = part == kScrollPartFirstArrow ? kScrollLineBack : kScrollLineOn;
       CaptureMouseForComponent(hostWindow, componentIndex);
       Scroll(0, state.pressedKind);
-      if (state.buttonDown) StartRepeat(kFirstRepeatDelay);
+      if (state.buttonDown) state.repeat.Start(*this, kFirstRepeatDelay);
       break;
     case kScrollPartTrack:
       CaptureMouseForComponent(hostWindow, componentIndex);
       state.pressedKind = kScrollPage;
       state.pageDirection = ToLocalY(MouseY(lParam)) - state.thumb.Y >= -kTolerance ? 1 : 0;
       Scroll(state.pageDirection, kScrollPage);
-      if (state.buttonDown) StartRepeat(kFirstRepeatDelay);
+      if (state.buttonDown) state.repeat.Start(*this, kFirstRepeatDelay);
       break;
     default: state.pressedKind = kScrollNone; break;
   }
@@ -413,14 +402,14 @@ void ScrollBar::OnLeftButtonUp() {
 }
 
 void ScrollBar::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (timerId == 0 || timerId != state.repeatTimer) return;
+  if (!state.repeat.IsTick(timerId)) return;
   StopRepeat();
   const int kind = state.pressedKind;
   const bool stepping = state.buttonDown && (kind == kScrollLineBack || kind == kScrollLineOn || kind == kScrollPage);
   if (!stepping) return;
   Scroll(state.pressedKind == kScrollPage ? state.pageDirection : 0, state.pressedKind);
   // The step's routine may have ended the press.
-  if (state.buttonDown && state.pressedKind != kScrollNone) StartRepeat(kRepeatInterval);
+  if (state.buttonDown && state.pressedKind != kScrollNone) state.repeat.Start(*this, kRepeatInterval);
 }
 
 int ScrollBar::Disabled(std::optional<int> value) {

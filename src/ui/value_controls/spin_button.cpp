@@ -158,11 +158,6 @@ void SpinButton::Reset() {
   state = {};
 }
 
-void SpinButton::StopRepeat() {
-  if (state.repeatTimer != 0) StopTimer(state.repeatTimer);
-  state.repeatTimer = 0;
-}
-
 void SpinButton::EndInteraction() {
   StopRepeat();
   state.hover = false;
@@ -179,7 +174,7 @@ void SpinButton::Step() {
 }
 
 void SpinButton::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (timerId != 0 && timerId == state.repeatTimer) Step();
+  if (state.repeat.IsTick(timerId)) Step();
 }
 
 int SpinButton::Disabled(std::optional<int> value) {
@@ -210,9 +205,7 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
       state.hotPart = HitTest(MouseX(lParam), MouseY(lParam));
       state.pressed = true;
       Redraw();
-      // A press that came without a release in between leaves no second repeat running.
-      StopRepeat();
-      state.repeatTimer = StartTimer(kSpinRepeatInterval);
+      state.repeat.Start(*this, kSpinRepeatInterval);
       Step();
       break;
     case WM_LBUTTONUP:

@@ -11,6 +11,7 @@
 #include "app/shell/text.h"
 #include "ui/controls/ui_control.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/value_controls/hold_repeat.h"
 
 // RGB(0, 136, 255).
 inline constexpr COLORREF kSpinAccentColor = 0xFF8800;
@@ -82,7 +83,7 @@ class SpinButton : public UiControl {
   bool IsPressed() const { return state.pressed; }
   int HotPart() const { return state.hotPart; }
   // 0 while no repeat runs.
-  UINT_PTR RepeatTimerId() const { return state.repeatTimer; }
+  UINT_PTR RepeatTimerId() const { return state.repeat.TimerId(); }
 
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
   // Disabling ends a press.
@@ -95,7 +96,7 @@ class SpinButton : public UiControl {
  private:
   void LayoutFor(int w, int h);
   void Step();
-  void StopRepeat();
+  void StopRepeat() { state.repeat.Stop(*this); }
   // The press, the hover and the hot part end together with the repeat.
   void EndInteraction();
   void DrawPart(GdipCanvas& canvas, int part);
@@ -104,7 +105,7 @@ class SpinButton : public UiControl {
   struct State {
     bool stacked = false;
     UserRoutine stepRoutine;
-    UINT_PTR repeatTimer = 0;
+    HoldRepeat repeat;
     bool hover = false;
     bool pressed = false;
     int hotPart = 0;
