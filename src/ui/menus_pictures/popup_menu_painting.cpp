@@ -56,13 +56,7 @@ Gdiplus::GpStringFormat* PopupMenu::DrawingCache::Format() {
 }
 
 Gdiplus::GpImage* PopupMenu::DrawingCache::Arrow(const ByteSet& bytes) {
-  if (bytes != arrowBytes || !arrow.GetImage()) {
-    arrowBytes = bytes;
-    if (arrow.LoadFromBytes(bytes) != Gdiplus::Ok || !arrow.GetImage() ||
-        flat::GdipImageRotateFlip(arrow.GetImage(), Gdiplus::Rotate270FlipNone) != Gdiplus::Ok)
-      arrow.Dispose();
-  }
-  return arrow.GetImage();
+  return arrow.Decode(bytes, Gdiplus::Rotate270FlipNone);
 }
 
 Gdiplus::GpImage* PopupMenu::DrawingCache::Icon(int index, const ByteSet& bytes) {
@@ -76,8 +70,7 @@ void PopupMenu::DrawingCache::Clear() {
   format.reset();
   check.Clear();
   radio.Clear();
-  arrowBytes.clear();
-  arrow.Dispose();
+  arrow.Clear();
   icons.clear();
 }
 

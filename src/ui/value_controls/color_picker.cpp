@@ -217,7 +217,7 @@ void ColorPicker::DrawContent(GdipCanvas& canvas) {
     canvas.FillRectangle(brush.get(), s.left, s.top, s.right - s.left, s.bottom - s.top);
 
   // The right-pointing drop arrow, turned to point down.
-  if (Gdiplus::GpImage* image = arrow.Get(ArrowRightImage, Gdiplus::Rotate90FlipNone)) {
+  if (Gdiplus::GpImage* image = arrow.Decode(ArrowRightImage, Gdiplus::Rotate90FlipNone)) {
     const RECT& d = state.drop;
     DrawImageCentred(canvas, image, d.left, d.top, d.right - d.left, d.bottom - d.top,
                      state.hoverPart == kPickerDrop);

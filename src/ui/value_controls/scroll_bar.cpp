@@ -509,18 +509,8 @@ void ScrollBar::SetPartPainters(const StatePainter& trackGiven, const StatePaint
 
 Gdiplus::GpImage* ScrollBar::ArrowImage(bool first) {
   const ByteSet& bytes = style == kScrollBarRounded ? ArrowDownImage : ScrollArrowImage;
-  // Before the library's start-up has loaded them there are no images to keep.
-  if (arrowImageStyle != style && !bytes.empty()) {
-    arrowImageStyle = style;
-    firstArrowImage.Dispose();
-    secondArrowImage.Dispose();
-    if (secondArrowImage.LoadFromBytes(bytes) == Gdiplus::Ok) {
-      firstArrowImage = secondArrowImage.Clone();
-      // Both images point down: the first arrow's is turned to point up.
-      if (firstArrowImage.GetImage()) GdipImageRotateFlip(firstArrowImage.GetImage(), Gdiplus::Rotate180FlipNone);
-    }
-  }
-  return first ? firstArrowImage.GetImage() : secondArrowImage.GetImage();
+  // Both images point down: the first arrow's is turned to point up.
+  return first ? firstArrowImage.Decode(bytes, Gdiplus::Rotate180FlipNone) : secondArrowImage.Decode(bytes);
 }
 
 void ScrollBar::Draw(GdipCanvas& canvas) {

@@ -268,6 +268,5 @@ class ScrollBar : public UiControl {
   int extraValue = 0;
 
   // Decoded once per style, not on every paint.
-  int arrowImageStyle = -1;
-  StreamImage firstArrowImage, secondArrowImage;
+  DecodedImage firstArrowImage, secondArrowImage;
 };

@@ -67,20 +67,6 @@ POINT ArrowOrigin(bool stacked, bool second, bool filled, const RECT& r, int iw,
 
 }  // namespace
 
-Gdiplus::GpImage* TurnedImage::Get(const ByteSet& bytes, Gdiplus::RotateFlipType turn) {
-  if (loaded_ && bytes == bytes_ && turn == turn_) return image_.GetImage();
-  bytes_ = bytes;
-  turn_ = turn;
-  loaded_ = true;
-  if (bytes.empty() || image_.LoadFromBytes(bytes) != Gdiplus::Ok || !image_.GetImage()) {
-    image_.Dispose();
-    return nullptr;
-  }
-  if (turn != Gdiplus::RotateNoneFlipNone && GdipImageRotateFlip(image_.GetImage(), turn) != Gdiplus::Ok)
-    image_.Dispose();
-  return image_.GetImage();
-}
-
 SpinButton::~SpinButton() { StopRepeat(); }
 
 int SpinButton::Create(HWND host, const SpinButtonCreateOptions& options) {
@@ -259,7 +245,7 @@ void SpinButton::DrawPart(GdipCanvas& canvas, int part) {
   }
 
   const ArrowChoice choice = ChooseArrow(state.stacked, second, filled);
-  Gdiplus::GpImage* arrow = arrows[second ? 1 : 0].Get(choice.dropArrow ? ArrowRightImage : ArrowDownImage, choice.turn);
+  Gdiplus::GpImage* arrow = arrows[second ? 1 : 0].Decode(choice.dropArrow ? ArrowRightImage : ArrowDownImage, choice.turn);
   if (!arrow) return;
   UINT iw = 0, ih = 0;
   GdipGetImageWidth(arrow, &iw);

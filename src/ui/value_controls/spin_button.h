@@ -32,19 +32,6 @@ struct SpinButtonCreateOptions {
 // other value) the arrows alone, each next to the gap.
 enum SpinStyle : int { kSpinFilled = 0, kSpinArrowsOnly = 1 };
 
-// One arrow image decoded and turned once; again only when its bytes or turn change.
-class TurnedImage {
- public:
-  // Null when the bytes do not decode.
-  Gdiplus::GpImage* Get(const ByteSet& bytes, Gdiplus::RotateFlipType turn);
-
- private:
-  ByteSet bytes_;
-  Gdiplus::RotateFlipType turn_ = Gdiplus::RotateNoneFlipNone;
-  bool loaded_ = false;
-  StreamImage image_;
-};
-
 // An up-down control of two parts, stacked or side by side with a gap between them. It keeps
 // no value: pressing a part reports one step (-1 for the first part, +1 for the second) to
 // the step routine at once and every 200 ms while the button stays down and the pointer on
@@ -118,5 +105,5 @@ class SpinButton : public UiControl {
   int style = kSpinFilled;
   int gap = 2;
   int partSize = 0;
-  TurnedImage arrows[2];
+  DecodedImage arrows[2];
 };
