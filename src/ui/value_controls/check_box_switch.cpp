@@ -10,6 +10,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/rounded_rect_path.h"
+#include "ui/drawing/string_formats.h"
 #include "ui/value_controls/check_box.h"
 
 namespace flat = Gdiplus::DllExports;
@@ -123,12 +124,9 @@ void CheckBox::DrawSwitch(GdipCanvas& canvas) {
   if (text.empty()) return;
   const Gdiplus::RectF layout = checked ? Gdiplus::RectF(static_cast<float>(k.right), top + 1, w - kw, h)
                                         : Gdiplus::RectF(l, top + 1, static_cast<float>(width) - kw, h);
-  Gdiplus::GpStringFormat* generic = nullptr;
-  Gdiplus::GpStringFormat* made2 = nullptr;
-  if (flat::GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok ||
-      flat::GdipCloneStringFormat(generic, &made2) != Gdiplus::Ok)
+  const OwnedGdipStringFormat format = NewTypographicFormat();
+  if (!format)
     return;
-  const OwnedGdipStringFormat format(made2);
   flat::GdipSetStringFormatAlign(format.get(), Gdiplus::StringAlignmentCenter);
   flat::GdipSetStringFormatLineAlign(format.get(), Gdiplus::StringAlignmentCenter);
   if (font.glowOn) {
