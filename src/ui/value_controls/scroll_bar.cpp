@@ -208,12 +208,12 @@ void ScrollBar::SetTrackLength(int length) {
 
 void ScrollBar::LayoutParts() {
   const RECT bounds = GetBounds();
-  const auto a = static_cast<float>(arrowLength);
+  const auto arrow = static_cast<float>(arrowLength);
   state.track.Width = static_cast<float>(bounds.right - bounds.left);
   state.track.Height = static_cast<float>(bounds.bottom - bounds.top);
-  state.firstArrow = Gdiplus::RectF(state.track.X, state.track.Y, state.track.Width, a);
+  state.firstArrow = Gdiplus::RectF(state.track.X, state.track.Y, state.track.Width, arrow);
   state.secondArrow =
-      Gdiplus::RectF(state.track.X, state.track.Y + state.track.Height - a - 1, state.track.Width, a);
+      Gdiplus::RectF(state.track.X, state.track.Y + state.track.Height - arrow - 1, state.track.Width, arrow);
   state.thumb.X = state.track.X + 1;
   state.thumb.Width = state.track.Width - 2;
 }
@@ -534,19 +534,19 @@ void ScrollBar::Draw(GdipCanvas& canvas) {
 }
 
 void ScrollBar::DrawTrack(GdipCanvas& canvas, int l, int m, int o, int t) {
-  const int a = arrowLength;
+  const int arrow = arrowLength;
   if (state.trackPainter.IsConfigured()) {
     const int iw = state.trackPainter.GetNormalImageSize().width;
-    state.trackPainter.SetTargetRect(TruncateToInt(l + (o - iw) / 2.0), m + a, iw, t - 2 * a - 2);
+    state.trackPainter.SetTargetRect(TruncateToInt(l + (o - iw) / 2.0), m + arrow, iw, t - 2 * arrow - 2);
     state.trackPainter.PaintNormal(canvas);
     return;
   }
   const auto fl = static_cast<float>(l), fm = static_cast<float>(m), fo = static_cast<float>(o),
-             ft = static_cast<float>(t), fa = static_cast<float>(a);
+             ft = static_cast<float>(t), fa = static_cast<float>(arrow);
   OwnedGdipPath path;
   if (style == kScrollBarRounded) {
-    path = a > 0 ? CapsulePath(fl, fm + fa, fo, ft - 2 * fa - 2) : CapsulePath(fl + fo / 4 - 1, fm, fo / 2, ft - 2);
-  } else if (a > 0) {
+    path = arrow > 0 ? CapsulePath(fl, fm + fa, fo, ft - 2 * fa - 2) : CapsulePath(fl + fo / 4 - 1, fm, fo / 2, ft - 2);
+  } else if (arrow > 0) {
     path = RectanglePath(fl, fm + fa, fo, ft - 2 * fa - 2);
     if (const OwnedGdipPath outline = RectanglePath(fl, fm + fa, fo - 1, ft - 2 * fa - 2))
       Outline(canvas, outline.get(), colors.trackPen);

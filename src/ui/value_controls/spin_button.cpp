@@ -50,19 +50,19 @@ ArrowChoice ChooseArrow(bool stacked, bool second, bool filled) {
   return {false, second ? RotateNoneFlipNone : Rotate180FlipNone, true};
 }
 
-POINT ArrowOrigin(bool stacked, bool second, bool filled, const RECT& r, int iw, int ih) {
-  const double L = r.left, T = r.top, R = r.right, B = r.bottom;
+POINT ArrowOrigin(bool stacked, bool second, bool filled, const RECT& part, int iw, int ih) {
+  const double left = part.left, top = part.top, right = part.right, bottom = part.bottom;
   if (stacked) {
     if (!second) {
-      const int x = Nearest((R - iw) / 2) - 1;
-      return filled ? POINT{x, Nearest((B - ih) / 2) - 1} : POINT{x, TruncateToInt(B - ih - 1)};
+      const int x = Nearest((right - iw) / 2) - 1;
+      return filled ? POINT{x, Nearest((bottom - ih) / 2) - 1} : POINT{x, TruncateToInt(bottom - ih - 1)};
     }
-    const int x = Nearest((R - L - iw) / 2) - 1;
-    return filled ? POINT{x, TruncateToInt(T + Nearest((B - T - ih) / 2))} : POINT{x, TruncateToInt(T + 1)};
+    const int x = Nearest((right - left - iw) / 2) - 1;
+    return filled ? POINT{x, TruncateToInt(top + Nearest((bottom - top - ih) / 2))} : POINT{x, TruncateToInt(top + 1)};
   }
-  const int y = Nearest((B - ih) / 2);
-  if (!second) return filled ? POINT{Nearest((R - iw) / 2), y} : POINT{TruncateToInt(R - iw - 1), y};
-  return filled ? POINT{TruncateToInt(L + Nearest((R - L - iw) / 2)), y} : POINT{TruncateToInt(L + 1), y};
+  const int y = Nearest((bottom - ih) / 2);
+  if (!second) return filled ? POINT{Nearest((right - iw) / 2), y} : POINT{TruncateToInt(right - iw - 1), y};
+  return filled ? POINT{TruncateToInt(left + Nearest((right - left - iw) / 2)), y} : POINT{TruncateToInt(left + 1), y};
 }
 
 }  // namespace
@@ -131,8 +131,8 @@ void SpinButton::LayoutFor(int w, int h) {
 
 int SpinButton::HitTest(int x, int y) const {
   const int spinX = x - formX, spinY = y - formY;
-  const auto inside = [&](const RECT& r) {
-    return spinX >= r.left && spinX <= r.right && spinY >= r.top && spinY <= r.bottom;
+  const auto inside = [&](const RECT& part) {
+    return spinX >= part.left && spinX <= part.right && spinY >= part.top && spinY <= part.bottom;
   };
   if (inside(firstPart)) return 1;
   if (inside(secondPart)) return 2;
