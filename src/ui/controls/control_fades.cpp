@@ -1,16 +1,16 @@
-// A control's timers and fades. The system gives a window-less timer its id; one procedure
-// finds the control by that id in the process's table and calls it.
+// A control's timers and fades. One procedure finds the control by the timer's id in the
+// process's table and calls it.
 
 #include <windows.h>
 
 #include <algorithm>
-#include <map>
 
 #include "app/shell/exception_boundary.h"
 #include "app/shell/message_dispatch.h"
 #include "app/shell/owned_handle.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/windowless_timers.h"
 #include "ui/drawing/dc_canvas.h"
 
 namespace {
@@ -25,23 +25,16 @@ struct TimerOwner {
 };
 
 // User-interface thread only, like every control.
-std::map<UINT_PTR, TimerOwner>& ControlTimers() {
-  static std::map<UINT_PTR, TimerOwner> timers;
+WindowlessTimers<TimerOwner>& ControlTimers() {
+  static WindowlessTimers<TimerOwner> timers;
   return timers;
 }
 
 UINT_PTR StartSystemTimer(UiControl* control, bool fade, int interval) {
-  // No id of our own is asked for: with a null window an id that matches a running timer
-  // would take that timer over.
-  const UINT_PTR id = SetRoutineTimer(nullptr, 0, static_cast<UINT>(std::max(interval, 0)), &ControlTimerProc);
-  if (id != 0) ControlTimers()[id] = TimerOwner{control, fade};
-  return id;
+  return ControlTimers().Start(TimerOwner{control, fade}, static_cast<UINT>(std::max(interval, 0)), &ControlTimerProc);
 }
 
-int StopSystemTimer(UINT_PTR id) {
-  ControlTimers().erase(id);
-  return KillRoutineTimer(nullptr, id) ? 1 : 0;
-}
+int StopSystemTimer(UINT_PTR id) { return ControlTimers().Stop(id) ? 1 : 0; }
 
 // The size of the window the host sits in (for an owned pop-up, its owner); 0 without one.
 SIZE ParentWindowSize(HWND host) {
@@ -55,14 +48,10 @@ SIZE ParentWindowSize(HWND host) {
 
 void CALLBACK ControlTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time) {
   RunGuarded("ControlTimerProc", [&] {
-    const auto found = ControlTimers().find(timerId);
-    if (found == ControlTimers().end()) {
-      KillRoutineTimer(nullptr, timerId);  // a tick that was already queued when its timer went
-      return;
-    }
-    const TimerOwner owner = found->second;
-    if (owner.fade) owner.control->OnFadeTimer(window, message, timerId, time);
-    else owner.control->OnTimer(window, message, timerId, time);
+    const std::optional<TimerOwner> owner = ControlTimers().OwnerOfTick(timerId);
+    if (!owner) return;
+    if (owner->fade) owner->control->OnFadeTimer(window, message, timerId, time);
+    else owner->control->OnTimer(window, message, timerId, time);
   });
 }
 
@@ -72,8 +61,8 @@ UINT_PTR UiControl::StartTimer(int interval) {
 }
 
 int UiControl::StopTimer(UINT_PTR id) {
-  const auto found = ControlTimers().find(id);
-  if (found == ControlTimers().end() || found->second.control != this || found->second.fade) return 0;
+  const TimerOwner* owner = ControlTimers().Find(id);
+  if (!owner || owner->control != this || owner->fade) return 0;
   return StopSystemTimer(id);
 }
 
@@ -83,15 +72,7 @@ void UiControl::StopFadeTimer() {
 }
 
 void UiControl::StopAllTimers() {
-  std::map<UINT_PTR, TimerOwner>& timers = ControlTimers();
-  for (auto at = timers.begin(); at != timers.end();) {
-    if (at->second.control == this) {
-      KillRoutineTimer(nullptr, at->first);
-      at = timers.erase(at);
-    } else {
-      ++at;
-    }
-  }
+  ControlTimers().StopWhere([this](const TimerOwner& owner) { return owner.control == this; });
   state.fadeTimer = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/rounded_rect_path.h"
+#include "ui/drawing/string_formats.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -38,19 +39,6 @@ OwnedGdipPath BackgroundPath(const Gdiplus::RectF& inside, int radius, bool roun
   else
     GdipAddPathRectangle(path.get(), inside.X, inside.Y, inside.Width, inside.Height);
   return path;
-}
-
-OwnedGdipStringFormat OneLineFormat() {
-  Gdiplus::GpStringFormat* generic = nullptr;
-  if (GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok) return nullptr;
-  Gdiplus::GpStringFormat* made = nullptr;
-  if (GdipCloneStringFormat(generic, &made) != Gdiplus::Ok) return nullptr;
-  OwnedGdipStringFormat format(made);
-  GdipSetStringFormatFlags(format.get(), Gdiplus::StringFormatFlagsNoWrap);
-  GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
-  GdipSetStringFormatAlign(format.get(), Gdiplus::StringAlignmentNear);
-  GdipSetStringFormatLineAlign(format.get(), Gdiplus::StringAlignmentCenter);
-  return format;
 }
 
 void Outline(GdipCanvas& canvas, Gdiplus::GpPath* path, COLORREF color) {
@@ -186,7 +174,7 @@ void LinkLabel::DrawContent(GdipCanvas& canvas) {
   if (textRenderingHint == 0) textRenderingHint = Gdiplus::TextRenderingHintAntiAliasGridFit;
   GdipSetTextRenderingHint(graphics, static_cast<Gdiplus::TextRenderingHint>(textRenderingHint));
 
-  const OwnedGdipStringFormat format = OneLineFormat();
+  const OwnedGdipStringFormat format = NewOneLineFormat(Gdiplus::StringAlignmentCenter);
   const COLORREF color = TextColor(font);
   if (format && font.glowOn) {
     GlowTextOptions options;

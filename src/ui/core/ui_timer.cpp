@@ -1,17 +1,15 @@
 #include "ui/core/ui_timer.h"
 
-#include <map>
-
 #include "app/shell/exception_boundary.h"
 #include "app/shell/message_dispatch.h"
 #include "app/shell/threads.h"
+#include "ui/core/windowless_timers.h"
 
 namespace {
 
-// Window-less system timers get their id from the system; the procedure finds its timer
-// by that id. User-interface thread only.
-std::map<UINT_PTR, UiTimer*>& SystemTimers() {
-  static std::map<UINT_PTR, UiTimer*> timers;
+// User-interface thread only.
+WindowlessTimers<UiTimer*>& SystemTimers() {
+  static WindowlessTimers<UiTimer*> timers;
   return timers;
 }
 
@@ -101,29 +99,23 @@ void UiTimer::ClearFields() {
 }
 
 bool UiTimer::SetSystemTimer(int interval) {
-  const UINT_PTR id = SetRoutineTimer(nullptr, 0, static_cast<UINT>(interval), &UiTimer::SystemTimerProc);
+  const UINT_PTR id = SystemTimers().Start(this, static_cast<UINT>(interval), &UiTimer::SystemTimerProc);
   if (id == 0) return false;
   systemTimerId_ = id;
-  SystemTimers()[id] = this;
   return true;
 }
 
 bool UiTimer::KillSystemTimer() {
   if (systemTimerId_ == 0) return false;
-  SystemTimers().erase(systemTimerId_);
-  const bool killed = KillRoutineTimer(nullptr, systemTimerId_) != FALSE;
+  const bool killed = SystemTimers().Stop(systemTimerId_);
   systemTimerId_ = 0;
   return killed;
 }
 
 void CALLBACK UiTimer::SystemTimerProc(HWND, UINT, UINT_PTR systemTimerId, DWORD time) {
   RunGuarded("UiTimer::SystemTimerProc", [&] {
-    auto found = SystemTimers().find(systemTimerId);
-    if (found == SystemTimers().end()) {
-      KillRoutineTimer(nullptr, systemTimerId);  // a tick that was already queued when its timer went
-      return;
-    }
-    found->second->OnSystemTimer(systemTimerId, time);
+    if (const std::optional<UiTimer*> timer = SystemTimers().OwnerOfTick(systemTimerId))
+      (*timer)->OnSystemTimer(systemTimerId, time);
   });
 }
 

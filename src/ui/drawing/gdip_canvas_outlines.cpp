@@ -335,63 +335,63 @@ double ArcCosine(double x) {
 PointList ComputeArrowHead(int32_t x, int32_t y, int32_t dx, int32_t dy, float length) {
   const double tipX = static_cast<double>(x) + dx;
   const double tipY = static_cast<double>(y) + dy;
-  const double n = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-  double c = 0;
-  double s = 0;
-  if (n > kArrowEpsilon) {
+  const double shaftLength = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  double cosine = 0;
+  double sine = 0;
+  if (shaftLength > kArrowEpsilon) {
     // The unit vector from the tip back along the shaft; kept within [-1, 1] against rounding.
-    c = std::fmax(-1.0, std::fmin(1.0, -dx / n));
-    s = std::fmax(-1.0, std::fmin(1.0, -dy / n));
+    cosine = std::fmax(-1.0, std::fmin(1.0, -dx / shaftLength));
+    sine = std::fmax(-1.0, std::fmin(1.0, -dy / shaftLength));
   }
-  const double a = static_cast<double>(0.5235988f);  // 30 degrees
+  const double wingAngle = static_cast<double>(0.5235988f);  // 30 degrees
   double sy1, sy2, cx1, cx2;
-  if (c >= -kArrowEpsilon) {
-    sy1 = std::sin(ArcSine(s) - a);
-    sy2 = std::sin(ArcSine(s) + a);
+  if (cosine >= -kArrowEpsilon) {
+    sy1 = std::sin(ArcSine(sine) - wingAngle);
+    sy2 = std::sin(ArcSine(sine) + wingAngle);
   } else {
-    sy1 = std::sin(ArcSine(s) + a);
-    sy2 = std::sin(ArcSine(s) - a);
+    sy1 = std::sin(ArcSine(sine) + wingAngle);
+    sy2 = std::sin(ArcSine(sine) - wingAngle);
   }
-  if (s >= -kArrowEpsilon) {
-    cx1 = std::cos(ArcCosine(c) - a);
-    cx2 = std::cos(ArcCosine(c) + a);
+  if (sine >= -kArrowEpsilon) {
+    cx1 = std::cos(ArcCosine(cosine) - wingAngle);
+    cx2 = std::cos(ArcCosine(cosine) + wingAngle);
   } else {
-    cx1 = std::cos(ArcCosine(c) + a);
-    cx2 = std::cos(ArcCosine(c) - a);
+    cx1 = std::cos(ArcCosine(cosine) + wingAngle);
+    cx2 = std::cos(ArcCosine(cosine) - wingAngle);
   }
-  const double l = length;
+  const double wingLength = length;
   return {
       Gdiplus::PointF(static_cast<float>(tipX), static_cast<float>(tipY)),
-      Gdiplus::PointF(static_cast<float>(tipX + Round(l * cx1)), static_cast<float>(tipY + Round(l * sy1))),
-      Gdiplus::PointF(static_cast<float>(tipX + Round(l * cx2)), static_cast<float>(tipY + Round(l * sy2))),
+      Gdiplus::PointF(static_cast<float>(tipX + Round(wingLength * cx1)), static_cast<float>(tipY + Round(wingLength * sy1))),
+      Gdiplus::PointF(static_cast<float>(tipX + Round(wingLength * cx2)), static_cast<float>(tipY + Round(wingLength * sy2))),
   };
 }
 
 void GdipCanvas::DrawArrow(Gdiplus::GpPen* pen, const Gdiplus::PointF& start, const Gdiplus::PointF& end,
                            float headLength) {
-  Gdiplus::PointF s = start;
-  Gdiplus::PointF e = end;
+  Gdiplus::PointF from = start;
+  Gdiplus::PointF to = end;
   if (HasDrawHook(registryIndex_, componentIndex_) &&
-      CallDrawHook(targetWindow_, registryIndex_, componentIndex_, targetDc_, Address(s), Address(e), Handle(pen),
+      CallDrawHook(targetWindow_, registryIndex_, componentIndex_, targetDc_, Address(from), Address(to), Handle(pen),
                    PenWidthValue(pen), PenColorValue(pen), DrawOpCode::DrawArrow))
     return;
-  DrawLine(pen, s.X, s.Y, e.X, e.Y);
-  const PointList head = ComputeArrowHead(TruncateToInt(s.X), TruncateToInt(s.Y), TruncateToInt(e.X - s.X),
-                                          TruncateToInt(e.Y - s.Y), headLength);
+  DrawLine(pen, from.X, from.Y, to.X, to.Y);
+  const PointList head = ComputeArrowHead(TruncateToInt(from.X), TruncateToInt(from.Y), TruncateToInt(to.X - from.X),
+                                          TruncateToInt(to.Y - from.Y), headLength);
   DrawPolygon(pen, head);
 }
 
 void GdipCanvas::FillArrow(Gdiplus::GpBrush* brush, Gdiplus::GpPen* pen, const Gdiplus::PointF& start,
                            const Gdiplus::PointF& end, float headLength) {
-  Gdiplus::PointF s = start;
-  Gdiplus::PointF e = end;
+  Gdiplus::PointF from = start;
+  Gdiplus::PointF to = end;
   if (HasDrawHook(registryIndex_, componentIndex_) &&
-      CallDrawHook(targetWindow_, registryIndex_, componentIndex_, targetDc_, Address(s), Address(e), Handle(brush),
+      CallDrawHook(targetWindow_, registryIndex_, componentIndex_, targetDc_, Address(from), Address(to), Handle(brush),
                    Handle(pen), 0, DrawOpCode::FillArrow))
     return;
-  DrawLine(pen, s.X, s.Y, e.X, e.Y);
-  const PointList head = ComputeArrowHead(TruncateToInt(s.X), TruncateToInt(s.Y), TruncateToInt(e.X - s.X),
-                                          TruncateToInt(e.Y - s.Y), headLength);
+  DrawLine(pen, from.X, from.Y, to.X, to.Y);
+  const PointList head = ComputeArrowHead(TruncateToInt(from.X), TruncateToInt(from.Y), TruncateToInt(to.X - from.X),
+                                          TruncateToInt(to.Y - from.Y), headLength);
   FillPolygon(brush, head);
 }
 
@@ -400,22 +400,22 @@ std::array<Gdiplus::PointF, 3> ComputeDartArrowPoints(const Gdiplus::PointF& sta
   constexpr double kPi = 3.1415926535;
   double phi;  // degrees, the direction from the end back to the start
   if (start.X != end.X && start.Y != end.Y) {
-    const double d =
+    const double degrees =
         std::atan((static_cast<double>(start.Y) - end.Y) / (static_cast<double>(start.X) - end.X)) * 180 / kPi;
-    phi = start.X > end.X ? d : d + 180;
+    phi = start.X > end.X ? degrees : degrees + 180;
   } else if (start.X != end.X) {
     phi = start.X > end.X ? 0 : 180;
   } else {
     phi = start.Y >= end.Y ? 90 : -90;
   }
   const double toRadians = kPi / 180;
-  const double p = phi * toRadians;
-  const double f = halfAngle * toRadians;
+  const double direction = phi * toRadians;
+  const double spread = halfAngle * toRadians;
   auto at = [&](double distance, double angle) {
     return Gdiplus::PointF(static_cast<float>(end.X + distance * std::cos(angle)),
                            static_cast<float>(end.Y + distance * std::sin(angle)));
   };
-  return {at(wingLength, p + f), at(notchDistance, p), at(wingLength, p - f)};
+  return {at(wingLength, direction + spread), at(notchDistance, direction), at(wingLength, direction - spread)};
 }
 
 void GdipCanvas::DrawDartArrow(const Gdiplus::PointF& start, const Gdiplus::PointF& end, double halfAngle,

@@ -5,6 +5,7 @@
 #include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_status.h"
 #include "ui/drawing/argb_color.h"
+#include "ui/drawing/string_formats.h"
 
 std::string LibraryFontName;
 
@@ -16,15 +17,9 @@ constexpr uint8_t kTextAlpha = 254;
 constexpr uint8_t kHaloAlpha = 254;
 constexpr uint8_t kStrokeAlpha = 100;
 
-// A format of our own from the generic typographic one. That one is shared by the whole
-// process, so it is cloned before anything is set on it.
 OwnedGdipStringFormat BuildFormat(const GlowTextOptions& options) {
-  Gdiplus::GpStringFormat* generic = nullptr;
-  Gdiplus::GpStringFormat* created = nullptr;
-  if (flat::GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok ||
-      flat::GdipCloneStringFormat(generic, &created) != Gdiplus::Ok)
-    return nullptr;
-  OwnedGdipStringFormat format(created);
+  OwnedGdipStringFormat format = NewTypographicFormat();
+  if (!format) return nullptr;
   if (options.ellipsis) flat::GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
   if (!options.wordWrap) {
     INT flags = 0;

@@ -335,7 +335,8 @@ OwnedGdipImage StreamImage::Detach() {
 
 // DecodedImage
 
-DecodedImage::DecodedImage(const DecodedImage& other) : source_(other.source_), image_(other.image_.Clone()) {
+DecodedImage::DecodedImage(const DecodedImage& other)
+    : source_(other.source_), turn_(other.turn_), image_(other.image_.Clone()) {
   // An image that could not be copied is decoded again when asked for.
   if (other.image_.GetImage() && !image_.GetImage()) source_.reset();
 }
@@ -345,13 +346,16 @@ DecodedImage& DecodedImage::operator=(const DecodedImage& other) {
   return *this;
 }
 
-Gdiplus::GpImage* DecodedImage::Decode(const ByteSet& bytes) {
-  if (source_ && *source_ == bytes) return image_.GetImage();
+Gdiplus::GpImage* DecodedImage::Decode(const ByteSet& bytes, Gdiplus::RotateFlipType turn) {
+  if (source_ && *source_ == bytes && turn_ == turn) return image_.GetImage();
   source_ = std::make_shared<const ByteSet>(bytes);
-  if (bytes.empty())
+  turn_ = turn;
+  if (bytes.empty() || image_.LoadFromBytes(source_) != Gdiplus::Ok || !image_.GetImage()) {
     image_.Dispose();
-  else
-    image_.LoadFromBytes(source_);
+    return nullptr;
+  }
+  if (turn != Gdiplus::RotateNoneFlipNone && Gdiplus::DllExports::GdipImageRotateFlip(image_.GetImage(), turn) != Gdiplus::Ok)
+    image_.Dispose();
   return image_.GetImage();
 }
 

@@ -118,10 +118,10 @@ class StreamImage {
   IStream* stream_ = nullptr;
 };
 
-// The image of some bytes, decoded again only when the bytes change: Decode compares the
-// bytes with those of the image held and decodes only when they differ, remembering also
-// bytes that did not decode. A copy holds its own copy of the image, so copies share no GDI+
-// object. User-interface thread only.
+// The image of some bytes, optionally turned, decoded and turned again only when the bytes or
+// the turn change: Decode compares them with those of the image held, remembering also bytes
+// that did not decode. A copy holds its own copy of the image, so copies share no GDI+ object.
+// User-interface thread only.
 class DecodedImage {
  public:
   DecodedImage() = default;
@@ -130,13 +130,15 @@ class DecodedImage {
   DecodedImage(DecodedImage&&) noexcept = default;
   DecodedImage& operator=(DecodedImage&&) noexcept = default;
 
-  // The image of the bytes; null for empty bytes or bytes that do not decode.
-  Gdiplus::GpImage* Decode(const ByteSet& bytes);
+  // The image of the bytes, turned; null for empty bytes, bytes that do not decode or an
+  // image that does not turn.
+  Gdiplus::GpImage* Decode(const ByteSet& bytes, Gdiplus::RotateFlipType turn = Gdiplus::RotateNoneFlipNone);
   // Forgets the image and its bytes.
   void Clear();
 
  private:
   std::shared_ptr<const ByteSet> source_;  // the bytes last given; null: none yet
+  Gdiplus::RotateFlipType turn_ = Gdiplus::RotateNoneFlipNone;
   StreamImage image_;
 };
 

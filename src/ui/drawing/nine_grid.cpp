@@ -22,17 +22,17 @@ template <class IsGuide>
 void FindGuides(int length, IsGuide isGuide, int& first, int& second) {
   const int middle = length / 2;
   const int steps = std::max(middle, length - middle);
-  int a = 0, b = 0;
-  for (int step = 1; step <= steps && !(a > 0 && b > 0); ++step) {
+  int firstFound = 0, secondFound = 0;
+  for (int step = 1; step <= steps && !(firstFound > 0 && secondFound > 0); ++step) {
     const int before = middle - step + 1;
-    if (before >= 1 && isGuide(before)) (a == 0 ? a : b) = before;
+    if (before >= 1 && isGuide(before)) (firstFound == 0 ? firstFound : secondFound) = before;
     const int after = middle + step;
-    if (after <= length - 1 && isGuide(after)) (b == 0 ? b : a) = after;
+    if (after <= length - 1 && isGuide(after)) (secondFound == 0 ? secondFound : firstFound) = after;
   }
-  if (a > 0 && b > 0) {
-    first = std::min(a, b), second = std::max(a, b);
-  } else if (a > 0 || b > 0) {
-    first = second = std::max(a, b);
+  if (firstFound > 0 && secondFound > 0) {
+    first = std::min(firstFound, secondFound), second = std::max(firstFound, secondFound);
+  } else if (firstFound > 0 || secondFound > 0) {
+    first = second = std::max(firstFound, secondFound);
   } else {
     first = second = length;
   }
@@ -76,26 +76,26 @@ int32_t ReadNineGridPieces(GpImage* image, NineGridRects& pieces, bool& plainIma
   const int w = static_cast<int>(imageWidth);
   const int h = static_cast<int>(imageHeight);
   const NineGridGuides guides = FindNineGridGuides(bitmap);
-  const int a = guides.left, b = guides.right, c = guides.top, d = guides.bottom;
+  const int leftGuide = guides.left, rightGuide = guides.right, topGuide = guides.top, bottomGuide = guides.bottom;
   const bool columns = guides.HasColumns();
   const bool rows = guides.HasRows();
   if (!columns && !rows) return packedSize;
 
-  const float left = static_cast<float>(columns ? a - 1 : w);
-  const float top = static_cast<float>(rows ? c - 1 : h);
+  const float left = static_cast<float>(columns ? leftGuide - 1 : w);
+  const float top = static_cast<float>(rows ? topGuide - 1 : h);
   auto piece = [](int x, int y, float width, float height) {
     return RectF(static_cast<float>(x), static_cast<float>(y), width, height);
   };
   const auto fw = [](int value) { return static_cast<float>(value); };
   pieces[0] = piece(0, 0, left, top);
-  if (rows) pieces[1] = piece(0, d + 1, left, fw(h - d - 1));
-  if (columns) pieces[2] = piece(b + 1, 0, fw(w - b - 1), top);
-  if (rows && columns) pieces[3] = piece(b + 1, d + 1, fw(w - b - 1), fw(h - d - 1));
-  if (c != d) pieces[4] = piece(0, c + 1, left, fw(d - c - 1));
-  if (a != b) pieces[5] = piece(a + 1, 0, fw(b - a - 1), top);
-  if (c != d && columns) pieces[6] = piece(b + 1, c + 1, fw(w - b - 1), fw(d - c - 1));
-  if (a != b && rows) pieces[7] = piece(a + 1, d + 1, fw(b - a - 1), fw(h - d - 1));
-  if (a != b && c != d) pieces[8] = piece(a + 1, c + 1, fw(b - a - 1), fw(d - c - 1));
+  if (rows) pieces[1] = piece(0, bottomGuide + 1, left, fw(h - bottomGuide - 1));
+  if (columns) pieces[2] = piece(rightGuide + 1, 0, fw(w - rightGuide - 1), top);
+  if (rows && columns) pieces[3] = piece(rightGuide + 1, bottomGuide + 1, fw(w - rightGuide - 1), fw(h - bottomGuide - 1));
+  if (topGuide != bottomGuide) pieces[4] = piece(0, topGuide + 1, left, fw(bottomGuide - topGuide - 1));
+  if (leftGuide != rightGuide) pieces[5] = piece(leftGuide + 1, 0, fw(rightGuide - leftGuide - 1), top);
+  if (topGuide != bottomGuide && columns) pieces[6] = piece(rightGuide + 1, topGuide + 1, fw(w - rightGuide - 1), fw(bottomGuide - topGuide - 1));
+  if (leftGuide != rightGuide && rows) pieces[7] = piece(leftGuide + 1, bottomGuide + 1, fw(rightGuide - leftGuide - 1), fw(h - bottomGuide - 1));
+  if (leftGuide != rightGuide && topGuide != bottomGuide) pieces[8] = piece(leftGuide + 1, topGuide + 1, fw(rightGuide - leftGuide - 1), fw(bottomGuide - topGuide - 1));
   plainImage = false;
   return packedSize;
 }
@@ -123,26 +123,26 @@ void DrawImageNineSlice(GdipCanvas& canvas, GpImage* image, int32_t x, int32_t y
                         const NineGridMargins& margins) {
   int32_t imageWidth = 0, imageHeight = 0;
   ImageSize(image, imageWidth, imageHeight);
-  const int32_t l = margins.left, t = margins.top, r = margins.right, b = margins.bottom;
-  const int32_t middleWidth = SubtractInt(w, AddInt(l, r));
-  const int32_t middleHeight = SubtractInt(h, AddInt(t, b));
-  const int32_t sourceMiddleWidth = SubtractInt(imageWidth, AddInt(l, r));
-  const int32_t sourceMiddleHeight = SubtractInt(imageHeight, AddInt(t, b));
-  const int32_t right = SubtractInt(AddInt(x, w), r), sourceRight = SubtractInt(imageWidth, r);
-  const int32_t bottom = SubtractInt(AddInt(y, h), b), sourceBottom = SubtractInt(imageHeight, b);
-  const int32_t middleX = AddInt(x, l), middleY = AddInt(y, t);
+  const int32_t leftMargin = margins.left, topMargin = margins.top, rightMargin = margins.right, bottomMargin = margins.bottom;
+  const int32_t middleWidth = SubtractInt(w, AddInt(leftMargin, rightMargin));
+  const int32_t middleHeight = SubtractInt(h, AddInt(topMargin, bottomMargin));
+  const int32_t sourceMiddleWidth = SubtractInt(imageWidth, AddInt(leftMargin, rightMargin));
+  const int32_t sourceMiddleHeight = SubtractInt(imageHeight, AddInt(topMargin, bottomMargin));
+  const int32_t right = SubtractInt(AddInt(x, w), rightMargin), sourceRight = SubtractInt(imageWidth, rightMargin);
+  const int32_t bottom = SubtractInt(AddInt(y, h), bottomMargin), sourceBottom = SubtractInt(imageHeight, bottomMargin);
+  const int32_t middleX = AddInt(x, leftMargin), middleY = AddInt(y, topMargin);
   auto piece = [&](int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     canvas.DrawImageRectToRectI(image, dx, dy, dw, dh, sx, sy, sw, sh, UnitPixel, nullptr);
   };
-  piece(x, y, l, t, 0, 0, l, t);
-  piece(middleX, y, middleWidth, t, l, 0, sourceMiddleWidth, t);
-  piece(right, y, r, t, sourceRight, 0, r, t);
-  piece(x, middleY, l, middleHeight, 0, t, l, sourceMiddleHeight);
-  piece(middleX, middleY, middleWidth, middleHeight, l, t, sourceMiddleWidth, sourceMiddleHeight);
-  piece(right, middleY, r, middleHeight, sourceRight, t, r, sourceMiddleHeight);
-  piece(x, bottom, l, b, 0, sourceBottom, l, b);
-  piece(middleX, bottom, middleWidth, b, l, sourceBottom, sourceMiddleWidth, b);
-  piece(right, bottom, r, b, sourceRight, sourceBottom, r, b);
+  piece(x, y, leftMargin, topMargin, 0, 0, leftMargin, topMargin);
+  piece(middleX, y, middleWidth, topMargin, leftMargin, 0, sourceMiddleWidth, topMargin);
+  piece(right, y, rightMargin, topMargin, sourceRight, 0, rightMargin, topMargin);
+  piece(x, middleY, leftMargin, middleHeight, 0, topMargin, leftMargin, sourceMiddleHeight);
+  piece(middleX, middleY, middleWidth, middleHeight, leftMargin, topMargin, sourceMiddleWidth, sourceMiddleHeight);
+  piece(right, middleY, rightMargin, middleHeight, sourceRight, topMargin, rightMargin, sourceMiddleHeight);
+  piece(x, bottom, leftMargin, bottomMargin, 0, sourceBottom, leftMargin, bottomMargin);
+  piece(middleX, bottom, middleWidth, bottomMargin, leftMargin, sourceBottom, sourceMiddleWidth, bottomMargin);
+  piece(right, bottom, rightMargin, bottomMargin, sourceRight, sourceBottom, rightMargin, bottomMargin);
 }
 
 void DrawImageNineSliceSmooth(GpGraphics* graphics, GpImage* image, float x, float y, float w, float h,

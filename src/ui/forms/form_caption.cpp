@@ -12,6 +12,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/text_measure.h"
+#include "ui/drawing/string_formats.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
@@ -46,22 +47,6 @@ const Gdiplus::RectF& ResolveIconRect(Gdiplus::RectF& rect, int borderWidth) {
   if (unset(rect.Width)) rect.Width = kIconSide;
   if (unset(rect.Height)) rect.Height = kIconSide;
   return rect;
-}
-
-// GDI+'s generic typographic format on one unwrapped line that ends in an ellipsis where it
-// is cut; empty when GDI+ refuses.
-OwnedGdipStringFormat CaptionFormat() {
-  Gdiplus::GpStringFormat* generic = nullptr;
-  Gdiplus::GpStringFormat* created = nullptr;
-  if (flat::GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok ||
-      flat::GdipCloneStringFormat(generic, &created) != Gdiplus::Ok)
-    return nullptr;
-  OwnedGdipStringFormat format(created);
-  flat::GdipSetStringFormatFlags(format.get(), Gdiplus::StringFormatFlagsNoWrap);
-  flat::GdipSetStringFormatTrimming(format.get(), Gdiplus::StringTrimmingEllipsisCharacter);
-  flat::GdipSetStringFormatAlign(format.get(), Gdiplus::StringAlignmentNear);
-  flat::GdipSetStringFormatLineAlign(format.get(), Gdiplus::StringAlignmentNear);
-  return format;
 }
 
 }  // namespace
@@ -167,7 +152,7 @@ void FormCaption::DrawCaptionText(bool inRedraw) {
       // Nothing of the title lands outside what the next caption redraw puts back.
       flat::GdipSetClipRectI(graphics, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
                              Gdiplus::CombineModeReplace);
-      const OwnedGdipStringFormat format = CaptionFormat();
+      const OwnedGdipStringFormat format = NewOneLineFormat(Gdiplus::StringAlignmentNear);
       const std::string title = form_.GetTitle();
       const float size = static_cast<float>(state_.fontSize);
       // The library's font sits one pixel high in its line.

@@ -29,10 +29,10 @@ void DrawBackgroundImage(GdipCanvas& canvas, const Gdiplus::RectF& box, int32_t 
     Gdiplus::GpPath* inside = nullptr;
     if (flat::GdipCreatePath(Gdiplus::FillModeAlternate, &inside) == Gdiplus::Ok) {
       const OwnedGdipPath owned(inside);
-      const auto b = static_cast<float>(painter->GetBorderWidth());
-      const auto r = static_cast<float>(painter->GetCornerRadius());
-      const Gdiplus::RectF inner(box.X + b, box.Y + b, box.Width - 2 * b, box.Height - 2 * b);
-      if (r > 0) AddRoundedRectPath(inside, inner.X, inner.Y, inner.Width, inner.Height, r);
+      const auto border = static_cast<float>(painter->GetBorderWidth());
+      const auto radius = static_cast<float>(painter->GetCornerRadius());
+      const Gdiplus::RectF inner(box.X + border, box.Y + border, box.Width - 2 * border, box.Height - 2 * border);
+      if (radius > 0) AddRoundedRectPath(inside, inner.X, inner.Y, inner.Width, inner.Height, radius);
       else flat::GdipAddPathRectangle(inside, inner.X, inner.Y, inner.Width, inner.Height);
       flat::GdipSetClipPath(graphics, inside, Gdiplus::CombineModeIntersect);
     }

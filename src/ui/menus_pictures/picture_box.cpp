@@ -215,29 +215,29 @@ void PictureBox::PaintSlideFade() {
     if (canvas.FromHdc(work.Dc(), nullptr, componentIndex, hostWindow)) {
       Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
       StatePainter painter;
-      int b = 0;
+      int border = 0;
       if (ApplyShadow(&painter) && painter.IsConfigured()) {
-        b = painter.GetBorderWidth();
+        border = painter.GetBorderWidth();
         painter.SetTargetRect(0, 0, width, height);
         Gdiplus::GpPath* inside = nullptr;
         if (flat::GdipCreatePath(Gdiplus::FillModeAlternate, &inside) == Gdiplus::Ok) {
           const OwnedGdipPath owned(inside);
-          AddRoundedRectPathI(inside, static_cast<float>(b), static_cast<float>(b), static_cast<float>(width - 2 * b),
-                              static_cast<float>(height - 2 * b), painter.GetCornerRadius());
+          AddRoundedRectPathI(inside, static_cast<float>(border), static_cast<float>(border), static_cast<float>(width - 2 * border),
+                              static_cast<float>(height - 2 * border), painter.GetCornerRadius());
           flat::GdipSetClipPath(graphics, inside, Gdiplus::CombineModeIntersect);
         }
       }
       if (Gdiplus::GpImage* slide = slideImage.Decode(state.slides[static_cast<size_t>(state.currentSlide - 1)])) {
         SetHighQualityRendering(graphics, 1, 1);
-        const float fb = static_cast<float>(b);
+        const float fb = static_cast<float>(border);
         if (state.stretchSlides)
-          canvas.DrawImageSized(slide, fb, fb, static_cast<float>(width - 2 * b + 1), static_cast<float>(height - 2 * b + 1));
+          canvas.DrawImageSized(slide, fb, fb, static_cast<float>(width - 2 * border + 1), static_cast<float>(height - 2 * border + 1));
         else
           canvas.DrawImageSized(slide, fb, fb);
       }
       canvas.Release();
-      AlphaBlendConstant(surface, b, b, width - 2 * b, height - 2 * b, work.Dc(), b, b, width - 2 * b,
-                         height - 2 * b, state.fadeAlpha);
+      AlphaBlendConstant(surface, border, border, width - 2 * border, height - 2 * border, work.Dc(), border, border, width - 2 * border,
+                         height - 2 * border, state.fadeAlpha);
       DrawComponentAndHook(hostWindow, GetDrawHook(), GetDrawHookEnabled() ? 1 : 0, componentIndex, nullptr,
                            SurfaceDc());
       Present();

@@ -317,9 +317,9 @@ bool PopupMenu::SetCursor(std::optional<int> stockKind, const std::string& path,
 }
 
 void PopupMenu::LayoutItems() {
-  const int b = state.look.borderWidth;
-  const int left = b + 1, right = state.look.width - b - 3;
-  int top = b + 1;
+  const int border = state.look.borderWidth;
+  const int left = border + 1, right = state.look.width - border - 3;
+  int top = border + 1;
   int total = 0;
   for (MenuItem& item : state.items) {
     const int height = item.hidden ? 0 : item.separator ? state.look.separatorHeight : state.look.itemHeight;
@@ -329,7 +329,7 @@ void PopupMenu::LayoutItems() {
   }
   if (!state.window) return;
   // The menu stays where it is and takes no activation; a shown one is drawn in its new size.
-  SetWindowPos(state.window, nullptr, 0, 0, state.look.width, total + 2 * b + 4,
+  SetWindowPos(state.window, nullptr, 0, 0, state.look.width, total + 2 * border + 4,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (!state.hidden && IsWindowVisible(state.window)) PaintFrame();
 }
@@ -337,9 +337,9 @@ void PopupMenu::LayoutItems() {
 int PopupMenu::ItemAtPoint(int x, int y) const {
   for (int n = 1; n <= GetItemCount(); ++n) {
     const MenuItem& item = *Item(n);
-    const RECT& r = item.rect;
-    if (!item.disabled && !item.separator && !item.hidden && x >= r.left && x <= r.right && y >= r.top &&
-        y <= r.bottom)
+    const RECT& row = item.rect;
+    if (!item.disabled && !item.separator && !item.hidden && x >= row.left && x <= row.right && y >= row.top &&
+        y <= row.bottom)
       return n;
   }
   return 0;

@@ -72,16 +72,16 @@ void PopupMenu::OpenSubmenu(int n) {
   const MenuItem* item = Item(n);
   if (!item || !item->submenu || !IsWindow(item->submenu) || item->submenu == state.window) return;
   HWND sub = item->submenu;
-  RECT M{}, S{};
-  GetWindowRect(state.window, &M);
-  GetWindowRect(sub, &S);
-  const int sw = S.right - S.left, sh = S.bottom - S.top;
-  const int b = state.look.borderWidth;
+  RECT menuRect{}, subRect{};
+  GetWindowRect(state.window, &menuRect);
+  GetWindowRect(sub, &subRect);
+  const int sw = subRect.right - subRect.left, sh = subRect.bottom - subRect.top;
+  const int border = state.look.borderWidth;
   const RECT work = WorkArea();
-  const RECT& r = item->rect;
-  const int X = sw > work.right - M.right ? M.left + r.left - sw + b - 2 : M.left + r.right - b + 2;
-  int Y = M.top + r.top - b;
-  if (sh > work.bottom - Y) Y = M.top + r.bottom - sh + b;
+  const RECT& row = item->rect;
+  const int X = sw > work.right - menuRect.right ? menuRect.left + row.left - sw + border - 2 : menuRect.left + row.right - border + 2;
+  int Y = menuRect.top + row.top - border;
+  if (sh > work.bottom - Y) Y = menuRect.top + row.bottom - sh + border;
   SetWindowPos(sub, HWND_TOPMOST, X, Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   // The submenu hides as its parent does.
   if (PopupMenu* menu = FromWindow(sub)) {

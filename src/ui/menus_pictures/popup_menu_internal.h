@@ -21,8 +21,7 @@ struct PopupMenu::DrawingCache {
   OwnedGdipStringFormat format;
   DecodedImage check;
   DecodedImage radio;
-  ByteSet arrowBytes;
-  StreamImage arrow;  // turned to point right
+  DecodedImage arrow;  // turned to point right
   std::vector<DecodedImage> icons;
 
   // Null when the family is not installed.

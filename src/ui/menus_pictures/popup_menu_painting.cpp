@@ -56,13 +56,7 @@ Gdiplus::GpStringFormat* PopupMenu::DrawingCache::Format() {
 }
 
 Gdiplus::GpImage* PopupMenu::DrawingCache::Arrow(const ByteSet& bytes) {
-  if (bytes != arrowBytes || !arrow.GetImage()) {
-    arrowBytes = bytes;
-    if (arrow.LoadFromBytes(bytes) != Gdiplus::Ok || !arrow.GetImage() ||
-        flat::GdipImageRotateFlip(arrow.GetImage(), Gdiplus::Rotate270FlipNone) != Gdiplus::Ok)
-      arrow.Dispose();
-  }
-  return arrow.GetImage();
+  return arrow.Decode(bytes, Gdiplus::Rotate270FlipNone);
 }
 
 Gdiplus::GpImage* PopupMenu::DrawingCache::Icon(int index, const ByteSet& bytes) {
@@ -76,8 +70,7 @@ void PopupMenu::DrawingCache::Clear() {
   format.reset();
   check.Clear();
   radio.Clear();
-  arrowBytes.clear();
-  arrow.Dispose();
+  arrow.Clear();
   icons.clear();
 }
 
@@ -119,13 +112,13 @@ void PopupMenu::PaintFrame() {
   if (!BindCanvas(canvas)) return;
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   const MenuLook& look = state.look;
-  const int b = look.borderWidth;
-  const float fb = static_cast<float>(b);
+  const int border = look.borderWidth;
+  const float fb = static_cast<float>(border);
 
   Gdiplus::GpPath* made = nullptr;
   if (flat::GdipCreatePath(Gdiplus::FillModeAlternate, &made) != Gdiplus::Ok) return;
   const OwnedGdipPath outline(made);
-  const float ow = static_cast<float>(cw - 2 * b - 1), oh = static_cast<float>(ch - 2 * b - 1);
+  const float ow = static_cast<float>(cw - 2 * border - 1), oh = static_cast<float>(ch - 2 * border - 1);
   if (look.cornerRadius >= 1) AddRoundedRectPath(made, fb, fb, ow, oh, static_cast<float>(look.cornerRadius));
   else flat::GdipAddPathRectangle(made, fb, fb, ow, oh);
 
@@ -150,7 +143,7 @@ void PopupMenu::PaintFrame() {
   }
   flat::GdipSetClipPath(graphics, made, Gdiplus::CombineModeReplace);
   if (look.iconColumnShown) {
-    const float x = fb + 2, y = fb + 2, w = static_cast<float>(look.iconColumnWidth), h = static_cast<float>(ch - 2 * b - 4);
+    const float x = fb + 2, y = fb + 2, w = static_cast<float>(look.iconColumnWidth), h = static_cast<float>(ch - 2 * border - 4);
     if (!look.plainFills) FillArea(canvas, Argb(0, 30), x, y, w, h);
     FillArea(canvas, Argb(look.iconColumnColor, look.iconColumnAlpha), x, y, w, h);
   }
@@ -190,15 +183,15 @@ void PopupMenu::PaintRows(std::initializer_list<int> rows) {
 void PopupMenu::RestoreRowBackground(const MenuItem& item, GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   const MenuLook& look = state.look;
-  const RECT& r = item.rect;
+  const RECT& row = item.rect;
   const RECT client = ClientRect();
-  const int b = look.borderWidth;
+  const int border = look.borderWidth;
   const bool round = look.cornerRadius >= kRoundRowRadius;
-  const int top = round ? r.top + kRowInset : r.top;
-  const int height = (r.bottom - r.top) + 2 - (round ? 2 * kRowInset : 0);
+  const int top = round ? row.top + kRowInset : row.top;
+  const int height = (row.bottom - row.top) + 2 - (round ? 2 * kRowInset : 0);
   // Every fill stays inside the row's area: the drawing costs what the row covers, not what
   // the menu does.
-  const RECT area{r.left, top, r.right + 2, top + height};
+  const RECT area{row.left, top, row.right + 2, top + height};
   flat::GdipSetClipRectI(graphics, area.left, area.top, area.right - area.left, height, Gdiplus::CombineModeReplace);
   flat::GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceCopy);
   FillArea(canvas, Argb(look.backColor, look.backAlpha), static_cast<float>(area.left), static_cast<float>(area.top),
@@ -210,8 +203,8 @@ void PopupMenu::RestoreRowBackground(const MenuItem& item, GdipCanvas& canvas) {
     painter.PaintNormal(canvas);
   }
   if (look.iconColumnShown) {
-    const int y = round ? b + 6 : b + 2;
-    const RECT column{b + 2, y, b + 2 + look.iconColumnWidth + 1, y + client.bottom - 2 * b - (round ? 11 : 3)};
+    const int y = round ? border + 6 : border + 2;
+    const RECT column{border + 2, y, border + 2 + look.iconColumnWidth + 1, y + client.bottom - 2 * border - (round ? 11 : 3)};
     RECT part{};
     if (IntersectRect(&part, &column, &area)) {
       const float x = static_cast<float>(part.left), py = static_cast<float>(part.top);
@@ -228,14 +221,14 @@ void PopupMenu::PaintItem(int n, GdipCanvas& canvas, bool) {
   if (!found || found->hidden) return;
   const MenuItem& item = *found;
   const MenuLook& look = state.look;
-  const RECT& r = item.rect;
+  const RECT& row = item.rect;
   const int icw = look.iconColumnWidth;
-  const float left = static_cast<float>(r.left), top = static_cast<float>(r.top);
-  const float rw = static_cast<float>(r.right - r.left), rh = static_cast<float>(r.bottom - r.top);
+  const float left = static_cast<float>(row.left), top = static_cast<float>(row.top);
+  const float rw = static_cast<float>(row.right - row.left), rh = static_cast<float>(row.bottom - row.top);
 
   if (item.separator) {
-    const float y = static_cast<float>(r.top + (r.bottom - r.top) / 2 - 1);
-    const float from = static_cast<float>(r.left + icw + 1), to = static_cast<float>(r.right - 2);
+    const float y = static_cast<float>(row.top + (row.bottom - row.top) / 2 - 1);
+    const float from = static_cast<float>(row.left + icw + 1), to = static_cast<float>(row.right - 2);
     Gdiplus::GpPen* pen = nullptr;
     if (flat::GdipCreatePen1(Argb(0, 150), 1, Gdiplus::UnitWorld, &pen) != Gdiplus::Ok) return;
     const OwnedGdipPen owned(pen);
@@ -259,8 +252,8 @@ void PopupMenu::PaintItem(int n, GdipCanvas& canvas, bool) {
     Gdiplus::GpImage* mark = item.radio ? cache->radio.Decode(MenuRadioImage) : cache->check.Decode(MenuCheckImage);
     if (mark) {
       const int w = ImageSide(mark, true), h = ImageSide(mark, false);
-      canvas.DrawImageSized(mark, static_cast<float>(r.left + (icw - w) / 2),
-                            static_cast<float>(r.top + (look.itemHeight - h) / 2), static_cast<float>(w),
+      canvas.DrawImageSized(mark, static_cast<float>(row.left + (icw - w) / 2),
+                            static_cast<float>(row.top + (look.itemHeight - h) / 2), static_cast<float>(w),
                             static_cast<float>(h));
     }
   } else if (item.iconIndex > 0) {
@@ -278,8 +271,8 @@ void PopupMenu::PaintItem(int n, GdipCanvas& canvas, bool) {
     if (Gdiplus::GpImage* arrow = cache->Arrow(ArrowDownImage)) {
       const int w = ImageSide(arrow, true), h = ImageSide(arrow, false);
       arrowWidth = static_cast<float>(w);
-      canvas.DrawImageSized(arrow, static_cast<float>(r.right - w - 5),
-                            static_cast<float>(r.top + (look.itemHeight - h) / 2), static_cast<float>(w),
+      canvas.DrawImageSized(arrow, static_cast<float>(row.right - w - 5),
+                            static_cast<float>(row.top + (look.itemHeight - h) / 2), static_cast<float>(w),
                             static_cast<float>(h));
     }
   }

@@ -139,16 +139,16 @@ void Shape::DrawContent(GdipCanvas& canvas) {
 
 void Shape::Draw(GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
-  const State& s = state;
-  if (!graphics || s.style < 0 || s.kind < 0 || s.borderColor < 0 || s.penWidth < 1) return;
+  const State& shape = state;
+  if (!graphics || shape.style < 0 || shape.kind < 0 || shape.borderColor < 0 || shape.penWidth < 1) return;
   flat::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
   flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
   StatePainter painter;
   ApplyShadow(&painter);
   const float W = static_cast<float>(width), H = static_cast<float>(height);
-  const auto radius = static_cast<float>(s.cornerRadius);
-  const bool line = IsLine(s.kind);
-  Gdiplus::GpImage* image = decoded.Decode(s.image);
+  const auto radius = static_cast<float>(shape.cornerRadius);
+  const bool line = IsLine(shape.kind);
+  Gdiplus::GpImage* image = decoded.Decode(shape.image);
   const int32_t backColor = BackColor();
   const int backAlpha = GetBackAlpha();
   OwnedGdipPath path = NewPath();
@@ -157,59 +157,59 @@ void Shape::Draw(GdipCanvas& canvas) {
   // The image and the back colour inside the figure, then the fill over them. The solid
   // fill needs a colour and an alpha; lines take neither fill.
   auto fillFigure = [&](bool imageOnlyWithFill) {
-    const bool solid = s.fillColor >= 0 && s.fillAlpha >= 1 && !line;
-    if (s.gradientOn && !line) {
-      const OwnedGdipBrush gradient = MakeGradient(s.gradient, W, H);
+    const bool solid = shape.fillColor >= 0 && shape.fillAlpha >= 1 && !line;
+    if (shape.gradientOn && !line) {
+      const OwnedGdipBrush gradient = MakeGradient(shape.gradient, W, H);
       flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
-      DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, s.imageMode, &painter);
+      DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, shape.imageMode, &painter);
       if (gradient) canvas.FillPath(gradient.get(), path.get());
       return;
     }
     flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
     if (imageOnlyWithFill && !solid) return;
-    DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, s.imageMode, &painter);
+    DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, shape.imageMode, &painter);
     flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
     if (solid) {
-      if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(s.fillColor), s.fillAlpha)))
+      if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(shape.fillColor), shape.fillAlpha)))
         canvas.FillPath(brush.get(), path.get());
     }
   };
 
-  if (s.style == kShapeDarkDoubleEdge || s.style == kShapeLightDoubleEdge) {
-    const bool dark = s.style == kShapeDarkDoubleEdge;
-    const float inner = s.kind == kShapeEllipse ? 2 : 1;
-    AddFigure(path.get(), s.kind, 0, W - inner, H - inner, line && s.kind == kShapeVerticalLine ? H : W, radius);
+  if (shape.style == kShapeDarkDoubleEdge || shape.style == kShapeLightDoubleEdge) {
+    const bool dark = shape.style == kShapeDarkDoubleEdge;
+    const float inner = shape.kind == kShapeEllipse ? 2 : 1;
+    AddFigure(path.get(), shape.kind, 0, W - inner, H - inner, line && shape.kind == kShapeVerticalLine ? H : W, radius);
     fillFigure(true);
     flat::GdipResetClip(graphics);
     if (const OwnedGdipPen outer = MakePen(dark ? Argb(0, 80) : Argb(0xFFFFFF, 150), 2))
       canvas.DrawPath(outer.get(), path.get());
     flat::GdipResetPath(path.get());
-    const float innerLess = s.kind == kShapeEllipse ? 4 : 3;
-    AddFigure(path.get(), s.kind, 1, W - innerLess, H - innerLess, s.kind == kShapeVerticalLine ? H : W,
+    const float innerLess = shape.kind == kShapeEllipse ? 4 : 3;
+    AddFigure(path.get(), shape.kind, 1, W - innerLess, H - innerLess, shape.kind == kShapeVerticalLine ? H : W,
               radius - 3);
     if (const OwnedGdipPen innerPen = MakePen(dark ? Argb(0xFFFFFF, 150) : Argb(0, 80), 1))
       canvas.DrawPath(innerPen.get(), path.get());
     return;
   }
 
-  const float sh = static_cast<float>(s.shadowSize);
-  const float lineLength = s.kind == kShapeVerticalLine ? H : W;
-  const float closedLess = s.kind == kShapeRectangle ? 0 : 1;  // the ellipse and rounded one keep a pixel free
-  if (s.style == kShapeShadowOutside)
-    AddFigure(path.get(), s.kind, line ? sh : sh, W - closedLess - 2 * sh, H - closedLess - 2 * sh, lineLength, radius);
-  else if (s.style == kShapeShadowInside)
-    AddFigure(path.get(), s.kind, line ? sh : 0, W - sh, H - sh, lineLength, radius);
+  const float sh = static_cast<float>(shape.shadowSize);
+  const float lineLength = shape.kind == kShapeVerticalLine ? H : W;
+  const float closedLess = shape.kind == kShapeRectangle ? 0 : 1;  // the ellipse and rounded one keep a pixel free
+  if (shape.style == kShapeShadowOutside)
+    AddFigure(path.get(), shape.kind, line ? sh : sh, W - closedLess - 2 * sh, H - closedLess - 2 * sh, lineLength, radius);
+  else if (shape.style == kShapeShadowInside)
+    AddFigure(path.get(), shape.kind, line ? sh : 0, W - sh, H - sh, lineLength, radius);
   else
-    AddFigure(path.get(), s.kind, 0, W - 1, H - 1, lineLength, radius);
+    AddFigure(path.get(), shape.kind, 0, W - 1, H - 1, lineLength, radius);
   fillFigure(false);
   flat::GdipResetClip(graphics);
-  if (s.style == kShapeShadowInside || s.style == kShapeShadowOutside)
-    DrawShapeShadow(canvas, path.get(), s.shadowSize, s.shadowColor, width, height, s.style == kShapeShadowInside);
+  if (shape.style == kShapeShadowInside || shape.style == kShapeShadowOutside)
+    DrawShapeShadow(canvas, path.get(), shape.shadowSize, shape.shadowColor, width, height, shape.style == kShapeShadowInside);
   flat::GdipResetClip(graphics);
-  if (s.style == kShapeNoOutline) return;
+  if (shape.style == kShapeNoOutline) return;
   if (const OwnedGdipPen pen =
-          MakePen(Argb(static_cast<COLORREF>(s.borderColor), s.borderAlpha), static_cast<float>(s.penWidth))) {
-    flat::GdipSetPenDashStyle(pen.get(), DashOf(s.style));
+          MakePen(Argb(static_cast<COLORREF>(shape.borderColor), shape.borderAlpha), static_cast<float>(shape.penWidth))) {
+    flat::GdipSetPenDashStyle(pen.get(), DashOf(shape.style));
     canvas.DrawPath(pen.get(), path.get());
   }
 }
@@ -224,27 +224,27 @@ void DrawShapeShadow(GdipCanvas& canvas, Gdiplus::GpPath* path, int blur, COLORR
   if (!outline || !shrunk || !blurred) return;
   const float fw = static_cast<float>(W), fh = static_cast<float>(H);
   {
-    const OwnedGdipGraphics g = GraphicsOf(outline.get());
-    if (!g) return;
-    flat::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationModeHighQualityBicubic);
-    flat::GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
-    if (const OwnedGdipPen pen = MakePen(Argb(color, 254), 1)) flat::GdipDrawPath(g.get(), pen.get(), path);
+    const OwnedGdipGraphics graphics = GraphicsOf(outline.get());
+    if (!graphics) return;
+    flat::GdipSetInterpolationMode(graphics.get(), Gdiplus::InterpolationModeHighQualityBicubic);
+    flat::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
+    if (const OwnedGdipPen pen = MakePen(Argb(color, 254), 1)) flat::GdipDrawPath(graphics.get(), pen.get(), path);
   }
   {
-    const OwnedGdipGraphics g = GraphicsOf(shrunk.get());
-    if (!g) return;
-    flat::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationModeHighQualityBicubic);
-    flat::GdipSetSmoothingMode(g.get(), Gdiplus::SmoothingModeAntiAlias);
+    const OwnedGdipGraphics graphics = GraphicsOf(shrunk.get());
+    if (!graphics) return;
+    flat::GdipSetInterpolationMode(graphics.get(), Gdiplus::InterpolationModeHighQualityBicubic);
+    flat::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
     // Twice, so that the thin outline carries some weight into the blur.
     for (int pass = 0; pass < 2; ++pass)
-      flat::GdipDrawImageRect(g.get(), outline.get(), 0, 0, static_cast<float>(w), static_cast<float>(h));
+      flat::GdipDrawImageRect(graphics.get(), outline.get(), 0, 0, static_cast<float>(w), static_cast<float>(h));
   }
   {
-    const OwnedGdipGraphics g = GraphicsOf(blurred.get());
-    if (!g) return;
-    flat::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationModeHighQuality);
-    flat::GdipSetCompositingQuality(g.get(), Gdiplus::CompositingQualityGammaCorrected);
-    flat::GdipDrawImageRect(g.get(), shrunk.get(), 0, 0, fw, fh);
+    const OwnedGdipGraphics graphics = GraphicsOf(blurred.get());
+    if (!graphics) return;
+    flat::GdipSetInterpolationMode(graphics.get(), Gdiplus::InterpolationModeHighQuality);
+    flat::GdipSetCompositingQuality(graphics.get(), Gdiplus::CompositingQualityGammaCorrected);
+    flat::GdipDrawImageRect(graphics.get(), shrunk.get(), 0, 0, fw, fh);
   }
   flat::GdipSetClipPath(target, path, inside ? Gdiplus::CombineModeReplace : Gdiplus::CombineModeExclude);
   canvas.DrawImageSized(blurred.get(), 0, 0, fw, fh);

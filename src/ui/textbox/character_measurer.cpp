@@ -11,6 +11,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/memory_dc.h"
+#include "ui/drawing/string_formats.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -19,11 +20,9 @@ namespace {
 // GDI+'s generic typographic format, ours to change, counting trailing blanks: a lone space
 // measures as wide as it advances.
 OwnedGdipStringFormat MeasuringFormat() {
-  Gdiplus::GpStringFormat* generic = nullptr;
-  Gdiplus::GpStringFormat* made = nullptr;
-  if (GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok || GdipCloneStringFormat(generic, &made) != Gdiplus::Ok)
+  OwnedGdipStringFormat format = NewTypographicFormat();
+  if (!format)
     return nullptr;
-  OwnedGdipStringFormat format(made);
   INT flags = 0;
   GdipGetStringFormatFlags(format.get(), &flags);
   GdipSetStringFormatFlags(format.get(), flags | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);

@@ -92,13 +92,13 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
   SetCursor(kIBeamCursor);
   RefreshFont();
 
-  const int b = frame_.borderWidth;
+  const int border = frame_.borderWidth;
   const int barWidth = frame_.scrollBarWidth;
   scrollBar_.Create(host, {.place = {.parent = index,
-                                     .x = w - b - barWidth,
-                                     .y = b + 1,
+                                     .x = w - border - barWidth,
+                                     .y = border + 1,
                                      .width = barWidth,
-                                     .height = h - 2 * b - 2},
+                                     .height = h - 2 * border - 2},
                            .baseColor = options.scrollBarColor,
                            .fadeMode = !options.scrollBarAlwaysDrawn.value_or(true),
                            .style = options.scrollBarStyle.value_or(kScrollBarRounded),

@@ -60,9 +60,9 @@ void TextBox::DeleteParagraphs(int first, std::optional<int> last, bool repositi
 
 void TextBox::DeleteRange(TextPosition from, TextPosition to) {
   if (from.paragraph < 1 || from.line < 1 || to.paragraph < 1 || to.line < 1) return;
-  const TextPoint a = text_.document.PointOf(from);
-  const TextPoint b = text_.document.PointOf(to);
-  if (a.paragraph >= 1 && b.paragraph >= 1) ErasePoints(a, b);
+  const TextPoint start = text_.document.PointOf(from);
+  const TextPoint end = text_.document.PointOf(to);
+  if (start.paragraph >= 1 && end.paragraph >= 1) ErasePoints(start, end);
 }
 
 void TextBox::DeleteSelection(int repaint) {

@@ -94,13 +94,13 @@ void TextBox::UpdateVisibleLines(bool downward) {
 void TextBox::UpdateScrollRange() {
   const TextDocument& document = text_.document;
   if (document.IsEmpty()) return;
-  const int b = frame_.borderWidth;
+  const int border = frame_.borderWidth;
   const int w = Width(), h = Height();
   RECT& text = metrics_.textRect;
-  text.left = b + look_.leftPadding + 1;
-  text.top = b + look_.topPadding + 1;
-  text.bottom = h - b - 1;
-  text.right = w - b - (frame_.scrollBarShown ? frame_.scrollBarWidth - 1 : 0) - frame_.spinAreaWidth -
+  text.left = border + look_.leftPadding + 1;
+  text.top = border + look_.topPadding + 1;
+  text.bottom = h - border - 1;
+  text.right = w - border - (frame_.scrollBarShown ? frame_.scrollBarWidth - 1 : 0) - frame_.spinAreaWidth -
                (frame_.spinAreaWidth > 0 ? 4 : 0) - look_.leftPadding - look_.rightPadding;
   if (const int imageWidth = image_.GetWidth(); imageWidth > 0)
     text.left += std::min(imageWidth, metrics_.TextHeight()) + 2;
@@ -129,7 +129,7 @@ void TextBox::UpdateScrollRange() {
   if (!scrollBar_.IsCreated()) return;
   if (content > metrics_.TextHeight() + kTolerance) {
     if (frame_.scrollBarShown) PlaceScrollBar();
-    const int track = h - 2 * b - 2 - 2 * scrollBar_.GetArrowLength();
+    const int track = h - 2 * border - 2 - 2 * scrollBar_.GetArrowLength();
     const int thumb = std::max(kMinimumThumb, TruncateToInt(static_cast<double>(track) * track / content));
     scrollBar_.SetRange(std::nullopt, content - metrics_.TextHeight(), metrics_.LineHeight());
     scrollBar_.SetThumbLength(thumb);
@@ -147,8 +147,8 @@ void TextBox::UpdateScrollRange() {
 void TextBox::PlaceScrollBar() {
   if (frame_.scrollBarPlaced) return;
   frame_.scrollBarPlaced = true;
-  const int b = frame_.borderWidth;
-  scrollBar_.SetBounds(Width() - b - frame_.scrollBarWidth, b + 1, frame_.scrollBarWidth, Height() - 2 * b - 2);
+  const int border = frame_.borderWidth;
+  scrollBar_.SetBounds(Width() - border - frame_.scrollBarWidth, border + 1, frame_.scrollBarWidth, Height() - 2 * border - 2);
 }
 
 void TextBox::OnScrollBarMoved(int position) {

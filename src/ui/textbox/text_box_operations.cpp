@@ -50,10 +50,10 @@ std::string TextBox::GetSelectedText() const {
 
 std::string TextBox::GetRangeText(TextPosition from, TextPosition to) const {
   if (from.paragraph < 1 || to.paragraph < 1) return {};
-  const TextPoint a = text_.document.PointOf(from);
-  const TextPoint b = text_.document.PointOf(to);
-  if (a.paragraph < 1 || b.paragraph < 1) return {};
-  return WideToProgramText(text_.document.Slice(a, b));
+  const TextPoint start = text_.document.PointOf(from);
+  const TextPoint end = text_.document.PointOf(to);
+  if (start.paragraph < 1 || end.paragraph < 1) return {};
+  return WideToProgramText(text_.document.Slice(start, end));
 }
 
 int TextBox::GetCharacterCount(std::optional<int> paragraph) const {

@@ -206,10 +206,10 @@ void TextBox::DrawFrame(GdipCanvas& canvas) {
   if (painter.IsConfigured()) {
     frame_.borderWidth = painter.GetBorderWidth();
     radius = painter.GetCornerRadius();
-    const int b = frame_.borderWidth;
+    const int border = frame_.borderWidth;
     if (path) {
-      AddRoundedRectPathI(path.get(), static_cast<float>(b), static_cast<float>(b), static_cast<float>(w - 2 * b),
-                          static_cast<float>(h - 2 * b), radius);
+      AddRoundedRectPathI(path.get(), static_cast<float>(border), static_cast<float>(border), static_cast<float>(w - 2 * border),
+                          static_cast<float>(h - 2 * border), radius);
       GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
     }
   }
@@ -328,10 +328,10 @@ void TextBox::DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRe
                                 .fontStyle = font.style,
                                 .fontSize = static_cast<float>(font.size)});
   } else if (gdipFont) {
-    const float s = GetSelectionStartInLine(paragraph, line);
-    const float e = GetSelectionEndInLine(paragraph, line);
+    const float selectionStart = GetSelectionStartInLine(paragraph, line);
+    const float selectionEnd = GetSelectionEndInLine(paragraph, line);
     OwnedGdipBrush brush;
-    if (s >= -kTolerance && e >= -kTolerance) {
+    if (selectionStart >= -kTolerance && selectionEnd >= -kTolerance) {
       // Hard steps at the span's edges: one stroke colours selected and unselected characters.
       const Gdiplus::PointF from(static_cast<float>(r.left - 1), static_cast<float>(r.top));
       const Gdiplus::PointF to(static_cast<float>(r.right), static_cast<float>(r.top));
@@ -341,7 +341,7 @@ void TextBox::DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRe
       if (GdipCreateLineBrush(&from, &to, plain, plain, Gdiplus::WrapModeTile, &gradient) == Gdiplus::Ok) {
         brush.reset(gradient);
         const Gdiplus::ARGB colours[6] = {plain, plain, selected, selected, plain, plain};
-        const Gdiplus::REAL positions[6] = {0.0f, s, s, e, e, 1.0f};
+        const Gdiplus::REAL positions[6] = {0.0f, selectionStart, selectionStart, selectionEnd, selectionEnd, 1.0f};
         GdipSetLinePresetBlend(gradient, colours, positions, 6);
       }
     } else {
@@ -360,10 +360,10 @@ bool TextBox::SelectedInLine(int paragraph, int line, int& first, int& last) con
   if (!row || row->count < 1) return false;
   const auto [from, to] = text_.selection.RangeIn(paragraph, held->Length());
   // Offsets [from, to) select characters from + 1 .. to of the paragraph.
-  const int a = std::max(from + 1, row->first), b = std::min(to, row->last);
-  if (a > b) return false;
-  first = a - row->first + 1;
-  last = b - row->first + 1;
+  const int firstSelected = std::max(from + 1, row->first), lastSelected = std::min(to, row->last);
+  if (firstSelected > lastSelected) return false;
+  first = firstSelected - row->first + 1;
+  last = lastSelected - row->first + 1;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/rounded_rect_path.h"
+#include "ui/drawing/string_formats.h"
 #include "ui/value_controls/check_box.h"
 
 namespace flat = Gdiplus::DllExports;
@@ -60,9 +61,9 @@ void CheckBox::DrawSwitch(GdipCanvas& canvas) {
     return;
   }
 
-  const RECT& t = state.trackRect;
-  const float l = static_cast<float>(t.left), top = static_cast<float>(t.top);
-  const float w = static_cast<float>(t.right - t.left), h = static_cast<float>(t.bottom - t.top);
+  const RECT& trackRect = state.trackRect;
+  const float l = static_cast<float>(trackRect.left), top = static_cast<float>(trackRect.top);
+  const float w = static_cast<float>(trackRect.right - trackRect.left), h = static_cast<float>(trackRect.bottom - trackRect.top);
   Gdiplus::GpPath* made = nullptr;
   if (flat::GdipCreatePath(Gdiplus::FillModeAlternate, &made) != Gdiplus::Ok) return;
   const OwnedGdipPath path(made);
@@ -71,7 +72,7 @@ void CheckBox::DrawSwitch(GdipCanvas& canvas) {
   const COLORREF track = Disabled() != 0 ? kDisabledTrack : checked ? state.onColor : state.offColor;
   Fill(canvas, path.get(), Argb(track, 200));
   {
-    const Gdiplus::PointF from(l, top), to(l, static_cast<float>(t.bottom));
+    const Gdiplus::PointF from(l, top), to(l, static_cast<float>(trackRect.bottom));
     Gdiplus::GpLineGradient* gradient = nullptr;
     if (flat::GdipCreateLineBrush(&from, &to, Argb(0, 50), Argb(0xFFFFFF, 50), Gdiplus::WrapModeTile, &gradient) ==
         Gdiplus::Ok) {
@@ -88,9 +89,9 @@ void CheckBox::DrawSwitch(GdipCanvas& canvas) {
   flat::GdipSetPenColor(pen.get(), Argb(0xFFFFFF, 80));
   canvas.DrawPath(pen.get(), path.get());
 
-  const RECT& k = state.knobRect;
-  const float kl = static_cast<float>(k.left), kt = static_cast<float>(k.top);
-  const float kw = static_cast<float>(k.right - k.left), kh = static_cast<float>(k.bottom - k.top);
+  const RECT& knob = state.knobRect;
+  const float kl = static_cast<float>(knob.left), kt = static_cast<float>(knob.top);
+  const float kw = static_cast<float>(knob.right - knob.left), kh = static_cast<float>(knob.bottom - knob.top);
   Ellipse(path.get(), kl + 3, kt + 3, kw - 6, kh - 6);
   Fill(canvas, path.get(), Argb(0xFFFFFF, 254));
   Fill(canvas, path.get(), Argb(state.knobColor, 200));
@@ -121,14 +122,11 @@ void CheckBox::DrawSwitch(GdipCanvas& canvas) {
   const FontRecord font = GetFont();
   const std::string& text = checked ? state.onText : state.offText;
   if (text.empty()) return;
-  const Gdiplus::RectF layout = checked ? Gdiplus::RectF(static_cast<float>(k.right), top + 1, w - kw, h)
+  const Gdiplus::RectF layout = checked ? Gdiplus::RectF(static_cast<float>(knob.right), top + 1, w - kw, h)
                                         : Gdiplus::RectF(l, top + 1, static_cast<float>(width) - kw, h);
-  Gdiplus::GpStringFormat* generic = nullptr;
-  Gdiplus::GpStringFormat* made2 = nullptr;
-  if (flat::GdipStringFormatGetGenericTypographic(&generic) != Gdiplus::Ok ||
-      flat::GdipCloneStringFormat(generic, &made2) != Gdiplus::Ok)
+  const OwnedGdipStringFormat format = NewTypographicFormat();
+  if (!format)
     return;
-  const OwnedGdipStringFormat format(made2);
   flat::GdipSetStringFormatAlign(format.get(), Gdiplus::StringAlignmentCenter);
   flat::GdipSetStringFormatLineAlign(format.get(), Gdiplus::StringAlignmentCenter);
   if (font.glowOn) {

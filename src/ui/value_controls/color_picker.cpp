@@ -33,10 +33,10 @@ BOOL RunColorDialog(CHOOSECOLORA& dialog) {
 COLORREF RandomColor() {
   static std::mt19937 generator(GetTickCount());
   std::uniform_int_distribution<int> channel(0, 255);
-  const int r = channel(generator);
-  const int g = channel(generator);
-  const int b = channel(generator);
-  return RGB(r, g, b);
+  const int red = channel(generator);
+  const int green = channel(generator);
+  const int blue = channel(generator);
+  return RGB(red, green, blue);
 }
 
 bool Contains(const RECT& r, int x, int y) { return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom; }
@@ -75,9 +75,9 @@ int ColorPicker::Create(HWND host, const ColorPickerCreateOptions& options) {
 }
 
 void ColorPicker::Layout() {
-  const int b = state.borderWidth, d = state.dropWidth;
-  state.swatch = RECT{b + 1, b + 1, width - b - 1 - d - 2, height - b - 1};
-  state.drop = RECT{width - b - 1 - d, state.swatch.top, width - b - 1, state.swatch.bottom};
+  const int border = state.borderWidth, dropWidth = state.dropWidth;
+  state.swatch = RECT{border + 1, border + 1, width - border - 1 - dropWidth - 2, height - border - 1};
+  state.drop = RECT{width - border - 1 - dropWidth, state.swatch.top, width - border - 1, state.swatch.bottom};
 }
 
 int ColorPicker::HitTest(int x, int y) const {
@@ -174,7 +174,7 @@ void ColorPicker::DrawContent(GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   if (!graphics) return;
   SetDrawHookInfo(0, 0, 0, 0, "");
-  const int b = state.borderWidth;
+  const int border = state.borderWidth;
   StatePainter frame;
   ApplyShadow(&frame);
   const bool painted = frame.IsConfigured();
@@ -184,7 +184,7 @@ void ColorPicker::DrawContent(GdipCanvas& canvas) {
     Gdiplus::GpPath* path = nullptr;
     flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
     const OwnedGdipPath clip(path);
-    if (path && AddRoundedRectPath(path, b, b, width - 2 * b, height - 2 * b, frame.GetCornerRadius()) == Gdiplus::Ok)
+    if (path && AddRoundedRectPath(path, border, border, width - 2 * border, height - 2 * border, frame.GetCornerRadius()) == Gdiplus::Ok)
       flat::GdipSetClipPath(graphics, path, Gdiplus::CombineModeIntersect);
   }
   UiControl::DrawContent(canvas);  // the background colour over the whole control
@@ -198,7 +198,7 @@ void ColorPicker::DrawContent(GdipCanvas& canvas) {
       frame.PaintPressed(canvas);
     else
       frame.PaintNormal(canvas);
-  } else if (b > 0) {
+  } else if (border > 0) {
     Gdiplus::GpPen* pen = nullptr;
     if (flat::GdipCreatePen1(ColorToArgb(state.borderColor, 120), 1, Gdiplus::UnitPixel, &pen) == Gdiplus::Ok) {
       const OwnedGdipPen owned(pen);
@@ -208,14 +208,14 @@ void ColorPicker::DrawContent(GdipCanvas& canvas) {
     }
   }
 
-  const RECT& s = state.swatch;
+  const RECT& swatch = state.swatch;
   if (const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(state.color, 255)))
-    canvas.FillRectangle(brush.get(), s.left, s.top, s.right - s.left, s.bottom - s.top);
+    canvas.FillRectangle(brush.get(), swatch.left, swatch.top, swatch.right - swatch.left, swatch.bottom - swatch.top);
 
   // The right-pointing drop arrow, turned to point down.
-  if (Gdiplus::GpImage* image = arrow.Get(ArrowRightImage, Gdiplus::Rotate90FlipNone)) {
-    const RECT& d = state.drop;
-    DrawImageCentred(canvas, image, d.left, d.top, d.right - d.left, d.bottom - d.top,
+  if (Gdiplus::GpImage* image = arrow.Decode(ArrowRightImage, Gdiplus::Rotate90FlipNone)) {
+    const RECT& drop = state.drop;
+    DrawImageCentred(canvas, image, drop.left, drop.top, drop.right - drop.left, drop.bottom - drop.top,
                      state.hoverPart == kPickerDrop);
   }
 }

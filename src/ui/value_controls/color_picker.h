@@ -11,7 +11,7 @@
 #include "ui/controls/ui_control.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/state_painter.h"
-#include "ui/value_controls/spin_button.h"
+#include "ui/drawing/memory_stream.h"
 
 // Where the colour dialog comes from. The program asks the system's ChooseColorA; tests answer
 // in its place, since the common dialog cannot be driven under a virtual display. The answer
@@ -99,5 +99,5 @@ class ColorPicker : public UiControl {
   POINT popupOffset{0, 0};
   bool openOnClick = true;
   UserRoutine cancelled;
-  TurnedImage arrow;
+  DecodedImage arrow;
 };

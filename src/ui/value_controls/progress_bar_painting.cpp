@@ -27,9 +27,9 @@ constexpr int kDefaultTextSize = 12;
 Gdiplus::ARGB Argb(COLORREF color, int alpha) { return ColorToArgb(color, static_cast<uint8_t>(alpha)); }
 
 OwnedGdipBrush NewGradient(float x1, float y1, Gdiplus::ARGB from, float x2, float y2, Gdiplus::ARGB to) {
-  const Gdiplus::PointF a(x1, y1), b(x2, y2);
+  const Gdiplus::PointF start(x1, y1), end(x2, y2);
   Gdiplus::GpLineGradient* gradient = nullptr;
-  flat::GdipCreateLineBrush(&a, &b, from, to, Gdiplus::WrapModeTile, &gradient);
+  flat::GdipCreateLineBrush(&start, &end, from, to, Gdiplus::WrapModeTile, &gradient);
   return OwnedGdipBrush(gradient);
 }
 

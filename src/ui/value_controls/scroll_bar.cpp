@@ -204,12 +204,12 @@ void ScrollBar::SetTrackLength(int length) {
 
 void ScrollBar::LayoutParts() {
   const RECT bounds = GetBounds();
-  const auto a = static_cast<float>(arrowLength);
+  const auto arrow = static_cast<float>(arrowLength);
   state.track.Width = static_cast<float>(bounds.right - bounds.left);
   state.track.Height = static_cast<float>(bounds.bottom - bounds.top);
-  state.firstArrow = Gdiplus::RectF(state.track.X, state.track.Y, state.track.Width, a);
+  state.firstArrow = Gdiplus::RectF(state.track.X, state.track.Y, state.track.Width, arrow);
   state.secondArrow =
-      Gdiplus::RectF(state.track.X, state.track.Y + state.track.Height - a - 1, state.track.Width, a);
+      Gdiplus::RectF(state.track.X, state.track.Y + state.track.Height - arrow - 1, state.track.Width, arrow);
   state.thumb.X = state.track.X + 1;
   state.thumb.Width = state.track.Width - 2;
 }
@@ -350,17 +350,6 @@ void ScrollBar::SetHotPart(int part) {
   state.previousHotPart = part;
 }
 
-void ScrollBar::StartRepeat(int interval) {
-  StopRepeat();
-  state.repeatTimer = StartTimer(interval);
-  state.repeatInterval = interval;
-}
-
-void ScrollBar::StopRepeat() {
-  if (state.repeatTimer != 0) StopTimer(state.repeatTimer);
-  state.repeatTimer = 0;
-}
-
 void ScrollBar::AbandonPress() {
   StopRepeat();
   state.buttonDown = false;
@@ -383,14 +372,14 @@ void ScrollBar::OnLeftButtonDown(LPARAM lParam) {
       state.pressedKind = part == kScrollPartFirstArrow ? kScrollLineBack : kScrollLineOn;
       CaptureMouseForComponent(hostWindow, componentIndex);
       Scroll(0, state.pressedKind);
-      if (state.buttonDown) StartRepeat(kFirstRepeatDelay);
+      if (state.buttonDown) state.repeat.Start(*this, kFirstRepeatDelay);
       break;
     case kScrollPartTrack:
       CaptureMouseForComponent(hostWindow, componentIndex);
       state.pressedKind = kScrollPage;
       state.pageDirection = ToLocalY(MouseY(lParam)) - state.thumb.Y >= -kTolerance ? 1 : 0;
       Scroll(state.pageDirection, kScrollPage);
-      if (state.buttonDown) StartRepeat(kFirstRepeatDelay);
+      if (state.buttonDown) state.repeat.Start(*this, kFirstRepeatDelay);
       break;
     default: state.pressedKind = kScrollNone; break;
   }
@@ -409,14 +398,14 @@ void ScrollBar::OnLeftButtonUp() {
 }
 
 void ScrollBar::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (timerId == 0 || timerId != state.repeatTimer) return;
+  if (!state.repeat.IsTick(timerId)) return;
   StopRepeat();
   const int kind = state.pressedKind;
   const bool stepping = state.buttonDown && (kind == kScrollLineBack || kind == kScrollLineOn || kind == kScrollPage);
   if (!stepping) return;
   Scroll(state.pressedKind == kScrollPage ? state.pageDirection : 0, state.pressedKind);
   // The step's routine may have ended the press.
-  if (state.buttonDown && state.pressedKind != kScrollNone) StartRepeat(kRepeatInterval);
+  if (state.buttonDown && state.pressedKind != kScrollNone) state.repeat.Start(*this, kRepeatInterval);
 }
 
 int ScrollBar::Disabled(std::optional<int> value) {
@@ -516,18 +505,8 @@ void ScrollBar::SetPartPainters(const StatePainter& trackGiven, const StatePaint
 
 Gdiplus::GpImage* ScrollBar::ArrowImage(bool first) {
   const ByteSet& bytes = style == kScrollBarRounded ? ArrowDownImage : ScrollArrowImage;
-  // Before the library's start-up has loaded them there are no images to keep.
-  if (arrowImageStyle != style && !bytes.empty()) {
-    arrowImageStyle = style;
-    firstArrowImage.Dispose();
-    secondArrowImage.Dispose();
-    if (secondArrowImage.LoadFromBytes(bytes) == Gdiplus::Ok) {
-      firstArrowImage = secondArrowImage.Clone();
-      // Both images point down: the first arrow's is turned to point up.
-      if (firstArrowImage.GetImage()) GdipImageRotateFlip(firstArrowImage.GetImage(), Gdiplus::Rotate180FlipNone);
-    }
-  }
-  return first ? firstArrowImage.GetImage() : secondArrowImage.GetImage();
+  // Both images point down: the first arrow's is turned to point up.
+  return first ? firstArrowImage.Decode(bytes, Gdiplus::Rotate180FlipNone) : secondArrowImage.Decode(bytes);
 }
 
 void ScrollBar::Draw(GdipCanvas& canvas) {
@@ -551,19 +530,19 @@ void ScrollBar::Draw(GdipCanvas& canvas) {
 }
 
 void ScrollBar::DrawTrack(GdipCanvas& canvas, int l, int m, int o, int t) {
-  const int a = arrowLength;
+  const int arrow = arrowLength;
   if (state.trackPainter.IsConfigured()) {
     const int iw = state.trackPainter.GetNormalImageSize().width;
-    state.trackPainter.SetTargetRect(TruncateToInt(l + (o - iw) / 2.0), m + a, iw, t - 2 * a - 2);
+    state.trackPainter.SetTargetRect(TruncateToInt(l + (o - iw) / 2.0), m + arrow, iw, t - 2 * arrow - 2);
     state.trackPainter.PaintNormal(canvas);
     return;
   }
   const auto fl = static_cast<float>(l), fm = static_cast<float>(m), fo = static_cast<float>(o),
-             ft = static_cast<float>(t), fa = static_cast<float>(a);
+             ft = static_cast<float>(t), fa = static_cast<float>(arrow);
   OwnedGdipPath path;
   if (style == kScrollBarRounded) {
-    path = a > 0 ? CapsulePath(fl, fm + fa, fo, ft - 2 * fa - 2) : CapsulePath(fl + fo / 4 - 1, fm, fo / 2, ft - 2);
-  } else if (a > 0) {
+    path = arrow > 0 ? CapsulePath(fl, fm + fa, fo, ft - 2 * fa - 2) : CapsulePath(fl + fo / 4 - 1, fm, fo / 2, ft - 2);
+  } else if (arrow > 0) {
     path = RectanglePath(fl, fm + fa, fo, ft - 2 * fa - 2);
     if (const OwnedGdipPath outline = RectanglePath(fl, fm + fa, fo - 1, ft - 2 * fa - 2))
       Outline(canvas, outline.get(), colors.trackPen);

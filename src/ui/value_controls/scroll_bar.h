@@ -13,6 +13,7 @@
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/state_painter.h"
+#include "ui/value_controls/hold_repeat.h"
 
 // What a point of the bar lies on (the hit test and the hot part).
 enum ScrollBarPart : int {
@@ -192,8 +193,8 @@ class ScrollBar : public UiControl {
   int PressedKind() const { return state.pressedKind; }
   int GrabY() const { return state.grabY; }
   // The repeat timer and the interval it was last started with; 0 while none runs.
-  UINT_PTR RepeatTimerId() const { return state.repeatTimer; }
-  int RepeatInterval() const { return state.repeatTimer ? state.repeatInterval : 0; }
+  UINT_PTR RepeatTimerId() const { return state.repeat.TimerId(); }
+  int RepeatInterval() const { return state.repeat.Interval(); }
 
   void Paint(PaintReason reason, intptr_t value1 = 0, intptr_t value2 = 0) override;
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
@@ -206,9 +207,7 @@ class ScrollBar : public UiControl {
  private:
   void OnLeftButtonDown(LPARAM lParam);
   void OnLeftButtonUp();
-  // Starts the repeat timer afresh with the interval.
-  void StartRepeat(int interval);
-  void StopRepeat();
+  void StopRepeat() { state.repeat.Stop(*this); }
   // Ends a press without a release: the button counts as up, the capture and the timer go.
   void AbandonPress();
   int Clamped(int64_t value) const;
@@ -249,8 +248,7 @@ class ScrollBar : public UiControl {
     UserRoutine positionChanged;
     int hotPart = kScrollPartNone;
     int previousHotPart = 0;
-    UINT_PTR repeatTimer = 0;
-    int repeatInterval = 0;
+    HoldRepeat repeat;
     bool layoutGuard = false;
     bool fadeMode = false;
     int wheelStep = 1;
@@ -268,6 +266,5 @@ class ScrollBar : public UiControl {
   int extraValue = 0;
 
   // Decoded once per style, not on every paint.
-  int arrowImageStyle = -1;
-  StreamImage firstArrowImage, secondArrowImage;
+  DecodedImage firstArrowImage, secondArrowImage;
 };

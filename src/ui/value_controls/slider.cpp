@@ -86,39 +86,39 @@ void Slider::LayoutTrack() {
 }
 
 void Slider::LayoutThumb() {
-  const RECT& t = state.track;
+  const RECT& track = state.track;
   const int extent = state.vertical ? state.thumbHeight : state.thumbWidth;
-  int lead = t.left;
+  int lead = track.left;
   if (state.maximum != state.minimum) {
-    const double scale = static_cast<double>(t.right - t.left - extent) / (static_cast<double>(state.maximum) - state.minimum);
-    lead = TruncateToInt(t.left + (static_cast<double>(state.position) - state.minimum) * scale);
+    const double scale = static_cast<double>(track.right - track.left - extent) / (static_cast<double>(state.maximum) - state.minimum);
+    lead = TruncateToInt(track.left + (static_cast<double>(state.position) - state.minimum) * scale);
   }
-  if (state.position == state.minimum || lead < t.left) lead = t.left;
+  if (state.position == state.minimum || lead < track.left) lead = track.left;
   // Second, so that a range of one value puts the thumb at the end.
-  if (state.position >= state.maximum || lead - (t.right - extent) > 0) lead = t.right - extent;
-  RECT& u = state.thumb;
+  if (state.position >= state.maximum || lead - (track.right - extent) > 0) lead = track.right - extent;
+  RECT& thumb = state.thumb;
   if (state.vertical) {
-    u.top = lead;
-    u.left = TruncateToInt(t.top - state.thumbWidth / 2.0);
+    thumb.top = lead;
+    thumb.left = TruncateToInt(track.top - state.thumbWidth / 2.0);
   } else {
-    u.left = lead;
-    u.top = TruncateToInt(t.top - state.thumbHeight / 2.0);
+    thumb.left = lead;
+    thumb.top = TruncateToInt(track.top - state.thumbHeight / 2.0);
   }
-  u.right = u.left + state.thumbWidth;
-  u.bottom = u.top + state.thumbHeight;
+  thumb.right = thumb.left + state.thumbWidth;
+  thumb.bottom = thumb.top + state.thumbHeight;
 }
 
 int Slider::HitTest(int x, int y) const {
   x -= formX;
   y -= formY;
-  const RECT& u = state.thumb;
-  if (u.left <= x && x <= u.right && u.top <= y && y <= u.bottom) return kSliderThumb;
-  const RECT& t = state.track;
+  const RECT& thumb = state.thumb;
+  if (thumb.left <= x && x <= thumb.right && thumb.top <= y && y <= thumb.bottom) return kSliderThumb;
+  const RECT& track = state.track;
   const int along = state.vertical ? y : x, across = state.vertical ? x : y;
-  const int thumbStart = state.vertical ? u.top : u.left, thumbEnd = state.vertical ? u.bottom : u.right;
-  if (across < t.top || across > t.bottom) return kSliderNone;
-  if (t.left <= along && along < thumbStart) return kSliderBefore;
-  if (thumbEnd < along && along <= t.right) return kSliderAfter;
+  const int thumbStart = state.vertical ? thumb.top : thumb.left, thumbEnd = state.vertical ? thumb.bottom : thumb.right;
+  if (across < track.top || across > track.bottom) return kSliderNone;
+  if (track.left <= along && along < thumbStart) return kSliderBefore;
+  if (thumbEnd < along && along <= track.right) return kSliderAfter;
   return kSliderNone;
 }
 

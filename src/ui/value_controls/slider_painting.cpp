@@ -99,81 +99,81 @@ void DrawSliderParts(GdipCanvas& canvas, int x0, int y0, const SliderLook& look)
   const Axis axis{look.vertical};
   const float a0 = static_cast<float>(look.vertical ? y0 : x0);  // along the axis
   const float c0 = static_cast<float>(look.vertical ? x0 : y0);  // across it
-  const int W = look.width, H = look.height;
+  const int panelWidth = look.width, panelHeight = look.height;
 
   if (look.panel) {
-    const OwnedGdipPath frame = RoundedPath(Gdiplus::RectF(x0, y0, W - 1, H - 1), 5);
+    const OwnedGdipPath frame = RoundedPath(Gdiplus::RectF(x0, y0, panelWidth - 1, panelHeight - 1), 5);
     Outline(canvas, frame.get(), ColorToArgb(kBlack, 30));
-    const OwnedGdipPath gloss = RoundedPath(Gdiplus::RectF(x0 + 1, y0 + 1, W - 2, H - 2), 3);
-    const Gdiplus::PointF to = look.vertical ? Gdiplus::PointF(x0 + W - 1, 0) : Gdiplus::PointF(0, y0 + H - 1);
+    const OwnedGdipPath gloss = RoundedPath(Gdiplus::RectF(x0 + 1, y0 + 1, panelWidth - 2, panelHeight - 2), 3);
+    const Gdiplus::PointF to = look.vertical ? Gdiplus::PointF(x0 + panelWidth - 1, 0) : Gdiplus::PointF(0, y0 + panelHeight - 1);
     FillGradient(canvas, gloss.get(), Gdiplus::PointF(0, 0), to, ColorToArgb(kWhite, 160), ColorToArgb(kBlack, 30));
   }
 
   // The track band: start, across-start and end along the axis (see SliderLook).
   const float tl = look.track.left, tt = look.track.top, tr = look.track.right;
-  const float L = tr - tl;
-  const RECT& u = look.thumb;
-  const float ul = look.vertical ? u.top : u.left, ur = look.vertical ? u.bottom : u.right;
-  const float ut = look.vertical ? u.left : u.top;
-  const float uw = ur - ul, uh = static_cast<float>(look.vertical ? u.right - u.left : u.bottom - u.top);
-  const float Q = look.endMargin;
+  const float trackLength = tr - tl;
+  const RECT& thumb = look.thumb;
+  const float ul = look.vertical ? thumb.top : thumb.left, ur = look.vertical ? thumb.bottom : thumb.right;
+  const float ut = look.vertical ? thumb.left : thumb.top;
+  const float uw = ur - ul, uh = static_cast<float>(look.vertical ? thumb.right - thumb.left : thumb.bottom - thumb.top);
+  const float endMargin = look.endMargin;
   const bool atMaximum = look.position == look.maximum;
 
   if (!look.imageMode) {
-    const float T = look.trackThickness;
-    const float y = c0 + tt + (4 - T) / 2;
-    const OwnedGdipPath track = RoundedPath(axis.Box(a0 + tl, y, TruncateToInt(L), T), 1);
+    const float trackThickness = look.trackThickness;
+    const float y = c0 + tt + (4 - trackThickness) / 2;
+    const OwnedGdipPath track = RoundedPath(axis.Box(a0 + tl, y, TruncateToInt(trackLength), trackThickness), 1);
     Fill(canvas, track.get(), ColorToArgb(kWhite, 200));
-    FillGradient(canvas, track.get(), axis.Point(a0 + tl, y), axis.Point(a0 + tl, y + T),
+    FillGradient(canvas, track.get(), axis.Point(a0 + tl, y), axis.Point(a0 + tl, y + trackThickness),
                  ColorToArgb(look.trackTint, 80), ColorToArgb(look.trackTint, 60));
     Outline(canvas, track.get(), ColorToArgb(kBlack, 80));
   } else if (look.trackPainter) {
     const int ih = ImageThickness(*look.trackPainter, look.hover, look.vertical);
-    const int along = TruncateToInt(a0 + tl + Q), length = TruncateToInt(L - 2 * Q);
+    const int along = TruncateToInt(a0 + tl + endMargin), length = TruncateToInt(trackLength - 2 * endMargin);
     const int across = TruncateToInt(c0 + tt + (4 - ih) / 2.0), thickness = std::max(4, ih);
     const int centre = TruncateToInt(a0 + ul - tl + uw / 2);
     PaintImagePart(canvas, *look.trackPainter, look.hover, axis.Box(along, across, length, thickness),
-                   axis.Box(centre, across, TruncateToInt(tr - centre - Q), thickness));
+                   axis.Box(centre, across, TruncateToInt(tr - centre - endMargin), thickness));
   }
 
   if (look.jump && look.maximum != 0) {
-    const int s = TruncateToInt(static_cast<double>(look.spanLength) * L / look.maximum);
+    const int spanLength = TruncateToInt(static_cast<double>(look.spanLength) * trackLength / look.maximum);
     if (!look.imageMode) {
-      const OwnedGdipPath span = RectanglePath(axis.Box(TruncateToInt(a0 + look.spanStart + tl - 1) + 2, TruncateToInt(c0 + tt + 1), s - 3, 2));
+      const OwnedGdipPath span = RectanglePath(axis.Box(TruncateToInt(a0 + look.spanStart + tl - 1) + 2, TruncateToInt(c0 + tt + 1), spanLength - 3, 2));
       Outline(canvas, span.get(), ColorToArgb(look.spanColor, 150));
       Fill(canvas, span.get(), ColorToArgb(look.spanColor, 200));
     } else if (look.spanPainter && look.spanPainter->IsConfigured()) {
-      const Gdiplus::RectF box = axis.Box(tl, tt, s, 4);
+      const Gdiplus::RectF box = axis.Box(tl, tt, spanLength, 4);
       PaintImagePart(canvas, *look.spanPainter, look.hover, box, box);
     }
   }
 
   if (!look.imageMode) {
-    const int f = atMaximum ? TruncateToInt(L) : TruncateToInt(ul - tl - 1 + uw / 2);
-    const float F = look.filledThickness;
-    const float across = TruncateToInt(c0 + tt + (4 - F) / 2);
+    const int filledLength = atMaximum ? TruncateToInt(trackLength) : TruncateToInt(ul - tl - 1 + uw / 2);
+    const float filledThickness = look.filledThickness;
+    const float across = TruncateToInt(c0 + tt + (4 - filledThickness) / 2);
     // Vertical: one pixel lower and one shorter, so that it meets the track's rounded start.
-    const OwnedGdipPath filled = look.vertical ? RectanglePath(axis.Box(TruncateToInt(a0 + tl) + 1, across, f - 1, F))
-                                               : RectanglePath(axis.Box(TruncateToInt(a0 + tl), across, f, F));
+    const OwnedGdipPath filled = look.vertical ? RectanglePath(axis.Box(TruncateToInt(a0 + tl) + 1, across, filledLength - 1, filledThickness))
+                                               : RectanglePath(axis.Box(TruncateToInt(a0 + tl), across, filledLength, filledThickness));
     Outline(canvas, filled.get(), ColorToArgb(look.filledColor, 200));
     Fill(canvas, filled.get(), ColorToArgb(look.filledColor, 200));
   } else if (look.filledPainter) {
     const int ih = ImageThickness(*look.filledPainter, look.hover, look.vertical);
-    const int along = TruncateToInt(a0 + tl + Q), length = TruncateToInt(L - 2 * Q);
+    const int along = TruncateToInt(a0 + tl + endMargin), length = TruncateToInt(trackLength - 2 * endMargin);
     const int across = TruncateToInt(c0 + tt + (4 - ih) / 2.0), thickness = std::max(4, ih);
-    const int shown = atMaximum ? TruncateToInt(L) : TruncateToInt(ul - tl + uw / 2 - Q);
+    const int shown = atMaximum ? TruncateToInt(trackLength) : TruncateToInt(ul - tl + uw / 2 - endMargin);
     PaintImagePart(canvas, *look.filledPainter, look.hover, axis.Box(along, across, length, thickness),
                    axis.Box(along, across, shown, thickness));
   }
 
   if (!look.imageMode) {
-    const float d = look.hover ? look.hoverThumbDiameter : look.thumbDiameter;
-    int along = TruncateToInt(a0 + ul + (uw - d) / 2);
-    if (ur >= tr) along = TruncateToInt(tr - d + 1);
+    const float diameter = look.hover ? look.hoverThumbDiameter : look.thumbDiameter;
+    int along = TruncateToInt(a0 + ul + (uw - diameter) / 2);
+    if (ur >= tr) along = TruncateToInt(tr - diameter + 1);
     if (ul <= tl) along = TruncateToInt(tl);
     // Centred on the band's middle, two pixels below the thumb rectangle's centre line.
-    const int across = TruncateToInt(c0 + tt + 2 - d / 2);
-    const Gdiplus::RectF box = axis.Box(along, across, d, d);
+    const int across = TruncateToInt(c0 + tt + 2 - diameter / 2);
+    const Gdiplus::RectF box = axis.Box(along, across, diameter, diameter);
     Gdiplus::GpPath* path = nullptr;
     flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
     const OwnedGdipPath circle(path);

@@ -50,36 +50,22 @@ ArrowChoice ChooseArrow(bool stacked, bool second, bool filled) {
   return {false, second ? RotateNoneFlipNone : Rotate180FlipNone, true};
 }
 
-POINT ArrowOrigin(bool stacked, bool second, bool filled, const RECT& r, int iw, int ih) {
-  const double L = r.left, T = r.top, R = r.right, B = r.bottom;
+POINT ArrowOrigin(bool stacked, bool second, bool filled, const RECT& part, int iw, int ih) {
+  const double left = part.left, top = part.top, right = part.right, bottom = part.bottom;
   if (stacked) {
     if (!second) {
-      const int x = Nearest((R - iw) / 2) - 1;
-      return filled ? POINT{x, Nearest((B - ih) / 2) - 1} : POINT{x, TruncateToInt(B - ih - 1)};
+      const int x = Nearest((right - iw) / 2) - 1;
+      return filled ? POINT{x, Nearest((bottom - ih) / 2) - 1} : POINT{x, TruncateToInt(bottom - ih - 1)};
     }
-    const int x = Nearest((R - L - iw) / 2) - 1;
-    return filled ? POINT{x, TruncateToInt(T + Nearest((B - T - ih) / 2))} : POINT{x, TruncateToInt(T + 1)};
+    const int x = Nearest((right - left - iw) / 2) - 1;
+    return filled ? POINT{x, TruncateToInt(top + Nearest((bottom - top - ih) / 2))} : POINT{x, TruncateToInt(top + 1)};
   }
-  const int y = Nearest((B - ih) / 2);
-  if (!second) return filled ? POINT{Nearest((R - iw) / 2), y} : POINT{TruncateToInt(R - iw - 1), y};
-  return filled ? POINT{TruncateToInt(L + Nearest((R - L - iw) / 2)), y} : POINT{TruncateToInt(L + 1), y};
+  const int y = Nearest((bottom - ih) / 2);
+  if (!second) return filled ? POINT{Nearest((right - iw) / 2), y} : POINT{TruncateToInt(right - iw - 1), y};
+  return filled ? POINT{TruncateToInt(left + Nearest((right - left - iw) / 2)), y} : POINT{TruncateToInt(left + 1), y};
 }
 
 }  // namespace
-
-Gdiplus::GpImage* TurnedImage::Get(const ByteSet& bytes, Gdiplus::RotateFlipType turn) {
-  if (loaded_ && bytes == bytes_ && turn == turn_) return image_.GetImage();
-  bytes_ = bytes;
-  turn_ = turn;
-  loaded_ = true;
-  if (bytes.empty() || image_.LoadFromBytes(bytes) != Gdiplus::Ok || !image_.GetImage()) {
-    image_.Dispose();
-    return nullptr;
-  }
-  if (turn != Gdiplus::RotateNoneFlipNone && GdipImageRotateFlip(image_.GetImage(), turn) != Gdiplus::Ok)
-    image_.Dispose();
-  return image_.GetImage();
-}
 
 SpinButton::~SpinButton() { StopRepeat(); }
 
@@ -142,8 +128,8 @@ void SpinButton::LayoutFor(int w, int h) {
 
 int SpinButton::HitTest(int x, int y) const {
   const int spinX = x - formX, spinY = y - formY;
-  const auto inside = [&](const RECT& r) {
-    return spinX >= r.left && spinX <= r.right && spinY >= r.top && spinY <= r.bottom;
+  const auto inside = [&](const RECT& part) {
+    return spinX >= part.left && spinX <= part.right && spinY >= part.top && spinY <= part.bottom;
   };
   if (inside(firstPart)) return 1;
   if (inside(secondPart)) return 2;
@@ -153,11 +139,6 @@ int SpinButton::HitTest(int x, int y) const {
 void SpinButton::Reset() {
   StopRepeat();
   state = {};
-}
-
-void SpinButton::StopRepeat() {
-  if (state.repeatTimer != 0) StopTimer(state.repeatTimer);
-  state.repeatTimer = 0;
 }
 
 void SpinButton::EndInteraction() {
@@ -176,7 +157,7 @@ void SpinButton::Step() {
 }
 
 void SpinButton::OnTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
-  if (timerId != 0 && timerId == state.repeatTimer) Step();
+  if (state.repeat.IsTick(timerId)) Step();
 }
 
 int SpinButton::Disabled(std::optional<int> value) {
@@ -207,9 +188,7 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
       state.hotPart = HitTest(MouseX(lParam), MouseY(lParam));
       state.pressed = true;
       Redraw();
-      // A press that came without a release in between leaves no second repeat running.
-      StopRepeat();
-      state.repeatTimer = StartTimer(kSpinRepeatInterval);
+      state.repeat.Start(*this, kSpinRepeatInterval);
       Step();
       break;
     case WM_LBUTTONUP:
@@ -263,7 +242,7 @@ void SpinButton::DrawPart(GdipCanvas& canvas, int part) {
   }
 
   const ArrowChoice choice = ChooseArrow(state.stacked, second, filled);
-  Gdiplus::GpImage* arrow = arrows[second ? 1 : 0].Get(choice.dropArrow ? ArrowRightImage : ArrowDownImage, choice.turn);
+  Gdiplus::GpImage* arrow = arrows[second ? 1 : 0].Decode(choice.dropArrow ? ArrowRightImage : ArrowDownImage, choice.turn);
   if (!arrow) return;
   UINT iw = 0, ih = 0;
   GdipGetImageWidth(arrow, &iw);

@@ -11,6 +11,7 @@
 #include "app/shell/text.h"
 #include "ui/controls/ui_control.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/value_controls/hold_repeat.h"
 
 // RGB(0, 136, 255).
 inline constexpr COLORREF kSpinAccentColor = 0xFF8800;
@@ -27,19 +28,6 @@ struct SpinButtonCreateOptions {
 // The looks SpinButton::Style takes: light gradient backgrounds with solid arrows, or (any
 // other value) the arrows alone, each next to the gap.
 enum SpinStyle : int { kSpinFilled = 0, kSpinArrowsOnly = 1 };
-
-// One arrow image decoded and turned once; again only when its bytes or turn change.
-class TurnedImage {
- public:
-  // Null when the bytes do not decode.
-  Gdiplus::GpImage* Get(const ByteSet& bytes, Gdiplus::RotateFlipType turn);
-
- private:
-  ByteSet bytes_;
-  Gdiplus::RotateFlipType turn_ = Gdiplus::RotateNoneFlipNone;
-  bool loaded_ = false;
-  StreamImage image_;
-};
 
 // An up-down control of two parts, stacked or side by side with a gap between them. It keeps
 // no value: pressing a part reports one step (-1 for the first part, +1 for the second) to
@@ -79,7 +67,7 @@ class SpinButton : public UiControl {
   bool IsPressed() const { return state.pressed; }
   int HotPart() const { return state.hotPart; }
   // 0 while no repeat runs.
-  UINT_PTR RepeatTimerId() const { return state.repeatTimer; }
+  UINT_PTR RepeatTimerId() const { return state.repeat.TimerId(); }
 
   void OnTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time) override;
   // Disabling ends a press.
@@ -92,7 +80,7 @@ class SpinButton : public UiControl {
  private:
   void LayoutFor(int w, int h);
   void Step();
-  void StopRepeat();
+  void StopRepeat() { state.repeat.Stop(*this); }
   // The press, the hover and the hot part end together with the repeat.
   void EndInteraction();
   void DrawPart(GdipCanvas& canvas, int part);
@@ -101,7 +89,7 @@ class SpinButton : public UiControl {
   struct State {
     bool stacked = false;
     UserRoutine stepRoutine;
-    UINT_PTR repeatTimer = 0;
+    HoldRepeat repeat;
     bool hover = false;
     bool pressed = false;
     int hotPart = 0;
@@ -114,5 +102,5 @@ class SpinButton : public UiControl {
   int style = kSpinFilled;
   int gap = 2;
   int partSize = 0;
-  TurnedImage arrows[2];
+  DecodedImage arrows[2];
 };

@@ -334,6 +334,38 @@ TEST_F(StreamTest, ADecodedImageIsDecodedAgainOnlyWhenItsBytesChange) {
   EXPECT_NE(assigned.Decode(png30x20), nullptr) << "a copy outlives the original's image";
 }
 
+// A turn is part of what the image is decoded for: another turn decodes again, the same one
+// does not, and a copy keeps the turned image.
+TEST_F(StreamTest, ADecodedImageIsTurnedAndKeptPerTurn) {
+  // Black on the left half, white on the right: a half turn puts the black on the right.
+  const ByteSet halves = test::MakePng(30, 20, [](int x, int) { return x < 15 ? 0xFF000000u : 0xFFFFFFFFu; });
+  const auto pixelAt = [](Gdiplus::GpImage* image, int x, int y) {
+    Gdiplus::ARGB pixel = 0;
+    flat::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image), x, y, &pixel);
+    return pixel;
+  };
+  DecodedImage decoded;
+  const uint32_t before = ImageDecodeCount();
+  Gdiplus::GpImage* quarter = decoded.Decode(halves, Gdiplus::Rotate90FlipNone);
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(ImageSize(quarter), std::make_pair(20u, 30u));
+  EXPECT_EQ(decoded.Decode(halves, Gdiplus::Rotate90FlipNone), quarter);
+  EXPECT_EQ(ImageDecodeCount() - before, 1u);
+
+  Gdiplus::GpImage* half = decoded.Decode(halves, Gdiplus::Rotate180FlipNone);
+  EXPECT_EQ(ImageDecodeCount() - before, 2u) << "another turn decodes again";
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(ImageSize(half), std::make_pair(30u, 20u));
+  EXPECT_EQ(pixelAt(half, 2, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(pixelAt(half, 27, 10), 0xFF000000u);
+
+  DecodedImage copy = decoded;
+  EXPECT_EQ(pixelAt(copy.Decode(halves, Gdiplus::Rotate180FlipNone), 27, 10), 0xFF000000u);
+  EXPECT_EQ(ImageDecodeCount() - before, 2u) << "a copy keeps the turned image";
+  EXPECT_EQ(ImageSize(decoded.Decode(halves)), std::make_pair(30u, 20u));
+  EXPECT_EQ(pixelAt(decoded.Decode(halves), 2, 10), 0xFF000000u);
+}
+
 TEST_F(StreamTest, HGlobalImageLoadsAndReadsItsSizeOnDemand) {
   HGlobalImage image;
   EXPECT_FALSE(image.LoadFromBytes(ByteSet(png30x20.begin(), png30x20.begin() + 4)));

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "menus_pictures_fixture.h"
+#include "support/pointer_steps.h"
 #include "support/test_windows.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/menus_pictures/popup_menu.h"
@@ -36,35 +36,43 @@ TEST_F(PopupMenuInputTest, TheRealPointerChoosesARowByPressAndReleaseOnIt) {
   menu.Popup(200, 150);
   test::PumpMessagesFor(100);
   ASSERT_TRUE(IsWindowVisible(menu.GetWindow()));
+  const HWND shown = menu.GetWindow();
   auto onRow = [&](int row) {
-    const RECT r = menu.GetItemRect(row);
-    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(menu.GetWindow(), &at);
+    const RECT rowRect = menu.GetItemRect(row);
+    return POINT{(rowRect.left + rowRect.right) / 2, (rowRect.top + rowRect.bottom) / 2};
+  };
+  auto onScreen = [&](POINT at) {
+    ClientToScreen(shown, &at);
     return at;
+  };
+  // Each step waits until the menu has handled it: the system merges mouse moves that wait in
+  // the queue.
+  auto moveTo = [&](POINT at) {
+    test::SendPointerMove(onScreen(at));
+    return test::PumpUntilHandled(shown, WM_MOUSEMOVE, at);
+  };
+  auto button = [&](bool down) {
+    test::SendLeftButton(down);
+    return test::PumpUntilHandled(shown, down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
   };
   const POINT first = onRow(1), second = onRow(2);
 
-  std::thread input([first, second] {
-    test::SendPointerMove(first);
-    Sleep(150);
-    test::SendLeftButton(true);
-    Sleep(80);
-    test::SendPointerMove({second.x, (first.y + second.y) / 2});
-    Sleep(40);
-    test::SendPointerMove(second);
-    Sleep(150);
-    test::SendLeftButton(false);
-    Sleep(150);
-    test::SendPointerMove({second.x + 3, second.y});
-    Sleep(80);
-    test::SendLeftButton(true);
-    Sleep(80);
-    test::SendLeftButton(false);
-  });
-  const bool reported = test::PumpUntil([&] { return !chosen.empty(); }, 5000);
-  input.join();
+  moveTo({first.x - 5, first.y});  // no move comes when the pointer is there already
+  ASSERT_TRUE(moveTo(first));
+  ASSERT_TRUE(button(true));
+  ASSERT_TRUE(moveTo({second.x, (first.y + second.y) / 2}));
+  ASSERT_TRUE(moveTo(second));
+  ASSERT_TRUE(button(false));
+  test::PumpMessagesFor(50);
+  EXPECT_TRUE(chosen.empty()) << "pressed on one row, released on another";
+  ASSERT_TRUE(IsWindowVisible(shown));
+
+  test::PumpMessagesFor(GetDoubleClickTime() + 100);  // the next press is no double click
+  ASSERT_TRUE(moveTo({second.x + 3, second.y}));
+  ASSERT_TRUE(button(true));
+  ASSERT_TRUE(button(false));
+  ASSERT_TRUE(test::PumpUntil([&] { return !chosen.empty(); }, 3000));
   test::PumpMessagesFor(100);
-  ASSERT_TRUE(reported);
   EXPECT_EQ(chosen, (std::vector<intptr_t>{2}));
   EXPECT_FALSE(IsWindowVisible(menu.GetWindow()));
 }

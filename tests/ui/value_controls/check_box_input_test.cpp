@@ -1,14 +1,12 @@
 #include <windows.h>
-#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <thread>
 
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
+#include "support/pointer_steps.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
@@ -52,24 +50,6 @@ class CheckBoxInputTest : public test::LibraryTest {
     return at;
   }
 
-  // Dispatches messages until one for the form with this number (and, given, about these
-  // client coordinates: absolute pointer input may round by a pixel) has been handled.
-  bool PumpUntilHandled(UINT message, std::optional<POINT> at = std::nullopt) const {
-    const ULONGLONG start = GetTickCount64();
-    while (GetTickCount64() - start < 3000) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        if (msg.hwnd == window && msg.message == message &&
-            (!at || (std::abs(GET_X_LPARAM(msg.lParam) - at->x) <= 2 && std::abs(GET_Y_LPARAM(msg.lParam) - at->y) <= 2)))
-          return true;
-      }
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return false;
-  }
-
   SkinForm form;
   HWND window = nullptr;
   CheckBox box;
@@ -89,17 +69,17 @@ TEST_F(CheckBoxInputTest, APressThatLeftTheControlDoesNotToggle) {
   // the queue, and a leave merged away would make this a plain click.
   const POINT on = OnForm(30, 30), off = OnForm(220, 150);
   test::SendPointerMove(off);  // no move comes when the pointer is there already
-  PumpUntilHandled(WM_MOUSEMOVE, POINT{220, 150});
+  test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{220, 150});
   test::SendPointerMove(on);
-  ASSERT_TRUE(PumpUntilHandled(WM_MOUSEMOVE, POINT{30, 30}));
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{30, 30}));
   test::SendLeftButton(true);
-  ASSERT_TRUE(PumpUntilHandled(WM_LBUTTONDOWN));
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_LBUTTONDOWN));
   test::SendPointerMove(off);
-  ASSERT_TRUE(PumpUntilHandled(WM_MOUSEMOVE, POINT{220, 150}));
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{220, 150}));
   test::SendPointerMove(on);
-  ASSERT_TRUE(PumpUntilHandled(WM_MOUSEMOVE, POINT{30, 30}));
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{30, 30}));
   test::SendLeftButton(false);
-  ASSERT_TRUE(PumpUntilHandled(WM_LBUTTONUP));
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_LBUTTONUP));
   EXPECT_FALSE(box.Checked());
 
   test::PumpMessagesFor(GetDoubleClickTime() + 100);  // the next press is no double click
