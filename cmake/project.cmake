@@ -28,3 +28,5 @@ function(project_module name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC project_options ${ARG_LIBS})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/delay_imports.cmake)

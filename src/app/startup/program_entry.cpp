@@ -6,6 +6,7 @@
 #include "app/countdown/ringtone_player.h"
 #include "app/main_menu/main_menu.h"
 #include "app/settings/settings_window.h"
+#include "app/shell/delay_load.h"
 #include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/program_exit.h"
@@ -17,6 +18,7 @@
 #include "ui/core/ui_library.h"
 
 void ProgramEntry() {
+  InstallDelayLoadFailureHandler();
   InstallOutOfMemoryHandler();
   CreateGlobalObjects();
   RegisterShutdownRoutine(DestroyGlobalObjects);

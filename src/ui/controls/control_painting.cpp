@@ -102,6 +102,11 @@ bool UiControl::SurfaceFits() const {
 HDC UiControl::BeginPaint(PaintReason reason) {
   ComponentRecord* record = Record();
   if (!record || !RegistryEntryOf(hostWindow)) return nullptr;
+  // Before its form's first show nobody sees a control: the setters of a form being built
+  // paint nothing, and the first show paints each control once (a render).
+  if (reason == PaintReason::Redraw && !IsWindowVisible(hostWindow) &&
+      ReadOwnProperty(hostWindow, kFirstShowDoneProperty) != 1)
+    return nullptr;
   if (ComponentVisible() == 0) {
     // Hidden: its old picture leaves the screen with one present of its area.
     if (reason != PaintReason::Render) Present();

@@ -5,7 +5,7 @@
 // - one tick (the three fields updated and presented) against a bare layered window that
 //   draws the same digits with GDI+ and presents the whole window;
 // - the program's start to its shown main window against an empty Win32 window's start,
-//   and the working set of both once they stand.
+//   the modules loaded by then, and the working set of both once they stand.
 // Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
 #include <windows.h>
 #include <objidl.h>
@@ -220,7 +220,25 @@ void MeasureTick() {
 struct StartFigures {
   double seconds = -1;
   SIZE_T workingSet = 0;
+  int modules = 0;
+  // Of the DLLs the program loads on first use, those already in when its window showed.
+  std::string earlyLoaded;
 };
+
+// The modules of the process, and which of the first-use DLLs are among them.
+void CountModules(HANDLE process, StartFigures& figures) {
+  HMODULE modules[512];
+  DWORD bytes = 0;
+  if (!EnumProcessModulesEx(process, modules, sizeof modules, &bytes, LIST_MODULES_ALL)) return;
+  figures.modules = static_cast<int>(bytes / sizeof(HMODULE));
+  for (int i = 0; i < figures.modules && i < 512; ++i) {
+    char name[MAX_PATH] = {};
+    if (!GetModuleBaseNameA(process, modules[i], name, MAX_PATH)) continue;
+    for (const char* late : {"comdlg32.dll", "crypt32.dll", "winhttp.dll", "wininet.dll", "winmm.dll", "wintrust.dll"}) {
+      if (lstrcmpiA(name, late) == 0) figures.earlyLoaded += std::string(" ") + late;
+    }
+  }
+}
 
 // From the start of the process until a visible window of the class stands, then its working
 // set once it has settled.
@@ -238,6 +256,7 @@ StartFigures MeasureStart(const std::wstring& exe, const wchar_t* className) {
   }
   QueryPerformanceCounter(&to);
   figures.seconds = Seconds(from, to);
+  CountModules(program.ProcessHandle(), figures);
   Sleep(1500);
   PROCESS_MEMORY_COUNTERS counters{};
   if (GetProcessMemoryInfo(program.ProcessHandle(), &counters, sizeof counters)) figures.workingSet = counters.WorkingSetSize;
@@ -278,7 +297,10 @@ int main() {
     if (p.seconds >= 0 && (program.seconds < 0 || p.seconds < program.seconds)) program.seconds = p.seconds;
     if (e.seconds >= 0 && (empty.seconds < 0 || e.seconds < empty.seconds)) empty.seconds = e.seconds;
     program.workingSet = p.workingSet;
+    program.modules = p.modules;
+    program.earlyLoaded = p.earlyLoaded;
     empty.workingSet = e.workingSet;
+    empty.modules = e.modules;
   }
   if (program.seconds < 0 || empty.seconds < 0) {
     std::printf("start: a program did not show its window\n");
@@ -286,6 +308,8 @@ int main() {
   }
   std::printf("start to the shown window: %.0f ms against the empty window's %.0f ms: ratio %.2f (goal at most 1.5)\n",
               program.seconds * 1000, empty.seconds * 1000, program.seconds / empty.seconds);
+  std::printf("modules at the shown window: %d against the empty window's %d; loaded before their first use:%s\n",
+              program.modules, empty.modules, program.earlyLoaded.empty() ? " none" : program.earlyLoaded.c_str());
   std::printf("working set: %.1f MB against the empty window's %.1f MB: ratio %.2f (goal at most 1.5)\n",
               static_cast<double>(program.workingSet) / (1 << 20), static_cast<double>(empty.workingSet) / (1 << 20),
               static_cast<double>(program.workingSet) / static_cast<double>(empty.workingSet));

@@ -10,6 +10,7 @@
 
 #include "control_fixture.h"
 #include "support/pixels.h"
+#include "support/test_windows.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/memory_dc.h"
@@ -149,7 +150,7 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
   a->Redraw();
   PresentPendingNow();
   EXPECT_TRUE(presenter.calls.empty());
-  EXPECT_EQ(a->paints, 2) << "it still draws";
+  EXPECT_EQ(a->paints, 1) << "nor draws: its form's first show does";
 
   MarkShown(true);
   presenter.onCall = [&](const test::RecordingPresenter::Call&) { b->Redraw(); };
@@ -160,6 +161,30 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
   a->Redraw();
   PresentPendingNow();
   EXPECT_EQ(presenter.calls.size(), 2u) << "and the window presents again afterwards";
+}
+
+// The controls of a form being built hidden draw nothing, however often they change; the
+// form's first show draws each of them once.
+TEST_F(ControlTest, AFormNotShownYetDrawsNoControlAndItsFirstShowDrawsEachOnce) {
+  ASSERT_TRUE(CreateForm());
+  MarkShown(false);
+  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  control->BackAlpha(255, 0);
+  control->BackColor(RGB(0, 0, 255), 0);
+  control->Redraw();
+  PresentPendingNow();
+  EXPECT_EQ(control->paints, 0);
+  EXPECT_EQ(control->SurfaceDc(), nullptr);
+  EXPECT_TRUE(presenter.calls.empty());
+
+  ShowWindow(window, SW_SHOWNA);
+  test::PumpMessagesFor(100);
+  PresentPendingNow();
+  EXPECT_EQ(control->paints, 1);
+  EXPECT_FALSE(presenter.Of(Kind::kLayered).empty());
+  GdiFlush();
+  const test::PixelBuffer composite = test::ReadDibPixels(form->Painting().Composite().Bitmap());
+  EXPECT_EQ(composite.At(25, 35), 0xFF0000FFu) << std::hex << composite.At(25, 35) << ": the last colour set";
 }
 
 TEST_F(ControlTest, AGlowWidensThePresentedAreaOfAPlainWindow) {

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <delayimp.h>
+#include <mmsystem.h>
+#include <softpub.h>
+#include <wincrypt.h>
+#include <winhttp.h>
+#include <wintrust.h>
+
+#include "app/shell/delay_load.h"
+
+namespace {
+
+template <typename Function>
+Function StandInFor(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(DelayLoadFailureAnswer(dliFailGetProc, name)));
+}
+
+TEST(DelayLoad, AMissingLibraryIsAnsweredByTheProgramWhichExportsNoneOfTheNames) {
+  const auto module = reinterpret_cast<HMODULE>(DelayLoadFailureAnswer(dliFailLoadLib, nullptr));
+  EXPECT_EQ(module, GetModuleHandleW(nullptr));
+  EXPECT_EQ(GetProcAddress(module, "WinHttpOpen"), nullptr) << "so each function is then answered as missing";
+}
+
+TEST(DelayLoad, AMissingFunctionFailsTheWayItReportsFailure) {
+  SetLastError(0);
+  const auto open = StandInFor<decltype(&WinHttpOpen)>("WinHttpOpen");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open(L"agent", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+  const auto chain = StandInFor<decltype(&CertGetCertificateChain)>("CertGetCertificateChain");
+  ASSERT_NE(chain, nullptr);
+  PCCERT_CHAIN_CONTEXT context = nullptr;
+  EXPECT_FALSE(chain(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &context));
+
+  // Zero would read as success for these two.
+  const auto trust = StandInFor<decltype(&WinVerifyTrust)>("WinVerifyTrust");
+  ASSERT_NE(trust, nullptr);
+  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  EXPECT_NE(trust(nullptr, &action, nullptr), 0);
+  const auto mci = StandInFor<decltype(&mciSendStringW)>("mciSendStringW");
+  ASSERT_NE(mci, nullptr);
+  EXPECT_NE(mci(L"open x", nullptr, 0, nullptr), 0u);
+}
+
+TEST(DelayLoad, EveryDelayedFunctionHasAStandInAndNoOtherNameDoes) {
+  for (const char* name : {"ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam", "WinHttpCheckPlatform",
+                           "InternetReadFile", "HttpQueryInfoW", "WTHelperProvDataFromStateData"}) {
+    EXPECT_NE(DelayLoadFailureAnswer(dliFailGetProc, name), nullptr) << name;
+  }
+  EXPECT_EQ(DelayLoadFailureAnswer(dliFailGetProc, "CreateWindowExW"), nullptr);
+  EXPECT_EQ(DelayLoadFailureAnswer(dliFailGetProc, nullptr), nullptr) << "a function imported by number";
+  EXPECT_EQ(DelayLoadFailureAnswer(dliNoteStartProcessing, "WinHttpOpen"), nullptr);
+}
+
+}  // namespace
