@@ -168,7 +168,7 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
 TEST_F(ControlTest, AFormNotShownYetDrawsNoControlAndItsFirstShowDrawsEachOnce) {
   ASSERT_TRUE(CreateForm());
   MarkShown(false);
-  auto control = MakeControl({.x = 20, .y = 30, .width = 120, .height = 40}, RGB(255, 0, 0));
+  auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 120, .height = 40}}, RGB(255, 0, 0));
   control->BackAlpha(255, 0);
   control->BackColor(RGB(0, 0, 255), 0);
   control->Redraw();
