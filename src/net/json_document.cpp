@@ -34,14 +34,14 @@ std::optional<Path> ParsePath(std::wstring_view text) {
         const wchar_t quote = text[i++];
         for (;;) {
           if (i >= text.size()) return std::nullopt;
-          wchar_t c = text[i++];
-          if (c == quote) break;
-          if (c == L'\\') {
+          wchar_t unit = text[i++];
+          if (unit == quote) break;
+          if (unit == L'\\') {
             if (i >= text.size()) return std::nullopt;
-            c = text[i++];
-            c = c == L'n' ? L'\n' : c == L'r' ? L'\r' : c == L't' ? L'\t' : c;
+            unit = text[i++];
+            unit = unit == L'n' ? L'\n' : unit == L'r' ? L'\r' : unit == L't' ? L'\t' : unit;
           }
-          step.name += c;
+          step.name += unit;
         }
       } else if (IsDigit(text[i])) {
         const std::size_t start = i;

@@ -187,11 +187,11 @@ class Parser {
     ++at_;
     for (;;) {
       if (AtEnd()) return false;
-      const wchar_t c = text_[at_++];
-      if (c == L'"') return true;
-      if (c < 0x20) return false;
-      if (c != L'\\') {
-        text += c;
+      const wchar_t character = text_[at_++];
+      if (character == L'"') return true;
+      if (character < 0x20) return false;
+      if (character != L'\\') {
+        text += character;
         continue;
       }
       if (AtEnd()) return false;
@@ -255,11 +255,11 @@ class Parser {
   static double NumberValue(const std::string& text) {
     if (const std::optional<double> value = ReadDecimalNumber(text)) return *value;
     const bool negative = text[0] == '-';
-    const std::size_t e = text.find_first_of("eE");
-    const std::string mantissa = text.substr(negative ? 1 : 0, e == std::string::npos ? std::string::npos : e - (negative ? 1 : 0));
+    const std::size_t exponentAt = text.find_first_of("eE");
+    const std::string mantissa = text.substr(negative ? 1 : 0, exponentAt == std::string::npos ? std::string::npos : exponentAt - (negative ? 1 : 0));
     long long exponent = 0;
-    if (e != std::string::npos) {
-      const char* digits = text.c_str() + e + 1;
+    if (exponentAt != std::string::npos) {
+      const char* digits = text.c_str() + exponentAt + 1;
       const bool down = *digits == '-';
       if (*digits == '+' || *digits == '-') ++digits;
       for (; *digits && exponent < 100000; ++digits) exponent = exponent * 10 + (*digits - '0');
@@ -401,24 +401,24 @@ std::string JsNumberText(double number) {
     if (std::strtod(buffer, nullptr) == std::fabs(number)) break;
   }
   const std::string scientific(buffer);
-  const std::size_t e = scientific.find('e');
+  const std::size_t exponentAt = scientific.find('e');
   std::string digits;
-  for (char c : scientific.substr(0, e))
+  for (char c : scientific.substr(0, exponentAt))
     if (c != '.') digits += c;
-  const int n = std::atoi(scientific.c_str() + e + 1) + 1;
+  const int pointPosition = std::atoi(scientific.c_str() + exponentAt + 1) + 1;
   const int k = static_cast<int>(digits.size());
   std::string text;
   if (number < 0) text.push_back('-');
-  if (k <= n && n <= 21) {
-    text.append(digits).append(static_cast<std::size_t>(n - k), '0');
-  } else if (0 < n && n <= 21) {
-    text.append(digits, 0, static_cast<std::size_t>(n)).append(1, '.').append(digits, static_cast<std::size_t>(n));
-  } else if (-6 < n && n <= 0) {
-    text.append("0.").append(static_cast<std::size_t>(-n), '0').append(digits);
+  if (k <= pointPosition && pointPosition <= 21) {
+    text.append(digits).append(static_cast<std::size_t>(pointPosition - k), '0');
+  } else if (0 < pointPosition && pointPosition <= 21) {
+    text.append(digits, 0, static_cast<std::size_t>(pointPosition)).append(1, '.').append(digits, static_cast<std::size_t>(pointPosition));
+  } else if (-6 < pointPosition && pointPosition <= 0) {
+    text.append("0.").append(static_cast<std::size_t>(-pointPosition), '0').append(digits);
   } else {
     text.append(digits, 0, 1);
     if (k > 1) text.append(1, '.').append(digits, 1);
-    text.append(n - 1 >= 0 ? "e+" : "e-").append(std::to_string(std::abs(n - 1)));
+    text.append(pointPosition - 1 >= 0 ? "e+" : "e-").append(std::to_string(std::abs(pointPosition - 1)));
   }
   return text;
 }

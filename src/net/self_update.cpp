@@ -73,9 +73,9 @@ HANDLE PreviousProgram(std::wstring_view commandLine) {
   unsigned long long value = 0;
   std::size_t digits = 0;
   for (std::size_t i = at + std::wcslen(kUpdatedFromSwitch); i < commandLine.size() && digits < 20; ++i, ++digits) {
-    const wchar_t c = commandLine[i];
-    if (c < L'0' || c > L'9') break;
-    value = value * 10 + static_cast<unsigned long long>(c - L'0');
+    const wchar_t digit = commandLine[i];
+    if (digit < L'0' || digit > L'9') break;
+    value = value * 10 + static_cast<unsigned long long>(digit - L'0');
   }
   if (digits == 0 || value == 0) return nullptr;
   return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));

@@ -16,10 +16,10 @@ int64_t Now() { return ActiveCountdownClock().NowMs(); }
 HWND Window() { return MainWindow->form.GetHostWindow(); }
 
 void SetStartButton(const char* word, bool pauseMark) {
-  MainWindowParts& w = *MainWindow;
-  const ByteSet& mark = pauseMark ? w.pauseIcon : w.playIcon;
-  w.startButton.SetStateImages(mark, mark, mark, std::nullopt);
-  w.startButton.SetTip(word);
+  MainWindowParts& mainParts = *MainWindow;
+  const ByteSet& mark = pauseMark ? mainParts.pauseIcon : mainParts.playIcon;
+  mainParts.startButton.SetStateImages(mark, mark, mark, std::nullopt);
+  mainParts.startButton.SetTip(word);
 }
 
 void SetAlertCaptions(bool playing) {
@@ -49,17 +49,17 @@ int StoredPart(const char* key) {
 // The three fields as seconds; nothing when one of them is no valid value. What the user typed
 // is held to the limits, what the program wrote (26 hours of a running count) is not.
 std::optional<int64_t> FieldSeconds() {
-  MainWindowParts& w = *MainWindow;
-  const std::optional<int> hours = FieldValue(w.hours.Text(), w.edited[0] ? kHoursLimit : 99);
-  const std::optional<int> minutes = FieldValue(w.minutes.Text(), w.edited[1] ? kMinutesLimit : 99);
-  const std::optional<int> seconds = FieldValue(w.seconds.Text(), w.edited[2] ? kSecondsLimit : 99);
+  MainWindowParts& mainParts = *MainWindow;
+  const std::optional<int> hours = FieldValue(mainParts.hours.Text(), mainParts.edited[0] ? kHoursLimit : 99);
+  const std::optional<int> minutes = FieldValue(mainParts.minutes.Text(), mainParts.edited[1] ? kMinutesLimit : 99);
+  const std::optional<int> seconds = FieldValue(mainParts.seconds.Text(), mainParts.edited[2] ? kSecondsLimit : 99);
   if (!hours || !minutes || !seconds) return std::nullopt;
   return int64_t{*hours} * 3600 + int64_t{*minutes} * 60 + *seconds;
 }
 
 void OnReset() {
-  MainWindowParts& w = *MainWindow;
-  w.countdown.Reset();
+  MainWindowParts& mainParts = *MainWindow;
+  mainParts.countdown.Reset();
   SetCountdownDigitStyle(1);
   StopRingtone();
   KillWindowTimer(Window(), kCountdownTimerId);
@@ -76,33 +76,33 @@ void OnAlert() {
 }
 
 void OnSave() {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   if (!FieldSeconds()) {
     ShowToast(kBadTimeToast);
     return;
   }
-  w.saveButton.Visible(0);
-  WriteSetting(setting_keys::kPresetHours, w.hours.Text());
-  WriteSetting(setting_keys::kPresetMinutes, w.minutes.Text());
-  WriteSetting(setting_keys::kPresetSeconds, w.seconds.Text());
+  mainParts.saveButton.Visible(0);
+  WriteSetting(setting_keys::kPresetHours, mainParts.hours.Text());
+  WriteSetting(setting_keys::kPresetMinutes, mainParts.minutes.Text());
+  WriteSetting(setting_keys::kPresetSeconds, mainParts.seconds.Text());
   ShowToast(kTimeSavedToast);
 }
 
 void OnStartButton() {
-  MainWindowParts& w = *MainWindow;
-  const std::string word = w.startButton.GetTip();
+  MainWindowParts& mainParts = *MainWindow;
+  const std::string word = mainParts.startButton.GetTip();
   if (word == kStartWord) {
     // A ringtone still playing from the last end stops, and its captions with it.
-    if (w.alertLink.Text() != kAlertWord) StopRingtone();
+    if (mainParts.alertLink.Text() != kAlertWord) StopRingtone();
     KillWindowTimer(Window(), kRingtonePollTimerId);
     KillWindowTimer(Window(), kOvertimeTimerId);
     SetStartButton(kPauseWord, true);
-    w.countdown.Start(StoredPresetSeconds(), Now());
+    mainParts.countdown.Start(StoredPresetSeconds(), Now());
     SetCountdownDigitStyle(1);
     SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
   } else if (word == kPauseWord) {
     SetStartButton(kContinueWord, false);
-    w.countdown.Pause(Now());
+    mainParts.countdown.Pause(Now());
   } else if (word == kContinueWord) {
     const std::optional<int64_t> seconds = FieldSeconds();
     if (!seconds) {
@@ -110,24 +110,24 @@ void OnStartButton() {
       return;
     }
     SetStartButton(kPauseWord, true);
-    w.countdown.Continue(*seconds, Now());
+    mainParts.countdown.Continue(*seconds, Now());
     // Again from now, so that the ticks meet the new second boundaries.
     SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
   }
-  w.startButton.Redraw();
+  mainParts.startButton.Redraw();
 }
 
 void RunEnd() {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   SetStartButton(kStartWord, false);
   KillWindowTimer(Window(), kCountdownTimerId);
   const bool missing = CurrentSettings().remindOnEnd &&
                        PlayRingtoneFile(CurrentSettings().ringtonePath) == RingtoneStart::kMissing;
-  const uint64_t ticket = w.countdown.BeginEnd();
+  const uint64_t ticket = mainParts.countdown.BeginEnd();
   DelayWithMessages(200);
   if (!MainWindow.Exists()) return;
   // A start or reset pressed during the pause has taken over: its state stays.
-  if (w.countdown.FinishEnd(ticket, Now())) {
+  if (mainParts.countdown.FinishEnd(ticket, Now())) {
     SetCountdownDigitStyle(2);
     SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
   }
@@ -154,26 +154,26 @@ int64_t StoredPresetSeconds() {
 }
 
 intptr_t OnMainWindowPressed(const EventArgs& args) {
-  MainWindowParts& w = *MainWindow;
-  if (w.saveButton.Visible() != 0) w.saveButton.Visible(0);
+  MainWindowParts& mainParts = *MainWindow;
+  if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
   const int index = static_cast<int>(args[1]);
   if (index <= 0) return 1;
-  if (index == w.resetLink.GetComponentIndex())
+  if (index == mainParts.resetLink.GetComponentIndex())
     OnReset();
-  else if (index == w.alertLink.GetComponentIndex())
+  else if (index == mainParts.alertLink.GetComponentIndex())
     OnAlert();
-  else if (index == w.saveButton.GetComponentIndex())
+  else if (index == mainParts.saveButton.GetComponentIndex())
     OnSave();
-  else if (index == w.startButton.GetComponentIndex())
+  else if (index == mainParts.startButton.GetComponentIndex())
     OnStartButton();
   return 1;
 }
 
 void OnCountdownTick() {
-  MainWindowParts& w = *MainWindow;
-  const CountdownTick tick = w.countdown.OnCountdownTick(Now());
+  MainWindowParts& mainParts = *MainWindow;
+  const CountdownTick tick = mainParts.countdown.OnCountdownTick(Now());
   if (!tick.show) return;
-  if (w.saveButton.Visible() != 0) w.saveButton.Visible(0);
+  if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
   WriteCountdownFields(tick.seconds);
   if (tick.ends) {
     RunEnd();

@@ -88,7 +88,7 @@ void SetCaptionButtonRoutine(UserRoutine routine) { captionButtonRoutine = std::
 void SetMainMenuRoutine(UserRoutine routine) { mainMenuRoutine = std::move(routine); }
 
 void BuildMainWindow() {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   FormCreateOptions options;
   options.width = kMainWindowWidth;
   options.height = kMainWindowHeight;
@@ -110,34 +110,34 @@ void BuildMainWindow() {
   options.borderVariant = 1;
   options.acceptFiles = true;
   options.className = "marlobizhi";
-  const HWND window = w.form.Create(options);
+  const HWND window = mainParts.form.Create(options);
   // The opacity slider changes the alpha many times a second.
-  w.form.Background().KeepGroundAtFullAlpha(true);
+  mainParts.form.Background().KeepGroundAtFullAlpha(true);
 
-  w.productName.Create(window, {.place = {.x = 15, .y = 0, .width = kProductNameWidth, .height = 40},
+  mainParts.productName.Create(window, {.place = {.x = 15, .y = 0, .width = kProductNameWidth, .height = 40},
                                 .caption = ProductName,
                                 .multiLine = false,
                                 .ellipsis = true,
                                 .backColor = 0xC0C0C0,
                                 .backAlpha = 0,
                                 .focusable = true});
-  const int tab = w.captionTab.Create(window, {.place = {.x = w.form.Width() - 185, .y = 0, .width = 185, .height = 53},
+  const int tab = mainParts.captionTab.Create(window, {.place = {.x = mainParts.form.Width() - 185, .y = 0, .width = 185, .height = 53},
                                                .image = LoadBuiltinResource(IDR_COUNTDOWN_CAPTION_PANEL),
                                                .imageMode = kImageStretched});
-  w.captionStrip.LoadStrip(LoadBuiltinResource(IDR_COUNTDOWN_CAPTION_STRIP), 0xFF00FF);
-  w.captionBar.Create(window, w.captionStrip,
+  mainParts.captionStrip.LoadStrip(LoadBuiltinResource(IDR_COUNTDOWN_CAPTION_STRIP), 0xFF00FF);
+  mainParts.captionBar.Create(window, mainParts.captionStrip,
                       {.place = {.parent = tab, .x = 17, .y = 14, .width = 155, .height = 22},
                        .spacing = 1,
                        .vertical = false});
   const char* tips[] = {"菜单", "最小化", "最大化", "关闭"};
   for (int i = 1; i <= 4; ++i) {
-    w.captionBar.AddButton(
+    mainParts.captionBar.AddButton(
         {.normalImage = i, .hoverImage = i + 4, .pressedImage = i + 4, .disabledImage = i + 4, .tip = tips[i - 1]});
   }
-  w.title1.Create(window, TitleOptions(70));
-  w.title2.Create(window, TitleOptions(w.title1.Top() + 55));
+  mainParts.title1.Create(window, TitleOptions(70));
+  mainParts.title2.Create(window, TitleOptions(mainParts.title1.Top() + 55));
 
-  const int panel = w.timePanel.Create(window, {.place = {.x = 170, .y = 220, .width = 560, .height = 160},
+  const int panel = mainParts.timePanel.Create(window, {.place = {.x = 170, .y = 220, .width = 560, .height = 160},
                                                 .backColor = 0,
                                                 .backAlpha = 0,
                                                 .kind = kShapeRoundedRectangle,
@@ -146,7 +146,7 @@ void BuildMainWindow() {
                                                 .penWidth = 2,
                                                 .cornerRadius = 50,
                                                 .borderAlpha = 255});
-  const int fields = w.fieldPanel.Create(window, {.place = {.parent = panel,
+  const int fields = mainParts.fieldPanel.Create(window, {.place = {.parent = panel,
                                                             .x = 10,
                                                             .y = 10,
                                                             .width = 540,
@@ -160,29 +160,29 @@ void BuildMainWindow() {
                                                   .cornerRadius = 30,
                                                   .borderAlpha = 0});
   const ByteSet frame = LoadBuiltinResource(IDR_TIME_FIELD_FRAME_IMAGE);
-  w.fieldFrame.SetNineGridMode(frame, frame, frame, frame, 10, 5);
+  mainParts.fieldFrame.SetNineGridMode(frame, frame, frame, frame, 10, 5);
 
-  w.minutes.Create(window, FieldOptions(fields, 195, &w.fieldFrame));
-  const int dotsX1 = w.minutes.Left() + w.minutes.Width() + 23;
-  w.dots[0].Create(window, DotOptions(panel, dotsX1, 50));
-  w.dots[1].Create(window, DotOptions(panel, dotsX1, w.dots[0].Top() + 40));
-  w.hours.Create(window, FieldOptions(fields, w.minutes.Left() - 195, &w.fieldFrame));
-  const int dotsX2 = w.hours.Left() + w.hours.Width() + 23;
-  w.dots[2].Create(window, DotOptions(panel, dotsX2, 50));
-  w.dots[3].Create(window, DotOptions(panel, dotsX2, w.dots[2].Top() + 40));
-  w.seconds.Create(window, FieldOptions(fields, w.minutes.Left() + 195, &w.fieldFrame));
+  mainParts.minutes.Create(window, FieldOptions(fields, 195, &mainParts.fieldFrame));
+  const int dotsX1 = mainParts.minutes.Left() + mainParts.minutes.Width() + 23;
+  mainParts.dots[0].Create(window, DotOptions(panel, dotsX1, 50));
+  mainParts.dots[1].Create(window, DotOptions(panel, dotsX1, mainParts.dots[0].Top() + 40));
+  mainParts.hours.Create(window, FieldOptions(fields, mainParts.minutes.Left() - 195, &mainParts.fieldFrame));
+  const int dotsX2 = mainParts.hours.Left() + mainParts.hours.Width() + 23;
+  mainParts.dots[2].Create(window, DotOptions(panel, dotsX2, 50));
+  mainParts.dots[3].Create(window, DotOptions(panel, dotsX2, mainParts.dots[2].Top() + 40));
+  mainParts.seconds.Create(window, FieldOptions(fields, mainParts.minutes.Left() + 195, &mainParts.fieldFrame));
 
-  w.saveButton.CreateStyled(window, {.place = {.x = TruncateToInt((w.form.Width() - 140) / 2.0),
-                                               .y = TruncateToInt((w.form.Height() - 40) / 2.0 - 80),
+  mainParts.saveButton.CreateStyled(window, {.place = {.x = TruncateToInt((mainParts.form.Width() - 140) / 2.0),
+                                               .y = TruncateToInt((mainParts.form.Height() - 40) / 2.0 - 80),
                                                .width = 140,
                                                .height = 40},
                                      .caption = "修改时间",
                                      .cornerRadius = 40});
-  w.saveButton.Visible(0);
+  mainParts.saveButton.Visible(0);
 
-  const int area = w.controlArea.Create(
+  const int area = mainParts.controlArea.Create(
       window, {.place = {.x = 300, .y = 430, .width = 300, .height = 100}, .backColor = 0, .backAlpha = 0});
-  const int bar = w.controlBar.Create(window, {.place = {.parent = area, .x = 30, .y = 20, .width = 240, .height = 60},
+  const int bar = mainParts.controlBar.Create(window, {.place = {.parent = area, .x = 30, .y = 20, .width = 240, .height = 60},
                                                .backColor = 0,
                                                .backAlpha = 50,
                                                .kind = kShapeRoundedRectangle,
@@ -191,7 +191,7 @@ void BuildMainWindow() {
                                                .penWidth = 1,
                                                .cornerRadius = 60,
                                                .borderAlpha = 255});
-  const int ring = w.startRing.Create(window, {.place = {.parent = area, .x = 113, .y = 13, .width = 74, .height = 74},
+  const int ring = mainParts.startRing.Create(window, {.place = {.parent = area, .x = 113, .y = 13, .width = 74, .height = 74},
                                                .backColor = static_cast<int32_t>(kWhite),
                                                .backAlpha = 255,
                                                .kind = kShapeEllipse,
@@ -199,11 +199,11 @@ void BuildMainWindow() {
                                                .style = kShapeSolid,
                                                .penWidth = 1,
                                                .borderAlpha = 255});
-  const int disc = w.startDisc.Create(window, {.place = {.parent = ring,
+  const int disc = mainParts.startDisc.Create(window, {.place = {.parent = ring,
                                                          .x = 4,
                                                          .y = 4,
-                                                         .width = w.startRing.Width() - 8,
-                                                         .height = w.startRing.Height() - 8},
+                                                         .width = mainParts.startRing.Width() - 8,
+                                                         .height = mainParts.startRing.Height() - 8},
                                                .backColor = static_cast<int32_t>(ThemeColor),
                                                .backAlpha = 255,
                                                .kind = kShapeEllipse,
@@ -211,10 +211,10 @@ void BuildMainWindow() {
                                                .style = kShapeSolid,
                                                .penWidth = 1,
                                                .borderAlpha = 255});
-  w.startButton.CreateImage(window, {.place = {.parent = disc, .x = 0, .y = 0, .width = 68, .height = 68},
-                                     .normalImage = w.playIcon,
-                                     .hoverImage = w.playIcon,
-                                     .pressedImage = w.playIcon,
+  mainParts.startButton.CreateImage(window, {.place = {.parent = disc, .x = 0, .y = 0, .width = 68, .height = 68},
+                                     .normalImage = mainParts.playIcon,
+                                     .hoverImage = mainParts.playIcon,
+                                     .pressedImage = mainParts.playIcon,
                                      .tip = kStartWord});
   const LinkLabelCreateOptions link{.place = {.parent = bar, .x = 25, .y = 0, .width = kLinkWidth, .height = 60},
                                     .caption = "重置",
@@ -222,38 +222,38 @@ void BuildMainWindow() {
                                     .hotColor = kLightGrey,
                                     .visitedColor = kWhite,
                                     .frame = false};
-  w.resetLink.Create(window, link);
+  mainParts.resetLink.Create(window, link);
   LinkLabelCreateOptions alert = link;
   alert.place.x = 171;
   alert.caption = kAlertWord;
-  w.alertLink.Create(window, alert);
+  mainParts.alertLink.Create(window, alert);
 
-  w.menu.Create(window, {.width = 150,
+  mainParts.menu.Create(window, {.width = 150,
                          .itemHeight = 35,
-                         .iconStrip = &w.menuIcons,
+                         .iconStrip = &mainParts.menuIcons,
                          .plainFills = true,
                          .iconColumnShown = true});
-  for (const char* text : {"选项设置", "联系我们", "关于", "退出"}) w.menu.InsertItem({.text = text});
-  w.menu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 13, .colour = 0x606060});
+  for (const char* text : {"选项设置", "联系我们", "关于", "退出"}) mainParts.menu.InsertItem({.text = text});
+  mainParts.menu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 13, .colour = 0x606060});
 
   // The handlers, in this order.
-  w.form.SetSizeChangingHandler(OnSizeChanging);
-  w.form.SetMouseEnterHandler([](const EventArgs& args) -> intptr_t {
+  mainParts.form.SetSizeChangingHandler(OnSizeChanging);
+  mainParts.form.SetMouseEnterHandler([](const EventArgs& args) -> intptr_t {
     OnMainWindowMouseEnter(reinterpret_cast<HWND>(args[0]));
     return 0;
   });
-  w.form.SetMouseLeaveHandler([](const EventArgs& args) -> intptr_t {
+  mainParts.form.SetMouseLeaveHandler([](const EventArgs& args) -> intptr_t {
     OnMainWindowMouseLeave(reinterpret_cast<HWND>(args[0]));
     return 0;
   });
-  w.form.SetLeftDownHandler(OnMainWindowPressed);
-  w.captionBar.SetButtonClickHandler(OnCaptionButtonClicked);
-  w.saveButton.SetLeftDownHandler(OnMainWindowPressed);
-  w.menu.SetItemCallback(OnMainMenuChosen);
-  w.resetLink.SetLeftDownHandler(OnMainWindowPressed);
-  w.startButton.SetLeftDownHandler(OnMainWindowPressed);
-  w.alertLink.SetLeftDownHandler(OnMainWindowPressed);
-  for (TextBox* field : {&w.hours, &w.minutes, &w.seconds}) {
+  mainParts.form.SetLeftDownHandler(OnMainWindowPressed);
+  mainParts.captionBar.SetButtonClickHandler(OnCaptionButtonClicked);
+  mainParts.saveButton.SetLeftDownHandler(OnMainWindowPressed);
+  mainParts.menu.SetItemCallback(OnMainMenuChosen);
+  mainParts.resetLink.SetLeftDownHandler(OnMainWindowPressed);
+  mainParts.startButton.SetLeftDownHandler(OnMainWindowPressed);
+  mainParts.alertLink.SetLeftDownHandler(OnMainWindowPressed);
+  for (TextBox* field : {&mainParts.hours, &mainParts.minutes, &mainParts.seconds}) {
     field->SetFocusHandler(OnTimeFieldFocus);
     field->SetBlurHandler(OnTimeFieldBlur);
     field->SetTextChangedHandler(OnTimeFieldChanged);
@@ -261,25 +261,25 @@ void BuildMainWindow() {
 }
 
 void OnMainWindowMouseEnter(HWND window) {
-  MainWindowParts& w = *MainWindow;
-  if (window != w.form.GetHostWindow() || !window) return;
-  w.captionTab.Visible(1);
-  w.productName.Visible(1);
-  w.controlArea.Visible(1);
-  w.title1.Visible(1);
-  w.title2.Visible(1);
+  MainWindowParts& mainParts = *MainWindow;
+  if (window != mainParts.form.GetHostWindow() || !window) return;
+  mainParts.captionTab.Visible(1);
+  mainParts.productName.Visible(1);
+  mainParts.controlArea.Visible(1);
+  mainParts.title1.Visible(1);
+  mainParts.title2.Visible(1);
 }
 
 void OnMainWindowMouseLeave(HWND window) {
-  MainWindowParts& w = *MainWindow;
-  if (window != w.form.GetHostWindow() || !window) return;
-  w.captionTab.Visible(0);
-  w.productName.Visible(0);
-  if (w.saveButton.Visible() != 0) w.saveButton.Visible(0);
+  MainWindowParts& mainParts = *MainWindow;
+  if (window != mainParts.form.GetHostWindow() || !window) return;
+  mainParts.captionTab.Visible(0);
+  mainParts.productName.Visible(0);
+  if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
   const MainWindowSettings settings = CurrentSettings();
-  if (settings.hideControlsOutside) w.controlArea.Visible(0);
+  if (settings.hideControlsOutside) mainParts.controlArea.Visible(0);
   if (settings.hideTitlesOutside) {
-    w.title1.Visible(0);
-    w.title2.Visible(0);
+    mainParts.title1.Visible(0);
+    mainParts.title2.Visible(0);
   }
 }

@@ -26,57 +26,56 @@ constexpr LayoutMetrics kEnlarged{100, 110, 80, 60, 280, 340, 25, 90, 80, 30, 40
 }  // namespace
 
 void OnMainWindowResized(HWND window, int width, int height) {
-  MainWindowParts& w = *MainWindow;
-  if (!window || window != w.form.GetHostWindow()) return;
+  MainWindowParts& mainParts = *MainWindow;
+  if (!window || window != mainParts.form.GetHostWindow()) return;
   const bool normal = width == kMainWindowWidth;
-  const LayoutMetrics& m = normal ? kNormal : kEnlarged;
-  const int W = width, H = height;
+  const LayoutMetrics& metrics = normal ? kNormal : kEnlarged;
 
-  w.captionTab.SetBounds(W - 185, 0);
-  if (!normal) w.saveButton.SetBounds((W - 280) / 2, (H - 40) / 2 - 85, 280, 40);
+  mainParts.captionTab.SetBounds(width - 185, 0);
+  if (!normal) mainParts.saveButton.SetBounds((width - 280) / 2, (height - 40) / 2 - 85, 280, 40);
   const MainWindowSettings settings = CurrentSettings();
   if (settings.transparentWhenMaximised) {
     BackgroundChange ground;
     ground.color = ThemeColor;
     ground.alpha = normal ? settings.opacity : 1;
-    w.form.SetBackground(ground);
+    mainParts.form.SetBackground(ground);
   }
-  SetCountdownDigitStyle(w.countdown.IsOvertime() ? 2 : 1, W);
-  w.title1.SetFont({.name = AppFontName, .colour = FontColor, .size = m.title1Size, .style = kBold});
-  w.title2.SetFont({.name = AppFontName, .colour = FontColor, .size = m.title2Size, .style = kBold});
-  w.title1.SetBounds(50, 70, W - 100, m.titleHeight);
-  w.title2.SetBounds(w.title1.Left(), w.title1.Top() + m.title2Offset, w.title1.Width(), w.title1.Height());
+  SetCountdownDigitStyle(mainParts.countdown.IsOvertime() ? 2 : 1, width);
+  mainParts.title1.SetFont({.name = AppFontName, .colour = FontColor, .size = metrics.title1Size, .style = kBold});
+  mainParts.title2.SetFont({.name = AppFontName, .colour = FontColor, .size = metrics.title2Size, .style = kBold});
+  mainParts.title1.SetBounds(50, 70, width - 100, metrics.titleHeight);
+  mainParts.title2.SetBounds(mainParts.title1.Left(), mainParts.title1.Top() + metrics.title2Offset, mainParts.title1.Width(), mainParts.title1.Height());
 
-  if (normal) w.timePanel.SetBounds((W - 560) / 2, (H - 160) / 2, 560, 160);
-  else w.timePanel.SetBounds((W - 1000) / 2, (H - 230) / 2 + 30, 1000, 290);
-  w.fieldPanel.SetBounds(10, 10, w.timePanel.Width() - 20, w.timePanel.Height() - 20);
-  if (normal) w.minutes.SetBounds((w.fieldPanel.Width() - 150) / 2, 10, 150, 120);
-  else w.minutes.SetBounds((w.fieldPanel.Width() - 280) / 2, -5, 280, w.fieldPanel.Height() - 16);
-  const int fieldY = w.minutes.Top(), fieldW = w.minutes.Width(), fieldH = w.minutes.Height();
-  w.hours.SetBounds(w.minutes.Left() - m.fieldSpacing, fieldY, fieldW, fieldH);
-  w.seconds.SetBounds(w.minutes.Left() + m.fieldSpacing, fieldY, fieldW, fieldH);
-  const int rightDots = w.minutes.Left() + fieldW + m.dotGap, leftDots = w.hours.Left() + fieldW + m.dotGap;
-  w.dots[0].SetBounds(rightDots, m.dotTop, m.dotSize, m.dotSize);
-  w.dots[1].SetBounds(rightDots, m.dotTop + m.dotSpacing, m.dotSize, m.dotSize);
-  w.dots[2].SetBounds(leftDots, m.dotTop, m.dotSize, m.dotSize);
-  w.dots[3].SetBounds(leftDots, m.dotTop + m.dotSpacing, m.dotSize, m.dotSize);
+  if (normal) mainParts.timePanel.SetBounds((width - 560) / 2, (height - 160) / 2, 560, 160);
+  else mainParts.timePanel.SetBounds((width - 1000) / 2, (height - 230) / 2 + 30, 1000, 290);
+  mainParts.fieldPanel.SetBounds(10, 10, mainParts.timePanel.Width() - 20, mainParts.timePanel.Height() - 20);
+  if (normal) mainParts.minutes.SetBounds((mainParts.fieldPanel.Width() - 150) / 2, 10, 150, 120);
+  else mainParts.minutes.SetBounds((mainParts.fieldPanel.Width() - 280) / 2, -5, 280, mainParts.fieldPanel.Height() - 16);
+  const int fieldY = mainParts.minutes.Top(), fieldW = mainParts.minutes.Width(), fieldH = mainParts.minutes.Height();
+  mainParts.hours.SetBounds(mainParts.minutes.Left() - metrics.fieldSpacing, fieldY, fieldW, fieldH);
+  mainParts.seconds.SetBounds(mainParts.minutes.Left() + metrics.fieldSpacing, fieldY, fieldW, fieldH);
+  const int rightDots = mainParts.minutes.Left() + fieldW + metrics.dotGap, leftDots = mainParts.hours.Left() + fieldW + metrics.dotGap;
+  mainParts.dots[0].SetBounds(rightDots, metrics.dotTop, metrics.dotSize, metrics.dotSize);
+  mainParts.dots[1].SetBounds(rightDots, metrics.dotTop + metrics.dotSpacing, metrics.dotSize, metrics.dotSize);
+  mainParts.dots[2].SetBounds(leftDots, metrics.dotTop, metrics.dotSize, metrics.dotSize);
+  mainParts.dots[3].SetBounds(leftDots, metrics.dotTop + metrics.dotSpacing, metrics.dotSize, metrics.dotSize);
 
-  w.controlArea.SetBounds((W - m.areaWidth) / 2, H - m.areaBottom, m.areaWidth, m.areaHeight);
-  const int areaW = w.controlArea.Width(), areaH = w.controlArea.Height();
-  w.controlBar.SetBounds(30, (areaH - 60) / 2, areaW - 60, 60);
-  w.startRing.SetBounds((areaW - m.ringSize) / 2, (areaH - m.ringSize) / 2, m.ringSize, m.ringSize);
-  w.startDisc.SetBounds(m.discInset, m.discInset, w.startRing.Width() - 2 * m.discInset,
-                        w.startRing.Height() - 2 * m.discInset);
-  w.resetLink.SetBounds(m.resetX, std::nullopt);
-  w.alertLink.SetBounds(m.alertX, std::nullopt);
-  if (normal) w.saveButton.SetBounds((W - 140) / 2, (H - 40) / 2 - 80, 140, 40);
-  w.startButton.SetBounds((w.startDisc.Width() - 68) / 2, (w.startDisc.Height() - 68) / 2, 68, 68);
-  w.form.Refresh();
+  mainParts.controlArea.SetBounds((width - metrics.areaWidth) / 2, height - metrics.areaBottom, metrics.areaWidth, metrics.areaHeight);
+  const int areaW = mainParts.controlArea.Width(), areaH = mainParts.controlArea.Height();
+  mainParts.controlBar.SetBounds(30, (areaH - 60) / 2, areaW - 60, 60);
+  mainParts.startRing.SetBounds((areaW - metrics.ringSize) / 2, (areaH - metrics.ringSize) / 2, metrics.ringSize, metrics.ringSize);
+  mainParts.startDisc.SetBounds(metrics.discInset, metrics.discInset, mainParts.startRing.Width() - 2 * metrics.discInset,
+                        mainParts.startRing.Height() - 2 * metrics.discInset);
+  mainParts.resetLink.SetBounds(metrics.resetX, std::nullopt);
+  mainParts.alertLink.SetBounds(metrics.alertX, std::nullopt);
+  if (normal) mainParts.saveButton.SetBounds((width - 140) / 2, (height - 40) / 2 - 80, 140, 40);
+  mainParts.startButton.SetBounds((mainParts.startDisc.Width() - 68) / 2, (mainParts.startDisc.Height() - 68) / 2, 68, 68);
+  mainParts.form.Refresh();
 }
 
 void ToggleMainWindowMaximised() {
-  MainWindowParts& w = *MainWindow;
-  const HWND window = w.form.GetHostWindow();
+  MainWindowParts& mainParts = *MainWindow;
+  const HWND window = mainParts.form.GetHostWindow();
   if (!window) return;
-  ShowWindow(window, w.form.Width() == kMainWindowWidth ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  ShowWindow(window, mainParts.form.Width() == kMainWindowWidth ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }

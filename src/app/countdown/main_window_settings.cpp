@@ -21,14 +21,14 @@ void StoreMissingPresetPart(const char* key, const char* fallback) {
 
 void LoadMainWindowSettings() {
   namespace key = setting_keys;
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   const std::string title = ReadSetting(key::kTitle1);
   if (title.empty()) {
-    w.title1.Text(kDefaultTitle);
-    w.title2.Text("");
+    mainParts.title1.Text(kDefaultTitle);
+    mainParts.title2.Text("");
   } else {
-    w.title1.Text(title);
-    w.title2.Text(ReadSetting(key::kTitle2));
+    mainParts.title1.Text(title);
+    mainParts.title2.Text(ReadSetting(key::kTitle2));
   }
   StoreMissingPresetPart(key::kPresetHours, "00");
   StoreMissingPresetPart(key::kPresetMinutes, "00");
@@ -42,24 +42,24 @@ void LoadMainWindowSettings() {
 
 void SaveSettings() {
   namespace key = setting_keys;
-  const MainWindowSettings s = CurrentSettings();
-  WriteSetting(key::kOpacity, std::to_string(s.opacity));
-  WriteSetting(key::kBackgroundColor, std::to_string(s.backgroundColor));
-  WriteSetting(key::kFontColor, std::to_string(s.fontColor));
-  WriteSetting(key::kLabelColor, std::to_string(s.labelColor));
-  WriteSetting(key::kLabelFontSize, s.labelFontSize);
-  WriteSetting(key::kRingtonePath, s.ringtonePath);
-  WriteSettingSwitch(key::kFrostedGlass, s.frostedGlass);
-  WriteSettingSwitch(key::kTransparentWhenMaximised, s.transparentWhenMaximised);
-  WriteSettingSwitch(key::kHideControlsOutside, s.hideControlsOutside);
-  WriteSettingSwitch(key::kHideTitlesOutside, s.hideTitlesOutside);
-  WriteSettingSwitch(key::kRemindOnEnd, s.remindOnEnd);
+  const MainWindowSettings settings = CurrentSettings();
+  WriteSetting(key::kOpacity, std::to_string(settings.opacity));
+  WriteSetting(key::kBackgroundColor, std::to_string(settings.backgroundColor));
+  WriteSetting(key::kFontColor, std::to_string(settings.fontColor));
+  WriteSetting(key::kLabelColor, std::to_string(settings.labelColor));
+  WriteSetting(key::kLabelFontSize, settings.labelFontSize);
+  WriteSetting(key::kRingtonePath, settings.ringtonePath);
+  WriteSettingSwitch(key::kFrostedGlass, settings.frostedGlass);
+  WriteSettingSwitch(key::kTransparentWhenMaximised, settings.transparentWhenMaximised);
+  WriteSettingSwitch(key::kHideControlsOutside, settings.hideControlsOutside);
+  WriteSettingSwitch(key::kHideTitlesOutside, settings.hideTitlesOutside);
+  WriteSettingSwitch(key::kRemindOnEnd, settings.remindOnEnd);
 }
 
 void SaveTitles() {
-  MainWindowParts& w = *MainWindow;
-  WriteSetting(setting_keys::kTitle1, w.title1.Text());
-  WriteSetting(setting_keys::kTitle2, w.title2.Text());
+  MainWindowParts& mainParts = *MainWindow;
+  WriteSetting(setting_keys::kTitle1, mainParts.title1.Text());
+  WriteSetting(setting_keys::kTitle2, mainParts.title2.Text());
 }
 
 void SaveAndExit() {

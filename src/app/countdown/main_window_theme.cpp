@@ -76,49 +76,49 @@ void ApplyThemeToSettingsWindow() {
 }
 
 void SetCountdownDigitStyle(int mode, std::optional<int> width) {
-  MainWindowParts& w = *MainWindow;
-  const int size = width.value_or(w.form.Width()) == kMainWindowWidth ? 100 : 200;
+  MainWindowParts& mainParts = *MainWindow;
+  const int size = width.value_or(mainParts.form.Width()) == kMainWindowWidth ? 100 : 200;
   const COLORREF colour = mode == 2 ? kRed : FontColor;
-  for (TextBox* field : {&w.hours, &w.minutes, &w.seconds}) field->SetFont(Font(colour, size, kBold));
-  for (Shape& dot : w.dots) {
+  for (TextBox* field : {&mainParts.hours, &mainParts.minutes, &mainParts.seconds}) field->SetFont(Font(colour, size, kBold));
+  for (Shape& dot : mainParts.dots) {
     dot.BackColor(static_cast<int32_t>(colour), 0);
     dot.SetBorderColor(static_cast<int32_t>(colour), 255);
   }
 }
 
 void ApplyOpacity(int opacity) {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   // The dots take the theme's border alpha too, but ApplyTheme gives them the font colour
   // at 255 right after: they keep their look.
-  for (Shape* shape : {&w.timePanel, &w.fieldPanel, &w.controlBar}) {
+  for (Shape* shape : {&mainParts.timePanel, &mainParts.fieldPanel, &mainParts.controlBar}) {
     shape->SetBorderColor(static_cast<int32_t>(ThemeColor), opacity, false);
     shape->Render();
   }
-  const bool transparent = w.form.Width() > kMainWindowWidth && CurrentSettings().transparentWhenMaximised;
+  const bool transparent = mainParts.form.Width() > kMainWindowWidth && CurrentSettings().transparentWhenMaximised;
   BackgroundChange ground;
   ground.color = ThemeColor;
   ground.alpha = transparent ? 1 : opacity;
-  w.form.SetBackground(ground);
+  mainParts.form.SetBackground(ground);
 }
 
 void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGlass) {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   ThemeColor = background;
   FontColor = font;
   const bool whiteTheme = ThemeColor == kWhite;
   const int32_t theme = static_cast<int32_t>(ThemeColor);
 
-  w.productName.SetFont(Font(font, 12));
-  w.saveButton.SetFont(Font(font, 16, kBold));
-  w.saveButton.Style(MakeButtonStyle(ThemeColor, font, true, 36));
-  for (Shape* shape : {&w.timePanel, &w.fieldPanel, &w.dots[0], &w.dots[1], &w.dots[2], &w.dots[3], &w.controlBar})
+  mainParts.productName.SetFont(Font(font, 12));
+  mainParts.saveButton.SetFont(Font(font, 16, kBold));
+  mainParts.saveButton.Style(MakeButtonStyle(ThemeColor, font, true, 36));
+  for (Shape* shape : {&mainParts.timePanel, &mainParts.fieldPanel, &mainParts.dots[0], &mainParts.dots[1], &mainParts.dots[2], &mainParts.dots[3], &mainParts.controlBar})
     shape->SetBorderColor(theme, opacity);
-  for (TextBox* title : {&w.title1, &w.title2}) title->SetFont(Font(font, 30, kBold));
-  for (LinkLabel* link : {&w.resetLink, &w.alertLink}) {
+  for (TextBox* title : {&mainParts.title1, &mainParts.title2}) title->SetFont(Font(font, 30, kBold));
+  for (LinkLabel* link : {&mainParts.resetLink, &mainParts.alertLink}) {
     link->SetColors(font, kLightGrey, font);
     link->SetFont(Font(font, 22, kBold));
   }
-  w.menu.SetStyle({.borderColor = whiteTheme ? kSilver : ThemeColor,
+  mainParts.menu.SetStyle({.borderColor = whiteTheme ? kSilver : ThemeColor,
                    .cornerRadius = 0,
                    .hoverColor = whiteTheme ? kLightGrey : ThemeColor,
                    .backColor = kWhite,
@@ -132,39 +132,39 @@ void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGla
                    .textIndent = 0,
                    .separatorColor = kLightGrey,
                    .separatorAlpha = 255});
-  w.fieldPanel.BackColor(theme, 0);
-  w.fieldPanel.BackAlpha(1);
-  for (Shape& dot : w.dots) dot.SetBorderColor(static_cast<int32_t>(font), 255);
-  w.startRing.BackColor(static_cast<int32_t>(font), 0);
-  w.startRing.SetBorderColor(theme, 255);
-  w.startDisc.BackColor(theme, 0);
-  w.startDisc.SetBorderColor(theme, 255);
-  w.controlBar.BackColor(static_cast<int32_t>(whiteTheme ? kGrey : 0));
+  mainParts.fieldPanel.BackColor(theme, 0);
+  mainParts.fieldPanel.BackAlpha(1);
+  for (Shape& dot : mainParts.dots) dot.SetBorderColor(static_cast<int32_t>(font), 255);
+  mainParts.startRing.BackColor(static_cast<int32_t>(font), 0);
+  mainParts.startRing.SetBorderColor(theme, 255);
+  mainParts.startDisc.BackColor(theme, 0);
+  mainParts.startDisc.SetBorderColor(theme, 255);
+  mainParts.controlBar.BackColor(static_cast<int32_t>(whiteTheme ? kGrey : 0));
   // The finished look stays while the overtime counts.
-  SetCountdownDigitStyle(w.countdown.IsOvertime() ? 2 : 1);
+  SetCountdownDigitStyle(mainParts.countdown.IsOvertime() ? 2 : 1);
 
-  const bool enlarged = w.form.Width() > kMainWindowWidth;
+  const bool enlarged = mainParts.form.Width() > kMainWindowWidth;
   const bool transparent = enlarged && CurrentSettings().transparentWhenMaximised;
   BackgroundChange ground;
   ground.color = ThemeColor;
   ground.alpha = transparent ? 1 : opacity;
-  w.form.SetBackground(ground);
-  if (frostedGlass) EnableBlurBehind(w.form.GetHostWindow());
-  if (w.form.Visible() == 0) w.form.Visible(1);
-  if (w.form.Width() == kMainWindowWidth) {
-    w.title1.SetFont(Font(font, 30, kBold));
-    w.title2.SetFont(Font(font, 30, kBold));
+  mainParts.form.SetBackground(ground);
+  if (frostedGlass) EnableBlurBehind(mainParts.form.GetHostWindow());
+  if (mainParts.form.Visible() == 0) mainParts.form.Visible(1);
+  if (mainParts.form.Width() == kMainWindowWidth) {
+    mainParts.title1.SetFont(Font(font, 30, kBold));
+    mainParts.title2.SetFont(Font(font, 30, kBold));
   } else {
-    w.title1.SetFont(Font(font, 80, kBold));
-    w.title2.SetFont(Font(font, 60, kBold));
+    mainParts.title1.SetFont(Font(font, 80, kBold));
+    mainParts.title2.SetFont(Font(font, 60, kBold));
   }
-  w.form.Refresh();
+  mainParts.form.Refresh();
   ApplyThemeToSettingsWindow();
 
-  w.logoIcon = TintImage(100, 100, LoadBuiltinResource(IDR_COUNTDOWN_LOGO_IMAGE), ThemeColor, 1.0f);
-  w.pauseIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PAUSE_MARK_IMAGE), font, 1.0f);
-  w.playIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PLAY_MARK_IMAGE), font, 1.0f);
+  mainParts.logoIcon = TintImage(100, 100, LoadBuiltinResource(IDR_COUNTDOWN_LOGO_IMAGE), ThemeColor, 1.0f);
+  mainParts.pauseIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PAUSE_MARK_IMAGE), font, 1.0f);
+  mainParts.playIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PLAY_MARK_IMAGE), font, 1.0f);
   // The mark of the countdown's state: the pause mark while it runs.
-  const ByteSet& mark = w.countdown.Phase() == CountdownPhase::Running ? w.pauseIcon : w.playIcon;
-  w.startButton.SetStateImages(mark, mark, mark, std::nullopt);
+  const ByteSet& mark = mainParts.countdown.Phase() == CountdownPhase::Running ? mainParts.pauseIcon : mainParts.playIcon;
+  mainParts.startButton.SetStateImages(mark, mark, mark, std::nullopt);
 }

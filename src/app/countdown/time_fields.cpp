@@ -22,9 +22,9 @@ class ProgramWriting {
 };
 
 bool IsTimeField(int index) {
-  MainWindowParts& w = *MainWindow;
-  return index > 0 && (index == w.hours.GetComponentIndex() || index == w.minutes.GetComponentIndex() ||
-                       index == w.seconds.GetComponentIndex());
+  MainWindowParts& mainParts = *MainWindow;
+  return index > 0 && (index == mainParts.hours.GetComponentIndex() || index == mainParts.minutes.GetComponentIndex() ||
+                       index == mainParts.seconds.GetComponentIndex());
 }
 
 }  // namespace
@@ -39,65 +39,65 @@ void WriteCountdownFields(int64_t seconds) {
 }
 
 void WriteFieldTexts(const std::string& hours, const std::string& minutes, const std::string& seconds) {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   const ProgramWriting writing;
   // Only what changed: a tick usually changes the seconds alone.
-  if (w.hours.Text() != hours) w.hours.Text(hours);
-  if (w.minutes.Text() != minutes) w.minutes.Text(minutes);
-  if (w.seconds.Text() != seconds) w.seconds.Text(seconds);
-  w.edited = {};
+  if (mainParts.hours.Text() != hours) mainParts.hours.Text(hours);
+  if (mainParts.minutes.Text() != minutes) mainParts.minutes.Text(minutes);
+  if (mainParts.seconds.Text() != seconds) mainParts.seconds.Text(seconds);
+  mainParts.edited = {};
 }
 
 void PlaceSaveButton() {
-  MainWindowParts& w = *MainWindow;
-  const int width = w.form.Width();
-  const int height = w.form.Height();
+  MainWindowParts& mainParts = *MainWindow;
+  const int width = mainParts.form.Width();
+  const int height = mainParts.form.Height();
   if (width > kMainWindowWidth)
-    w.saveButton.SetBounds((width - 280) / 2, (height - 40) / 2 - 85, 280, 40);
+    mainParts.saveButton.SetBounds((width - 280) / 2, (height - 40) / 2 - 85, 280, 40);
   else
-    w.saveButton.SetBounds((width - 140) / 2, (height - 40) / 2 - 80, 140, 40);
+    mainParts.saveButton.SetBounds((width - 140) / 2, (height - 40) / 2 - 80, 140, 40);
 }
 
 intptr_t OnTimeFieldFocus(const EventArgs& args) {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   if (!IsTimeField(static_cast<int>(args[1]))) return 0;
-  if (w.saveButton.Visible() != 0) return 1;
-  w.saveButton.Visible(1);
+  if (mainParts.saveButton.Visible() != 0) return 1;
+  mainParts.saveButton.Visible(1);
   PlaceSaveButton();
   return 1;
 }
 
 intptr_t OnTimeFieldBlur(const EventArgs& args) {
-  MainWindowParts& w = *MainWindow;
+  MainWindowParts& mainParts = *MainWindow;
   const int index = static_cast<int>(args[1]);
-  for (TextBox* field : {&w.minutes, &w.hours, &w.seconds}) {
+  for (TextBox* field : {&mainParts.minutes, &mainParts.hours, &mainParts.seconds}) {
     if (field->GetComponentIndex() != index) continue;
     const std::string text = field->Text();
     if (text.size() == 1) field->Text("0" + text);
     break;
   }
-  w.saveButton.Visible(0);
+  mainParts.saveButton.Visible(0);
   return 1;
 }
 
 intptr_t OnTimeFieldChanged(const EventArgs& args) {
-  MainWindowParts& w = *MainWindow;
-  if (w.writingFields) return 0;
+  MainWindowParts& mainParts = *MainWindow;
+  if (mainParts.writingFields) return 0;
   const int index = static_cast<int>(args[1]);
   int limit = 0;
   TextBox* field = nullptr;
-  if (index == w.minutes.GetComponentIndex()) {
-    field = &w.minutes;
+  if (index == mainParts.minutes.GetComponentIndex()) {
+    field = &mainParts.minutes;
     limit = kMinutesLimit;
-    w.edited[1] = true;
-  } else if (index == w.hours.GetComponentIndex()) {
-    field = &w.hours;
+    mainParts.edited[1] = true;
+  } else if (index == mainParts.hours.GetComponentIndex()) {
+    field = &mainParts.hours;
     limit = kHoursLimit;
-    w.edited[0] = true;
-  } else if (index == w.seconds.GetComponentIndex()) {
-    field = &w.seconds;
+    mainParts.edited[0] = true;
+  } else if (index == mainParts.seconds.GetComponentIndex()) {
+    field = &mainParts.seconds;
     limit = kSecondsLimit;
-    w.edited[2] = true;
+    mainParts.edited[2] = true;
   } else {
     return 0;
   }

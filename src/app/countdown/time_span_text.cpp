@@ -29,13 +29,13 @@ std::string FormatTimeSpan(int64_t firstSeconds, int64_t secondSeconds) {
 std::string KeepDigits(std::string_view text) {
   std::string digits;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
     // A trail byte of a double-byte character can look like a digit: step over the pair.
-    if (c >= 0x81 && c != 0xFF) {
+    if (byte >= 0x81 && byte != 0xFF) {
       ++i;
       continue;
     }
-    if (c >= '0' && c <= '9') digits += static_cast<char>(c);
+    if (byte >= '0' && byte <= '9') digits += static_cast<char>(byte);
   }
   return digits;
 }

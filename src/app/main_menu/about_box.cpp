@@ -25,13 +25,13 @@ enum AboutButton : int { kCloseButton = 0, kFirstContact, kSecondContact };
 intptr_t OnAboutBoxPressed(const EventArgs& args) {
   AboutBoxState& state = *AboutWindow;
   if (!state.parts) return 0;
-  AboutBoxParts& a = *state.parts;
+  AboutBoxParts& aboutParts = *state.parts;
   const intptr_t index = args[1];
   if (index == 0) return 0;
-  if (index == a.buttons[kCloseButton].GetComponentIndex()) a.form.CloseAndRelease();
-  else if (index == a.buttons[kFirstContact].GetComponentIndex()) OpenMessengerChat(ContactNumber);
-  else if (index == a.buttons[kSecondContact].GetComponentIndex()) OpenMessengerChat(PRODUCT_SECOND_CONTACT_NUMBER);
-  else if (index == a.labels[1].GetComponentIndex()) OpenUrlInShell(WebSite);
+  if (index == aboutParts.buttons[kCloseButton].GetComponentIndex()) aboutParts.form.CloseAndRelease();
+  else if (index == aboutParts.buttons[kFirstContact].GetComponentIndex()) OpenMessengerChat(ContactNumber);
+  else if (index == aboutParts.buttons[kSecondContact].GetComponentIndex()) OpenMessengerChat(PRODUCT_SECOND_CONTACT_NUMBER);
+  else if (index == aboutParts.labels[1].GetComponentIndex()) OpenUrlInShell(WebSite);
   return 0;
 }
 
@@ -54,7 +54,7 @@ void ShowAboutBox() {
   }
   AboutBoxState& state = *AboutWindow;
   state.parts.reset();
-  AboutBoxParts& a = state.parts.emplace();
+  AboutBoxParts& aboutParts = state.parts.emplace();
   FormCreateOptions options;
   options.width = kAboutBoxWidth;
   options.height = kAboutBoxHeight;
@@ -72,7 +72,7 @@ void ShowAboutBox() {
   options.clipToRegion = true;
   options.captionShown = false;
   options.inTaskbar = false;
-  const HWND window = a.form.Create(options);
+  const HWND window = aboutParts.form.Create(options);
   if (!window) {
     state.parts.reset();
     return;
@@ -81,21 +81,21 @@ void ShowAboutBox() {
   SetComponentFont(window, 0, font);
   SetWindowShadow(window, kGrey, 6, 50);
 
-  a.logo.Create(window,
+  aboutParts.logo.Create(window,
                 {.place = {.x = 170, .y = 40, .width = 100, .height = 100},
                  .image = MainWindow->logoIcon,
                  .imageMode = kImageStretched});
   // The program's own version: what runs, not what the server publishes.
-  a.labels[0].Create(window, {.place = {.x = 50, .y = 150, .width = 350, .height = 50},
+  aboutParts.labels[0].Create(window, {.place = {.x = 50, .y = 150, .width = 350, .height = 50},
                               .caption = ProductName + "V" + AppVersion,
                               .alignment = kAlignCenter});
-  a.labels[1].Create(window, {.place = {.x = 20, .y = 280, .width = 400, .height = 25},
+  aboutParts.labels[1].Create(window, {.place = {.x = 20, .y = 280, .width = 400, .height = 25},
                               .caption = CompanyName + " 版权所有",
                               .alignment = kAlignCenter,
                               .focusable = true});  // a click needs the press to focus it
   const ByteSet cross = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE);
   const ByteSet crossHot = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE);
-  a.buttons[kCloseButton].CreateImage(window, {.place = {.x = 412, .y = 15, .width = 20, .height = 20},
+  aboutParts.buttons[kCloseButton].CreateImage(window, {.place = {.x = 412, .y = 15, .width = 20, .height = 20},
                                                .normalImage = cross,
                                                .hoverImage = crossHot,
                                                .pressedImage = crossHot,
@@ -103,7 +103,7 @@ void ShowAboutBox() {
   const ByteSet contact = LoadBuiltinResource(IDR_CONTACT_BUTTON_IMAGE);
   const ByteSet contactHot = LoadBuiltinResource(IDR_CONTACT_BUTTON_HOT_IMAGE);
   for (int i : {kFirstContact, kSecondContact}) {
-    a.buttons[i].CreateImage(window, {.place = {.x = i == kFirstContact ? 135 : 235,
+    aboutParts.buttons[i].CreateImage(window, {.place = {.x = i == kFirstContact ? 135 : 235,
                                                 .y = 230,
                                                 .width = 83,
                                                 .height = 27},
@@ -112,15 +112,15 @@ void ShowAboutBox() {
                                       .pressedImage = contactHot,
                                       .tip = "有事联系我"});
   }
-  a.labels[0].SetFont({.name = AppFontName, .colour = 0, .size = 23});
-  a.labels[1].SetFont({.name = AppFontName, .colour = kRightsGrey, .size = 12});
-  a.labels[1].SetCursor(12);  // the hand: the line is a link
-  a.labels[1].SetClickHandler(OnAboutBoxPressed);
-  for (Button& button : a.buttons) button.SetLeftDownHandler(OnAboutBoxPressed);
+  aboutParts.labels[0].SetFont({.name = AppFontName, .colour = 0, .size = 23});
+  aboutParts.labels[1].SetFont({.name = AppFontName, .colour = kRightsGrey, .size = 12});
+  aboutParts.labels[1].SetCursor(12);  // the hand: the line is a link
+  aboutParts.labels[1].SetClickHandler(OnAboutBoxPressed);
+  for (Button& button : aboutParts.buttons) button.SetLeftDownHandler(OnAboutBoxPressed);
 }
 
 std::string MessengerChatLink(std::string_view number) {
-  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char digit) { return digit >= '0' && digit <= '9'; }))
     return {};
   return std::string(PRODUCT_MESSENGER_SCHEME) + "://chat/?uin=" + std::string(number) + "&Site=app&Menu=yes";
 }

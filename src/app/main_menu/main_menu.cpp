@@ -21,14 +21,14 @@ const char* ContactPageUrl() { return PRODUCT_CONTACT_PAGE_URL; }
 void SetShowSettingsRoutine(std::function<void()> routine) { showSettings = std::move(routine); }
 
 intptr_t OnCaptionButtonClicked(const EventArgs& args) {
-  MainWindowParts& w = *MainWindow;
-  if (args[1] == 0 || args[1] != w.captionBar.GetComponentIndex()) return 0;
+  MainWindowParts& mainParts = *MainWindow;
+  if (args[1] == 0 || args[1] != mainParts.captionBar.GetComponentIndex()) return 0;
   switch (args[2]) {
     case kMenuButton:
-      w.menu.Popup(std::nullopt, std::nullopt, true);
+      mainParts.menu.Popup(std::nullopt, std::nullopt, true);
       break;
     case kMinimiseButton:
-      w.form.Minimize();
+      mainParts.form.Minimize();
       break;
     case kMaximiseButton:
       ToggleMainWindowMaximised();
@@ -42,8 +42,8 @@ intptr_t OnCaptionButtonClicked(const EventArgs& args) {
 }
 
 intptr_t OnMainMenuChosen(const EventArgs& args) {
-  MainWindowParts& w = *MainWindow;
-  const HWND menu = w.menu.GetWindow();
+  MainWindowParts& mainParts = *MainWindow;
+  const HWND menu = mainParts.menu.GetWindow();
   if (!menu || reinterpret_cast<HWND>(args[0]) != menu) return 0;
   switch (args[1]) {
     case kSettingsItem:

@@ -45,7 +45,7 @@ FontSettings AppFont(COLORREF colour, int size, std::optional<int> style = std::
 }  // namespace
 
 void BuildSettingsWindow() {
-  SettingsWindowParts& s = *SettingsWindow;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
   FormCreateOptions options;
   options.width = kSettingsWindowWidth;
   options.height = kSettingsWindowHeight;
@@ -67,27 +67,27 @@ void BuildSettingsWindow() {
   options.innerBorderColor = kWhite;
   options.innerBorderAlpha = 255;
   options.cornerRadius = 5;
-  const HWND window = s.form.Create(options);
+  const HWND window = settingsParts.form.Create(options);
   if (!window) return;
-  const int width = s.form.Width();
+  const int width = settingsParts.form.Width();
 
   FontRecord font = MakeFontRecord(AppFontName, LabelTextColor, 0, 12, 0, false, 0);
   SetComponentFont(window, 0, font);
   SetWindowShadow(window, 0x606060, 5, 50, 5);
 
   const ByteSet tickStrip = LoadBuiltinResource(IDR_SETTINGS_TICK_STRIP_IMAGE);
-  s.title.Create(window, Caption(15, 3, 90, 50, "选项设置"));
+  settingsParts.title.Create(window, Caption(15, 3, 90, 50, "选项设置"));
   // The line under the title is drawn a little lighter than the heading lines.
-  s.titleLine.Create(window, Line(0, 50, width, 2, 199));
-  s.themeHeading.Create(window, Caption(35, 80, 90, 30, "主题设置"));
-  s.themeLine.Create(window, Line(110, s.themeHeading.Top() + 15, 320, 1, 255));
-  s.backgroundCaption.Create(window, Caption(40, s.themeLine.Top() + 30, 60, 30, "背景颜色"));
-  s.backgroundPicker.Create(window, Picker(s.backgroundCaption.Left() + 60, s.backgroundCaption.Top(), ThemeColor));
-  s.fontCaption.Create(window, Caption(s.backgroundCaption.Left() + 170, s.backgroundCaption.Top(), 60, 30, "字体颜色"));
-  s.fontPicker.Create(window, Picker(s.fontCaption.Left() + 60, s.fontCaption.Top(), kWhite));
-  s.opacityCaption.Create(window, Caption(40, s.backgroundCaption.Top() + 45, 80, 30, "透明度 240"));
-  s.opacitySlider.Create(window, {.place = {.x = s.opacityCaption.Left() + 70,
-                                            .y = s.opacityCaption.Top(),
+  settingsParts.titleLine.Create(window, Line(0, 50, width, 2, 199));
+  settingsParts.themeHeading.Create(window, Caption(35, 80, 90, 30, "主题设置"));
+  settingsParts.themeLine.Create(window, Line(110, settingsParts.themeHeading.Top() + 15, 320, 1, 255));
+  settingsParts.backgroundCaption.Create(window, Caption(40, settingsParts.themeLine.Top() + 30, 60, 30, "背景颜色"));
+  settingsParts.backgroundPicker.Create(window, Picker(settingsParts.backgroundCaption.Left() + 60, settingsParts.backgroundCaption.Top(), ThemeColor));
+  settingsParts.fontCaption.Create(window, Caption(settingsParts.backgroundCaption.Left() + 170, settingsParts.backgroundCaption.Top(), 60, 30, "字体颜色"));
+  settingsParts.fontPicker.Create(window, Picker(settingsParts.fontCaption.Left() + 60, settingsParts.fontCaption.Top(), kWhite));
+  settingsParts.opacityCaption.Create(window, Caption(40, settingsParts.backgroundCaption.Top() + 45, 80, 30, "透明度 240"));
+  settingsParts.opacitySlider.Create(window, {.place = {.x = settingsParts.opacityCaption.Left() + 70,
+                                            .y = settingsParts.opacityCaption.Top(),
                                             .width = 260,
                                             .height = 30},
                                   .vertical = false,
@@ -109,16 +109,16 @@ void BuildSettingsWindow() {
                                   .endMargin = 0});
   const char* captions[] = {" 主界面窗口背景毛玻璃效果处理", " 满屏最大化后，完全透明化主界面窗口",
                             " 鼠标离开主界面后，不显示控制按钮区域版块", " 鼠标离开主界面后，不显示倒计时标题"};
-  int optionTop = s.opacitySlider.Top() + 40;
+  int optionTop = settingsParts.opacitySlider.Top() + 40;
   for (int i = 0; i < 4; ++i) {
-    s.options[i].Create(window, Option(40, optionTop, 300, captions[i], tickStrip));
-    optionTop = s.options[i].Top() + 35;
+    settingsParts.options[i].Create(window, Option(40, optionTop, 300, captions[i], tickStrip));
+    optionTop = settingsParts.options[i].Top() + 35;
   }
-  s.ringtoneHeading.Create(window, Caption(35, s.options[3].Top() + 65, 200, 30, "铃声设置"));
-  s.ringtoneLine.Create(window, Line(110, s.ringtoneHeading.Top() + 15, 320, 1, 255));
-  s.ringtoneCaption.Create(window, Caption(40, s.ringtoneLine.Top() + 30, 60, 30, "铃声名称"));
-  const int nameBox = s.ringtoneName.Create(window, {.place = {.x = s.backgroundPicker.Left(),
-                                                               .y = s.ringtoneCaption.Top(),
+  settingsParts.ringtoneHeading.Create(window, Caption(35, settingsParts.options[3].Top() + 65, 200, 30, "铃声设置"));
+  settingsParts.ringtoneLine.Create(window, Line(110, settingsParts.ringtoneHeading.Top() + 15, 320, 1, 255));
+  settingsParts.ringtoneCaption.Create(window, Caption(40, settingsParts.ringtoneLine.Top() + 30, 60, 30, "铃声名称"));
+  const int nameBox = settingsParts.ringtoneName.Create(window, {.place = {.x = settingsParts.backgroundPicker.Left(),
+                                                               .y = settingsParts.ringtoneCaption.Top(),
                                                                .width = 160,
                                                                .height = 30},
                                                      .backColor = kWhite,
@@ -131,47 +131,47 @@ void BuildSettingsWindow() {
                                                      .multiLine = false,
                                                      .caretColor = kWhite,
                                                      .maxLength = 30});
-  s.closeButton.CreateImage(window, {.place = {.x = width - 34, .y = 20, .width = 22, .height = 20},
+  settingsParts.closeButton.CreateImage(window, {.place = {.x = width - 34, .y = 20, .width = 22, .height = 20},
                                      .normalImage = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE),
                                      .hoverImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .pressedImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .tip = "关闭"});
-  s.previewButton.CreateStyled(window, {.place = {.parent = nameBox, .x = 110, .y = 0, .width = 50, .height = 30},
+  settingsParts.previewButton.CreateStyled(window, {.place = {.parent = nameBox, .x = 110, .y = 0, .width = 50, .height = 30},
                                         .caption = "试听"});
-  s.resetButton.CreateStyled(window, {.place = {.x = s.backgroundPicker.Left(),
-                                                .y = s.ringtoneName.Top() + 50,
+  settingsParts.resetButton.CreateStyled(window, {.place = {.x = settingsParts.backgroundPicker.Left(),
+                                                .y = settingsParts.ringtoneName.Top() + 50,
                                                 .width = 160,
                                                 .height = 36},
                                       .caption = "重置所有参数"});
-  s.options[4].Create(window,
-                      Option(s.ringtoneName.Left() + 185, s.ringtoneName.Top() - 2, 120, " 完成后自动提醒", tickStrip));
+  settingsParts.options[4].Create(window,
+                      Option(settingsParts.ringtoneName.Left() + 185, settingsParts.ringtoneName.Top() - 2, 120, " 完成后自动提醒", tickStrip));
 
-  s.ringtoneMenu.Create(window, {.width = 150,
+  settingsParts.ringtoneMenu.Create(window, {.width = 150,
                                  .itemHeight = 35,
-                                 .iconStrip = &s.noMenuIcons,
+                                 .iconStrip = &settingsParts.noMenuIcons,
                                  .plainFills = true,
                                  .iconColumnShown = true});
-  for (const char* text : {"铃声 mp3", "人声 mp3", "钢琴1 mp3", "钢琴2 mp3"}) s.ringtoneMenu.InsertItem({.text = text});
-  s.ringtoneMenu.InsertItem({.separator = true});
-  s.ringtoneMenu.InsertItem({.text = "导入本地"});
-  s.ringtoneMenu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 14, .colour = 0x606060});
+  for (const char* text : {"铃声 mp3", "人声 mp3", "钢琴1 mp3", "钢琴2 mp3"}) settingsParts.ringtoneMenu.InsertItem({.text = text});
+  settingsParts.ringtoneMenu.InsertItem({.separator = true});
+  settingsParts.ringtoneMenu.InsertItem({.text = "导入本地"});
+  settingsParts.ringtoneMenu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 14, .colour = 0x606060});
 
-  s.title.SetFont(AppFont(LabelTextColor, 16, kBold));
-  s.themeHeading.SetFont(AppFont(LabelTextColor, 14));
-  s.ringtoneHeading.SetFont(AppFont(LabelTextColor, 14));
+  settingsParts.title.SetFont(AppFont(LabelTextColor, 16, kBold));
+  settingsParts.themeHeading.SetFont(AppFont(LabelTextColor, 14));
+  settingsParts.ringtoneHeading.SetFont(AppFont(LabelTextColor, 14));
 
-  s.ringtoneMenu.SetItemCallback(OnRingtoneMenuChosen);
-  s.opacitySlider.SetMouseChangedHandler(OnOpacitySliderChanged);
+  settingsParts.ringtoneMenu.SetItemCallback(OnRingtoneMenuChosen);
+  settingsParts.opacitySlider.SetMouseChangedHandler(OnOpacitySliderChanged);
   // Keys and the wheel move the opacity too: it shows at once as it does by the mouse.
-  s.opacitySlider.SetStepChangedHandler(OnOpacitySliderChanged);
-  s.ringtoneName.SetRightDownHandler(OnRingtoneNameBoxPressed);
-  for (Button* button : {&s.closeButton, &s.previewButton, &s.resetButton}) {
+  settingsParts.opacitySlider.SetStepChangedHandler(OnOpacitySliderChanged);
+  settingsParts.ringtoneName.SetRightDownHandler(OnRingtoneNameBoxPressed);
+  for (Button* button : {&settingsParts.closeButton, &settingsParts.previewButton, &settingsParts.resetButton}) {
     button->SetFont(AppFont(LabelTextColor, 14));
     button->SetLeftDownHandler(OnSettingsButtonPressed);
   }
-  for (ColorPicker* picker : {&s.backgroundPicker, &s.fontPicker}) picker->SetColorChosenHandler(OnColorChosen);
+  for (ColorPicker* picker : {&settingsParts.backgroundPicker, &settingsParts.fontPicker}) picker->SetColorChosenHandler(OnColorChosen);
   // The reminder has no routine: the countdown reads it at its end.
-  for (int i = 0; i < 4; ++i) s.options[i].SetClickHandler(OnSettingsCheckBoxClicked);
+  for (int i = 0; i < 4; ++i) settingsParts.options[i].SetClickHandler(OnSettingsCheckBoxClicked);
 
   SetSettingsProvider(SettingsFromControls);
   SetSettingsWindowThemeRoutine(ApplySettingsWindowTheme);
@@ -182,60 +182,60 @@ void BuildSettingsWindow() {
 }
 
 void ShowSettingsWindow() {
-  SettingsWindowParts& s = *SettingsWindow;
-  if (!IsWindow(s.form.GetHostWindow())) BuildSettingsWindow();
-  s.form.Visible(1);
-  SetForegroundWindow(s.form.GetHostWindow());
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  if (!IsWindow(settingsParts.form.GetHostWindow())) BuildSettingsWindow();
+  settingsParts.form.Visible(1);
+  SetForegroundWindow(settingsParts.form.GetHostWindow());
 }
 
 void SetRingtonePath(const std::string& path) {
-  SettingsWindowParts& s = *SettingsWindow;
-  s.ringtonePath = path;
-  s.ringtoneName.Text(LeftChars(FileNameFromPath(path, true), 8));
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  settingsParts.ringtonePath = path;
+  settingsParts.ringtoneName.Text(LeftChars(FileNameFromPath(path, true), 8));
 }
 
 void LoadSettingsIntoControls() {
-  SettingsWindowParts& s = *SettingsWindow;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
   // The countdown's reader: a missing or damaged value takes its default, and the opacity
   // is never 0, which would leave a window nobody can see or find.
   const MainWindowSettings settings = ReadMainWindowSettings();
-  s.backgroundPicker.Color(settings.backgroundColor);
-  s.fontPicker.Color(settings.fontColor);
-  s.labelColor = settings.labelColor;
-  s.opacitySlider.Position(settings.opacity);
-  s.opacitySlider.SetColors(std::nullopt, std::nullopt, s.backgroundPicker.Color());
-  s.opacityCaption.Text(kOpacityCaptionPrefix + std::to_string(s.opacitySlider.Position()));
-  s.labelFontSize = settings.labelFontSize;
+  settingsParts.backgroundPicker.Color(settings.backgroundColor);
+  settingsParts.fontPicker.Color(settings.fontColor);
+  settingsParts.labelColor = settings.labelColor;
+  settingsParts.opacitySlider.Position(settings.opacity);
+  settingsParts.opacitySlider.SetColors(std::nullopt, std::nullopt, settingsParts.backgroundPicker.Color());
+  settingsParts.opacityCaption.Text(kOpacityCaptionPrefix + std::to_string(settingsParts.opacitySlider.Position()));
+  settingsParts.labelFontSize = settings.labelFontSize;
   SetRingtonePath(settings.ringtonePath);
   const bool on[] = {settings.frostedGlass, settings.transparentWhenMaximised, settings.hideControlsOutside,
                      settings.hideTitlesOutside, settings.remindOnEnd};
   for (int i = 0; i < 5; ++i) {
-    if (on[i]) s.options[i].Checked(true, true);
+    if (on[i]) settingsParts.options[i].Checked(true, true);
   }
   ApplySettingsWindowTheme();
 }
 
 MainWindowSettings SettingsFromControls() {
-  SettingsWindowParts& s = *SettingsWindow;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
   MainWindowSettings settings;
-  settings.backgroundColor = s.backgroundPicker.Color();
-  settings.fontColor = s.fontPicker.Color();
-  settings.labelColor = s.labelColor;
-  settings.opacity = s.opacitySlider.Position();
-  settings.labelFontSize = s.labelFontSize;
-  settings.ringtonePath = s.ringtonePath;
-  settings.frostedGlass = s.options[0].Checked();
-  settings.transparentWhenMaximised = s.options[1].Checked();
-  settings.hideControlsOutside = s.options[2].Checked();
-  settings.hideTitlesOutside = s.options[3].Checked();
-  settings.remindOnEnd = s.options[4].Checked();
+  settings.backgroundColor = settingsParts.backgroundPicker.Color();
+  settings.fontColor = settingsParts.fontPicker.Color();
+  settings.labelColor = settingsParts.labelColor;
+  settings.opacity = settingsParts.opacitySlider.Position();
+  settings.labelFontSize = settingsParts.labelFontSize;
+  settings.ringtonePath = settingsParts.ringtonePath;
+  settings.frostedGlass = settingsParts.options[0].Checked();
+  settings.transparentWhenMaximised = settingsParts.options[1].Checked();
+  settings.hideControlsOutside = settingsParts.options[2].Checked();
+  settings.hideTitlesOutside = settingsParts.options[3].Checked();
+  settings.remindOnEnd = settingsParts.options[4].Checked();
   return settings;
 }
 
 void ApplySettingsWindowTheme() {
   if (!SettingsWindow.Exists()) return;
-  SettingsWindowParts& s = *SettingsWindow;
-  s.ringtoneMenu.SetStyle({.borderColor = ThemeColor,
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  settingsParts.ringtoneMenu.SetStyle({.borderColor = ThemeColor,
                            .cornerRadius = 0,
                            .hoverColor = ThemeColor,
                            .backColor = kWhite,
@@ -251,8 +251,8 @@ void ApplySettingsWindowTheme() {
                            .separatorAlpha = 255});
   // On a white theme the accent is the program's own blue.
   const COLORREF accent = ThemeColor == kWhite ? 0xF58453 : ThemeColor;
-  s.resetButton.Style(MakeButtonStyle(ThemeColor == kWhite ? kWhite : kButtonFace, accent, true));
-  s.resetButton.SetFont(AppFont(accent, 14));
-  s.previewButton.Style(MakeButtonStyle(kButtonFace, accent, true));
-  s.form.Refresh();
+  settingsParts.resetButton.Style(MakeButtonStyle(ThemeColor == kWhite ? kWhite : kButtonFace, accent, true));
+  settingsParts.resetButton.SetFont(AppFont(accent, 14));
+  settingsParts.previewButton.Style(MakeButtonStyle(kButtonFace, accent, true));
+  settingsParts.form.Refresh();
 }

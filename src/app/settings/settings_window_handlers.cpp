@@ -21,8 +21,8 @@ int IndexOf(const EventArgs& args) { return static_cast<int>(args[1]); }
 
 // The theme from the controls.
 void ApplyThemeFromControls() {
-  SettingsWindowParts& s = *SettingsWindow;
-  ApplyTheme(s.backgroundPicker.Color(), s.fontPicker.Color(), s.opacitySlider.Position(), s.options[0].Checked());
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  ApplyTheme(settingsParts.backgroundPicker.Color(), settingsParts.fontPicker.Color(), settingsParts.opacitySlider.Position(), settingsParts.options[0].Checked());
 }
 
 void ShowOpacity(int value) {
@@ -43,29 +43,29 @@ bool IsBuiltInRingtoneName(const std::string& name) {
 }
 
 void OnPreview() {
-  SettingsWindowParts& s = *SettingsWindow;
-  if (s.ringtoneName.Text().empty()) return;
-  if (s.previewButton.Text() != kPreviewWord)
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  if (settingsParts.ringtoneName.Text().empty()) return;
+  if (settingsParts.previewButton.Text() != kPreviewWord)
     StopRingtone();
   else
-    StartRingtone(s.ringtonePath);
+    StartRingtone(settingsParts.ringtonePath);
 }
 
 void OnReset() {
-  SettingsWindowParts& s = *SettingsWindow;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
   ThemeColor = kDefaultThemeColor;
-  s.backgroundPicker.Color(ThemeColor);
-  s.fontPicker.Color(kWhite);
-  s.labelColor = kDefaultLabelColor;
-  s.options[0].Checked(true, true);
-  s.options[1].Checked(false, true);
-  s.options[4].Checked(true, true);
-  s.labelFontSize = "16";
+  settingsParts.backgroundPicker.Color(ThemeColor);
+  settingsParts.fontPicker.Color(kWhite);
+  settingsParts.labelColor = kDefaultLabelColor;
+  settingsParts.options[0].Checked(true, true);
+  settingsParts.options[1].Checked(false, true);
+  settingsParts.options[4].Checked(true, true);
+  settingsParts.labelFontSize = "16";
   // The first piano tone, although a new installation starts with the second.
   SetRingtonePath(SettingsFolder + "钢琴1.mp3");
-  s.opacitySlider.Position(200);
-  s.opacitySlider.SetColors(std::nullopt, std::nullopt, s.backgroundPicker.Color());
-  ShowOpacity(s.opacitySlider.Position());
+  settingsParts.opacitySlider.Position(200);
+  settingsParts.opacitySlider.SetColors(std::nullopt, std::nullopt, settingsParts.backgroundPicker.Color());
+  ShowOpacity(settingsParts.opacitySlider.Position());
   ApplyThemeFromControls();
 }
 
@@ -93,8 +93,8 @@ bool ImportRingtone(const std::string& chosen) {
 }
 
 intptr_t OnRingtoneMenuChosen(const EventArgs& args) {
-  SettingsWindowParts& s = *SettingsWindow;
-  if (reinterpret_cast<HWND>(args[0]) != s.ringtoneMenu.GetWindow()) return 0;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  if (reinterpret_cast<HWND>(args[0]) != settingsParts.ringtoneMenu.GetWindow()) return 0;
   StopRingtone();
   static const char* const names[] = {"铃声.mp3", "人声.mp3", "钢琴1.mp3", "钢琴2.mp3"};
   const int item = static_cast<int>(args[1]);
@@ -108,17 +108,17 @@ intptr_t OnRingtoneMenuChosen(const EventArgs& args) {
                                                    .keepCurrentFolder = true});
     if (!chosen.empty()) ImportRingtone(chosen);
   }
-  SetRingtonePath(s.ringtonePath);
+  SetRingtonePath(settingsParts.ringtonePath);
   return 0;
 }
 
 intptr_t OnOpacitySliderChanged(const EventArgs& args) {
-  SettingsWindowParts& s = *SettingsWindow;
-  if (IndexOf(args) != s.opacitySlider.GetComponentIndex()) return 0;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  if (IndexOf(args) != settingsParts.opacitySlider.GetComponentIndex()) return 0;
   // A drag changes the opacity many times a second; with the colours as they are, the
   // opacity alone is applied.
-  if (s.backgroundPicker.Color() == ThemeColor && s.fontPicker.Color() == FontColor)
-    ApplyOpacity(s.opacitySlider.Position());
+  if (settingsParts.backgroundPicker.Color() == ThemeColor && settingsParts.fontPicker.Color() == FontColor)
+    ApplyOpacity(settingsParts.opacitySlider.Position());
   else
     ApplyThemeFromControls();
   ShowOpacity(static_cast<int>(args[2]));
@@ -126,58 +126,58 @@ intptr_t OnOpacitySliderChanged(const EventArgs& args) {
 }
 
 intptr_t OnRingtoneNameBoxPressed(const EventArgs& args) {
-  SettingsWindowParts& s = *SettingsWindow;
-  if (IndexOf(args) == s.ringtoneName.GetComponentIndex()) s.ringtoneMenu.Popup(std::nullopt, std::nullopt, true);
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  if (IndexOf(args) == settingsParts.ringtoneName.GetComponentIndex()) settingsParts.ringtoneMenu.Popup(std::nullopt, std::nullopt, true);
   return 0;
 }
 
 intptr_t OnSettingsButtonPressed(const EventArgs& args) {
-  SettingsWindowParts& s = *SettingsWindow;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
   const int index = IndexOf(args);
   if (index <= 0) return 0;
-  if (index == s.closeButton.GetComponentIndex()) {
+  if (index == settingsParts.closeButton.GetComponentIndex()) {
     StopRingtone();
-    s.form.Visible(0);
-  } else if (index == s.previewButton.GetComponentIndex()) {
+    settingsParts.form.Visible(0);
+  } else if (index == settingsParts.previewButton.GetComponentIndex()) {
     OnPreview();
-  } else if (index == s.resetButton.GetComponentIndex()) {
+  } else if (index == settingsParts.resetButton.GetComponentIndex()) {
     OnReset();
   }
   return 0;
 }
 
 intptr_t OnColorChosen(const EventArgs& args) {
-  SettingsWindowParts& s = *SettingsWindow;
-  if (static_cast<COLORREF>(args[2]) == s.backgroundPicker.Color())
-    s.opacitySlider.SetColors(std::nullopt, std::nullopt, s.backgroundPicker.Color());
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  if (static_cast<COLORREF>(args[2]) == settingsParts.backgroundPicker.Color())
+    settingsParts.opacitySlider.SetColors(std::nullopt, std::nullopt, settingsParts.backgroundPicker.Color());
   ApplyThemeFromControls();
   return 0;
 }
 
 intptr_t OnSettingsCheckBoxClicked(const EventArgs& args) {
-  SettingsWindowParts& s = *SettingsWindow;
-  MainWindowParts& w = *MainWindow;
+  SettingsWindowParts& settingsParts = *SettingsWindow;
+  MainWindowParts& mainParts = *MainWindow;
   const int index = IndexOf(args);
   if (index <= 0) return 0;
-  if (index == s.options[0].GetComponentIndex()) {
-    if (s.options[0].Checked())
+  if (index == settingsParts.options[0].GetComponentIndex()) {
+    if (settingsParts.options[0].Checked())
       ApplyThemeFromControls();
     else
       ShowToast(kGlassOffToast);
-  } else if (index == s.options[1].GetComponentIndex()) {
+  } else if (index == settingsParts.options[1].GetComponentIndex()) {
     BackgroundChange ground;
     ground.color = ThemeColor;
-    if (!s.options[1].Checked())
-      ground.alpha = s.opacitySlider.Position();
-    else if (w.form.Width() > kMainWindowWidth)
+    if (!settingsParts.options[1].Checked())
+      ground.alpha = settingsParts.opacitySlider.Position();
+    else if (mainParts.form.Width() > kMainWindowWidth)
       ground.alpha = 1;
-    if (ground.alpha) w.form.SetBackground(ground);
-  } else if (index == s.options[2].GetComponentIndex()) {
-    w.controlArea.Visible(s.options[2].Checked() ? 0 : 1);
-  } else if (index == s.options[3].GetComponentIndex()) {
-    const int shown = s.options[3].Checked() ? 0 : 1;
-    w.title1.Visible(shown);
-    w.title2.Visible(shown);
+    if (ground.alpha) mainParts.form.SetBackground(ground);
+  } else if (index == settingsParts.options[2].GetComponentIndex()) {
+    mainParts.controlArea.Visible(settingsParts.options[2].Checked() ? 0 : 1);
+  } else if (index == settingsParts.options[3].GetComponentIndex()) {
+    const int shown = settingsParts.options[3].Checked() ? 0 : 1;
+    mainParts.title1.Visible(shown);
+    mainParts.title2.Visible(shown);
   }
   return 0;
 }

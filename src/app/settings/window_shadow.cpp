@@ -135,15 +135,15 @@ void PaintShadow(const ShadowSettings& settings, HDC dc, int width, int height) 
   Gdiplus::GpGraphics* created = nullptr;
   if (flat::GdipCreateFromHDC(dc, &created) != Gdiplus::Ok) return;
   const OwnedGdipGraphics graphics(created);
-  const int s = settings.size;
-  if (settings.color == 0 && (s == 5 || s == 10)) {
-    if (Gdiplus::GpImage* picture = ShadowPicture(s)) DrawNineSliceImage(created, picture, 0, 0, width, height);
+  const int shadowSize = settings.size;
+  if (settings.color == 0 && (shadowSize == 5 || shadowSize == 10)) {
+    if (Gdiplus::GpImage* picture = ShadowPicture(shadowSize)) DrawNineSliceImage(created, picture, 0, 0, width, height);
     return;
   }
   flat::GdipSetSmoothingMode(created, Gdiplus::SmoothingModeAntiAlias);
   flat::GdipSetCompositingQuality(created, Gdiplus::CompositingQualityDefault);
-  const int step = settings.strength / s;
-  for (int i = 1; i <= s; ++i) {
+  const int step = settings.strength / shadowSize;
+  for (int i = 1; i <= shadowSize; ++i) {
     const auto alpha = static_cast<uint8_t>(std::clamp(step * i, 0, 255));
     Gdiplus::GpPen* pen = nullptr;
     if (flat::GdipCreatePen1(ColorToArgb(settings.color, alpha), 1.0f, Gdiplus::UnitPixel, &pen) != Gdiplus::Ok) continue;
@@ -164,11 +164,11 @@ OwnedGdipPath CreateRoundedRectPath(float x, float y, float width, float height,
     flat::GdipAddPathRectangle(path, x, y, width, height);
     return owned;
   }
-  const float d = 2.0f * std::min(radius, 100);
-  flat::GdipAddPathArc(path, x, y, d, d, 180, 90);
-  flat::GdipAddPathArc(path, x + width - d, y, d, d, 270, 90);
-  flat::GdipAddPathArc(path, x + width - d, y + height - d, d, d, 0, 90);
-  flat::GdipAddPathArc(path, x, y + height - d, d, d, 90, 90);
+  const float diameter = 2.0f * std::min(radius, 100);
+  flat::GdipAddPathArc(path, x, y, diameter, diameter, 180, 90);
+  flat::GdipAddPathArc(path, x + width - diameter, y, diameter, diameter, 270, 90);
+  flat::GdipAddPathArc(path, x + width - diameter, y + height - diameter, diameter, diameter, 0, 90);
+  flat::GdipAddPathArc(path, x, y + height - diameter, diameter, diameter, 90, 90);
   flat::GdipClosePathFigure(path);
   return owned;
 }
@@ -180,26 +180,26 @@ void DrawNineSliceImage(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, 
   flat::GdipGetImageDimension(image, &realWidth, &realHeight);
   const int iw = static_cast<int>(realWidth), ih = static_cast<int>(realHeight);
   if (!margins) {
-    const int c = iw > 80 && ih > 80 ? 20 : iw > 50 && ih > 50 ? 10 : 5;
-    margins = NineSliceMargins{c, c, iw - c, ih - c};
+    const int corner = iw > 80 && ih > 80 ? 20 : iw > 50 && ih > 50 ? 10 : 5;
+    margins = NineSliceMargins{corner, corner, iw - corner, ih - corner};
   }
-  const int L = margins->left, T = margins->top, R = margins->right, B = margins->bottom;
-  const int right = iw - R, bottom = ih - B;
-  const float middleWidth = std::trunc(width - L - right), middleHeight = std::trunc(height - T - bottom);
+  const int marginLeft = margins->left, marginTop = margins->top, marginRight = margins->right, marginBottom = margins->bottom;
+  const int right = iw - marginRight, bottom = ih - marginBottom;
+  const float middleWidth = std::trunc(width - marginLeft - right), middleHeight = std::trunc(height - marginTop - bottom);
   const float farX = std::trunc(x + width - right), farY = std::trunc(y + height - bottom);
   const struct {
     float dx, dy, dw, dh;
     int sx, sy, sw, sh;
   } slices[] = {
-      {x, y, float(L), float(T), 0, 0, L, T},
-      {x + L, y, middleWidth, float(T), L, 0, R - L, T},
-      {farX, y, float(right), float(T), R, 0, right, T},
-      {x, y + T, float(L), middleHeight, 0, T, L, B - T},
-      {x + L, y + T, middleWidth, middleHeight, L, T, R - L, B - T},
-      {farX, y + T, float(right), middleHeight, R, T, right, B - T},
-      {x, farY, float(L), float(bottom), 0, B, L, bottom},
-      {x + L, farY, middleWidth, float(bottom), L, B, R - L, bottom},
-      {farX, farY, float(right), float(bottom), R, B, right, bottom},
+      {x, y, float(marginLeft), float(marginTop), 0, 0, marginLeft, marginTop},
+      {x + marginLeft, y, middleWidth, float(marginTop), marginLeft, 0, marginRight - marginLeft, marginTop},
+      {farX, y, float(right), float(marginTop), marginRight, 0, right, marginTop},
+      {x, y + marginTop, float(marginLeft), middleHeight, 0, marginTop, marginLeft, marginBottom - marginTop},
+      {x + marginLeft, y + marginTop, middleWidth, middleHeight, marginLeft, marginTop, marginRight - marginLeft, marginBottom - marginTop},
+      {farX, y + marginTop, float(right), middleHeight, marginRight, marginTop, right, marginBottom - marginTop},
+      {x, farY, float(marginLeft), float(bottom), 0, marginBottom, marginLeft, bottom},
+      {x + marginLeft, farY, middleWidth, float(bottom), marginLeft, marginBottom, marginRight - marginLeft, bottom},
+      {farX, farY, float(right), float(bottom), marginRight, marginBottom, right, bottom},
   };
   for (const auto& s : slices)
     flat::GdipDrawImageRectRect(graphics, image, s.dx, s.dy, s.dw, s.dh, s.sx, s.sy, s.sw, s.sh, Gdiplus::UnitPixel,
@@ -213,10 +213,10 @@ MemoryDc PaintShadowPicture(const ShadowSettings& settings, int width, int heigh
   GdiFlush();
   // The window's own area stays clear: cleared here rather than clipped out of the drawing,
   // which costs GDI+ far more.
-  const int s = settings.size;
-  for (int y = s; y < height - s; ++y) {
+  const int shadowSize = settings.size;
+  for (int y = shadowSize; y < height - shadowSize; ++y) {
     uint32_t* row = picture.Bits() + static_cast<size_t>(height - 1 - y) * width;
-    std::fill(row + s, row + std::max(s, width - s), 0u);
+    std::fill(row + shadowSize, row + std::max(shadowSize, width - shadowSize), 0u);
   }
   return picture;
 }
@@ -262,18 +262,18 @@ void PlaceShadowWindow(HWND window, std::optional<bool> shown) {
     return;
   }
   if (!IsWindowVisible(shadow)) ShowWindow(shadow, SW_SHOWNA);
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  const int s = state->settings.size;
-  const int W = w + 2 * s, H = h + 2 * s;
-  SetWindowPos(shadow, nullptr, r.left - s, r.top - s, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT windowRect{};
+  GetWindowRect(window, &windowRect);
+  const int windowWidth = windowRect.right - windowRect.left, windowHeight = windowRect.bottom - windowRect.top;
+  if (windowWidth <= 0 || windowHeight <= 0) return;
+  const int shadowSize = state->settings.size;
+  const int shadowWidth = windowWidth + 2 * shadowSize, shadowHeight = windowHeight + 2 * shadowSize;
+  SetWindowPos(shadow, nullptr, windowRect.left - shadowSize, windowRect.top - shadowSize, shadowWidth, shadowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   // A layered window keeps its picture while it moves.
-  if (state->drawnSize.cx == W && state->drawnSize.cy == H && state->drawnWith == state->settings) return;
-  const MemoryDc picture = PaintShadowPicture(state->settings, W, H);
+  if (state->drawnSize.cx == shadowWidth && state->drawnSize.cy == shadowHeight && state->drawnWith == state->settings) return;
+  const MemoryDc picture = PaintShadowPicture(state->settings, shadowWidth, shadowHeight);
   if (!picture) return;
-  SIZE size{W, H};
+  SIZE size{shadowWidth, shadowHeight};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   if (UpdateLayeredWindow(shadow, nullptr, nullptr, &size, picture.Dc(), &origin, 0, &blend, ULW_ALPHA)) {

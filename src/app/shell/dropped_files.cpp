@@ -9,9 +9,9 @@ namespace {
 template <typename Char>
 bool ReadNames(const unsigned char* bytes, std::size_t size, std::size_t at, std::vector<std::wstring>& names) {
   auto charAt = [&](std::size_t offset) {
-    Char c;
-    std::memcpy(&c, bytes + offset, sizeof c);  // a wide list need not be aligned
-    return c;
+    Char unit;
+    std::memcpy(&unit, bytes + offset, sizeof unit);  // a wide list need not be aligned
+    return unit;
   };
   for (;;) {
     std::size_t end = at;

@@ -74,13 +74,13 @@ ShellOpenRoutine g_shellOpen = ShellExecuteW;
 // The scheme of an absolute address (RFC 3986: a letter, then letters, digits, + - .),
 // lower case; empty when the text does not start with one.
 std::string UrlScheme(std::string_view url) {
-  auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isAlpha = [](char letter) { return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'); };
+  auto isDigit = [](char digit) { return digit >= '0' && digit <= '9'; };
   if (url.empty() || !isAlpha(url[0])) return {};
   for (std::size_t i = 1; i < url.size(); ++i) {
-    const char c = url[i];
-    if (c == ':') return LowerAscii(url.substr(0, i));
-    if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return {};
+    const char character = url[i];
+    if (character == ':') return LowerAscii(url.substr(0, i));
+    if (!isAlpha(character) && !isDigit(character) && character != '+' && character != '-' && character != '.') return {};
   }
   return {};
 }

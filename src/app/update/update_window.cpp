@@ -29,7 +29,7 @@ intptr_t OnUpdateCloseClicked(const EventArgs& args) {
 }
 
 HWND BuildUpdateWindow(const std::string& version) {
-  UpdateWindowParts& u = UpdateWindowObject->parts.emplace();
+  UpdateWindowParts& updateParts = UpdateWindowObject->parts.emplace();
   FormCreateOptions options;
   options.width = kUpdateWindowWidth;
   options.height = kUpdateWindowHeight;
@@ -50,7 +50,7 @@ HWND BuildUpdateWindow(const std::string& version) {
   options.topmost = true;
   options.inTaskbar = true;
   options.borderVariant = 1;
-  const HWND window = u.form.Create(options);
+  const HWND window = updateParts.form.Create(options);
   if (!window) {
     UpdateWindowObject->parts.reset();
     return nullptr;
@@ -58,16 +58,16 @@ HWND BuildUpdateWindow(const std::string& version) {
   FontRecord font = MakeFontRecord(AppFontName, 0x606060, 0x606060, 14, 0, false, 0);
   SetComponentFont(window, 0, font);
   SetWindowShadow(window, 0, 6, 20);
-  u.labels[0].Create(window, {.place = {.x = 15, .y = 10, .width = 200, .height = 30}, .caption = "发现新版本"});
-  u.labels[1].Create(window, {.place = {.x = 100, .y = 185, .width = 190, .height = 30},
+  updateParts.labels[0].Create(window, {.place = {.x = 15, .y = 10, .width = 200, .height = 30}, .caption = "发现新版本"});
+  updateParts.labels[1].Create(window, {.place = {.x = 100, .y = 185, .width = 190, .height = 30},
                               .caption = LatestVersionCaption(version),
                               .alignment = kAlignCenter});
-  u.closeButton.CreateImage(window, {.place = {.x = 365, .y = 15, .width = 18, .height = 18},
+  updateParts.closeButton.CreateImage(window, {.place = {.x = 365, .y = 15, .width = 18, .height = 18},
                                      .normalImage = LoadBuiltinResource(IDR_CLOSE_CROSS_IMAGE),
                                      .hoverImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .pressedImage = LoadBuiltinResource(IDR_CLOSE_CROSS_HOT_IMAGE),
                                      .tip = "关闭"});
-  u.bar.Create(window, {.place = {.x = 0, .y = 235, .width = 390, .height = 5},
+  updateParts.bar.Create(window, {.place = {.x = 0, .y = 235, .width = 390, .height = 5},
                         .minimum = 0,
                         .maximum = 100,
                         .position = 5,
@@ -79,7 +79,7 @@ HWND BuildUpdateWindow(const std::string& version) {
                         .showText = false,
                         .shape = kProgressRectangle,
                         .lightStyle = 0});
-  u.closeButton.SetLeftDownHandler(OnUpdateCloseClicked);
+  updateParts.closeButton.SetLeftDownHandler(OnUpdateCloseClicked);
   return window;
 }
 

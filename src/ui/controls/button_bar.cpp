@@ -266,8 +266,8 @@ void ButtonBar::DrawButton(int position, bool present, bool fade, bool hot, bool
   if (!InRange(position) || static_cast<size_t>(position) > state.rectangles.size() || !IsCreated()) return;
   if (!SurfaceDc()) return;  // never painted, or hidden: nothing to bring a face to
   const RECT rect = state.rectangles[position - 1];
-  const int w = RectWidth(rect), h = RectHeight(rect);
-  MemoryDc face = CreateBitmapDC(w, h);
+  const int faceWidth = RectWidth(rect), faceHeight = RectHeight(rect);
+  MemoryDc face = CreateBitmapDC(faceWidth, faceHeight);
   if (!face || !face.Bits()) return;
   if (state.checkable != 0) down = state.buttons[position - 1].checked != 0;
 
@@ -283,10 +283,10 @@ void ButtonBar::DrawButton(int position, bool present, bool fade, bool hot, bool
 
   // While the form has a repaint pending, that repaint shows the face: no fade then.
   if (fade && !HasPendingUpdate() && Disabled() == 0) {
-    StartFade(std::move(face), {.id = position, .x = rect.left, .y = rect.top, .width = w, .height = h});
+    StartFade(std::move(face), {.id = position, .x = rect.left, .y = rect.top, .width = faceWidth, .height = faceHeight});
     return;
   }
-  if (HDC surface = SurfaceDc()) BitBlt(surface, rect.left, rect.top, w, h, face.Dc(), 0, 0, SRCCOPY);
+  if (HDC surface = SurfaceDc()) BitBlt(surface, rect.left, rect.top, faceWidth, faceHeight, face.Dc(), 0, 0, SRCCOPY);
   if (present || fade) Present();
 }
 

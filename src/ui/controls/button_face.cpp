@@ -322,13 +322,13 @@ void PaintCaptionAndFaceImage(const FacePaint& p) {
   ButtonFaceImageCache* cache = face.imageCache;
   const FaceImage image = face.disabled ? FaceImage(face.disabledFaceImage, cache ? &cache->disabledFace : nullptr)
                                         : FaceImage(face.faceImage, cache ? &cache->face : nullptr);
-  const int x = face.x, y = face.y, w = face.width, h = face.height;
+  const int x = face.x, y = face.y, faceWidth = face.width, faceHeight = face.height;
   int width = image.width(), height = image.height();
 
   if (face.caption.empty()) {
-    ClampImage(width, height, w, h, 4, false);
+    ClampImage(width, height, faceWidth, faceHeight, 4, false);
     // One pixel wider and taller than clamped.
-    DrawFaceImage(p.canvas, image, x + (w - width) / 2, y + (h - height) / 2, width + 1, height + 1);
+    DrawFaceImage(p.canvas, image, x + (faceWidth - width) / 2, y + (faceHeight - height) / 2, width + 1, height + 1);
     return;
   }
 
@@ -338,23 +338,23 @@ void PaintCaptionAndFaceImage(const FacePaint& p) {
   int left = 0, top = 0;
   if (face.imageAboveCaption) {
     const int captionHeight = CaptionHeight(face, p.w, p.h);
-    const int room = h - 12 - captionHeight;
+    const int room = faceHeight - 12 - captionHeight;
     if (height > room) width = height = room;
-    if (width >= w) width = height = w - 8;
-    left = x + (w - width) / 2;
-    top = y + (h - height - captionHeight - 4) / 2;
+    if (width >= faceWidth) width = height = faceWidth - 8;
+    left = x + (faceWidth - width) / 2;
+    top = y + (faceHeight - height - captionHeight - 4) / 2;
     layout.box = Gdiplus::RectF(p.x + 2, static_cast<float>(top + height + 4), p.w - 4,
-                                static_cast<float>(h - height - 8));
+                                static_cast<float>(faceHeight - height - 8));
     layout.alignment = Gdiplus::StringAlignmentCenter;
     layout.lineAlignment = Gdiplus::StringAlignmentNear;
   } else {
-    if (height > h - 8) width = height = h - 8;
-    if (width >= w) width = height = w - 8;
+    if (height > faceHeight - 8) width = height = faceHeight - 8;
+    if (width >= faceWidth) width = height = faceWidth - 8;
     const int captionWidth = MeasureText(face.caption, face.fontName, static_cast<float>(face.fontSize), face.fontStyle);
-    left = captionWidth + width + 2 > w - 4 ? x + 3 : x + (w - (captionWidth + width + 3)) / 2;
-    top = y + (h - height) / 2;
+    left = captionWidth + width + 2 > faceWidth - 4 ? x + 3 : x + (faceWidth - (captionWidth + width + 3)) / 2;
+    top = y + (faceHeight - height) / 2;
     const float lift = face.fontName == LibraryFontName ? 2.0f : 0.0f;
-    layout.box = Gdiplus::RectF(static_cast<float>(left + width + 2), p.y - lift, static_cast<float>(w - width - 4),
+    layout.box = Gdiplus::RectF(static_cast<float>(left + width + 2), p.y - lift, static_cast<float>(faceWidth - width - 4),
                                 p.h + 4);
     layout.formatFlags = Gdiplus::StringFormatFlagsNoWrap;
   }

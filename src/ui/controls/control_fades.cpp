@@ -98,12 +98,12 @@ bool UiControl::StartFade(MemoryDc picture, const FadeOptions& options) {
   if (!picture || disabled || !IsCreated() || !RegistryEntryOf(hostWindow)) return false;
   const SIZE parentSize = ParentWindowSize(hostWindow);
   FinishFade(options.id);
-  int n = FindFinishedFade();
-  if (n == 0) {
+  int slot = FindFinishedFade();
+  if (slot == 0) {
     state.fades.emplace_back();
-    n = static_cast<int>(state.fades.size());
+    slot = static_cast<int>(state.fades.size());
   }
-  state.fades[n - 1] = FadeItem{.id = options.id,
+  state.fades[slot - 1] = FadeItem{.id = options.id,
                           .finished = false,
                           .picture = std::move(picture),
                           .alpha = options.startAlpha,
@@ -113,7 +113,7 @@ bool UiControl::StartFade(MemoryDc picture, const FadeOptions& options) {
                           .width = options.width.value_or(width),
                           .height = options.height.value_or(height),
                           .parentSize = parentSize};
-  DrawFadeFrame(n);
+  DrawFadeFrame(slot);
   Present();
   if (state.fadeTimer == 0) {
     state.fadeTimer = StartSystemTimer(this, true, options.interval);
@@ -186,10 +186,10 @@ void UiControl::OnFadeTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void UiControl::FinishFade(int id) {
-  const int n = FindFade(id);
-  if (n == 0) return;
-  state.fades[n - 1].alpha = kOpaque;
-  DrawFadeFrame(n);
+  const int slot = FindFade(id);
+  if (slot == 0) return;
+  state.fades[slot - 1].alpha = kOpaque;
+  DrawFadeFrame(slot);
 }
 
 void UiControl::FinishFades() {

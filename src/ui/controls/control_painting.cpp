@@ -306,14 +306,14 @@ ByteSet UiControl::Snapshot(const std::string& format, std::optional<int> target
     state.captured.clear();
     return bytes;
   }
-  const int w = targetWidth.value_or(width), h = targetHeight.value_or(height);
-  if (w < 1 || h < 1) return {};
+  const int pictureWidth = targetWidth.value_or(width), pictureHeight = targetHeight.value_or(height);
+  if (pictureWidth < 1 || pictureHeight < 1) return {};
   ComposeOptions options;
   options.componentIndex = componentIndex;
   const MemoryDc composed = ComposeWindowImage(hostWindow, options);
-  const MemoryDc scaled = CreateMemoryDc(RECT{0, 0, w, h});
+  const MemoryDc scaled = CreateMemoryDc(RECT{0, 0, pictureWidth, pictureHeight});
   if (!composed || !scaled) return {};
   SetStretchBltMode(scaled.Dc(), COLORONCOLOR);
-  StretchBlt(scaled.Dc(), 0, 0, w, h, composed.Dc(), formX, formY, width, height, SRCCOPY);
+  StretchBlt(scaled.Dc(), 0, 0, pictureWidth, pictureHeight, composed.Dc(), formX, formY, width, height, SRCCOPY);
   return EncodeDib(scaled, format);
 }

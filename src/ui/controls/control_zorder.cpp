@@ -33,7 +33,7 @@ std::vector<int> InZOrder(const RegistryEntry& entry, std::vector<int> members) 
     const auto at = std::find(entry.zOrder.begin(), entry.zOrder.end(), item);
     return at - entry.zOrder.begin();
   };
-  std::stable_sort(members.begin(), members.end(), [&](int a, int b) { return rank(a) < rank(b); });
+  std::stable_sort(members.begin(), members.end(), [&](int first, int second) { return rank(first) < rank(second); });
   return members;
 }
 
@@ -126,8 +126,8 @@ int UiControl::SetZOrder(int value) {
   // The parent object keeps its own copy of the list.
   if (UiControl* parent = GetComponentObject(hostWindow, parentIndex)) {
     std::vector<int>& copy = parent->childIndexes;
-    std::stable_sort(copy.begin(), copy.end(), [&level](int a, int b) {
-      return std::find(level.begin(), level.end(), a) < std::find(level.begin(), level.end(), b);
+    std::stable_sort(copy.begin(), copy.end(), [&level](int first, int second) {
+      return std::find(level.begin(), level.end(), first) < std::find(level.begin(), level.end(), second);
     });
   }
   return 1;

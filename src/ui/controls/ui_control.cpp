@@ -70,14 +70,14 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
 
   SetHostWindow(host);
   StyleName("0");
-  const int w = *place.width, h = *place.height;
+  const int placedWidth = *place.width, placedHeight = *place.height;
   POINT origin{0, 0};
   if (parent > 0) origin = POINT{parentRecord->rect.left, parentRecord->rect.top};
   const int hostX = origin.x + place.x;
   const int hostY = origin.y + place.y;
   const StatePainter none;
   const StatePainter& style = options.style ? *options.style : none;
-  SetGeometry({.formX = hostX, .formY = hostY, .localX = place.x, .localY = place.y, .width = w, .height = h,
+  SetGeometry({.formX = hostX, .formY = hostY, .localX = place.x, .localY = place.y, .width = placedWidth, .height = placedHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .visible = options.visible,
                .disabled = options.disabled, .borderWidth = options.borderWidth,
                .cornerRadius = options.cornerRadius});
@@ -86,7 +86,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
 
   // The parent's last child before this one anchors it in the painting order.
   componentRegistration =
-      AddControlComponent(host, *this, parent, options.kind, RECT{hostX, hostY, hostX + w, hostY + h});
+      AddControlComponent(host, *this, parent, options.kind, RECT{hostX, hostY, hostX + placedWidth, hostY + placedHeight});
   ComponentRecord* record = componentRegistration.Record();
   if (!record) return 0;
   parentIndex = parent;
@@ -253,10 +253,10 @@ std::string UiControl::Text(std::optional<std::string> text, std::optional<int> 
 void UiControl::SetBounds(std::optional<int> x, std::optional<int> y, std::optional<int> newWidth,
                           std::optional<int> newHeight, bool repaintForm, bool render) {
   const int left = x.value_or(localX), top = y.value_or(localY);
-  const int w = newWidth.value_or(width), h = newHeight.value_or(height);
-  ApplyBounds(left, top, w, h, repaintForm, render || repaintForm);
+  const int appliedWidth = newWidth.value_or(width), appliedHeight = newHeight.value_or(height);
+  ApplyBounds(left, top, appliedWidth, appliedHeight, repaintForm, render || repaintForm);
   if (!IsCreated()) return;
-  RECT placed{left, top, left + w, top + h};
+  RECT placed{left, top, left + appliedWidth, top + appliedHeight};
   SendComponentMessage(componentIndex, hostWindow, WM_MOVE, kMoveNotice, reinterpret_cast<LPARAM>(&placed));
 }
 
@@ -282,12 +282,12 @@ void UiControl::Reposition(std::optional<int> x, std::optional<int> y, std::opti
   ComponentRecord* record = Record();
   if (!IsCreated() || !record) return;
   const int left = x.value_or(localX), top = y.value_or(localY);
-  const int w = newWidth.value_or(width), h = newHeight.value_or(height);
+  const int appliedWidth = newWidth.value_or(width), appliedHeight = newHeight.value_or(height);
   const POINT origin = ParentOrigin();
   const int hostX = origin.x + left, hostY = origin.y + top;
-  const bool resized = w != width || h != height;
-  record->rect = RECT{hostX, hostY, hostX + w, hostY + h};
-  SetGeometry({.formX = hostX, .formY = hostY, .localX = left, .localY = top, .width = w, .height = h});
+  const bool resized = appliedWidth != width || appliedHeight != height;
+  record->rect = RECT{hostX, hostY, hostX + appliedWidth, hostY + appliedHeight};
+  SetGeometry({.formX = hostX, .formY = hostY, .localX = left, .localY = top, .width = appliedWidth, .height = appliedHeight});
   if (resized) SendComponentMessage(componentIndex, hostWindow, WM_SIZE, 0, PackSize(width, height));
   if (children) {
     const std::vector<int> kids = record->children;
@@ -336,9 +336,9 @@ void UiControl::ExcludeChildrenFromClip(GdipCanvas& canvas) const {
     const ComponentRecord* record = entry->Component(child);
     if (!record || record->released || !record->visible) continue;
     // The surface is drawn in the control's own coordinates.
-    const RECT& r = record->rect;
-    Gdiplus::DllExports::GdipSetClipRectI(canvas.GetGraphics(), r.left - formX, r.top - formY, r.right - r.left,
-                                          r.bottom - r.top, Gdiplus::CombineModeExclude);
+    const RECT& childRect = record->rect;
+    Gdiplus::DllExports::GdipSetClipRectI(canvas.GetGraphics(), childRect.left - formX, childRect.top - formY, childRect.right - childRect.left,
+                                          childRect.bottom - childRect.top, Gdiplus::CombineModeExclude);
   }
 }
 

@@ -177,34 +177,34 @@ std::optional<AnimatedCursor> ReadAnimatedCursor(const std::vector<uint8_t>& byt
   if (!whole || !header || !frameList) return std::nullopt;
 
   AnimatedCursor cursor;
-  AnimationHeader& h = cursor.header;
-  if (header->size != sizeof h) return std::nullopt;
-  std::memcpy(&h, header->data, sizeof h);
-  if (h.headerSize != sizeof h || (h.flags & kFramesAreCursorFiles) == 0) return std::nullopt;
-  if (h.frames < 1 || h.frames > kMaxAnimatedCursorFrames || h.steps < 1 || h.steps > kMaxAnimatedCursorFrames)
+  AnimationHeader& animationHeader = cursor.header;
+  if (header->size != sizeof animationHeader) return std::nullopt;
+  std::memcpy(&animationHeader, header->data, sizeof animationHeader);
+  if (animationHeader.headerSize != sizeof animationHeader || (animationHeader.flags & kFramesAreCursorFiles) == 0) return std::nullopt;
+  if (animationHeader.frames < 1 || animationHeader.frames > kMaxAnimatedCursorFrames || animationHeader.steps < 1 || animationHeader.steps > kMaxAnimatedCursorFrames)
     return std::nullopt;
-  const std::size_t stepBytes = std::size_t{4} * h.steps;
+  const std::size_t stepBytes = std::size_t{4} * animationHeader.steps;
   if (rates) {
     if (rates->size < stepBytes) return std::nullopt;
     cursor.rates = rates->data;
   }
-  if (h.flags & kHasSequence) {
+  if (animationHeader.flags & kHasSequence) {
     if (!sequence || sequence->size < stepBytes) return std::nullopt;
-    for (uint32_t step = 0; step < h.steps; ++step)
-      if (ReadUint32(sequence->data + 4 * step) >= h.frames) return std::nullopt;
+    for (uint32_t step = 0; step < animationHeader.steps; ++step)
+      if (ReadUint32(sequence->data + 4 * step) >= animationHeader.frames) return std::nullopt;
     cursor.sequence = sequence->data;
-  } else if (h.steps > h.frames) {
+  } else if (animationHeader.steps > animationHeader.frames) {
     return std::nullopt;
   }
 
-  cursor.frames.reserve(h.frames);
+  cursor.frames.reserve(animationHeader.frames);
   const bool framesWhole = ForEachChunk(frameList->data + 4, frameList->size - 4, [&](const Chunk& chunk) {
-    if (chunk.id != FourCc("icon") || cursor.frames.size() == h.frames) return false;
+    if (chunk.id != FourCc("icon") || cursor.frames.size() == animationHeader.frames) return false;
     const std::optional<CursorImage> image = FirstCursorImage(chunk.data, chunk.size);
     if (image) cursor.frames.push_back(*image);
     return image.has_value();
   });
-  if (!framesWhole || cursor.frames.size() != h.frames) return std::nullopt;
+  if (!framesWhole || cursor.frames.size() != animationHeader.frames) return std::nullopt;
   return cursor;
 }
 

@@ -85,54 +85,54 @@ std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect) 
   if (kind < kShowZoomIn || kind > kShowUnfoldFromMiddleColumn) return {};
   const int left = windowRect.left, top = windowRect.top;
   const int width = RectWidth(windowRect), height = RectHeight(windowRect);
-  int x = left, y = top, w = width, h = height;
+  int x = left, y = top, stepWidth = width, stepHeight = height;
   int delayPerStep = 2;
   switch (kind) {
     case kShowZoomIn:
     case kShowZoomInRecoil:
-      w = TruncateToInt(0.3 * width);
-      h = TruncateToInt(0.3 * height);
-      x = TruncateToInt(left + (width - w) / 2.0);
-      y = TruncateToInt(top + (height - h) / 2.0);
+      stepWidth = TruncateToInt(0.3 * width);
+      stepHeight = TruncateToInt(0.3 * height);
+      x = TruncateToInt(left + (width - stepWidth) / 2.0);
+      y = TruncateToInt(top + (height - stepHeight) / 2.0);
       delayPerStep = kind == kShowZoomIn ? 2 : 5;
       break;
     case kShowFadeIn: delayPerStep = 4; break;
-    case kShowUnfoldFromLeft: w = 0; break;
-    case kShowUnfoldFromRight: x = left + width, w = 0; break;
-    case kShowUnfoldFromBottom: y = top + height, h = 0; break;
-    case kShowUnfoldFromTop: h = 0; break;
-    case kShowUnfoldFromMiddleRow: y = TruncateToInt(top + height / 2.0), h = 0; break;
-    case kShowUnfoldFromMiddleColumn: x = TruncateToInt(left + width / 2.0), w = 0; break;
+    case kShowUnfoldFromLeft: stepWidth = 0; break;
+    case kShowUnfoldFromRight: x = left + width, stepWidth = 0; break;
+    case kShowUnfoldFromBottom: y = top + height, stepHeight = 0; break;
+    case kShowUnfoldFromTop: stepHeight = 0; break;
+    case kShowUnfoldFromMiddleRow: y = TruncateToInt(top + height / 2.0), stepHeight = 0; break;
+    case kShowUnfoldFromMiddleColumn: x = TruncateToInt(left + width / 2.0), stepWidth = 0; break;
   }
   // The recoil grows in six steps, then gives a little for three.
   const double growSteps = kind == kShowZoomInRecoil ? 6.0 : 10.0;
-  const int dx = TruncateToInt((width - w) / growSteps), dy = TruncateToInt((height - h) / growSteps);
+  const int dx = TruncateToInt((width - stepWidth) / growSteps), dy = TruncateToInt((height - stepHeight) / growSteps);
 
   std::vector<AnimationStep> steps;
   for (int i = 1; i <= kStepCount; ++i) {
     switch (kind) {
       case kShowZoomIn:
-        x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), w += dx, h += dy;
+        x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), stepWidth += dx, stepHeight += dy;
         break;
       case kShowZoomInRecoil:
         if (i <= 6) {
-          x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), w += dx, h += dy;
-          if (i == 6) w = width - 1, h = height - 1;
+          x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), stepWidth += dx, stepHeight += dy;
+          if (i == 6) stepWidth = width - 1, stepHeight = height - 1;
         } else {
-          x += 3, y += 3, w -= 6, h -= 6;
+          x += 3, y += 3, stepWidth -= 6, stepHeight -= 6;
         }
         break;
-      case kShowUnfoldFromLeft: w += dx; break;
-      case kShowUnfoldFromRight: x -= dx, w += dx; break;
-      case kShowUnfoldFromBottom: y -= dy, h += dy; break;
-      case kShowUnfoldFromTop: h += dy; break;
-      case kShowUnfoldFromMiddleRow: y = TruncateToInt(y - dy / 2.0), h += dy; break;
-      case kShowUnfoldFromMiddleColumn: x = TruncateToInt(x - dx / 2.0), w += dx; break;
+      case kShowUnfoldFromLeft: stepWidth += dx; break;
+      case kShowUnfoldFromRight: x -= dx, stepWidth += dx; break;
+      case kShowUnfoldFromBottom: y -= dy, stepHeight += dy; break;
+      case kShowUnfoldFromTop: stepHeight += dy; break;
+      case kShowUnfoldFromMiddleRow: y = TruncateToInt(y - dy / 2.0), stepHeight += dy; break;
+      case kShowUnfoldFromMiddleColumn: x = TruncateToInt(x - dx / 2.0), stepWidth += dx; break;
     }
     if (i == kStepCount)
       steps.push_back({left, top, width, height, 255, delayPerStep * i});
     else
-      steps.push_back({x, y, w, h, 25 * i, delayPerStep * i});
+      steps.push_back({x, y, stepWidth, stepHeight, 25 * i, delayPerStep * i});
   }
   return steps;
 }
@@ -140,7 +140,7 @@ std::vector<AnimationStep> ShowAnimationSteps(int kind, const RECT& windowRect) 
 std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect, int firstDelay) {
   if (kind < kCloseShrinkToCentre || kind > kCloseSwitchOff || kind == kCloseFlip) return {};
   const int width = RectWidth(windowRect), height = RectHeight(windowRect);
-  int x = windowRect.left, y = windowRect.top, w = width, h = height;
+  int x = windowRect.left, y = windowRect.top, stepWidth = width, stepHeight = height;
   const double part = kind == kClosePulse ? 0.02 : 0.1;
   const int dx = TruncateToInt(width * part), dy = TruncateToInt(height * part);
   int fadeDelay = firstDelay > 0 ? firstDelay : 80;
@@ -150,13 +150,13 @@ std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect,
     AnimationStep step{0, 0, 0, 0, 255 - 25 * i, 20 - i};
     switch (kind) {
       case kCloseShrinkToCentre:
-        x = TruncateToInt(x + dx / 2.0), y = TruncateToInt(y + dy / 2.0), w -= dx, h -= dy;
+        x = TruncateToInt(x + dx / 2.0), y = TruncateToInt(y + dy / 2.0), stepWidth -= dx, stepHeight -= dy;
         break;
       case kClosePulse:
         if (i <= 5)
-          x = TruncateToInt(x + dx / 2.0), y = TruncateToInt(y + dy / 2.0), w -= dx, h -= dy;
+          x = TruncateToInt(x + dx / 2.0), y = TruncateToInt(y + dy / 2.0), stepWidth -= dx, stepHeight -= dy;
         else
-          x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), w += dx, h += dy;
+          x = TruncateToInt(x - dx / 2.0), y = TruncateToInt(y - dy / 2.0), stepWidth += dx, stepHeight += dy;
         step.delay = 30 - 2 * i;
         break;
       case kCloseFadeOut:
@@ -165,17 +165,17 @@ std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect,
         step.delay = fadeDelay;
         if (i == kStepCount) step.alpha = 0;
         break;
-      case kCloseCollapseToMiddleRow: y = TruncateToInt(y + dy / 2.0), h -= dy; break;
-      case kCloseRollUp: h -= dy; break;
-      case kCloseRollDown: y += dy, h -= dy; break;
-      case kCloseFoldLeft: w -= dx; break;
-      case kCloseFoldRight: x += dx, w -= dx; break;
-      case kCloseCollapseToMiddleColumn: x = TruncateToInt(x + dx / 2.0), w -= dx; break;
+      case kCloseCollapseToMiddleRow: y = TruncateToInt(y + dy / 2.0), stepHeight -= dy; break;
+      case kCloseRollUp: stepHeight -= dy; break;
+      case kCloseRollDown: y += dy, stepHeight -= dy; break;
+      case kCloseFoldLeft: stepWidth -= dx; break;
+      case kCloseFoldRight: x += dx, stepWidth -= dx; break;
+      case kCloseCollapseToMiddleColumn: x = TruncateToInt(x + dx / 2.0), stepWidth -= dx; break;
       case kCloseSwitchOff:
-        y = TruncateToInt(y + dy / 2.0), h -= dy;
+        y = TruncateToInt(y + dy / 2.0), stepHeight -= dy;
         if (i >= 8) {
           // The last third-off does not move the frame: it keeps drifting by half a step.
-          h = TruncateToInt(h - h / 3.0);
+          stepHeight = TruncateToInt(stepHeight - stepHeight / 3.0);
           step.alpha = 255;
           step.delay = 50 - i;
           step.lineWidth = TruncateToInt(width / static_cast<double>(i - 7));
@@ -183,7 +183,7 @@ std::vector<AnimationStep> CloseAnimationSteps(int kind, const RECT& windowRect,
         }
         break;
     }
-    step.x = x, step.y = y, step.width = w, step.height = h;
+    step.x = x, step.y = y, step.width = stepWidth, step.height = stepHeight;
     steps.push_back(step);
   }
   return steps;

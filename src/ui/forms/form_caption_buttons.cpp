@@ -169,10 +169,10 @@ void FormCaptionButtons::PlaceCaptionButtonBar(int formWidth) {
   if (!IsKnownStyle(style)) return;
   // Against a border the bar overlaps it as when it was built; without one it stays inside,
   // but for style 1, which always rises one pixel.
-  const int b = form_.Frame().BorderWidth();
-  const bool bordered = b > 0;
-  const int x = formWidth - kept_.bar->Width() - b + (bordered ? 2 : 0);
-  const int y = style == 0 ? b - (bordered ? 2 : 0) : b - (bordered ? 3 : 1);
+  const int borderWidth = form_.Frame().BorderWidth();
+  const bool bordered = borderWidth > 0;
+  const int x = formWidth - kept_.bar->Width() - borderWidth + (bordered ? 2 : 0);
+  const int y = style == 0 ? borderWidth - (bordered ? 2 : 0) : borderWidth - (bordered ? 3 : 1);
   kept_.bar->SetBounds(x, y);
 }
 

@@ -33,10 +33,10 @@ POINT ProjectFlipCorner(const FlipCorner& corner, double turn, double tilt, int 
   if (std::fabs(turn - kFullTurn) <= kEpsilon) turn = 0;
   const double cu = std::cos(tilt), su = std::sin(tilt);
   const double cv = std::cos(-turn), sv = std::sin(-turn);
-  const double t = corner.y * su + corner.z * cu;
+  const double tiltedZ = corner.y * su + corner.z * cu;
   const double y = corner.y * cu - corner.z * su;
-  const double z = -corner.x * sv + t * cv;
-  const double x = corner.x * cv + t * sv;
+  const double z = -corner.x * sv + tiltedZ * cv;
+  const double x = corner.x * cv + tiltedZ * sv;
   const double depth = distance + z;
   // At the viewer's own plane there is no picture of the point.
   if (depth == 0) return POINT{0, 0};

@@ -128,13 +128,13 @@ FormAnswer FormPlacement::OnMoveMessage(const FormMessage& m) {
 
 FormAnswer FormPlacement::OnSizeMessage(const FormMessage& sent) {
   // The client size the window has, not the one the message names: any process can send it.
-  FormMessage m = sent;
-  m.lParam = RealClientSize(sent.window, sent.lParam);
+  FormMessage corrected = sent;
+  corrected.lParam = RealClientSize(sent.window, sent.lParam);
   form_.Caption().LayoutCaptionText();
   form_.Background().ApplyWindowRegion();
-  form_.CaptionButtons().PlaceCaptionButtonBar(static_cast<int16_t>(LOWORD(m.lParam)));
-  OnSize(m.window, m.wParam, m.lParam);
-  form_.Painting().AfterResize(m.window);
+  form_.CaptionButtons().PlaceCaptionButtonBar(static_cast<int16_t>(LOWORD(corrected.lParam)));
+  OnSize(corrected.window, corrected.wParam, corrected.lParam);
+  form_.Painting().AfterResize(corrected.window);
   return std::nullopt;
 }
 
@@ -297,13 +297,13 @@ FormAnswer FormPlacement::OnAnchorComponent(const FormMessage& m) {
   RECT client{};
   GetClientRect(m.window, &client);
   if (!proportional || client.right <= 0 || client.bottom <= 0) return std::nullopt;
-  const RECT r = QueryComponentRect(m.window, component);
+  const RECT componentRect = QueryComponentRect(m.window, component);
   const auto clientWidth = static_cast<float>(client.right);
   const auto clientHeight = static_cast<float>(client.bottom);
-  anchor.values[0] = static_cast<float>(r.left) / clientWidth;
-  anchor.values[1] = static_cast<float>(r.top) / clientHeight;
-  anchor.values[2] = static_cast<float>(r.right - r.left) / clientWidth;
-  anchor.values[3] = static_cast<float>(r.bottom - r.top) / clientHeight;
+  anchor.values[0] = static_cast<float>(componentRect.left) / clientWidth;
+  anchor.values[1] = static_cast<float>(componentRect.top) / clientHeight;
+  anchor.values[2] = static_cast<float>(componentRect.right - componentRect.left) / clientWidth;
+  anchor.values[3] = static_cast<float>(componentRect.bottom - componentRect.top) / clientHeight;
   return std::nullopt;
 }
 
@@ -327,40 +327,40 @@ FormAnswer FormPlacement::OnAnchorLayout(const FormMessage& m) {
     ComponentRecord* record = entry->Component(component);
     if (!record || record->released) continue;
     AnchorInfo& anchor = record->anchor;
-    float* v = anchor.values;
+    float* values = anchor.values;
     // Measured once: re-measuring would turn the ratios of a component at the form's left
     // or top edge into pixels, and add the growth of every layout to a right-anchored one.
-    if (!(v[0] > kUnmeasured) && !(v[1] > kUnmeasured) && !(v[2] > kUnmeasured) && !(v[3] > kUnmeasured)) {
-      const RECT r = QueryComponentRect(window, component);
-      v[0] = static_cast<float>(r.left);
-      v[1] = static_cast<float>(r.top);
-      v[2] = static_cast<float>(r.right - r.left);
-      v[3] = static_cast<float>(r.bottom - r.top);
+    if (!(values[0] > kUnmeasured) && !(values[1] > kUnmeasured) && !(values[2] > kUnmeasured) && !(values[3] > kUnmeasured)) {
+      const RECT componentRect = QueryComponentRect(window, component);
+      values[0] = static_cast<float>(componentRect.left);
+      values[1] = static_cast<float>(componentRect.top);
+      values[2] = static_cast<float>(componentRect.right - componentRect.left);
+      values[3] = static_cast<float>(componentRect.bottom - componentRect.top);
     }
-    const AnchorInfo a = anchor;
+    const AnchorInfo measured = anchor;
     RECT client{};
     GetClientRect(window, &client);
     const auto clientWidth = static_cast<float>(client.right);
     const auto clientHeight = static_cast<float>(client.bottom);
-    if (a.left && a.top && a.right && a.bottom) {
-      send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * a.values[0]));
-      send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * a.values[1]));
-      send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * a.values[2]));
-      send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * a.values[3]));
-    } else if (a.left || a.top) {
+    if (measured.left && measured.top && measured.right && measured.bottom) {
+      send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * measured.values[0]));
+      send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * measured.values[1]));
+      send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * measured.values[2]));
+      send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * measured.values[3]));
+    } else if (measured.left || measured.top) {
       // Anchored right and bottom as well as left or top: the component keeps its place.
-      if (!a.right || !a.bottom) {
-        if (a.left) send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * a.values[0]));
-        if (a.top) send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * a.values[1]));
-        if (a.right) send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * a.values[2]));
-        if (a.bottom) send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * a.values[3]));
+      if (!measured.right || !measured.bottom) {
+        if (measured.left) send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * measured.values[0]));
+        if (measured.top) send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * measured.values[1]));
+        if (measured.right) send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * measured.values[2]));
+        if (measured.bottom) send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * measured.values[3]));
       }
     } else {
-      if (a.right)
-        send(component, private_message::kRepositionWidth, TruncateToInt(a.values[2] + static_cast<float>(widthGrowth)));
-      if (a.bottom)
+      if (measured.right)
+        send(component, private_message::kRepositionWidth, TruncateToInt(measured.values[2] + static_cast<float>(widthGrowth)));
+      if (measured.bottom)
         send(component, private_message::kRepositionHeight,
-             TruncateToInt(a.values[3] + static_cast<float>(heightGrowth)));
+             TruncateToInt(measured.values[3] + static_cast<float>(heightGrowth)));
     }
     DispatchPendingMessages();
   }

@@ -97,15 +97,15 @@ ByteSet FeatherImageEdges(ByteSet& bytes, std::optional<int> bandWidth, COLORREF
     GdipSetCompositingQuality(graphics, CompositingQualityGammaCorrected);
     GdipDrawImageRectI(graphics, decoded.GetImage(), 0, 0, width, height);
     const int band = bandWidth.value_or(static_cast<int>(std::floor(0.3 * width)));
-    const REAL w = static_cast<REAL>(width), h = static_cast<REAL>(height), b = static_cast<REAL>(band);
+    const REAL fullWidth = static_cast<REAL>(width), fullHeight = static_cast<REAL>(height), bandExtent = static_cast<REAL>(band);
     const ARGB opaque = ColorToArgb(color);
     const ARGB clear = ColorToArgb(color, 0);
     constexpr ARGB kClearWhite = 0x00FFFFFF;
     if (!leftBand || *leftBand != 0)
-      FillGradient(graphics, PointF(w - b, 0), PointF(w, 0), kClearWhite, opaque, RectF(w - b + 1, 0, b, h));
+      FillGradient(graphics, PointF(fullWidth - bandExtent, 0), PointF(fullWidth, 0), kClearWhite, opaque, RectF(fullWidth - bandExtent + 1, 0, bandExtent, fullHeight));
     else
-      FillGradient(graphics, PointF(0, 0), PointF(b, 0), opaque, kClearWhite, RectF(0, 0, b, h));
-    FillGradient(graphics, PointF(0, h - b), PointF(0, h), clear, opaque, RectF(0, h - b + 1, w, b));
+      FillGradient(graphics, PointF(0, 0), PointF(bandExtent, 0), opaque, kClearWhite, RectF(0, 0, bandExtent, fullHeight));
+    FillGradient(graphics, PointF(0, fullHeight - bandExtent), PointF(0, fullHeight), clear, opaque, RectF(0, fullHeight - bandExtent + 1, fullWidth, bandExtent));
   }
   ByteSet png = EncodeImage(result.get(), kPngFormatText);
   return png.empty() ? bytes : png;

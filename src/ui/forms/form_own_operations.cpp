@@ -27,141 +27,141 @@ std::optional<int> GivenIntAt(const EventArgs& args, std::size_t index) {
 // still to come (3, creation from its settings) and those whose arguments are no 32-bit
 // values (routines, texts, image bytes, records, canvases).
 const SkinForm::OwnOperationRow SkinForm::kOwnOperations[] = {
-    {1, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.captionButtons_.OnCaptionButtonClick(WindowAt(a, 0), IntAt(a, 1), IntAt(a, 2));
+    {1, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.captionButtons_.OnCaptionButtonClick(WindowAt(args, 0), IntAt(args, 1), IntAt(args, 2));
      }},
-    {2, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.painting_.OnShowWindow(WindowAt(a, 0), a[1] != 0, a[2]), 0; }},
-    {4, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.RunMessageLoop(), 0; }},
-    {5, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnCreate(WindowAt(a, 0)), 0; }},
+    {2, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.painting_.OnShowWindow(WindowAt(args, 0), args[1] != 0, args[2]), 0; }},
+    {4, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.RunMessageLoop(), 0; }},
+    {5, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.OnCreate(WindowAt(args, 0)), 0; }},
     // The take-overs: the window, then the owner (or the parent a popup moves into); the
     // settings passed by reference (pictures, style painter) come only through the methods.
-    {6, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+    {6, [](SkinForm& form, const EventArgs& args) -> intptr_t {
        TakeOverOptions options;
-       options.owner = WindowAt(a, 1);
-       return reinterpret_cast<intptr_t>(f.TakeOverWindow(WindowAt(a, 0), options));
+       options.owner = WindowAt(args, 1);
+       return reinterpret_cast<intptr_t>(form.TakeOverWindow(WindowAt(args, 0), options));
      }},
-    {7, [](SkinForm& f, const EventArgs& a) -> intptr_t {
+    {7, [](SkinForm& form, const EventArgs& args) -> intptr_t {
        EmbedOptions options;
-       options.parent = WindowAt(a, 1);
-       return reinterpret_cast<intptr_t>(f.TakeOverChildWindow(WindowAt(a, 0), options));
+       options.parent = WindowAt(args, 1);
+       return reinterpret_cast<intptr_t>(form.TakeOverChildWindow(WindowAt(args, 0), options));
      }},
-    {8, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.input_.HitTestComponents(IntAt(a, 0), IntAt(a, 1)); }},
-    {9, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.input_.IsComponentTransparentAtCursor(IntAt(a, 0)); }},
-    {10, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.Redraw(a[0] != 0, a[1] != 0), 0; }},
-    {12, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.caption_.LayoutCaptionText(), 0; }},
-    {13, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.caption_.DrawCaptionText(a[0] != 0), 0; }},
-    {15, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.painting_.CopyDCToComposite(reinterpret_cast<HDC>(a[0])), 0;
+    {8, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.input_.HitTestComponents(IntAt(args, 0), IntAt(args, 1)); }},
+    {9, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.input_.IsComponentTransparentAtCursor(IntAt(args, 0)); }},
+    {10, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.Redraw(args[0] != 0, args[1] != 0), 0; }},
+    {12, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.caption_.LayoutCaptionText(), 0; }},
+    {13, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.caption_.DrawCaptionText(args[0] != 0), 0; }},
+    {15, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.painting_.CopyDCToComposite(reinterpret_cast<HDC>(args[0])), 0;
      }},
-    {16, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.PlayShowAnimation(a.Count() > 0 ? std::optional<int>(IntAt(a, 0)) : std::nullopt), 0;
+    {16, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.PlayShowAnimation(args.Count() > 0 ? std::optional<int>(IntAt(args, 0)) : std::nullopt), 0;
      }},
-    {17, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.Refresh(a.Count() > 0 ? std::optional<bool>(a[0] != 0) : std::nullopt), 0;
+    {17, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.Refresh(args.Count() > 0 ? std::optional<bool>(args[0] != 0) : std::nullopt), 0;
      }},
-    {18, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.frame_.HitTestBorder(WindowAt(a, 0), a[1]); }},
-    {21, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.frame_.OnBorderMouseDown(WindowAt(a, 0), a[1]), 0; }},
-    {22, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.frame_.OnBorderMouseMove(WindowAt(a, 0), a[1]), 0; }},
-    {23, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.OnNcDestroy(WindowAt(a, 0)), 0; }},
-    {24, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.RouteMouseMove(WindowAt(a, 0), a[1], static_cast<WPARAM>(a[2])), 0;
+    {18, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.frame_.HitTestBorder(WindowAt(args, 0), args[1]); }},
+    {21, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.frame_.OnBorderMouseDown(WindowAt(args, 0), args[1]), 0; }},
+    {22, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.frame_.OnBorderMouseMove(WindowAt(args, 0), args[1]), 0; }},
+    {23, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.OnNcDestroy(WindowAt(args, 0)), 0; }},
+    {24, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.RouteMouseMove(WindowAt(args, 0), args[1], static_cast<WPARAM>(args[2])), 0;
      }},
-    {25, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.ForwardMouseMessage(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]), 0;
+    {25, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.ForwardMouseMessage(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]), 0;
      }},
-    {26, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnLeftButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {26, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnLeftButtonDown(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
-    {27, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnLeftButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {27, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnLeftButtonUp(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
-    {28, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.input_.ApplyPendingFocus(), 0; }},
-    {31, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnLeftDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {28, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.input_.ApplyPendingFocus(), 0; }},
+    {31, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnLeftDoubleClick(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
-    {32, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnRightButtonDown(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {32, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnRightButtonDown(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
-    {33, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnRightButtonUp(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {33, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnRightButtonUp(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
-    {34, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnRightDoubleClick(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {34, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnRightDoubleClick(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
-    {35, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.placement_.OnSize(WindowAt(a, 0), static_cast<WPARAM>(a[2]), a[3]), 0;
+    {35, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.placement_.OnSize(WindowAt(args, 0), static_cast<WPARAM>(args[2]), args[3]), 0;
      }},
-    {36, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.placement_.OnMove(WindowAt(a, 0), static_cast<WPARAM>(a[2]), a[3]), 0;
+    {36, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.placement_.OnMove(WindowAt(args, 0), static_cast<WPARAM>(args[2]), args[3]), 0;
      }},
-    {45, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.SetBackgroundImageMode(GivenIntAt(a, 0), a[1] != 0), 0;
+    {45, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.SetBackgroundImageMode(GivenIntAt(args, 0), args[1] != 0), 0;
      }},
-    {48, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetLayeredMode(a[0] != 0), 0; }},
-    {49, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.CloseAndRelease(), 0; }},
-    {50, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnMouseHover(WindowAt(a, 0)), 0;
+    {48, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.SetLayeredMode(args[0] != 0), 0; }},
+    {49, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.CloseAndRelease(), 0; }},
+    {50, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnMouseHover(WindowAt(args, 0)), 0;
      }},
-    {51, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.OnMouseLeave(WindowAt(a, 0)), 0;
+    {51, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.OnMouseLeave(WindowAt(args, 0)), 0;
      }},
-    {52, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.OnClose(WindowAt(a, 0));
+    {52, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.OnClose(WindowAt(args, 0));
      }},
-    {53, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Close(), 0; }},
-    {54, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Maximize(), 0; }},
-    {55, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Minimize(); }},
-    {56, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.Restore(), 0; }},
-    {57, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMaximized() ? 1 : 0; }},
-    {58, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.IsMinimized() ? 1 : 0; }},
-    {59, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.painting_.ExcludeComponentsFromClip(reinterpret_cast<HDC>(a[0]));
+    {53, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.Close(), 0; }},
+    {54, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.Maximize(), 0; }},
+    {55, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.Minimize(); }},
+    {56, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.Restore(), 0; }},
+    {57, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.IsMaximized() ? 1 : 0; }},
+    {58, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.IsMinimized() ? 1 : 0; }},
+    {59, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.painting_.ExcludeComponentsFromClip(reinterpret_cast<HDC>(args[0]));
      }},
-    {60, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.painting_.IntersectClipWithComponents(reinterpret_cast<HDC>(a[0]));
+    {60, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.painting_.IntersectClipWithComponents(reinterpret_cast<HDC>(args[0]));
      }},
-    {61, [](SkinForm& f, const EventArgs&) -> intptr_t {
-       return reinterpret_cast<intptr_t>(f.GetBackgroundCacheDC());
+    {61, [](SkinForm& form, const EventArgs&) -> intptr_t {
+       return reinterpret_cast<intptr_t>(form.GetBackgroundCacheDC());
      }},
-    {63, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.SetFocusedComponent(IntAt(a, 0)); }},
-    {64, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetFocusedComponent(); }},
-    {65, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.IsComponentFocused(IntAt(a, 0)); }},
-    {66, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.FocusNextComponent(), 0; }},
-    {67, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.background_.StartBackgroundCrossFade(IntAt(a, 0)), 0; }},
-    {68, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.background_.StepBackgroundCrossFade(IntAt(a, 0)), 0; }},
-    {69, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.painting_.RepaintFromCache(WindowAt(a, 0)), 0; }},
-    {70, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.painting_.OnPaint(WindowAt(a, 0), reinterpret_cast<HDC>(a[1])), 0;
+    {63, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.SetFocusedComponent(IntAt(args, 0)); }},
+    {64, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.GetFocusedComponent(); }},
+    {65, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.IsComponentFocused(IntAt(args, 0)); }},
+    {66, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.FocusNextComponent(), 0; }},
+    {67, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.background_.StartBackgroundCrossFade(IntAt(args, 0)), 0; }},
+    {68, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.background_.StepBackgroundCrossFade(IntAt(args, 0)), 0; }},
+    {69, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.painting_.RepaintFromCache(WindowAt(args, 0)), 0; }},
+    {70, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.painting_.OnPaint(WindowAt(args, 0), reinterpret_cast<HDC>(args[1])), 0;
      }},
-    {71, [](SkinForm&, const EventArgs& a) -> intptr_t { return SkinForm::FindFreeBoundWindowSlot(WindowAt(a, 0)); }},
-    {72, [](SkinForm& f, const EventArgs& a) -> intptr_t { return f.painting_.IsCompositePixelEmpty(IntAt(a, 0), IntAt(a, 1)); }},
-    {74, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.background_.AddDCLayer(reinterpret_cast<HDC>(a[0]), IntAt(a, 1), IntAt(a, 2), IntAt(a, 3), IntAt(a, 4),
-                           GivenIntAt(a, 5), GivenIntAt(a, 6), GivenIntAt(a, 7), a[8] != 0);
+    {71, [](SkinForm&, const EventArgs& args) -> intptr_t { return SkinForm::FindFreeBoundWindowSlot(WindowAt(args, 0)); }},
+    {72, [](SkinForm& form, const EventArgs& args) -> intptr_t { return form.painting_.IsCompositePixelEmpty(IntAt(args, 0), IntAt(args, 1)); }},
+    {74, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.background_.AddDCLayer(reinterpret_cast<HDC>(args[0]), IntAt(args, 1), IntAt(args, 2), IntAt(args, 3), IntAt(args, 4),
+                           GivenIntAt(args, 5), GivenIntAt(args, 6), GivenIntAt(args, 7), args[8] != 0);
      }},
-    {75, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       const std::optional<int> redraw = GivenIntAt(a, 5);
-       return f.background_.MoveImageLayer(GivenIntAt(a, 0), GivenIntAt(a, 1), GivenIntAt(a, 2), GivenIntAt(a, 3),
-                               GivenIntAt(a, 4), redraw ? std::optional<bool>(*redraw != 0) : std::nullopt);
+    {75, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       const std::optional<int> redraw = GivenIntAt(args, 5);
+       return form.background_.MoveImageLayer(GivenIntAt(args, 0), GivenIntAt(args, 1), GivenIntAt(args, 2), GivenIntAt(args, 3),
+                               GivenIntAt(args, 4), redraw ? std::optional<bool>(*redraw != 0) : std::nullopt);
      }},
-    {76, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.background_.ApplyWindowRegion(), 0; }},
-    {82, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.input_.RouteMessageToActiveComponent(WindowAt(a, 0), MessageAt(a, 1), static_cast<WPARAM>(a[2]), a[3]);
+    {76, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.background_.ApplyWindowRegion(), 0; }},
+    {82, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.input_.RouteMessageToActiveComponent(WindowAt(args, 0), MessageAt(args, 1), static_cast<WPARAM>(args[2]), args[3]);
      }},
     {87, [](SkinForm&, const EventArgs&) -> intptr_t { return SkinForm::CountModalForms(); }},
-    {88, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.GetCompositePixelColor(IntAt(a, 0), IntAt(a, 1));
+    {88, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.GetCompositePixelColor(IntAt(args, 0), IntAt(args, 1));
      }},
-    {89, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetMouseX(); }},
-    {90, [](SkinForm& f, const EventArgs&) -> intptr_t { return f.GetMouseY(); }},
-    {92, [](SkinForm& f, const EventArgs& a) -> intptr_t {
-       return f.SetBackgroundImageOffset(IntAt(a, 0), IntAt(a, 1)), 0;
+    {89, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.GetMouseX(); }},
+    {90, [](SkinForm& form, const EventArgs&) -> intptr_t { return form.GetMouseY(); }},
+    {92, [](SkinForm& form, const EventArgs& args) -> intptr_t {
+       return form.SetBackgroundImageOffset(IntAt(args, 0), IntAt(args, 1)), 0;
      }},
 };
 
 const SkinForm::OwnOperationRow* SkinForm::FindOwnOperation(int number) {
   const auto row = std::find_if(std::begin(kOwnOperations), std::end(kOwnOperations),
-                                [number](const OwnOperationRow& r) { return r.number == number; });
+                                [number](const OwnOperationRow& candidate) { return candidate.number == number; });
   return row == std::end(kOwnOperations) ? nullptr : row;
 }
 

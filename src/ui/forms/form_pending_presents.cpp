@@ -117,7 +117,7 @@ void PresentPendingNow() {
   if (pending.presenting) return;
   struct Presenting {
     bool& flag;
-    explicit Presenting(bool& f) : flag(f) { flag = true; }
+    explicit Presenting(bool& target) : flag(target) { flag = true; }
     ~Presenting() { flag = false; }
   } presenting(pending.presenting);
   StopTimer();

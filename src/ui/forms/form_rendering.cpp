@@ -103,15 +103,15 @@ GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int comp
   const ComponentRecord* record = ComponentOf(entry, componentIndex);
   if (!record) return {};
   const GlowEffect& glow = record->glow;
-  const int g = glow.size;
-  if (g <= 0) return {};
+  const int glowSize = glow.size;
+  if (glowSize <= 0) return {};
   const GlowLook look = LookOfState(glow, record->visualState);
   const int width = RectWidth(componentRect);
   const int height = RectHeight(componentRect);
 
   GlowFrame frame;
-  frame.size = g;
-  frame.picture = CreateMemoryDc(RECT{0, 0, width + 2 * g, height + 2 * g});
+  frame.size = glowSize;
+  frame.picture = CreateMemoryDc(RECT{0, 0, width + 2 * glowSize, height + 2 * glowSize});
   if (!frame.picture) return {};
   GdipCanvas canvas;
   canvas.FromHdc(frame.picture.Dc());
@@ -123,7 +123,7 @@ GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int comp
       // does not.
       if (glow.marginRight > 0 || glow.marginBottom > 0) {
         const NineGridMargins margins{glow.marginLeft, glow.marginTop, glow.marginRight, glow.marginBottom};
-        DrawImageNineSlice(canvas, image.GetImage(), 0, 0, width + 2 * g, height + 2 * g, margins);
+        DrawImageNineSlice(canvas, image.GetImage(), 0, 0, width + 2 * glowSize, height + 2 * glowSize, margins);
       } else {
         canvas.DrawImageAt(image.GetImage(), 0, 0, Gdiplus::UnitPixel);
       }
@@ -134,11 +134,11 @@ GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int comp
 
   if (look.colour == 0) return {};
   Gdiplus::GpPen* madePen = nullptr;
-  Gdiplus::DllExports::GdipCreatePen1(look.colour, static_cast<Gdiplus::REAL>(g), Gdiplus::UnitPixel, &madePen);
+  Gdiplus::DllExports::GdipCreatePen1(look.colour, static_cast<Gdiplus::REAL>(glowSize), Gdiplus::UnitPixel, &madePen);
   OwnedGdipPen pen(madePen);
   if (pen) {
     Gdiplus::DllExports::GdipSetPenDashStyle(pen.get(), static_cast<Gdiplus::DashStyle>(glow.dashStyle));
-    canvas.DrawRectangle(pen.get(), g / 2.0f, g / 2.0f, static_cast<float>(width + g), static_cast<float>(height + g));
+    canvas.DrawRectangle(pen.get(), glowSize / 2.0f, glowSize / 2.0f, static_cast<float>(width + glowSize), static_cast<float>(height + glowSize));
   }
   canvas.Release();
   return frame;

@@ -115,8 +115,8 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
     area.right = placement.WindowWidth();
     area.bottom = placement.WindowHeight();
   }
-  const int W = area.right, H = area.bottom;
-  const auto fw = static_cast<float>(W), fh = static_cast<float>(H);
+  const int areaWidth = area.right, areaHeight = area.bottom;
+  const auto fw = static_cast<float>(areaWidth), fh = static_cast<float>(areaHeight);
 
   SelectClipRgn(cache, nullptr);
   flat::GdipResetClip(graphics);
@@ -129,14 +129,14 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
   // The visible body of the form.
   OwnedGdipPath outline = NewPath();
   if (shadowOn) {
-    shadowStyle.SetTargetRect(0, 0, W, H);
-    const int r = shadowStyle.GetCornerRadius(), b = shadowStyle.GetBorderWidth();
+    shadowStyle.SetTargetRect(0, 0, areaWidth, areaHeight);
+    const int cornerRadius = shadowStyle.GetCornerRadius(), borderWidth = shadowStyle.GetBorderWidth();
     if (layered && maximized) {
-      AddRoundedRectPathI(outline.get(), -1, -1, fw + 1, fh + 1, r);
+      AddRoundedRectPathI(outline.get(), -1, -1, fw + 1, fh + 1, cornerRadius);
     } else if (layered) {
-      // The band of width b - 1 around it is left to the shadow.
-      AddRoundedRectPathI(outline.get(), static_cast<float>(b - 1), static_cast<float>(b - 1),
-                          static_cast<float>(W - 2 * b + 1), static_cast<float>(H - 2 * b + 1), r);
+      // The band of width borderWidth - 1 around it is left to the shadow.
+      AddRoundedRectPathI(outline.get(), static_cast<float>(borderWidth - 1), static_cast<float>(borderWidth - 1),
+                          static_cast<float>(areaWidth - 2 * borderWidth + 1), static_cast<float>(areaHeight - 2 * borderWidth + 1), cornerRadius);
     } else {
       flat::GdipAddPathRectangle(outline.get(), 0, 0, fw, fh);
     }
@@ -164,7 +164,7 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
   int iw = 0, ih = 0;
   if (hasImage) {
     if (background.sliced) {
-      background.painter.SetTargetRect(0, 0, W, H);
+      background.painter.SetTargetRect(0, 0, areaWidth, areaHeight);
     } else if (decoded.LoadFromBytes(background.imageBytes) == Gdiplus::Ok && decoded.GetImage()) {
       UINT width = 0, height = 0;
       flat::GdipGetImageWidth(decoded.GetImage(), &width);
@@ -183,7 +183,7 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
       MemoryDc sliced;
       HDC source = background.image.Dc();
       if (background.sliced) {
-        sliced = CreateMemoryDc(BuildRect(0, 0, W, H));
+        sliced = CreateMemoryDc(BuildRect(0, 0, areaWidth, areaHeight));
         GdipCanvas slicedCanvas;
         if (sliced && slicedCanvas.FromHdc(sliced.Dc(), nullptr, 0, window)) {
           flat::GdipSetClipPath(slicedCanvas.GetGraphics(), outline.get(), Gdiplus::CombineModeReplace);
@@ -192,13 +192,13 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
         }
         slicedCanvas.Release();
         source = sliced.Dc();
-        iw = W;
-        ih = H;
+        iw = areaWidth;
+        ih = areaHeight;
         // The sliced picture already fills the whole area.
         background.imageMode = 0;
       }
       if (source) {
-        const ImagePlace place = PlaceImage(background.imageMode, W, H, iw, ih, mx, my);
+        const ImagePlace place = PlaceImage(background.imageMode, areaWidth, areaHeight, iw, ih, mx, my);
         AlphaBlendConstant(cache, place.x, place.y, place.width, place.height, source, 0, 0, iw, ih,
                            background.alpha);
       }
@@ -216,9 +216,9 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
     // onto itself.
     const bool paintsShadow = shadowOn && !maximized;
     MemoryDc overlay;
-    if (paintsShadow || !background.layers.empty()) overlay = CreateMemoryDc(BuildRect(0, 0, W, H));
+    if (paintsShadow || !background.layers.empty()) overlay = CreateMemoryDc(BuildRect(0, 0, areaWidth, areaHeight));
     if (overlay) {
-      BitBlt(overlay.Dc(), 0, 0, W, H, cache, 0, 0, SRCCOPY);
+      BitBlt(overlay.Dc(), 0, 0, areaWidth, areaHeight, cache, 0, 0, SRCCOPY);
       if (paintsShadow) {
         GdipCanvas overlayCanvas;
         if (overlayCanvas.FromHdc(overlay.Dc(), nullptr, 0, window)) {
@@ -227,9 +227,9 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
         }
         overlayCanvas.Release();
       }
-      DrawImageLayers(background.layers, window, overlay.Dc(), W, H);
+      DrawImageLayers(background.layers, window, overlay.Dc(), areaWidth, areaHeight);
       GdiFlush();
-      AlphaBlendConstant(cache, 0, 0, W, H, overlay.Dc(), 0, 0, W, H, background.alpha);
+      AlphaBlendConstant(cache, 0, 0, areaWidth, areaHeight, overlay.Dc(), 0, 0, areaWidth, areaHeight, background.alpha);
     }
     DeleteDcIfAny(overlay);
   } else {
@@ -240,7 +240,7 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
     } else if (background.image.Dc() && mode >= 0 && mode <= 3) {
       FlushCanvas(canvas);
       const ImagePlace place =
-          PlaceImage(mode, W, H, background.imageWidth, background.imageHeight, mx, my);
+          PlaceImage(mode, areaWidth, areaHeight, background.imageWidth, background.imageHeight, mx, my);
       AlphaBlendPerPixel(cache, place.x, place.y, place.width, place.height, background.image.Dc(), 0, 0,
                          background.imageWidth, background.imageHeight, background.alpha);
     } else if (mode == 4 && hasImage && decoded.GetImage()) {
@@ -251,12 +251,12 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
         flat::GdipTranslateTextureTransform(texture, static_cast<float>(mx), static_cast<float>(my),
                                             Gdiplus::MatrixOrderPrepend);
         canvas.FillRectangle(brush.get(), static_cast<float>(mx), static_cast<float>(my),
-                             static_cast<float>(W - 2 * mx), static_cast<float>(H - 2 * my));
+                             static_cast<float>(areaWidth - 2 * mx), static_cast<float>(areaHeight - 2 * my));
       }
     }
     if (!layered) {
       FlushCanvas(canvas);
-      DrawImageLayers(background.layers, window, cache, W, H);
+      DrawImageLayers(background.layers, window, cache, areaWidth, areaHeight);
     }
   }
 

@@ -80,11 +80,11 @@ void ForEachAncestorClipRegion(HWND window, int component, Visit visit) {
     for (int steps = 0; record && record->parentIndex > 0 && steps < entry->ComponentCount(); ++steps) {
       const ComponentRecord* container = entry->Component(record->parentIndex);
       if (!container) break;
-      const RECT& r = container->rect;
-      const int b = container->borderWidth;
+      const RECT& containerRect = container->rect;
+      const int containerBorder = container->borderWidth;
       const int radius = container->cornerRadius;
-      if (!offer(radius > 0 ? CreateRoundRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b, radius, radius)
-                            : CreateRectRgn(r.left + b, r.top + b, r.right - b, r.bottom - b)))
+      if (!offer(radius > 0 ? CreateRoundRectRgn(containerRect.left + containerBorder, containerRect.top + containerBorder, containerRect.right - containerBorder, containerRect.bottom - containerBorder, radius, radius)
+                            : CreateRectRgn(containerRect.left + containerBorder, containerRect.top + containerBorder, containerRect.right - containerBorder, containerRect.bottom - containerBorder)))
         return;
       record = container;
     }

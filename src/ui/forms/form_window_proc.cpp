@@ -119,20 +119,20 @@ const SkinForm::DispatchRow SkinForm::kDispatchTable[] = {
 };
 
 intptr_t SkinForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const FormMessage m{window, message, wParam, lParam};
+  const FormMessage formMessage{window, message, wParam, lParam};
   RunMessageHook(GetMessageHook(), GetMessageHookPhase(), 0, window, input_.HotComponent(), message, wParam, lParam);
-  input_.StopMouseRestOnInput(m);
-  if (const FormAnswer answer = OnFormMessage(m)) return *answer;
+  input_.StopMouseRestOnInput(formMessage);
+  if (const FormAnswer answer = OnFormMessage(formMessage)) return *answer;
 
   const auto row = std::find_if(std::begin(kDispatchTable), std::end(kDispatchTable),
-                                [message](const DispatchRow& r) { return r.message == message; });
+                                [message](const DispatchRow& candidate) { return candidate.message == message; });
   if (row != std::end(kDispatchTable))
-    if (const FormAnswer answer = row->handler(*this, m)) return *answer;
+    if (const FormAnswer answer = row->handler(*this, formMessage)) return *answer;
 
   RunMessageHook(GetMessageHook(), GetMessageHookPhase(), 1, window, input_.HotComponent(), message, wParam, lParam);
   input_.NoteMessage(message);
   input_.RouteMessageToActiveComponent(window, message, wParam, lParam);
-  return DefaultProcessing(m);
+  return DefaultProcessing(formMessage);
 }
 
 intptr_t SkinForm::DefaultProcessing(const FormMessage& m) {

@@ -67,14 +67,14 @@ bool FormPlacement::MoveAndResize(std::optional<int> x, std::optional<int> y, st
   const RECT bounds = child ? GetWindowRectInParent(window) : form_.GetLocalBounds();
   const int left = x.value_or(bounds.left);
   const int top = y.value_or(bounds.top);
-  int w = newWidth.value_or(bounds.right - bounds.left);
-  int h = newHeight.value_or(bounds.bottom - bounds.top);
-  w = std::max(w, state_.minWidth);
-  if (h <= kMinimumHeight) h = kMinimumHeight;
+  int appliedWidth = newWidth.value_or(bounds.right - bounds.left);
+  int appliedHeight = newHeight.value_or(bounds.bottom - bounds.top);
+  appliedWidth = std::max(appliedWidth, state_.minWidth);
+  if (appliedHeight <= kMinimumHeight) appliedHeight = kMinimumHeight;
 
   // The window procedure records the final position again once the move has happened.
   form_.SetGeometry({.formX = static_cast<int>(bounds.left), .formY = static_cast<int>(bounds.top), .localX = left,
-                     .localY = top, .width = w, .height = h});
+                     .localY = top, .width = appliedWidth, .height = appliedHeight});
   if (ReadOwnProperty(window, kLayeredFormProperty) == 0) form_.Painting().MarkPaintPending();
 
   HWND owner = form_.Owner();
@@ -90,9 +90,9 @@ bool FormPlacement::MoveAndResize(std::optional<int> x, std::optional<int> y, st
     }
     RECT ownerRect{};
     GetWindowRect(owner, &ownerRect);
-    return MoveWindow(window, ownerRect.left + left, ownerRect.top + top, w, h, TRUE) != FALSE;
+    return MoveWindow(window, ownerRect.left + left, ownerRect.top + top, appliedWidth, appliedHeight, TRUE) != FALSE;
   }
-  return MoveWindow(window, left, top, w, h, TRUE) != FALSE;
+  return MoveWindow(window, left, top, appliedWidth, appliedHeight, TRUE) != FALSE;
 }
 
 void FormPlacement::SetSizeLimits(std::optional<int> minWidth, std::optional<int> minHeight,
