@@ -230,6 +230,9 @@ class StormTest : public test::LibraryTest {
     picker->OpenOnClick(false);
     rects.push_back({"colour picker", {245, 100, 325, 125}});
     rects.push_back({"caption buttons", form->GetCaptionButtonBarRect()});
+    // Marked shown after its caption buttons were made: they draw with the form's next redraw,
+    // as at a real first show.
+    form->Refresh(true);
   }
 
   test::PixelBuffer Compose() {
