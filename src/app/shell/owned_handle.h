@@ -11,39 +11,45 @@
 #include <utility>
 
 // Owns one handle of the system and closes it with the routine of its kind: CloseHandle,
-// InternetCloseHandle, WinHttpCloseHandle. Invalid is the value that means no handle
-// (0, or -1 for files).
-template <BOOL(WINAPI* Close)(HANDLE), std::intptr_t Invalid = 0>
-class OwnedHandle {
+// InternetCloseHandle, WinHttpCloseHandle, DestroyWindow. Invalid is the value that means no
+// handle (0, or -1 for files).
+template <typename Handle, BOOL(WINAPI* Close)(Handle), std::intptr_t Invalid = 0>
+class OwnedSystemHandle {
  public:
-  OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  ~OwnedHandle() { Reset(); }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.Release()) {}
-  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+  OwnedSystemHandle() = default;
+  explicit OwnedSystemHandle(Handle handle) : handle_(handle) {}
+  ~OwnedSystemHandle() { Reset(); }
+  OwnedSystemHandle(const OwnedSystemHandle&) = delete;
+  OwnedSystemHandle& operator=(const OwnedSystemHandle&) = delete;
+  OwnedSystemHandle(OwnedSystemHandle&& other) noexcept : handle_(other.Release()) {}
+  OwnedSystemHandle& operator=(OwnedSystemHandle&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
   }
 
-  HANDLE get() const { return handle_; }
+  Handle get() const { return handle_; }
   explicit operator bool() const { return handle_ != NoHandle(); }
-  void Reset(HANDLE handle = NoHandle()) {
+  void Reset(Handle handle = NoHandle()) {
     if (*this) Close(handle_);
     handle_ = handle;
   }
-  HANDLE Release() { return std::exchange(handle_, NoHandle()); }
-  static HANDLE NoHandle() { return reinterpret_cast<HANDLE>(Invalid); }
+  Handle Release() { return std::exchange(handle_, NoHandle()); }
+  static Handle NoHandle() { return reinterpret_cast<Handle>(Invalid); }
 
  private:
-  HANDLE handle_ = NoHandle();
+  Handle handle_ = NoHandle();
 };
+
+template <BOOL(WINAPI* Close)(HANDLE), std::intptr_t Invalid = 0>
+using OwnedHandle = OwnedSystemHandle<HANDLE, Close, Invalid>;
 
 // A file opened with CreateFile.
 using OwnedFile = OwnedHandle<CloseHandle, -1>;
 // An event, a thread or another kernel object.
 using UniqueHandle = OwnedHandle<CloseHandle>;
+// A window this object made; one that may have gone another way (with its owner) is let go
+// with Release, as its handle may name another window by then.
+using OwnedWindow = OwnedSystemHandle<HWND, DestroyWindow>;
 
 struct IconDestroyer {
   void operator()(HICON icon) const { DestroyIcon(icon); }

@@ -13,12 +13,12 @@ constexpr int kTipWrapWidth = 600;
 }  // namespace
 
 ToolTip::ToolTip(ToolTip&& other) noexcept
-    : tip_(std::exchange(other.tip_, nullptr)), owner_(std::exchange(other.owner_, nullptr)) {}
+    : tip_(std::move(other.tip_)), owner_(std::exchange(other.owner_, nullptr)) {}
 
 ToolTip& ToolTip::operator=(ToolTip&& other) noexcept {
   if (this != &other) {
     DestroyTipWindow();
-    tip_ = std::exchange(other.tip_, nullptr);
+    tip_ = std::move(other.tip_);
     owner_ = std::exchange(other.owner_, nullptr);
   }
   return *this;
@@ -32,21 +32,23 @@ HWND ToolTip::Create(HWND owner, bool balloon) {
   DWORD style = TTS_ALWAYSTIP;
   if (balloon) style |= TTS_BALLOON;
   // Owned by the form, so that it goes with the form and stays above it.
-  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  tip_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetMaxWidth(kTipWrapWidth);
-  return tip_;
+  return tip_.get();
 }
 
 void ToolTip::DestroyTipWindow() {
-  if (HWND tip = GetWindow()) ::DestroyWindow(tip);
-  tip_ = nullptr;
+  // One that went with its owner is only forgotten.
+  if (!GetWindow()) tip_.Release();
+  tip_.Reset();
 }
 
 // A handle of a window that went with its owner may name another window later: the owner
 // tells them apart.
 HWND ToolTip::GetWindow() const {
-  return tip_ && IsWindow(tip_) && ::GetWindow(tip_, GW_OWNER) == owner_ ? tip_ : nullptr;
+  HWND tip = tip_.get();
+  return tip && IsWindow(tip) && ::GetWindow(tip, GW_OWNER) == owner_ ? tip : nullptr;
 }
 
 LRESULT ToolTip::Send(UINT message, WPARAM wParam, LPARAM lParam) const {

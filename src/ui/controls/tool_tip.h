@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/owned_handle.h"
+
 // The owner of one system tooltip window holding rectangular tools on one form window. The
 // controls have no windows of their own, so each describes its hot area as a rectangle in
 // the form's client area; the tooltip window watches the pointer and shows the tips itself.
@@ -55,6 +57,6 @@ class ToolTip {
   LRESULT SendToolMessage(UINT message, int toolId, const RECT* rect, const wchar_t* text) const;
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
 
-  HWND tip_ = nullptr;
+  OwnedWindow tip_;
   HWND owner_ = nullptr;
 };

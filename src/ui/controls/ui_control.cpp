@@ -132,7 +132,7 @@ void UiControl::ReleaseComponent() {
   if (ComponentRecord* record = Record()) record->surface.Reset();
   // The index may name another control soon: the form must not take it for this one.
   LeaveFormInput();
-  // Leaves the painting order, the top layer, the parent's children and the capture; the
+  // Leaves the painting order, the top layer and the parent's children; the
   // record stays free for the next control of the form.
   componentRegistration.Release();
   ResetControlState();
@@ -371,6 +371,10 @@ void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor) 
   host->CaptureMouse(componentIndex);
   if (cursor == -1) ::SetCursor(LoadStockCursor(9));
   else if (cursor > 0) ::SetCursor(reinterpret_cast<HCURSOR>(cursor));
+}
+
+void ReleaseComponentCapture(HWND window) {
+  if (ComponentHost* host = HostOf(window)) host->ReleaseMouse(0);
 }
 
 LRESULT CALLBACK DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -336,6 +336,8 @@ UiControl* GetComponentObject(HWND window, int componentIndex);
 // Records the component that gets the form's mouse input while a button is held (0: none).
 // A cursor is shown with it: -1 stands for the horizontal-resize cursor.
 void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor = 0);
+// Lets the mouse go from whichever component of the window holds it.
+void ReleaseComponentCapture(HWND window);
 // Composes one component's area of a window that is not layered and copies it to the window.
 void BlitComponentToWindow(HWND window, int componentIndex);
 // The form's top-level components that are in use, in the order the form composes them

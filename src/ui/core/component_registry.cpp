@@ -267,7 +267,6 @@ void ComponentRegistration::Release() {
   drop(entry->zOrder);
   drop(entry->topLayer);
   if (ComponentRecord* parent = entry->Component(record->parentIndex)) drop(parent->children);
-  if (entry->host) entry->host->ReleaseMouse(index);
 }
 
 intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

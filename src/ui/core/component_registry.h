@@ -127,7 +127,8 @@ class FormRegistration {
 
 // Holds a component's record from AddComponent on and releases it when it goes: the record
 // stays at its index, marked released and pointing at no element, and leaves the painting
-// order and its parent's children. Move-only.
+// order and its parent's children. The form's focus, hover and mouse are the owner's to give
+// up first (ComponentHost::ForgetComponent). Move-only.
 class ComponentRegistration {
  public:
   ComponentRegistration() = default;

@@ -1,6 +1,5 @@
 #include "ui/core/input_helpers.h"
 
-#include "ui/core/component_registry.h"
 #include "ui/core/ui_element.h"
 
 HCURSOR LoadStockCursor(int kind) {
@@ -28,10 +27,6 @@ void SetMouseCapture(HWND window, std::optional<int> cursorKind, HWND classWindo
   else
     ReleaseCapture();
   if (attach) AttachThreadInput(own, target, FALSE);
-}
-
-void ReleaseComponentCapture(HWND window) {
-  if (ComponentHost* host = HostOf(window)) host->ReleaseMouse(0);
 }
 
 POINT GetClientOriginOnScreen(HWND window) {

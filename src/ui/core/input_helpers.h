@@ -20,9 +20,6 @@ HCURSOR LoadStockCursor(int kind);
 // cursor.
 void SetMouseCapture(HWND window, std::optional<int> cursorKind = std::nullopt, HWND classWindow = nullptr);
 
-// Clears the capturing component of a library window.
-void ReleaseComponentCapture(HWND window);
-
 // The cursor position relative to the window's client area (screen position for window 0).
 POINT GetMouseInClient(HWND window);
 // The screen position of the client area's origin; window 0 stands for the focus window.

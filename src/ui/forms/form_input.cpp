@@ -355,7 +355,7 @@ FormAnswer FormInput::OnMouseLeaveMessage(const FormMessage& m) {
   if (state_.mouseHolder > 0 && GetCapture() == window) return std::nullopt;
   form_.Frame().ArmDrag(false);
   if (state_.mouseHolder > 0) SendComponentMessage(state_.mouseHolder, window, WM_MOUSELEAVE, m.wParam, m.lParam);
-  ReleaseComponentCapture(window);
+  ReleaseMouse(0);
   OnMouseLeave(m.window);
   SetMouseCapture(nullptr, 0, window);
   state_.hot = 0;

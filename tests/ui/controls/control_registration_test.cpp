@@ -200,6 +200,9 @@ TEST_F(ControlTest, AReleasedControlLeavesTheFormsFocusAndCapture) {
   CaptureMouseForComponent(window, 0);
   EXPECT_EQ(form->Input().MouseHolder(), 0);
   CaptureMouseForComponent(window, child->index());
+  ReleaseComponentCapture(window);
+  EXPECT_EQ(form->Input().MouseHolder(), 0);
+  CaptureMouseForComponent(window, child->index());
 
   child->CloseComponent();
   EXPECT_EQ(form->GetFocusedComponent(), 0);

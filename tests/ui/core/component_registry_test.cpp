@@ -234,7 +234,6 @@ TEST_F(RegistryTest, AComponentRecordNeverPointsAtAnElementThatHasGone) {
   EXPECT_EQ(entry->zOrder, (std::vector<int>{panelIndex, buttonIndex}));
   EXPECT_EQ(entry->Component(panelIndex)->children, std::vector<int>{buttonIndex});
   entry->topLayer.push_back(buttonIndex);
-  form.CaptureMouse(buttonIndex);
 
   button.reset();
   EXPECT_TRUE(record->released);
@@ -244,7 +243,6 @@ TEST_F(RegistryTest, AComponentRecordNeverPointsAtAnElementThatHasGone) {
   EXPECT_EQ(entry->zOrder, std::vector<int>{panelIndex});
   EXPECT_TRUE(entry->topLayer.empty());
   EXPECT_TRUE(entry->Component(panelIndex)->children.empty());
-  EXPECT_EQ(form.MouseHolder(), 0);
   EXPECT_EQ(entry->ComponentCount(), 2) << "indexes are positions: the record stays";
 
   test::TestComponent next;

@@ -2,7 +2,6 @@
 
 #include "support/test_windows.h"
 #include "ui/core/input_helpers.h"
-#include "ui/core/library_fixture.h"
 
 namespace {
 
@@ -35,16 +34,6 @@ TEST(InputHelpers, CaptureWithAClassWindowPutsTheArrowBack) {
   SetMouseCapture(nullptr, 9, window.hwnd());
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window.hwnd(), GCLP_HCURSOR)), LoadStockCursor(0));
-}
-
-using CaptureTest = test::LibraryTest;
-
-TEST_F(CaptureTest, ReleaseComponentCaptureClearsTheCapturingComponent) {
-  test::TestForm form;
-  ASSERT_TRUE(form.Create());
-  form.CaptureMouse(3);
-  ReleaseComponentCapture(form.window());
-  EXPECT_EQ(form.MouseHolder(), 0);
 }
 
 TEST(PackedValues, LowAndHighWordsAndMouseCoordinates) {
