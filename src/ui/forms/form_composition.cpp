@@ -291,6 +291,10 @@ MemoryDc ComposeWindowImage(HWND window, const ComposeOptions& options) {
 void FormPainting::Refresh(std::optional<bool> rebuild) {
   HWND window = form_.WindowHandle();
   if (!window) return;
+  // Hidden since it was made: its first show composes and presents it.
+  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window) &&
+      ReadOwnProperty(window, kFirstShowDoneProperty) != 1)
+    return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
   const bool layered = IsPresentedLayered(window);
   if (layered) {

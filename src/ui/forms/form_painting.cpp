@@ -55,6 +55,8 @@ std::vector<HWND> EmbeddedWindowsOf(HWND window) {
 void FormPainting::Redraw(bool present, bool paintComponents) {
   HWND window = form_.WindowHandle();
   if (!RegistryEntryOf(window)) return;
+  // A top-level form hidden since it was made draws nothing: its first show draws it.
+  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window) && !IsFirstShowDone(window)) return;
   const bool embedded = form_.IsEmbedded();
   HWND owner = form_.Owner();
 

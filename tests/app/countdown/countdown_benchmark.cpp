@@ -1,11 +1,14 @@
 // The countdown window's speed and footprint, each against a bare baseline measured in the
 // same run:
 // - counting for 10 s: the timer messages of timer 1 and the presents of the digits per
-//   second (one each is the goal), and the wake-ups of an idle window over 3 s (none);
+//   second (one each is the goal), and the wake-ups of an idle window over 3 s (none), beside
+//   those of a bare layered window of the same process;
 // - one tick (the three fields updated and presented) against a bare layered window that
 //   draws the same digits with GDI+ and presents the whole window;
 // - the program's start to its shown main window against an empty Win32 window's start,
-//   the modules loaded by then, and the working set of both once they stand.
+//   the modules loaded by then, and the working set of both once they stand; beside them the
+//   floor, a window that starts GDI+ and presents one layered picture of the same size, which
+//   tells the platform's share of the ratios from the program's own.
 // Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
 #include <windows.h>
 #include <objidl.h>
@@ -13,6 +16,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "../../ui/forms/benchmark_library.h"
@@ -104,6 +108,56 @@ void Settle(ULONGLONG ms) {
   }
 }
 
+// The wake-ups of the thread over 3 s with nothing to do, and what woke it: a wake-up that
+// finds no message was the platform's own (Wine's driver handling its display's events).
+void MeasureIdle(const char* what) {
+  int wakeUps = 0, empty = 0;
+  std::map<std::string, int> causes;
+  const ULONGLONG idleEnd = GetTickCount64() + 3'000;
+  for (ULONGLONG now = GetTickCount64(); now < idleEnd; now = GetTickCount64()) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(idleEnd - now), QS_ALLINPUT) != WAIT_OBJECT_0)
+      continue;
+    ++wakeUps;
+    bool any = false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      char cause[64];
+      std::snprintf(cause, sizeof cause, "msg 0x%04X%s", message.message,
+                    message.message == WM_TIMER ? (message.hwnd ? " (window timer)" : " (routine timer)") : "");
+      ++causes[cause];
+      DispatchQueuedMessage(message);
+    }
+    if (!any) ++empty;
+  }
+  std::printf("%s: %d wake-ups (goal: 0), %d of them with no message queued", what, wakeUps, empty);
+  for (const auto& [cause, count] : causes) std::printf("; %s x%d", cause.c_str(), count);
+  std::printf("\n");
+}
+
+// The same idle wait with only a bare layered window of this process standing, presented once
+// and the pointer away: what the platform itself wakes the thread for.
+void IdleOfABareWindow() {
+  SetCursorPos(0, 0);
+  HWND bare = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, 40, 40, 900,
+                              600, nullptr, nullptr, nullptr, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 900, 600);
+  HGDIOBJ old = SelectObject(dc, picture);
+  POINT from{0, 0}, at{40, 40};
+  SIZE size{900, 600};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, 0};
+  UpdateLayeredWindow(bare, screen, &at, &size, dc, &from, 0, &blend, ULW_ALPHA);
+  Settle(1000);
+  MeasureIdle("a bare layered window, stopped 3 s");
+  SelectObject(dc, old);
+  DeleteObject(picture);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(bare);
+}
+
 // Counting with the real clock and timers: timer messages and presents per second.
 void MeasureCounting(CountingPresenter& presenter) {
   MainWindowParts& w = *MainWindow;
@@ -132,16 +186,7 @@ void MeasureCounting(CountingPresenter& presenter) {
   OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.resetLink.GetComponentIndex()});
   Settle(1000);
 
-  int wakeUps = 0;
-  const ULONGLONG idleEnd = GetTickCount64() + 3'000;
-  for (ULONGLONG now = GetTickCount64(); now < idleEnd; now = GetTickCount64()) {
-    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(idleEnd - now), QS_ALLINPUT) == WAIT_OBJECT_0) {
-      ++wakeUps;
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchQueuedMessage(message);
-    }
-  }
-  std::printf("stopped 3 s: %d wake-ups (goal: 0)\n", wakeUps);
+  MeasureIdle("stopped 3 s");
 }
 
 // One tick through the window against the same digits drawn and presented by a bare window.
@@ -279,6 +324,7 @@ int main() {
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   const std::string settings = std::string(temp) + "countdown_benchmark.ini";
+  IdleOfABareWindow();
   BuildWindow(settings);
   CountingPresenter presenter(CurrentFormPresenter());
   SetFormPresenterForTesting(&presenter);
@@ -290,28 +336,35 @@ int main() {
   DeleteFileA(settings.c_str());
 
   // Each started three times, one after the other; the fastest start counts.
-  StartFigures program, empty;
+  StartFigures program, empty, floor;
+  const auto keep = [](StartFigures& best, const StartFigures& round) {
+    if (round.seconds >= 0 && (best.seconds < 0 || round.seconds < best.seconds)) best.seconds = round.seconds;
+    best.workingSet = round.workingSet;
+    best.modules = round.modules;
+    best.earlyLoaded = round.earlyLoaded;
+  };
   for (int round = 0; round < 3; ++round) {
-    const StartFigures p = MeasureStart(test::ProgramExePath(), L"marlobizhi");
-    const StartFigures e = MeasureStart(BesideThisProgram(L"empty_window.exe"), L"EmptyBaselineWindow");
-    if (p.seconds >= 0 && (program.seconds < 0 || p.seconds < program.seconds)) program.seconds = p.seconds;
-    if (e.seconds >= 0 && (empty.seconds < 0 || e.seconds < empty.seconds)) empty.seconds = e.seconds;
-    program.workingSet = p.workingSet;
-    program.modules = p.modules;
-    program.earlyLoaded = p.earlyLoaded;
-    empty.workingSet = e.workingSet;
-    empty.modules = e.modules;
+    keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
+    keep(empty, MeasureStart(BesideThisProgram(L"empty_window.exe"), L"EmptyBaselineWindow"));
+    keep(floor, MeasureStart(BesideThisProgram(L"floor_window.exe"), L"FloorBaselineWindow"));
   }
-  if (program.seconds < 0 || empty.seconds < 0) {
+  if (program.seconds < 0 || empty.seconds < 0 || floor.seconds < 0) {
     std::printf("start: a program did not show its window\n");
     return 1;
   }
+  const auto megabytes = [](const StartFigures& figures) { return static_cast<double>(figures.workingSet) / (1 << 20); };
   std::printf("start to the shown window: %.0f ms against the empty window's %.0f ms: ratio %.2f (goal at most 1.5)\n",
               program.seconds * 1000, empty.seconds * 1000, program.seconds / empty.seconds);
-  std::printf("modules at the shown window: %d against the empty window's %d; loaded before their first use:%s\n",
-              program.modules, empty.modules, program.earlyLoaded.empty() ? " none" : program.earlyLoaded.c_str());
+  std::printf("  the floor (GDI+ started, one 900x600 layered picture presented): %.0f ms, ratio %.2f to the empty "
+              "window; the program against the floor: ratio %.2f\n",
+              floor.seconds * 1000, floor.seconds / empty.seconds, program.seconds / floor.seconds);
+  std::printf("modules at the shown window: %d against the empty window's %d and the floor's %d; loaded before their "
+              "first use:%s\n",
+              program.modules, empty.modules, floor.modules,
+              program.earlyLoaded.empty() ? " none" : program.earlyLoaded.c_str());
   std::printf("working set: %.1f MB against the empty window's %.1f MB: ratio %.2f (goal at most 1.5)\n",
-              static_cast<double>(program.workingSet) / (1 << 20), static_cast<double>(empty.workingSet) / (1 << 20),
-              static_cast<double>(program.workingSet) / static_cast<double>(empty.workingSet));
+              megabytes(program), megabytes(empty), megabytes(program) / megabytes(empty));
+  std::printf("  the floor: %.1f MB, ratio %.2f to the empty window; the program against the floor: ratio %.2f\n",
+              megabytes(floor), megabytes(floor) / megabytes(empty), megabytes(program) / megabytes(floor));
   return 0;
 }

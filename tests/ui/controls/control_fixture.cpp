@@ -30,6 +30,8 @@ HWND ControlTest::CreateForm(bool layered, int width, int height) {
   options.backgroundColor = RGB(20, 30, 60);
   window = form->Create(options);
   MarkShown(true);
+  // The background its first show would draw: a form never shown draws none before.
+  if (window) form->Redraw();
   presenter.calls.clear();
   return window;
 }

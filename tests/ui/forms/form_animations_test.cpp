@@ -105,6 +105,15 @@ class FormAnimationsTest : public test::LibraryTest {
     return window;
   }
 
+  // A hidden form never shown draws nothing: one whose pictures a case reads counts as shown,
+  // and draws once as its first show would.
+  void MarkShown(HWND window) {
+    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    form.Redraw(false, true);
+    ComposeIntoComposite(window);
+    presenter.Clear();
+  }
+
   // The colour the form's picture has inside.
   uint32_t FormPixel(HWND window) {
     const MemoryDc picture = ComposeWindowImage(window);
@@ -338,6 +347,7 @@ TEST(FlipGeometry, BlendsOverWithTheSourcesAlphaAndTheGivenConstant) {
 TEST_F(FormAnimationsTest, TheFlipTurnsTheFaceInTwentyFrames) {
   HWND window = CreateForm(true, kShowNone, false, RECT{100, 100, 500, 400});
   ASSERT_TRUE(window);
+  MarkShown(window);
   const MemoryDc source = ComposeWindowImage(window);
   const uint32_t colour = FormPixel(window);
   ASSERT_EQ(Alpha(colour), 255u);
@@ -534,7 +544,7 @@ TEST_F(FormAnimationsTest, PlayShowAnimationFadesInByDefaultAndPresentsAtOnceFor
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind.value_or(-1));
-    CreateForm(true);
+    MarkShown(CreateForm(true));
     form.PlayShowAnimation(row.kind);
     const std::vector<Call> frames = Frames();
     ASSERT_EQ(frames.size(), row.frames);
@@ -553,7 +563,7 @@ TEST_F(FormAnimationsTest, PlayShowAnimationFadesInByDefaultAndPresentsAtOnceFor
   }
 
   // The own operation: without an argument it fades in, with 0 it presents at once.
-  CreateForm(true);
+  MarkShown(CreateForm(true));
   form.CallOwnOperation(16, {});
   EXPECT_EQ(Frames().size(), 10u);
   presenter.Clear();

@@ -110,6 +110,15 @@ class FormBackgroundTest : public test::LibraryTest {
     return window;
   }
 
+  // A hidden form never shown draws nothing: one whose pictures a test reads counts as shown,
+  // and draws once as its first show would.
+  void MarkShown(HWND window) {
+    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    form->Redraw(false, true);
+    ComposeIntoComposite(window);
+    presenter.Clear();
+  }
+
   // One cross-fade tick, as the timer would deliver it.
   void Tick(HWND window) { SendMessageW(window, WM_TIMER, kCrossFadeTimerId, 0); }
 
@@ -138,6 +147,7 @@ class FormBackgroundTest : public test::LibraryTest {
 
 TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
   HWND window = Make(true);
+  MarkShown(window);
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
 
@@ -174,6 +184,7 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
 
 TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) {
   HWND window = Make(true);
+  MarkShown(window);
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
   for (int step = 1; step <= 3; ++step) Tick(window);
@@ -197,6 +208,7 @@ TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) 
 TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
   SetWindowTimerRoutineForTesting(RefusedTimer);
   HWND window = Make(false);
+  MarkShown(window);
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
 
@@ -213,7 +225,7 @@ TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
 // ---- What SetBackground changes and whom it tells ----
 
 TEST_F(FormBackgroundTest, OnlyWhatIsGivenChanges) {
-  Make(true);
+  MarkShown(Make(true));
   const ByteSet image = test::MakeSolidPng(8, 8, 0xFF336699);
   BackgroundChange first;
   first.alpha = 200;
@@ -238,6 +250,7 @@ TEST_F(FormBackgroundTest, OnlyWhatIsGivenChanges) {
 TEST_F(FormBackgroundTest, EmbeddedChildrenHearOfTheChangeOnlyFromAFormThatIsNotLayered) {
   for (const bool layered : {false, true}) {
     HWND window = Make(layered);
+    MarkShown(window);
     int told = 0;
     test::TestWindow child(20, 20, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
       if (message == private_message::kBackgroundChanged) ++told;
@@ -325,7 +338,7 @@ TEST_F(FormBackgroundTest, AnImageWithGuideMarksIsDrawnSliced) {
 // ---- Image layers ----
 
 TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
-  Make(true);
+  MarkShown(Make(true));
   const ByteSet image = test::MakeSolidPng(6, 6, 0xFF00FF00);
   EXPECT_EQ(form->AddImageLayer(image, 5, 6), 1);
   MemoryDc source = CreateMemoryDc(RECT{0, 0, 10, 10});
@@ -386,6 +399,7 @@ TEST_F(FormBackgroundTest, LayerOffsetAndFadeOperationsAreReachableByTheirNumber
 
 TEST_F(FormBackgroundTest, BrushFlattenModeReadsSetsAndRefusesAnUnregisteredWindow) {
   HWND window = Make(true);
+  MarkShown(window);
   EXPECT_EQ(form->Background().BrushFlattenMode(), 0);
   EXPECT_EQ(form->Background().BrushFlattenMode(nullptr, 2), 2);
   EXPECT_EQ(RegistryEntryOf(window)->brushFlattenMode, 2);
@@ -474,6 +488,7 @@ TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlph
       options.captionShown = false;
       options.backgroundAlpha = 230;
       HWND window = Make(true, RGB(200, 120, 40), options);
+      MarkShown(window);
       form->Frame().SetBorderAlpha(c.lineAlpha);
       form->Background().KeepGroundAtFullAlpha(true);
       // Controls over the ground: a half-transparent one across a rounded corner, an opaque one.
@@ -531,6 +546,7 @@ TEST_F(FormBackgroundTest, ACrossFadeOfAKeptGroundShowsTheFramesOfOnePaintedAtIt
     options.captionShown = false;
     options.backgroundAlpha = 120;
     HWND window = Make(true, kRedColor, options);
+    MarkShown(window);
     form->Background().KeepGroundAtFullAlpha(kept);
     form->Redraw(false, false);
     presenter.Clear();

@@ -90,7 +90,13 @@ class FormCaptionTest : public test::LibraryTest {
     options.title = title;
     options.captionShown = shown;
     forms.push_back(std::make_unique<CaptionForm>());
-    return forms.back()->Create(options) ? forms.back().get() : nullptr;
+    HWND window = forms.back()->Create(options);
+    if (!window) return nullptr;
+    // Its pictures are read, and a hidden form never shown draws nothing: it counts as shown,
+    // and draws once as its first show would.
+    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    forms.back()->Redraw(false, true);
+    return forms.back().get();
   }
 
   // Presents of the form's window.
@@ -246,7 +252,11 @@ TEST_F(FormCaptionTest, ShorterTitleThroughTheFormsOwnRedrawLeavesNoGhost) {
   options.title = "一个长得多的标题 Long Title";
   options.backgroundColor = 0x604020;
   options.captionIcon = icon;
-  ASSERT_NE(form.Create(options), nullptr);
+  HWND window = form.Create(options);
+  ASSERT_NE(window, nullptr);
+  // Its cache is read, and a hidden form never shown draws nothing: it counts as shown.
+  SetNumberProperty(window, kFirstShowDoneProperty, 1);
+  form.Redraw(false, true);
   const RECT longRect = form.Caption().state().textRect;
 
   form.Text("短");

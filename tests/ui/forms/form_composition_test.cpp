@@ -110,6 +110,12 @@ class FormCompositionTest : public test::LibraryTest {
     options.captionShown = false;
     return formObject->Create(options);
   }
+  // A hidden form never shown draws nothing: one whose pictures a test reads counts as shown.
+  static void MarkShown(HWND window) { SetNumberProperty(window, kFirstShowDoneProperty, 1); }
+  // Visible as at its first paint, without the show's own handling: its first show still to come.
+  static void MakeVisibleQuietly(HWND window) {
+    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_VISIBLE);
+  }
 
   // A windowless component whose surface is one colour (over its glow frame, when it has one).
   struct Patch {
@@ -142,6 +148,7 @@ class FormCompositionTest : public test::LibraryTest {
 
 TEST_F(FormCompositionTest, DrawsTheBackgroundThenTheZOrderThenTheTopLayerAndStoresTheComposite) {
   HWND window = Create();
+  MarkShown(window);
   form().Redraw(false, false);
   const int red = AddPatch({10, 10, 50, 50}, kRed);
   const int green = AddPatch({30, 30, 70, 70}, kGreen);
@@ -169,6 +176,7 @@ TEST_F(FormCompositionTest, DrawsTheBackgroundThenTheZOrderThenTheTopLayerAndSto
 
 TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
   HWND window = Create();
+  MarkShown(window);
   form().Redraw(false, false);
   const int hidden = AddPatch({0, 0, 20, 20}, kRed);
   const int bare = AddPatch({20, 0, 40, 20}, kGreen);
@@ -184,6 +192,7 @@ TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
 
 TEST_F(FormCompositionTest, DrawsPartsPastTheLeftAndTopEdgeFromTheEdgeAndCutsAtTheRightAndBottom) {
   HWND window = Create();
+  MarkShown(window);
   form().Redraw(false, false);
   // Every surface pixel tells where it lies in the surface.
   auto mark = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x << 8) | static_cast<uint32_t>(y); };
@@ -205,6 +214,7 @@ TEST_F(FormCompositionTest, DrawsPartsPastTheLeftAndTopEdgeFromTheEdgeAndCutsAtT
 
 TEST_F(FormCompositionTest, PlacesAGlowingSurfaceAtTheRectanglesCorner) {
   HWND window = Create();
+  MarkShown(window);
   form().Redraw(false, false);
   const int glow = 3;
   const int index = AddPatch({20, 20, 40, 30}, kGreen, glow);
@@ -271,6 +281,7 @@ TEST_F(FormCompositionTest, APartialCompositionChangesNothingOutsideItsArea) {
 
 TEST_F(FormCompositionTest, APartialCompositionWithoutACompositeLeavesTheOutsideEmpty) {
   HWND window = Create();
+  MarkShown(window);
   form().Redraw(false, false);
   ComposeOptions options;
   options.rect = RECT{10, 10, 20, 20};
@@ -325,6 +336,7 @@ TEST_F(FormCompositionTest, ALayeredFormComposesItsEmbeddedWindowsAndRenewsTheir
 
 TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
   HWND window = Create(false);
+  MarkShown(window);
   ShowWindow(window, SW_SHOWNOACTIVATE);  // a hidden window keeps no update region
   form().SetFirstShowPending(false);
   form().SetPaintPending(false);
@@ -344,6 +356,7 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
 
 TEST_F(FormCompositionTest, RefreshPresentOnlyOfALayeredFormPresentsWithoutRebuilding) {
   HWND window = Create(true);
+  MakeVisibleQuietly(window);
   form().Redraw(false, false);
   AddPatch({0, 0, 10, 10}, kRed);
   const HDC cache = form().GetBackgroundCacheDC();
@@ -365,6 +378,7 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfALayeredFormPresentsWithoutRebui
 
 TEST_F(FormCompositionTest, ARebuildingRefreshPresentsALayeredFormWithItsControlsRepaintedAndCopiesAPlainOne) {
   HWND window = Create(true);
+  MakeVisibleQuietly(window);
   PaintCounter control;
   control.Attach(window, RECT{0, 0, 10, 10});
   form().backgroundColor = kGreen;
@@ -406,6 +420,7 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HWND window = Create(c.layered);
+    MarkShown(window);
     form().Redraw(false, false);
     form().SetFirstShowPending(false);
     if (c.dialogFrame) SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_DLGFRAME);
@@ -429,6 +444,7 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
 
 TEST_F(FormCompositionTest, TheFirstPaintRebuildsRepaintsTheControlsPresentsAndEndsTheFirstShow) {
   HWND window = Create(true);
+  MakeVisibleQuietly(window);
   ASSERT_TRUE(form().Painting().IsFirstShowPending());
   PaintCounter control;
   control.Attach(window, RECT{0, 0, 10, 10});
@@ -446,6 +462,7 @@ TEST_F(FormCompositionTest, TheFirstPaintRebuildsRepaintsTheControlsPresentsAndE
 
 TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndPlaysIt) {
   HWND window = Create(true);
+  MakeVisibleQuietly(window);
   form().SetShowAnimation(kShowFadeIn);
   form().backgroundColor = kGreen;
   form().Painting().OnPaint(window, nullptr);
@@ -464,6 +481,7 @@ TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheC
   for (bool layered : {true, false}) {
     SCOPED_TRACE(layered);
     HWND window = Create(layered);
+    MakeVisibleQuietly(window);
     form().Redraw(false, false);
     AddPatch({0, 0, 10, 10}, kRed);
     presenter.Clear();
@@ -511,6 +529,7 @@ TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLa
 
 TEST_F(FormCompositionTest, UpdateLayeredFromCachePresentsTheCacheOnlyWithTheStyleFlag) {
   HWND window = Create(true);
+  MarkShown(window);
   form().Redraw(false, false);
   form().Painting().UpdateLayeredFromCache(RECT{});
   EXPECT_TRUE(presenter.Presents().empty());
@@ -542,6 +561,7 @@ TEST_F(FormCompositionTest, ModifyWindowLongAnswersWhetherTheValueChanged) {
 
 TEST_F(FormCompositionTest, PixelQueriesReadTheCompositeWithItsAlpha) {
   HWND window = Create(false);
+  MarkShown(window);
   form().Redraw(false, false);
   EXPECT_EQ(form().Painting().IsCompositePixelEmpty(0, 0), 0);  // no composite yet
   AddPatch({0, 0, 10, 10}, 0xFF000000);             // opaque black is not empty
@@ -557,6 +577,7 @@ TEST_F(FormCompositionTest, PixelQueriesReadTheCompositeWithItsAlpha) {
 
 TEST_F(FormCompositionTest, PixelColourOfALayeredFormRenewsTheComposite) {
   HWND window = Create(true);
+  MarkShown(window);
   form().Redraw(false, false);
   ComposeWindowImage(window);
   AddPatch({0, 0, 10, 10}, kRed);
@@ -571,6 +592,7 @@ TEST_F(FormCompositionTest, PixelColourOfALayeredFormRenewsTheComposite) {
 
 TEST_F(FormCompositionTest, PlainFormsAnswerPixelColoursFromTheStoredComposite) {
   HWND window = Create(false);
+  MarkShown(window);
   form().Redraw(false, false);
   ComposeWindowImage(window);
   AddPatch({0, 0, 10, 10}, kRed);
@@ -589,7 +611,7 @@ TEST_F(FormCompositionTest, CopyDCToCompositeWritesOverTheWholeWindow) {
 }
 
 TEST_F(FormCompositionTest, SnapshotIsABitmapOfTheWindowScaledWhenAsked) {
-  Create(true);
+  MarkShown(Create(true));
   form().Redraw(false, false);
   AddPatch({kWidth / 2, 0, kWidth, kHeight}, kRed);
 

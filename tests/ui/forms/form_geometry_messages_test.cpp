@@ -178,10 +178,11 @@ TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackground) {
   ASSERT_NE(window, nullptr);
 
   ShowWindow(window, SW_SHOWNA);
-  EXPECT_EQ(form.skinPaints, 1) << "rebuilt for the show";
+  EXPECT_EQ(form.skinPaints, 0) << "never shown before: its first show's paint builds it";
   EXPECT_TRUE(form.Painting().IsPaintPending());
   EXPECT_TRUE(presenter.Presents().empty()) << "not yet presented";
   test::PumpMessagesFor(20);
+  EXPECT_EQ(form.skinPaints, 1) << "built once for the first show";
   EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered), 1u)
       << "a layered form presents on the WM_PAINT it posts";
   EXPECT_FALSE(form.Painting().IsPaintPending());
@@ -191,6 +192,45 @@ TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackground) {
   EXPECT_EQ(ReadOwnProperty(window, kBackgroundCacheProperty), 0);
   EXPECT_FALSE(form.GetBackgroundCacheDC());
   EXPECT_EQ(form.skinPaints, paints) << "hiding rebuilds nothing";
+
+  presenter.Clear();
+  ShowWindow(window, SW_SHOWNA);
+  EXPECT_EQ(form.skinPaints, paints + 1) << "rebuilt for a later show";
+  EXPECT_TRUE(presenter.Presents().empty()) << "not yet presented";
+  test::PumpMessagesFor(20);
+  EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered), 1u);
+}
+
+// A top-level form hidden since it was made draws, composes and presents nothing, whatever
+// asks; its first show draws it once.
+TEST_F(FormGeometryTest, AFormNeverShownDrawsNothingUntilItsFirstShowDrawsItOnce) {
+  for (bool layered : {true, false}) {
+    SCOPED_TRACE(layered ? "layered" : "plain");
+    CountingForm hidden;
+    HWND window = CreateFormOn(hidden, false, layered);
+    ASSERT_NE(window, nullptr);
+    hidden.Redraw(true, true);
+    hidden.Refresh();
+    BackgroundChange ground;
+    ground.color = RGB(0, 200, 0);
+    hidden.SetBackground(ground);
+    MoveWindow(window, 100, 100, 320, 220, TRUE);
+    test::PumpMessagesFor(20);
+    EXPECT_EQ(hidden.skinPaints, 0);
+    EXPECT_TRUE(presenter.Presents().empty());
+    EXPECT_FALSE(hidden.GetBackgroundCacheDC());
+    EXPECT_NE(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
+
+    ShowWindow(window, SW_SHOWNA);
+    test::PumpUntil([&] { return !hidden.Painting().IsFirstShowPending(); }, 2000);
+    test::PumpMessagesFor(20);
+    EXPECT_EQ(hidden.skinPaints, 1);
+    EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
+    if (layered) EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered), 1u);
+    else EXPECT_FALSE(presenter.Presents().empty());
+    DestroyWindow(window);
+    presenter.Clear();
+  }
 }
 
 // ---- Painting ----
@@ -364,6 +404,8 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
     CountingForm anchored;
     HWND window = CreateFormOn(anchored, false, true);
     ASSERT_NE(window, nullptr) << c.name;
+    // Its presents are counted, and a hidden form never shown presents nothing.
+    SetNumberProperty(window, kFirstShowDoneProperty, 1);
     AnchoredComponent component;
     const int index = component.Register(window, c.rect);
     ASSERT_GT(index, 0) << c.name;

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/shell/threads.h"
+#include "app/shell/window_properties.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/image_samples.h"
+#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -189,6 +191,8 @@ SIZE CacheSize(const SkinForm& form) {
 // size after a change, and a size beyond the virtual screen is not taken, whoever sends it.
 TEST_F(FormOutsideMessages, AForgedPositionChangeSizesNoCache) {
   ASSERT_TRUE(CreateForm());
+  // Its cache is read: it counts as shown, since a hidden form never shown draws nothing.
+  SetNumberProperty(window, kFirstShowDoneProperty, 1);
   form->Redraw(false, true);
   ASSERT_EQ(CacheSize(*form).cx, kWidth);
   const int screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);

@@ -102,7 +102,10 @@ class FormRenderingTest : public test::LibraryTest {
     options.width = 240;
     options.height = 160;
     options.layered = layered;
-    return form.Create(options);
+    HWND window = form.Create(options);
+    // Its pictures are read, and a hidden form never shown draws nothing: it counts as shown.
+    if (window) SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    return window;
   }
   ComponentRecord* Record(int index) { return RegistryEntryOf(form.WindowHandle())->Component(index); }
 

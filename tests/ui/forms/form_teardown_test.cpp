@@ -170,6 +170,8 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   form.crossFade().source = CreateMemoryDc(small);
   form.background().image = CreateMemoryDc(small);
   form.pictures().composite = CreateMemoryDc(small);
+  // A hidden form never shown has drawn no background yet.
+  form.pictures().backgroundCache = CreateMemoryDc(small);
   form.caption().background = CreateMemoryDc(small);
   UiElement component;
   ComponentRegistration registration = AddComponent(window, component, 0, 16, RECT{1, 2, 3, 4});

@@ -138,7 +138,7 @@ TEST_F(SkinFormTest, ArgumentDefaultsAndCaptionFontAfterCreation) {
   EXPECT_EQ(caption.fontSize, 13);
   EXPECT_TRUE(caption.glow);
   EXPECT_EQ(caption.glowColor, 0x808080u);
-  EXPECT_NE(form.GetBackgroundCacheDC(), nullptr);  // the first redraw built the cache
+  EXPECT_EQ(form.GetBackgroundCacheDC(), nullptr);  // hidden and never shown: nothing drawn yet
 
   FormCreateOptions given = Hidden();
   given.captionHeight = 30;
