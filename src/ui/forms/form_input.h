@@ -171,6 +171,8 @@ class FormInput final : public ComponentHost {
  private:
   friend struct FormTestAccess;
 
+  // The one place where the form's window takes the keyboard focus.
+  void SetFocus(HWND window);
   void SendToFocused(const FormMessage& m);
   void SetComponentVisualState(int component, int state);
   // Double clicks and right buttons: to the hot component, then its event or the form's.
