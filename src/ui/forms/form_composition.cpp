@@ -1,6 +1,7 @@
 #include "ui/forms/form_composition.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -235,6 +236,36 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 }
 
 }  // namespace
+
+void DrawHostBackgrounds(HWND window, HDC dc) {
+  // The parent chain only: a top-level window's owner is no backdrop.
+  std::vector<HWND> ancestors;
+  HWND desktop = GetDesktopWindow();
+  for (HWND parent = GetAncestor(window, GA_PARENT); parent && parent != desktop;
+       parent = GetAncestor(parent, GA_PARENT))
+    ancestors.push_back(parent);
+  std::reverse(ancestors.begin(), ancestors.end());
+
+  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
+  for (HWND ancestor : ancestors) {
+    const RECT placed = GetWindowRectRelativeTo(window, ancestor);
+    const RECT visible = VisibleRectInAncestor(window, ancestor);
+    const int x = placed.left < 0 ? -placed.left : 0;
+    const int y = placed.top < 0 ? -placed.top : 0;
+    const int width = RectWidth(visible);
+    const int height = RectHeight(visible);
+    auto blend = [&](HDC source, int alpha) {
+      if (source) AlphaBlendPerPixel(dc, x, y, width, height, source, visible.left, visible.top, width, height, alpha);
+    };
+    HDC cache = ReadDcProperty(ancestor, kBackgroundCacheProperty);
+    if (const ComposeOptions fade = CrossFadeOptionsOf(ancestor); ancestor == embeddingParent && fade.alpha) {
+      blend(fade.crossFadeSource, 255);
+      blend(cache, *fade.alpha == 0 ? 255 : *fade.alpha);
+    } else {
+      blend(cache, 255);
+    }
+  }
+}
 
 ComposeOptions CrossFadeOptions(const CrossFadeView& fade) {
   ComposeOptions options;

@@ -370,3 +370,19 @@ int SkinForm::FindFreeBoundWindowSlot(HWND owner) {
     if (entry->boundWindows[i].free) return static_cast<int>(i + 1);
   return 0;
 }
+
+void SkinForm::RefreshRequest(bool rebuild, bool replace) {
+  if (replace) MoveAndResize();
+  Refresh(rebuild);
+}
+
+intptr_t SkinForm::DefaultProcessing(const FormMessage& m) {
+  if (kept_.className.empty()) {
+    // A taken-over window keeps its own procedure. Teardown takes the property away before
+    // the last message gets here; the procedure still has it.
+    auto procedure = reinterpret_cast<WNDPROC>(ReadOwnProperty(m.window, kFormProcedureProperty));
+    if (!procedure && m.message == WM_NCDESTROY) procedure = kept_.previousWindowProc;
+    if (procedure) return CallWindowProcW(procedure, m.window, m.message, m.wParam, m.lParam);
+  }
+  return DefWindowProcW(m.window, m.message, m.wParam, m.lParam);
+}
