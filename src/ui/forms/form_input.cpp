@@ -121,8 +121,6 @@ void FormInput::RepaintFromCache() { form_.Painting().PresentAgain(); }
 
 void FormInput::Refresh(bool rebuild, bool replace) { form_.RefreshRequest(rebuild, replace); }
 
-CrossFadeView FormInput::CrossFade() const { return form_.Background().CrossFadeNow(); }
-
 void FormInput::ApplyShadowStyle() {
   if (HWND window = form_.WindowHandle()) form_.Frame().ApplyShadowStyle(window);
 }
