@@ -114,7 +114,7 @@ class FormBackground {
   // again. Any other ground is painted at its alpha as before.
   void KeepGroundAtFullAlpha(bool keep) { kept_.keepGroundAtFullAlpha = keep; }
   // The alpha the background cache is composed with: 255 unless it holds the ground at full alpha.
-  int CacheAlpha() const { return state_.groundAtFullAlpha ? std::clamp(state_.alpha, 0, 255) : 255; }
+  int CacheAlpha() const;
 
   // ---- Cross-fade: ten steps of the new background over the old one, one per timer tick ----
   // Starts the cross-fade timer from the background kept in the cross-fade's source; when no
@@ -126,9 +126,7 @@ class FormBackground {
   // Clears the three cross-fade properties, stops the timer and lets the old background go.
   void EndBackgroundCrossFade();
   HDC CrossFadeSourceDc() const { return state_.crossFade.source.Dc(); }
-  CrossFadeView CrossFadeNow() const {
-    return {state_.crossFade.running, state_.crossFade.source.Dc(), state_.crossFade.shownAlpha};
-  }
+  CrossFadeView CrossFadeNow() const;
   // The window goes: its timer stops and both pictures are released.
   void StopCrossFade(HWND window);
 

@@ -1,6 +1,7 @@
 #include "ui/forms/form_composition.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -31,13 +32,6 @@ HDC CompositeOf(HWND window) {
 
 void PublishComposite(HWND window, const MemoryDc& composite) {
   SetNumberProperty(window, kCompositeProperty, reinterpret_cast<intptr_t>(composite.Dc()));
-}
-
-SIZE PictureSize(HDC dc) {
-  BITMAP bitmap{};
-  HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
-  if (!selected || !GetObjectW(selected, sizeof bitmap, &bitmap)) return SIZE{0, 0};
-  return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
 // Blends at most w x h of the source from (sourceX, sourceY) to (x, y), unstretched. GDI
@@ -218,23 +212,44 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
     SelectClipRgn(dc, nullptr);
   }
 }
-
-
-// An embedded form presents by itself in a host of another library instance or a host
-// outside any library; a host of this library presents it.
-bool PresentsItself(HWND host) {
-  return ReadOwnProperty(host, kForeignHostIndexProperty) > 0 ||
-         (ReadOwnProperty(host, kForeignHostIndexProperty) == 0 && RegistryIndexOf(host) == 0);
-}
-
-int ReadPixel(const MemoryDc& picture, int x, int y) {
-  if (!picture.Bits() || x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return -1;
-  GdiFlush();
-  const uint32_t pixel = picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + x];
-  return static_cast<int>(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
-}
-
 }  // namespace
+
+SIZE PictureSize(HDC dc) {
+  BITMAP bitmap{};
+  HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
+  if (!selected || !GetObjectW(selected, sizeof bitmap, &bitmap)) return SIZE{0, 0};
+  return SIZE{bitmap.bmWidth, bitmap.bmHeight};
+}
+
+void DrawHostBackgrounds(HWND window, HDC dc) {
+  // The parent chain only: a top-level window's owner is no backdrop.
+  std::vector<HWND> ancestors;
+  HWND desktop = GetDesktopWindow();
+  for (HWND parent = GetAncestor(window, GA_PARENT); parent && parent != desktop;
+       parent = GetAncestor(parent, GA_PARENT))
+    ancestors.push_back(parent);
+  std::reverse(ancestors.begin(), ancestors.end());
+
+  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
+  for (HWND ancestor : ancestors) {
+    const RECT placed = GetWindowRectRelativeTo(window, ancestor);
+    const RECT visible = VisibleRectInAncestor(window, ancestor);
+    const int x = placed.left < 0 ? -placed.left : 0;
+    const int y = placed.top < 0 ? -placed.top : 0;
+    const int width = RectWidth(visible);
+    const int height = RectHeight(visible);
+    auto blend = [&](HDC source, int alpha) {
+      if (source) AlphaBlendPerPixel(dc, x, y, width, height, source, visible.left, visible.top, width, height, alpha);
+    };
+    HDC cache = ReadDcProperty(ancestor, kBackgroundCacheProperty);
+    if (const ComposeOptions fade = CrossFadeOptionsOf(ancestor); ancestor == embeddingParent && fade.alpha) {
+      blend(fade.crossFadeSource, 255);
+      blend(cache, *fade.alpha == 0 ? 255 : *fade.alpha);
+    } else {
+      blend(cache, 255);
+    }
+  }
+}
 
 ComposeOptions CrossFadeOptions(const CrossFadeView& fade) {
   ComposeOptions options;
@@ -283,211 +298,4 @@ MemoryDc ComposeWindowImage(HWND window, const ComposeOptions& options) {
     BitBlt(picture.Dc(), 0, 0, picture.Width(), picture.Height(), shown, 0, 0, SRCCOPY);
   ComposeInto(plan, options, picture);
   return picture;
-}
-
-// ---------------------------------------------------------------------------------------
-// The form's presenting, layered mode and picture
-
-void FormPainting::Refresh(std::optional<bool> rebuild) {
-  HWND window = form_.WindowHandle();
-  if (!window) return;
-  // Hidden since it was made: its first show composes and presents it.
-  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window) &&
-      ReadOwnProperty(window, kFirstShowDoneProperty) != 1)
-    return;
-  const bool presentOnly = rebuild.has_value() && !*rebuild;
-  const bool layered = IsPresentedLayered(window);
-  if (layered) {
-    if (!presentOnly) Redraw(false, true);
-    if (HDC composed = ComposeIntoComposite(window)) {
-      CurrentFormPresenter().PresentLayered(window, composed);
-      DropPendingPresent();
-    }
-  } else if (presentOnly) {
-    state_.paintPending = true;
-    InvalidateRect(window, nullptr, FALSE);
-  } else {
-    Redraw(true, form_.IsEmbedded());
-  }
-  if (!state_.firstShowPending || form_.Animations().ShowKind() != kShowNone) return;
-  SetNumberProperty(window, kFirstShowDoneProperty, 1);
-  state_.firstShowPending = false;
-  if (layered) return;
-  // The window itself has not been painted yet: its WM_PAINT does that.
-  state_.paintPending = true;
-  InvalidateRect(window, nullptr, FALSE);
-}
-
-void FormPainting::RepaintFromCache(HWND window) {
-  const bool embedded = form_.IsEmbedded();
-  if (embedded && IsPresentedLayered(form_.Owner())) {
-    HWND host = form_.Owner();
-    if (HDC composed = ComposeIntoComposite(host, CrossFadeOptionsOf(host)))
-      CurrentFormPresenter().PresentLayered(host, composed);
-    return;
-  }
-  if (!embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
-  HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
-  if (!composed) return;
-  if (!embedded && IsPresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, composed);
-    DropPendingPresent();
-    return;
-  }
-  const FormPlacement& placement = form_.Placement();
-  CurrentFormPresenter().CopyToWindow(window, composed, placement.WindowWidth(), placement.WindowHeight(), false);
-}
-
-void FormPainting::OnPaint(HWND window, HDC) {
-  const bool embedded = form_.IsEmbedded();
-  HWND owner = form_.Owner();
-  if (state_.firstShowPending) {
-    if (embedded) {
-      Redraw(PresentsItself(owner), true);
-    } else {
-      const int animation = form_.Animations().ShowKind();
-      if (animation >= 1 && ReadOwnProperty(window, kShowAnimationStartedProperty) == 0) {
-        SetNumberProperty(window, kShowAnimationStartedProperty, 1);
-        Redraw(false, true);
-        form_.Animations().PlayShowAnimation(animation);
-        // A window destroyed while it was being shown leaves nothing to finish.
-        if (!IsWindow(window)) return;
-      } else {
-        Redraw(true, true);
-      }
-      FollowOwnerWithShadow(window, 0, 1);
-    }
-    state_.firstShowPending = false;
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
-    return;
-  }
-  if (embedded) {
-    if (PresentsItself(owner)) {
-      Redraw(true, false);
-      return;
-    }
-    if (ReadOwnProperty(owner, kFirstShowDoneProperty) != 1) return;
-  }
-  HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
-  if (!composed) return;
-  if (IsPresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, composed);
-    DropPendingPresent();
-  } else if (HasDialogFrame(window)) {
-    Refresh();
-  } else {
-    CurrentFormPresenter().CopyToWindow(window, composed, form_.Placement().WindowWidth(),
-                                        form_.Placement().WindowHeight(), false);
-  }
-}
-
-void FormPainting::CopyDCToComposite(HDC dc) {
-  RECT area{};
-  GetClientRect(form_.WindowHandle(), &area);
-  const FormPlacement& placement = form_.Placement();
-  if (placement.WindowWidth() != 0 && placement.WindowHeight() != 0) {
-    area.right = placement.WindowWidth();
-    area.bottom = placement.WindowHeight();
-  }
-  HDC composite = state_.composite.Dc();
-  if (!composite || !dc) return;
-  BitBlt(composite, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
-         SRCCOPY);
-}
-
-void FormPainting::SetLayeredMode(bool layered) {
-  HWND window = form_.WindowHandle();
-  if (layered) MakeWindowLayered(window, false);
-  else ClearLayeredStyle(window);
-  SetNumberProperty(window, kLayeredFormProperty, layered ? 1 : 0);
-  state_.layered = layered;
-  form_.Caption().LayoutCaptionText();
-  form_.Background().ApplyWindowRegion();
-  form_.CaptionButtons().PlaceCaptionButtonBar(form_.Width());
-  Refresh();
-}
-
-bool FormPainting::SetLayered(HWND window, std::optional<bool> layered, bool redraw) {
-  if (layered) {
-    HWND target = window ? window : form_.WindowHandle();
-    const LONG_PTR bit = WS_EX_LAYERED;
-    ModifyWindowLong(target, GWL_EXSTYLE, *layered ? 0 : bit, *layered ? bit : 0);
-    kept_.layeredStyleFlag = *layered;
-  }
-  if (window) {
-    InvalidateRect(window, nullptr, TRUE);
-    if (redraw) {
-      UpdateWindow(window);
-      Refresh();
-    }
-  } else if (redraw) {
-    RECT bounds{};
-    GetWindowRect(form_.WindowHandle(), &bounds);
-    UpdateLayeredFromCache(RECT{0, 0, bounds.right, bounds.bottom});
-  }
-  return kept_.layeredStyleFlag;
-}
-
-void FormPainting::UpdateLayeredFromCache(const RECT&) {
-  // Without the style flag the window shows no layered picture that the cache could renew.
-  RECT bounds{};
-  HWND window = form_.WindowHandle();
-  if (!kept_.layeredStyleFlag || !state_.backgroundCache || !GetWindowRect(window, &bounds)) return;
-  CurrentFormPresenter().PresentLayeredAt(window, state_.backgroundCache.Dc(), POINT{bounds.left, bounds.top},
-                                          SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top},
-                                          form_.Background().state().alpha & 0xFF);
-}
-
-int FormPainting::ModifyWindowLong(HWND window, int index, LONG_PTR removeBits, LONG_PTR addBits, UINT swpFlags) {
-  const LONG_PTR old = GetWindowLongPtrW(window, index);
-  const LONG_PTR changed = (old & ~removeBits) | addBits;
-  if (changed == old) return 0;
-  SetWindowLongPtrW(window, index, changed);
-  if (swpFlags != 0)
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
-  return 1;
-}
-
-int FormPainting::IsCompositePixelEmpty(int x, int y) {
-  const MemoryDc& composite = state_.composite;
-  if (!composite.Bits() || x < 0 || y < 0 || x >= composite.Width() || y >= composite.Height()) return 0;
-  GdiFlush();
-  return composite.Bits()[static_cast<size_t>(composite.Height() - 1 - y) * composite.Width() + x] == 0 ? 1 : 0;
-}
-
-int FormPainting::GetCompositePixelColor(int x, int y) {
-  if (!ComponentRegistry->Entry(form_.RegistryIndex())) return -1;
-  if (form_.IsEmbedded()) {
-    HWND owner = form_.Owner();
-    if (!IsPresentedLayered(owner)) return ReadPixel(state_.composite, x, y);
-    SkinForm* host = FormOfWindow(owner);
-    if (!host) return ReadPixel(ComposeWindowImage(owner), x, y);
-    ComposeIntoComposite(owner);
-    return ReadPixel(host->Painting().Composite(), x, y);
-  }
-  if (state_.layered) ComposeIntoComposite(form_.WindowHandle());
-  return ReadPixel(state_.composite, x, y);
-}
-
-ByteSet FormPainting::SnapshotToImage(const std::string& format, std::optional<int> width, std::optional<int> height) {
-  const int targetWidth = width.value_or(form_.Placement().WindowWidth());
-  const int targetHeight = height.value_or(form_.Placement().WindowHeight());
-  if (targetWidth < 1 || targetHeight < 1) return {};
-  HDC composed = ComposeIntoComposite(form_.GetHostWindow());
-  if (!composed) return {};
-  const MemoryDc scaled = CreateBitmapDC(targetWidth, targetHeight);
-  if (!scaled.Bits()) return {};
-  const SIZE size = PictureSize(composed);
-  StretchBlt(scaled.Dc(), 0, 0, targetWidth, targetHeight, composed, 0, 0, size.cx, size.cy, SRCCOPY);
-  GdiFlush();
-  // The rows are bottom-up: GDI+ reads the top one last in memory, stepping backwards.
-  const INT stride = -4 * targetWidth;
-  auto* top = reinterpret_cast<BYTE*>(scaled.Bits() + static_cast<size_t>(targetHeight - 1) * targetWidth);
-  Gdiplus::GpBitmap* made = nullptr;
-  if (Gdiplus::DllExports::GdipCreateBitmapFromScan0(targetWidth, targetHeight, stride, PixelFormat32bppRGB, top,
-                                                     &made) != Gdiplus::Ok)
-    return {};
-  const OwnedGdipBitmap bitmap(made);
-  return EncodeImage(bitmap.get(), format.empty() ? std::string_view(kBmpFormatText) : std::string_view(format));
 }

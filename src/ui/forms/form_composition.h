@@ -22,6 +22,14 @@ struct ComposeOptions {
 ComposeOptions CrossFadeOptions(const CrossFadeView& fade);
 ComposeOptions CrossFadeOptionsOf(HWND window);
 
+// The size of the bitmap selected into the DC; 0 x 0 when there is none.
+SIZE PictureSize(HDC dc);
+
+// An embedded window's backdrop: the background caches of its ancestors, outermost first,
+// each blended where the window lies over it (a running cross-fade of the embedding parent
+// included).
+void DrawHostBackgrounds(HWND window, HDC dc);
+
 // Renews the window's stored composite ("Fcsx_gycj") in place, whole or only the area asked
 // for, and answers it; the form keeps it, so presenting it allocates nothing. Null for a
 // window without a form object, which keeps no composite.

@@ -34,6 +34,8 @@ POINT CursorPosition() {
 
 }  // namespace
 
+void FormInput::SetFocus(HWND window) { ::SetFocus(window); }
+
 int FormInput::SetFocusedComponent(int component) {
   HWND window = form_.WindowHandle();
   RegistryEntry* entry = RegistryEntryOf(window);
@@ -45,7 +47,7 @@ int FormInput::SetFocusedComponent(int component) {
   // The keys come to the form's window only when it has the keyboard focus; a focus
   // elsewhere in the same window family moves here, one outside it stays.
   HWND focus = GetFocus();
-  if (focus != window && focus && GetAncestor(focus, GA_ROOTOWNER) == window) ::SetFocus(window);
+  if (focus != window && focus && GetAncestor(focus, GA_ROOTOWNER) == window) SetFocus(window);
 
   const int previous = state_.focused;
   // The components' handlers see the new focus already.

@@ -66,7 +66,7 @@ FormAnswer FormInput::OnActivate(const FormMessage& m) {
       CallRoutineWithArgs(*routine, {WindowArg(m.window)});
   } else {
     if (state_.focused > 0) {
-      ::SetFocus(m.window);
+      SetFocus(m.window);
       SendComponentMessage(state_.focused, m.window, WM_SETFOCUS, m.wParam, m.lParam);
     }
     if (const UserRoutine* routine = form_.GetEventHandler(kEventFocusGained))
@@ -79,7 +79,7 @@ FormAnswer FormInput::OnSetFocus(const FormMessage& m) {
   kept_.lastMessage = WM_SETFOCUS;
   SetNumberProperty(form_.WindowHandle(), kPaintStateProperty, kOverrideNormal);
   SetForegroundWindow(m.window);
-  if (GetFocus() != m.window) ::SetFocus(m.window);
+  if (GetFocus() != m.window) SetFocus(m.window);
   SendToFocused(m);
   if (HasGlowEffect(form_.RegistryIndex(), 0)) form_.Refresh();
   return std::nullopt;
@@ -99,7 +99,7 @@ bool FormInput::RequestFocus(int component, bool activate) {
   if (activate) {
     HWND window = form_.WindowHandle();
     SetForegroundWindow(window);
-    ::SetFocus(window);
+    SetFocus(window);
     kept_.pendingFocus = component;
   }
   return true;
@@ -120,8 +120,6 @@ void FormInput::BackgroundChanged() { form_.Painting().MarkPaintPending(); }
 void FormInput::RepaintFromCache() { form_.Painting().PresentAgain(); }
 
 void FormInput::Refresh(bool rebuild, bool replace) { form_.RefreshRequest(rebuild, replace); }
-
-CrossFadeView FormInput::CrossFade() const { return form_.Background().CrossFadeNow(); }
 
 void FormInput::ApplyShadowStyle() {
   if (HWND window = form_.WindowHandle()) form_.Frame().ApplyShadowStyle(window);

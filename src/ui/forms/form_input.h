@@ -59,9 +59,9 @@ class FormInput final : public ComponentHost {
   void Reset() { state_ = {}; }
 
   // ---- ComponentHost ----
-  int FocusedComponent() const override { return state_.focused; }
-  int HotComponent() const override { return state_.hot; }
-  int MouseHolder() const override { return state_.mouseHolder; }
+  int FocusedComponent() const override;
+  int HotComponent() const override;
+  int MouseHolder() const override;
   CrossFadeView CrossFade() const override;
   bool RequestFocus(int component, bool activate) override;
   void DropFocus(int component) override;
@@ -128,8 +128,8 @@ class FormInput final : public ComponentHost {
 
   // ---- Bookkeeping of the window procedure ----
   // The message the form handled last; the mouse rest and the end of a system move read it.
-  void NoteMessage(UINT message) { kept_.lastMessage = message; }
-  UINT LastMessage() const { return kept_.lastMessage; }
+  void NoteMessage(UINT message);
+  UINT LastMessage() const;
   // Any input stops the mouse-rest calls; a message right after a tick does not.
   void StopMouseRestOnInput(const FormMessage& m);
   // The mouse-rest timer of the window stops (the window goes).
@@ -171,6 +171,8 @@ class FormInput final : public ComponentHost {
  private:
   friend struct FormTestAccess;
 
+  // The one place where the form's window takes the keyboard focus.
+  void SetFocus(HWND window);
   void SendToFocused(const FormMessage& m);
   void SetComponentVisualState(int component, int state);
   // Double clicks and right buttons: to the hot component, then its event or the form's.

@@ -105,7 +105,7 @@ intptr_t FormInput::OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, L
     if (GetFocus() != window) state_.focused = 0;
     routine = GetComponentEventHandler(hit, kEventLeftDown);
     const bool focusable = IsFocusableComponent(window, hit);
-    if (focusable) ::SetFocus(window);
+    if (focusable) SetFocus(window);
     if (focusable && hit != state_.focused) {
       const int old = state_.focused;
       state_.focused = hit;

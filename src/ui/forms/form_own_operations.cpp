@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -159,26 +158,9 @@ const SkinForm::OwnOperationRow SkinForm::kOwnOperations[] = {
      }},
 };
 
-const SkinForm::OwnOperationRow* SkinForm::FindOwnOperation(int number) {
-  const auto row = std::find_if(std::begin(kOwnOperations), std::end(kOwnOperations),
-                                [number](const OwnOperationRow& candidate) { return candidate.number == number; });
-  return row == std::end(kOwnOperations) ? nullptr : row;
-}
-
-bool SkinForm::HasOwnOperation(int ownOperation) { return FindOwnOperation(ownOperation) != nullptr; }
+const std::size_t SkinForm::kOwnOperationCount = std::size(kOwnOperations);
 
 intptr_t SkinForm::CallOwnOperation(int ownOperation, const EventArgs& args) {
   const OwnOperationRow* row = FindOwnOperation(ownOperation);
   return row ? row->call(*this, args) : 0;
-}
-
-const MethodThunk& SkinForm::GetOwnMethodThunk(int ownOperation, int argumentCount) {
-  std::deque<CachedMethodThunk>& thunks = binding_.ownMethodThunks;
-  for (const CachedMethodThunk& cached : thunks)
-    if (cached.ownOperation == ownOperation) return cached.thunk;
-  MethodThunk thunk;
-  if (HasOwnOperation(ownOperation))
-    thunk = MethodThunk::Build(this, ElementOperation::OwnOperation, argumentCount, ownOperation);
-  thunks.push_back({ownOperation, std::move(thunk)});
-  return thunks.back().thunk;
 }

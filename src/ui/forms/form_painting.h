@@ -52,7 +52,7 @@ class FormPainting {
   // is composed and presented.
   void Redraw(bool present = false, bool paintComponents = false);
   HDC GetBackgroundCacheDC() const { return state_.backgroundCache.Dc(); }
-  const MemoryDc& BackgroundCache() const { return state_.backgroundCache; }
+  const MemoryDc& BackgroundCache() const;
   // Excludes every in-use, visible top-level component from the DC's clip; the component count.
   int ExcludeComponentsFromClip(HDC dc);
   // Intersects the DC's clip with every top-level component's rectangle; the component count.
@@ -70,8 +70,8 @@ class FormPainting {
   void PresentAgain();
   // Copies the DC over the client area of the stored composite.
   void CopyDCToComposite(HDC dc);
-  const MemoryDc& Composite() const { return state_.composite; }
-  MemoryDc& MutableComposite() { return state_.composite; }
+  const MemoryDc& Composite() const;
+  MemoryDc& MutableComposite();
   // 1 when the composite's pixel is 0 (transparent black).
   int IsCompositePixelEmpty(int x, int y);
   // The colour of the form's picture at the point; -1 without a valid registry index.
@@ -88,7 +88,7 @@ class FormPainting {
   // Composes each pending area and presents their union once.
   void PresentPending();
   // The whole picture was just presented: what was pending went with it.
-  void DropPendingPresent() { state_.pendingPresent.clear(); }
+  void DropPendingPresent();
 
   // ---- Layered presentation ----
   bool IsLayered() const { return state_.layered; }
@@ -103,7 +103,7 @@ class FormPainting {
 
   // ---- When to paint ----
   bool IsPaintPending() const { return state_.paintPending; }
-  void MarkPaintPending() { state_.paintPending = true; }
+  void MarkPaintPending();
   bool IsFirstShowPending() const { return state_.firstShowPending; }
   // A new window has its first show before it.
   void ExpectFirstShow() { state_.firstShowPending = true; }

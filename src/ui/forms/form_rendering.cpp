@@ -14,7 +14,6 @@
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 #include "ui/drawing/visual_state.h"
-#include "ui/forms/form_composition.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
@@ -173,36 +172,6 @@ RECT VisibleRectInAncestor(HWND window, HWND ancestor) {
   GetWindowRect(ancestor, &outer);
   return RECT{own.left < outer.left ? 0 : own.left - outer.left, own.top < outer.top ? 0 : own.top - outer.top,
               std::min(outer.right, own.right) - outer.left, std::min(outer.bottom, own.bottom) - outer.top};
-}
-
-void DrawHostBackgrounds(HWND window, HDC dc) {
-  // The parent chain only: a top-level window's owner is no backdrop.
-  std::vector<HWND> ancestors;
-  HWND desktop = GetDesktopWindow();
-  for (HWND parent = GetAncestor(window, GA_PARENT); parent && parent != desktop;
-       parent = GetAncestor(parent, GA_PARENT))
-    ancestors.push_back(parent);
-  std::reverse(ancestors.begin(), ancestors.end());
-
-  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
-  for (HWND ancestor : ancestors) {
-    const RECT placed = GetWindowRectRelativeTo(window, ancestor);
-    const RECT visible = VisibleRectInAncestor(window, ancestor);
-    const int x = placed.left < 0 ? -placed.left : 0;
-    const int y = placed.top < 0 ? -placed.top : 0;
-    const int width = RectWidth(visible);
-    const int height = RectHeight(visible);
-    auto blend = [&](HDC source, int alpha) {
-      if (source) AlphaBlendPerPixel(dc, x, y, width, height, source, visible.left, visible.top, width, height, alpha);
-    };
-    HDC cache = ReadDcProperty(ancestor, kBackgroundCacheProperty);
-    if (const ComposeOptions fade = CrossFadeOptionsOf(ancestor); ancestor == embeddingParent && fade.alpha) {
-      blend(fade.crossFadeSource, 255);
-      blend(cache, *fade.alpha == 0 ? 255 : *fade.alpha);
-    } else {
-      blend(cache, 255);
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -50,10 +50,6 @@ RECT GetWindowRectRelativeTo(HWND window, HWND reference);
 // the ancestor's top-left corner; a window sticking out left or above starts at 0. For a
 // window wholly outside, right is left of left (or bottom above top).
 RECT VisibleRectInAncestor(HWND window, HWND ancestor = nullptr);
-// An embedded window's backdrop: the background caches of its ancestors, outermost first,
-// each blended where the window lies over it (a running cross-fade of the embedding parent
-// included).
-void DrawHostBackgrounds(HWND window, HDC dc);
 
 struct BitmapDeleter {
   void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }

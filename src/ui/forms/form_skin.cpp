@@ -323,6 +323,8 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
   }
 }
 
+void SkinForm::DrawSkin(GdipCanvas& canvas) { background_.PaintSkin(canvas); }
+
 RECT SkinForm::GetContentRect() const {
   RECT client{};
   if (WindowHandle()) GetClientRect(WindowHandle(), &client);

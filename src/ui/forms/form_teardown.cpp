@@ -1,6 +1,6 @@
 // A form's window going: what the library attached to the window is undone, the owner is
 // told, and the object returns to a state from which it can make a window again. Also the
-// operations on the registry as a whole and the binding of form references.
+// operations on the registry as a whole.
 
 #include <algorithm>
 #include <utility>
@@ -11,7 +11,6 @@
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/visual_state.h"
 #include "ui/forms/form_properties.h"
-#include "ui/forms/form_reference.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -57,11 +56,6 @@ void LeaveHostsEmbeddedList(HWND host, HWND window) {
 void Retire(std::vector<UserRoutine>& retired, UserRoutine& routine) {
   // Moved, not copied: the running call's own object is the one kept.
   if (routine) retired.push_back(std::move(routine));
-}
-
-SkinForm* FormOfRegistryIndex(int index) {
-  RegistryEntry* entry = ComponentRegistry.Exists() ? ComponentRegistry->Entry(index) : nullptr;
-  return entry ? dynamic_cast<SkinForm*>(entry->form) : nullptr;
 }
 
 }  // namespace
@@ -148,31 +142,4 @@ void SkinForm::ListAllComponents(std::vector<int>& ownIndexes, std::vector<int>&
       rects.push_back(record->rect);
     }
   }
-}
-
-SkinForm* FormOfWindow(HWND window) {
-  RegistryEntry* entry = RegistryEntryOf(window);
-  return entry ? dynamic_cast<SkinForm*>(entry->form) : nullptr;
-}
-
-// ---------------------------------------------------------------------------------------
-// Form references
-
-SkinForm* FormReference::BindToWindow(HWND window, int registryIndex) {
-  SkinForm* found = FormOfWindow(window);
-  if (!found) found = FormOfRegistryIndex(registryIndex);
-  if (!found) return nullptr;
-  return std::exchange(form_, found);
-}
-
-SkinForm* FormReference::BindToWindowHandle(HWND window) {
-  SkinForm* found = FormOfWindow(window);
-  if (!found) return nullptr;
-  return std::exchange(form_, found);
-}
-
-int FormReference::AttachObject(SkinForm* form) {
-  if (!form) return 0;
-  form_ = form;
-  return 1;
 }

@@ -135,17 +135,6 @@ intptr_t SkinForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefaultProcessing(formMessage);
 }
 
-intptr_t SkinForm::DefaultProcessing(const FormMessage& m) {
-  if (kept_.className.empty()) {
-    // A taken-over window keeps its own procedure. Teardown takes the property away before
-    // the last message gets here; the procedure still has it.
-    auto procedure = reinterpret_cast<WNDPROC>(ReadOwnProperty(m.window, kFormProcedureProperty));
-    if (!procedure && m.message == WM_NCDESTROY) procedure = kept_.previousWindowProc;
-    if (procedure) return CallWindowProcW(procedure, m.window, m.message, m.wParam, m.lParam);
-  }
-  return DefWindowProcW(m.window, m.message, m.wParam, m.lParam);
-}
-
 // ---- Life of the window ----
 
 FormAnswer SkinForm::OnNullMessage(const FormMessage&) {
@@ -224,11 +213,6 @@ FormAnswer SkinForm::OnUserText(const FormMessage& m) {
 FormAnswer SkinForm::OnRefreshRequest(const FormMessage& m) {
   RefreshRequest(m.wParam == 1, m.lParam == 1);
   return std::nullopt;
-}
-
-void SkinForm::RefreshRequest(bool rebuild, bool replace) {
-  if (replace) MoveAndResize();
-  Refresh(rebuild);
 }
 
 FormAnswer SkinForm::OnDrawHookMessage(const FormMessage& m) {

@@ -4,6 +4,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -145,7 +146,7 @@ class SkinForm : public UiElement {
   }
   void SetBackgroundImageOffset(int x, int y) { background_.SetBackgroundImageOffset(x, y); }
   int GetBackgroundColor() const { return static_cast<int>(background_.Color()); }
-  int GetBackgroundAlpha() const { return background_.Alpha(); }
+  int GetBackgroundAlpha() const;
   int GetBackgroundImageMode() const { return background_.state().imageMode; }
   ByteSet GetBackgroundImageBytes() const { return background_.state().imageBytes; }
   int AddImageLayer(const ByteSet& bytes, int x, int y, std::optional<int> layerWidth = std::nullopt,
@@ -174,12 +175,12 @@ class SkinForm : public UiElement {
   void ResetCaptionButtons(int flags, std::optional<int> style = std::nullopt) {
     captionButtons_.ResetCaptionButtons(flags, style);
   }
-  int GetCaptionButtonFlags() const { return captionButtons_.Flags(); }
+  int GetCaptionButtonFlags() const;
   int GetCaptionButtonStyle() const { return captionButtons_.Style(); }
   void SetCaptionButtonsInert(bool value) { captionButtons_.SetCaptionButtonsInert(value); }
   RECT GetCaptionButtonBarRect() const { return captionButtons_.GetCaptionButtonBarRect(); }
   // Paints the skin into the background cache; a derived form may draw its own.
-  virtual void DrawSkin(GdipCanvas& canvas) { background_.PaintSkin(canvas); }
+  virtual void DrawSkin(GdipCanvas& canvas);
 
   // ---- Painting ----
   void Redraw(bool present = false, bool paintComponents = false) { painting_.Redraw(present, paintComponents); }
@@ -219,10 +220,10 @@ class SkinForm : public UiElement {
 
   // ---- Focus and the mouse ----
   int SetFocusedComponent(int component) { return input_.SetFocusedComponent(component); }
-  int GetFocusedComponent() const { return input_.FocusedComponent(); }
+  int GetFocusedComponent() const;
   int IsComponentFocused(int component) const { return input_.IsComponentFocused(component); }
   void FocusNextComponent() { input_.FocusNextComponent(); }
-  int GetHotComponent() const { return input_.HotComponent(); }
+  int GetHotComponent() const;
   int GetMouseX() const { return input_.GetMouseX(); }
   int GetMouseY() const { return input_.GetMouseY(); }
   void BeginMouseCapture() { input_.BeginMouseCapture(); }
@@ -288,6 +289,7 @@ class SkinForm : public UiElement {
     OwnOperationCall call;
   };
   static const OwnOperationRow kOwnOperations[];
+  static const std::size_t kOwnOperationCount;
   static const OwnOperationRow* FindOwnOperation(int number);
 
   // ---- The window's life ----
