@@ -183,9 +183,9 @@ void PaintPlainHotFrame(const FacePaint& p) {
 // ---- Images ----
 
 // An image of the face, decoded through the owner's cache when there is one.
-class FaceImage {
+class LoadedFaceImage {
  public:
-  FaceImage(const ByteSet* bytes, DecodedImage* cache) {
+  LoadedFaceImage(const ByteSet* bytes, DecodedImage* cache) {
     if (!NonEmpty(bytes)) return;
     DecodedImage& decoder = cache ? *cache : own_;
     image_ = decoder.Decode(*bytes);
@@ -211,7 +211,7 @@ class FaceImage {
 // The whole image into the box. Its edges are mirrored rather than blended with what lies
 // outside the bitmap, so a scaled image keeps its border pixels and an unscaled one is copied
 // exactly.
-void DrawFaceImage(GdipCanvas& canvas, const FaceImage& image, int x, int y, int width, int height) {
+void DrawFaceImage(GdipCanvas& canvas, const LoadedFaceImage& image, int x, int y, int width, int height) {
   if (!image.Image() || width < 1 || height < 1) return;
   Gdiplus::GpImageAttributes* attributes = nullptr;
   flat::GdipCreateImageAttributes(&attributes);
@@ -320,8 +320,9 @@ void PaintCaptionAlone(const FacePaint& p) {
 void PaintCaptionAndFaceImage(const FacePaint& p) {
   ButtonFace& face = p.face;
   ButtonFaceImageCache* cache = face.imageCache;
-  const FaceImage image = face.disabled ? FaceImage(face.disabledFaceImage, cache ? &cache->disabledFace : nullptr)
-                                        : FaceImage(face.faceImage, cache ? &cache->face : nullptr);
+  const LoadedFaceImage image = face.disabled
+                                    ? LoadedFaceImage(face.disabledFaceImage, cache ? &cache->disabledFace : nullptr)
+                                    : LoadedFaceImage(face.faceImage, cache ? &cache->face : nullptr);
   const int x = face.x, y = face.y, faceWidth = face.width, faceHeight = face.height;
   int width = image.width(), height = image.height();
 
@@ -377,7 +378,7 @@ void PaintImageKind(const FacePaint& p) {
     const ByteSet* const bytes[] = {face.normalImage, face.hoverImage, face.pressedImage, face.disabledImage};
     DecodedImage* const slots[] = {cache ? &cache->normal : nullptr, cache ? &cache->hover : nullptr,
                                    cache ? &cache->pressed : nullptr, cache ? &cache->disabled : nullptr};
-    const FaceImage image(bytes[state], slots[state]);
+    const LoadedFaceImage image(bytes[state], slots[state]);
     int width = image.width(), height = image.height();
     ClampImage(width, height, face.width, face.height, 0, true);
     // At the face's top-left corner, a smaller image at its own size.

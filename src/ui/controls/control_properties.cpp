@@ -100,6 +100,20 @@ int UiControl::SetBackground(std::optional<int32_t> color, std::optional<int> al
   return state.backAlpha;
 }
 
+int32_t UiControl::BackColor(std::optional<int32_t> color, int redraw) {
+  if (!color) return state.backColor;
+  SetBackground(*color, state.backAlpha);
+  if (redraw != 0) Redraw();
+  return 0;
+}
+
+int UiControl::BackAlpha(std::optional<int> alpha, int redraw) {
+  if (!alpha) return state.backAlpha;
+  SetBackground(state.backColor, *alpha);
+  if (redraw != 0) Redraw();
+  return 0;
+}
+
 void UiControl::SetStatePainter(const StatePainter& painter, bool repaint, bool keepShadowStyle) {
   if (!keepShadowStyle) ResetShadowStyle();
   SetGeometry({.shadowOn = painter.IsConfigured(), .shadowStyle = &painter});
@@ -122,6 +136,8 @@ bool UiControl::FormHasOwnCursor() const {
 }
 
 void UiControl::DestroyOwnCursor() { ReplaceCursor(nullptr, false); }
+
+void UiControl::ClearCursor() { ReplaceCursor(nullptr, false); }
 
 void UiControl::ReplaceCursor(HCURSOR replacement, bool owned) {
   if (state.cursor && state.cursorOwned && state.cursor != replacement) {

@@ -214,7 +214,7 @@ class UiControl : public UiElement {
   bool SetCursorFromBytes(const std::vector<uint8_t>& bytes);
   // The control takes the cursor over.
   bool SetCursorHandle(HCURSOR handle);
-  void ClearCursor() { ReplaceCursor(nullptr, false); }
+  void ClearCursor();
   HCURSOR GetCursor() const { return state.cursor; }
 
   // A routine address that calls the control class's own operation of that number with the

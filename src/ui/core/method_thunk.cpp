@@ -7,7 +7,6 @@
 
 #include "app/shell/exception_boundary.h"
 #include "ui/core/method_thunk_entries.h"
-#include "ui/core/ui_element.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ namespace {
 // rather than the next owner; the table fills at last and Build answers empty. Slots whose
 // entry points never went out are reused at once: their routines check the generation.
 struct ThunkSlot {
-  UiElement* object = nullptr;
+  ThunkTarget* object = nullptr;
   ElementOperation operation = ElementOperation::WindowProc;
   int argumentCount = 0;
   int ownOperation = 0;
@@ -58,7 +57,7 @@ intptr_t CallSlot(std::size_t slot, const EventArgs& args) {
   const ThunkSlot& bound = g_slots[slot];
   if (static_cast<int>(args.Count()) != bound.argumentCount) return 0;
   FloatingPointGuard guard;
-  return InvokeElementOperation(bound.object, bound.operation, args, bound.ownOperation);
+  return bound.object->RunBoundOperation(bound.operation, args, bound.ownOperation);
 }
 
 bool IsFourArgumentMessageShape(ElementOperation operation) {
@@ -92,7 +91,7 @@ void METHOD_THUNK_BODY EnterThunkTimerProc(std::size_t slot, HWND window, UINT m
   });
 }
 
-MethodThunk MethodThunk::Build(UiElement* object, ElementOperation operation, int argumentCount,
+MethodThunk MethodThunk::Build(ThunkTarget* object, ElementOperation operation, int argumentCount,
                                int ownOperation) {
   if (!object || argumentCount < 0 || argumentCount > kMaxArguments) return {};
   for (std::size_t slot = 0; slot < g_slots.size(); ++slot) {
@@ -150,34 +149,4 @@ void MethodThunk::Free() {
   slot.inUse = false;
   slot.object = nullptr;
   slot_ = kNoSlot;
-}
-
-intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args,
-                                int ownOperation) {
-  if (!element) return 0;
-  const auto window = reinterpret_cast<HWND>(args[0]);
-  const auto message = static_cast<UINT>(args[1]);
-  switch (operation) {
-    case ElementOperation::WindowProc:
-      return element->WindowProc(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
-    case ElementOperation::FilterMessage:
-      return element->FilterMessage(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
-    case ElementOperation::Paint:
-      element->Paint(static_cast<PaintReason>(args[0]), args[1], args[2]);
-      return 0;
-    case ElementOperation::GetEventHandler:
-      return reinterpret_cast<intptr_t>(element->GetEventHandler(static_cast<int>(args[0])));
-    case ElementOperation::OnTimer:
-      element->OnTimer(window, message, static_cast<UINT_PTR>(args[2]), static_cast<DWORD>(args[3]));
-      return 0;
-    case ElementOperation::OnFadeTimer:
-      element->OnFadeTimer(window, message, static_cast<UINT_PTR>(args[2]), static_cast<DWORD>(args[3]));
-      return 0;
-    case ElementOperation::ReservedHandler:
-      element->ReservedHandler(args[0], args[1], args[2]);
-      return 0;
-    case ElementOperation::OwnOperation:
-      return element->CallOwnOperation(ownOperation, args);
-  }
-  return 0;
 }

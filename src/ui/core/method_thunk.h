@@ -7,8 +7,6 @@
 
 #include "app/shell/event_args.h"
 
-class UiElement;
-
 // The operations of an element that a plain routine address can be bound to.
 enum class ElementOperation {
   WindowProc,       // window, message, wParam, lParam
@@ -19,6 +17,19 @@ enum class ElementOperation {
   ReservedHandler,  // three values
   FilterMessage,    // window, message, wParam, lParam
   OwnOperation,     // a numbered operation of the element's own class: UiElement::CallOwnOperation
+};
+
+// What a thunk is bound to: an object that runs an operation with the arguments packed as the
+// thunk receives them. The element implements it, so that the thunk table knows nothing of it.
+class ThunkTarget {
+ public:
+  // A target without operations answers 0, as an empty thunk does.
+  virtual intptr_t RunBoundOperation(ElementOperation /*operation*/, const EventArgs& /*args*/, int /*ownOperation*/) {
+    return 0;
+  }
+
+ protected:
+  ~ThunkTarget() = default;
 };
 
 // A plain routine address bound to one operation of one element, for the system and for
@@ -35,7 +46,7 @@ class MethodThunk {
 
   // An empty thunk when the argument count is outside 0..128 or no slot is left.
   // An own operation's number goes with ElementOperation::OwnOperation only.
-  static MethodThunk Build(UiElement* object, ElementOperation operation, int argumentCount,
+  static MethodThunk Build(ThunkTarget* object, ElementOperation operation, int argumentCount,
                            int ownOperation = 0);
 
   MethodThunk() = default;
@@ -73,7 +84,3 @@ struct CachedMethodThunk {
   int ownOperation = 0;
   MethodThunk thunk;  // empty when it could not be made; kept so that it is not tried again
 };
-
-// Runs an element operation with arguments packed as a thunk receives them.
-intptr_t InvokeElementOperation(UiElement* element, ElementOperation operation, const EventArgs& args,
-                                int ownOperation = 0);

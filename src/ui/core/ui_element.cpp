@@ -144,6 +144,34 @@ const UserRoutine* UiElement::GetEventHandler(int event) {
   return routine ? &routine : nullptr;
 }
 
+intptr_t UiElement::RunBoundOperation(ElementOperation operation, const EventArgs& args, int ownOperation) {
+  const auto window = reinterpret_cast<HWND>(args[0]);
+  const auto message = static_cast<UINT>(args[1]);
+  switch (operation) {
+    case ElementOperation::WindowProc:
+      return WindowProc(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
+    case ElementOperation::FilterMessage:
+      return FilterMessage(window, message, static_cast<WPARAM>(args[2]), static_cast<LPARAM>(args[3]));
+    case ElementOperation::Paint:
+      Paint(static_cast<PaintReason>(args[0]), args[1], args[2]);
+      return 0;
+    case ElementOperation::GetEventHandler:
+      return reinterpret_cast<intptr_t>(GetEventHandler(static_cast<int>(args[0])));
+    case ElementOperation::OnTimer:
+      OnTimer(window, message, static_cast<UINT_PTR>(args[2]), static_cast<DWORD>(args[3]));
+      return 0;
+    case ElementOperation::OnFadeTimer:
+      OnFadeTimer(window, message, static_cast<UINT_PTR>(args[2]), static_cast<DWORD>(args[3]));
+      return 0;
+    case ElementOperation::ReservedHandler:
+      ReservedHandler(args[0], args[1], args[2]);
+      return 0;
+    case ElementOperation::OwnOperation:
+      return CallOwnOperation(ownOperation, args);
+  }
+  return 0;
+}
+
 void UiElement::SetMessageHook(UserRoutine routine, int phase) {
   messageHook = std::move(routine);
   messageHookPhase = phase;

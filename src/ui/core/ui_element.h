@@ -124,7 +124,7 @@ struct ElementState {
 //
 // The state of the current window or component is the ElementState base; the members below
 // are what the element keeps for its next one, and its routines.
-class UiElement : protected ElementState {
+class UiElement : protected ElementState, public ThunkTarget {
  public:
   UiElement() = default;
   virtual ~UiElement();
@@ -214,6 +214,8 @@ class UiElement : protected ElementState {
   MethodThunk GetReservedThunk() { return MethodThunk::Build(this, ElementOperation::ReservedHandler, 3); }
   MethodThunk GetPaintThunk() { return MethodThunk::Build(this, ElementOperation::Paint, 3); }
   MethodThunk GetEventHandlerThunk() { return MethodThunk::Build(this, ElementOperation::GetEventHandler, 1); }
+  // The operation a thunk of this element is bound to, with the arguments as the thunk got them.
+  intptr_t RunBoundOperation(ElementOperation operation, const EventArgs& args, int ownOperation) final;
 
   // ---- Plain state ----
   void SetChecked(bool checked) { checkState = checked; }

@@ -66,6 +66,15 @@ FlatBrush GdipCanvas::FlattenBrush(Gdiplus::GpBrush* brush) const {
   return FlatBrush(solid, solid != nullptr, kind);
 }
 
+template <class Values, class Draw>
+bool GdipCanvas::RunFill(Gdiplus::GpBrush* brush, DrawOpCode code, Values&& values, Draw&& draw) {
+  const FlatBrush flat = FlattenBrush(brush);
+  if (!flat.brush()) return false;
+  return RunDrawing(
+      code, [&] { return values(flat.brush(), static_cast<intptr_t>(flat.kind())); },
+      [&] { return draw(flat.brush()); });
+}
+
 bool GdipCanvas::FillRectangle(Gdiplus::GpBrush* brush, float x, float y, float width, float height) {
   Gdiplus::RectF box = MakeRect(x, y, width, height);
   return RunFill(

@@ -78,12 +78,3 @@ bool GdipCanvas::RunDrawing(DrawOpCode code, Values&& values, Draw&& draw) {
   }
   return RecordGdipStatus(draw());
 }
-
-template <class Values, class Draw>
-bool GdipCanvas::RunFill(Gdiplus::GpBrush* brush, DrawOpCode code, Values&& values, Draw&& draw) {
-  const FlatBrush flat = FlattenBrush(brush);
-  if (!flat.brush()) return false;
-  return RunDrawing(
-      code, [&] { return values(flat.brush(), static_cast<intptr_t>(flat.kind())); },
-      [&] { return draw(flat.brush()); });
-}

@@ -124,6 +124,11 @@ int CheckBox::CreateSwitch(HWND host, const SwitchCreateOptions& options) {
   return index;
 }
 
+void CheckBox::LayoutSwitch() {
+  state.trackRect = RECT{5, 4, width - 5, height - 4};
+  state.knobRect = IsChecked() ? RECT{0, 0, height, height} : RECT{width - height, 0, width, height};
+}
+
 CheckBoxFace CheckBox::Face() const {
   if (state.isSwitch) return kFaceSwitch;
   if (state.buttonFace) return state.faceKind == kFaceImage ? kFaceImageButton : kFaceIconButton;

@@ -43,11 +43,6 @@ void CheckBox::SetSwitchStyle(const SwitchStyle& style) {
   if (style.offImage) state.offImage = *style.offImage;
 }
 
-void CheckBox::LayoutSwitch() {
-  state.trackRect = RECT{5, 4, width - 5, height - 4};
-  state.knobRect = IsChecked() ? RECT{0, 0, height, height} : RECT{width - height, 0, width, height};
-}
-
 void CheckBox::DrawSwitch(GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   flat::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
