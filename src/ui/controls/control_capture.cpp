@@ -1,5 +1,5 @@
-// The form's mouse held for one component while a button is down, and the cursor shown
-// meanwhile.
+// The form's mouse held for one component while a button is down, and given back; the cursor
+// shown meanwhile.
 
 #include "ui/controls/ui_control.h"
 #include "ui/core/input_helpers.h"
