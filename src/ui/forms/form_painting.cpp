@@ -244,8 +244,9 @@ void FormPainting::Paint(HWND window, HDC paintDc, bool fromCache) {
         OnPaint(window, paintDc);
     }
     state_.paintPending = false;
-  } else {
-    // Nothing changed: the stored picture is put back as it is.
+  } else if (!IsPresentedLayered(window)) {
+    // Nothing changed: the stored picture is put back as it is. A layered window's picture
+    // stays on screen by itself.
     RECT client{};
     GetClientRect(window, &client);
     if (HDC composite = ReadDcProperty(window, kCompositeProperty))

@@ -44,11 +44,13 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
     return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
   const bool layered = IsPresentedLayered(window);
+  bool presented = false;
   if (layered) {
     if (!presentOnly) Redraw(false, true);
     if (HDC composed = ComposeIntoComposite(window)) {
       CurrentFormPresenter().PresentLayered(window, composed);
       DropPendingPresent();
+      presented = true;
     }
   } else if (presentOnly) {
     state_.paintPending = true;
@@ -56,7 +58,11 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
   } else {
     Redraw(true, form_.IsEmbedded());
   }
-  if (!state_.firstShowPending || form_.Animations().ShowKind() != kShowNone) return;
+  // What is on screen now is what a pending WM_PAINT would present again (the one a show
+  // posts, say); a first show with an animation still needs it.
+  const bool showAnimationWaits = state_.firstShowPending && form_.Animations().ShowKind() != kShowNone;
+  if (presented && !showAnimationWaits) state_.paintPending = false;
+  if (!state_.firstShowPending || showAnimationWaits) return;
   SetNumberProperty(window, kFirstShowDoneProperty, 1);
   state_.firstShowPending = false;
   if (layered) return;

@@ -233,6 +233,28 @@ TEST_F(FormGeometryTest, AFormNeverShownDrawsNothingUntilItsFirstShowDrawsItOnce
   }
 }
 
+// The program's start shows its window and refreshes it at once: the WM_PAINT the show
+// posted finds the picture already on screen and presents nothing more.
+TEST_F(FormGeometryTest, AFirstShowFollowedByARefreshPresentsOnce) {
+  HWND window = CreateForm(false, true);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOWNA);
+  form.Refresh();
+  test::PumpMessagesFor(30);
+  EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered, window), 1u);
+  EXPECT_TRUE(presenter.Of(test::RecordingPresenter::Kind::kCopy).empty());
+  EXPECT_EQ(ReadOwnProperty(window, kFirstShowDoneProperty), 1);
+  EXPECT_FALSE(form.Painting().IsPaintPending());
+
+  // A later change still reaches the screen through the WM_PAINT it asks for.
+  presenter.Clear();
+  form.Painting().MarkPaintPending();
+  InvalidateRect(window, nullptr, FALSE);
+  PostMessageW(window, WM_PAINT, 0, 0);
+  test::PumpMessagesFor(20);
+  EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered, window), 1u);
+}
+
 // ---- Painting ----
 
 TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedFirstShowAndCode) {
