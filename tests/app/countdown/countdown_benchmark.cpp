@@ -5,7 +5,7 @@
 //   those of a bare layered window of the same process;
 // - one tick (the three fields updated and presented) against a bare layered window that
 //   draws the same digits with GDI+ and presents the whole window;
-// - the program's start to its shown main window against an empty Win32 window's start,
+// - the program's start to the first picture of its main window on the screen against an empty Win32 window's,
 //   the modules loaded by then, and the working set of both once they stand; beside them the
 //   floor, a window that starts GDI+ and presents one layered picture of the same size, which
 //   tells the platform's share of the ratios from the program's own.
@@ -263,7 +263,8 @@ void MeasureTick() {
 }
 
 struct StartFigures {
-  double seconds = -1;
+  double seconds = -1;  // to the first picture on the screen
+  double shownSeconds = -1;
   SIZE_T workingSet = 0;
   int modules = 0;
   // Of the DLLs the program loads on first use, those already in when its window showed.
@@ -285,21 +286,48 @@ void CountModules(HANDLE process, StartFigures& figures) {
   }
 }
 
-// From the start of the process until a visible window of the class stands, then its working
-// set once it has settled.
+COLORREF ScreenPixel(POINT at) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF pixel = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return pixel;
+}
+
+// From the start of the process until its window shows its first picture on the screen (read
+// at the screen's centre, which each window covers), then its working set once it has settled.
+// The time until the window is merely visible is kept beside it.
 StartFigures MeasureStart(const std::wstring& exe, const wchar_t* className) {
   StartFigures figures;
-  LARGE_INTEGER from, to;
+  LARGE_INTEGER from, shown, to;
+  const POINT centre{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
+  const COLORREF desktop = ScreenPixel(centre);
   QueryPerformanceCounter(&from);
   test::ChildProcess program;
   if (!program.Start(exe)) return figures;
+  HWND window = nullptr;
   for (;;) {
-    HWND window = FindWindowW(className, nullptr);
+    window = FindWindowW(className, nullptr);
     if (window && IsWindowVisible(window)) break;
     if (!program.Running()) return figures;
     Sleep(1);
   }
-  QueryPerformanceCounter(&to);
+  QueryPerformanceCounter(&shown);
+  figures.shownSeconds = Seconds(from, shown);
+  // The window must cover the screen's centre, whose desktop pixel was read before it came.
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  if (!PtInRect(&bounds, centre)) return figures;
+  // The screen keeps the last window's pixels where nothing covers it, and a window shows black
+  // once mapped until its first picture comes: none of the three pictures is black there.
+  bool mappedUnpainted = false;
+  for (;;) {
+    QueryPerformanceCounter(&to);
+    const COLORREF pixel = ScreenPixel(centre);
+    if (pixel == RGB(0, 0, 0)) mappedUnpainted = true;
+    else if (pixel != desktop || mappedUnpainted) break;
+    if (!program.Running() || Seconds(shown, to) > 10) return figures;
+    Sleep(0);
+  }
   figures.seconds = Seconds(from, to);
   CountModules(program.ProcessHandle(), figures);
   Sleep(1500);
@@ -339,6 +367,8 @@ int main() {
   StartFigures program, empty, floor;
   const auto keep = [](StartFigures& best, const StartFigures& round) {
     if (round.seconds >= 0 && (best.seconds < 0 || round.seconds < best.seconds)) best.seconds = round.seconds;
+    if (round.shownSeconds >= 0 && (best.shownSeconds < 0 || round.shownSeconds < best.shownSeconds))
+      best.shownSeconds = round.shownSeconds;
     best.workingSet = round.workingSet;
     best.modules = round.modules;
     best.earlyLoaded = round.earlyLoaded;
@@ -349,12 +379,15 @@ int main() {
     keep(floor, MeasureStart(BesideThisProgram(L"floor_window.exe"), L"FloorBaselineWindow"));
   }
   if (program.seconds < 0 || empty.seconds < 0 || floor.seconds < 0) {
-    std::printf("start: a program did not show its window\n");
+    std::printf("start: a program did not show its window, or its first picture did not reach the screen's centre\n");
     return 1;
   }
   const auto megabytes = [](const StartFigures& figures) { return static_cast<double>(figures.workingSet) / (1 << 20); };
-  std::printf("start to the shown window: %.0f ms against the empty window's %.0f ms: ratio %.2f (goal at most 1.5)\n",
+  std::printf("start to the first picture on the screen: %.0f ms against the empty window's %.0f ms: ratio %.2f "
+              "(goal at most 1.5)\n",
               program.seconds * 1000, empty.seconds * 1000, program.seconds / empty.seconds);
+  std::printf("  to the visible window, before its first picture: %.0f ms against %.0f ms: ratio %.2f\n",
+              program.shownSeconds * 1000, empty.shownSeconds * 1000, program.shownSeconds / empty.shownSeconds);
   std::printf("  the floor (GDI+ started, one 900x600 layered picture presented): %.0f ms, ratio %.2f to the empty "
               "window; the program against the floor: ratio %.2f\n",
               floor.seconds * 1000, floor.seconds / empty.seconds, program.seconds / floor.seconds);

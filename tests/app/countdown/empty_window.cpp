@@ -16,6 +16,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   type.lpfnWndProc = Procedure;
   type.hInstance = instance;
   type.lpszClassName = L"EmptyBaselineWindow";
+  // Its first picture is its ground, which the screen shows once it is painted.
+  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   RegisterClassW(&type);
   HWND window = CreateWindowExW(0, type.lpszClassName, L"empty", WS_POPUP, 100, 100, 900, 600, nullptr, nullptr,
                                 instance, nullptr);
