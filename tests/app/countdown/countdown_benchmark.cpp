@@ -122,9 +122,12 @@ void MeasureIdle(const char* what) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       any = true;
-      char cause[64];
-      std::snprintf(cause, sizeof cause, "msg 0x%04X%s", message.message,
-                    message.message == WM_TIMER ? (message.hwnd ? " (window timer)" : " (routine timer)") : "");
+      char cause[160];
+      char className[64] = "no window";
+      if (message.hwnd) GetClassNameA(message.hwnd, className, sizeof className);
+      std::snprintf(cause, sizeof cause, "msg 0x%04X%s to %s, id 0x%llX", message.message,
+                    message.message == WM_TIMER ? (message.hwnd ? " (window timer)" : " (routine timer)") : "",
+                    className, static_cast<unsigned long long>(message.wParam));
       ++causes[cause];
       DispatchQueuedMessage(message);
     }
