@@ -9,14 +9,18 @@
 //   the modules loaded by then, and the working set of both once they stand; beside them the
 //   floor, a window that starts GDI+ and presents one layered picture of the same size, which
 //   tells the platform's share of the ratios from the program's own.
+//   With the working set, the program's modules and threads at its read, and the modules that
+//   came in after the window showed: what the start-up's server check still holds then.
 // Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "../../ui/forms/benchmark_library.h"
@@ -272,7 +276,36 @@ struct StartFigures {
   int modules = 0;
   // Of the DLLs the program loads on first use, those already in when its window showed.
   std::string earlyLoaded;
+  // At the working set's read: the modules and threads, and the modules that came in after
+  // the window showed (the server check's, while anything still holds them).
+  int modulesAtRead = 0;
+  int threadsAtRead = 0;
+  std::string laterLoaded;
 };
+
+int ThreadCount(DWORD process) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == process) ++count;
+  CloseHandle(snapshot);
+  return count;
+}
+
+std::set<std::string> ModuleNames(HANDLE process) {
+  std::set<std::string> names;
+  HMODULE modules[512];
+  DWORD bytes = 0;
+  if (!EnumProcessModulesEx(process, modules, sizeof modules, &bytes, LIST_MODULES_ALL)) return names;
+  for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+    char name[MAX_PATH] = {};
+    if (GetModuleBaseNameA(process, modules[i], name, MAX_PATH)) names.insert(CharLowerA(name));
+  }
+  return names;
+}
 
 // The modules of the process, and which of the first-use DLLs are among them.
 void CountModules(HANDLE process, StartFigures& figures) {
@@ -333,7 +366,13 @@ StartFigures MeasureStart(const std::wstring& exe, const wchar_t* className) {
   }
   figures.seconds = Seconds(from, to);
   CountModules(program.ProcessHandle(), figures);
+  const std::set<std::string> shown = ModuleNames(program.ProcessHandle());
   Sleep(1500);
+  const std::set<std::string> read = ModuleNames(program.ProcessHandle());
+  figures.modulesAtRead = static_cast<int>(read.size());
+  figures.threadsAtRead = ThreadCount(program.ProcessId());
+  for (const std::string& name : read)
+    if (!shown.count(name)) figures.laterLoaded += " " + name;
   PROCESS_MEMORY_COUNTERS counters{};
   if (GetProcessMemoryInfo(program.ProcessHandle(), &counters, sizeof counters)) figures.workingSet = counters.WorkingSetSize;
   program.PostQuit();
@@ -375,6 +414,9 @@ int main() {
     best.workingSet = round.workingSet;
     best.modules = round.modules;
     best.earlyLoaded = round.earlyLoaded;
+    best.modulesAtRead = round.modulesAtRead;
+    best.threadsAtRead = round.threadsAtRead;
+    best.laterLoaded = round.laterLoaded;
   };
   for (int round = 0; round < 3; ++round) {
     keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
@@ -402,5 +444,7 @@ int main() {
               megabytes(program), megabytes(empty), megabytes(program) / megabytes(empty));
   std::printf("  the floor: %.1f MB, ratio %.2f to the empty window; the program against the floor: ratio %.2f\n",
               megabytes(floor), megabytes(floor) / megabytes(empty), megabytes(program) / megabytes(floor));
+  std::printf("  the program at that read: %d modules, %d threads; modules loaded since its window showed:%s\n",
+              program.modulesAtRead, program.threadsAtRead, program.laterLoaded.empty() ? " none" : program.laterLoaded.c_str());
   return 0;
 }
