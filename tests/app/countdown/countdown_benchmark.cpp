@@ -366,13 +366,13 @@ StartFigures MeasureStart(const std::wstring& exe, const wchar_t* className) {
   }
   figures.seconds = Seconds(from, to);
   CountModules(program.ProcessHandle(), figures);
-  const std::set<std::string> shown = ModuleNames(program.ProcessHandle());
+  const std::set<std::string> atFirstPicture = ModuleNames(program.ProcessHandle());
   Sleep(1500);
   const std::set<std::string> read = ModuleNames(program.ProcessHandle());
   figures.modulesAtRead = static_cast<int>(read.size());
   figures.threadsAtRead = ThreadCount(program.ProcessId());
   for (const std::string& name : read)
-    if (!shown.count(name)) figures.laterLoaded += " " + name;
+    if (!atFirstPicture.count(name)) figures.laterLoaded += " " + name;
   PROCESS_MEMORY_COUNTERS counters{};
   if (GetProcessMemoryInfo(program.ProcessHandle(), &counters, sizeof counters)) figures.workingSet = counters.WorkingSetSize;
   program.PostQuit();
