@@ -83,6 +83,23 @@ void ToolTip::MakeWindowOnceReachable() {
   if (given.textColor) Send(TTM_SETTIPTEXTCOLOR, *given.textColor, 0);
   for (const WaitingTool& tool : given.tools)
     SendToolMessage(TTM_ADDTOOLW, tool.id, &tool.rect, tool.callback ? LPSTR_TEXTCALLBACKW : tool.text.c_str());
+  TellWherePointerRests();
+}
+
+// The window watches the owner's mouse only from now on; the move that brought the pointer
+// onto the tool came before it. Told where the pointer is, it shows the tip once the pointer
+// rests, as it would have had it been there all along.
+void ToolTip::TellWherePointerRests() const {
+  POINT point{};
+  if (!GetCursorPos(&point) || WindowFromPoint(point) != owner_) return;
+  ScreenToClient(owner_, &point);
+  MSG move{};
+  move.hwnd = owner_;
+  move.message = WM_MOUSEMOVE;
+  move.lParam = MAKELPARAM(point.x, point.y);
+  move.time = GetMessageTime();
+  move.pt = point;
+  Send(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 LRESULT ToolTip::Send(UINT message, WPARAM wParam, LPARAM lParam) const {

@@ -85,6 +85,7 @@ class ToolTip {
   WaitingTool* FindWaiting(int toolId);
   bool AddAnyTool(int toolId, const std::wstring& text, const RECT& rect, bool callback);
   void MakeWindowOnceReachable();
+  void TellWherePointerRests() const;
   LRESULT SendToolMessage(UINT message, int toolId, const RECT* rect, const wchar_t* text) const;
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
 

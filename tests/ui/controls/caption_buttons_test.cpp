@@ -237,13 +237,9 @@ TEST_F(CaptionButtonsTest, TipWindowsComeWhenThePointerFirstComesOntoTheirContro
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const POINT middle{(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
-    ASSERT_TRUE(pointTo(middle));
+    ASSERT_TRUE(pointTo(POINT{(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2}));
     HWND tip = c.tip->GetWindow();
     ASSERT_NE(tip, nullptr);
-    // The window watches the pointer from the next move on, as a tip window made with its
-    // control always did: the move that brought the pointer was the control's own.
-    ASSERT_TRUE(pointTo(POINT{middle.x + 1, middle.y + 1}));
     ASSERT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000)) << "the pointer rests";
     wchar_t text[32]{};
     TTTOOLINFOW info{};
