@@ -23,6 +23,8 @@ set(PRODUCT_CONTACT_PAGE_URL "https://www.example.com/contact" CACHE STRING
   "The maker's contact page, opened from the main menu; http or https")
 set(PRODUCT_MESSENGER_SCHEME "im" CACHE STRING
   "URL scheme of the instant messenger that the about box's contact buttons open")
+set(PRODUCT_DOWNLOAD_CAP_MB "64" CACHE STRING
+  "The most an update download may write, in megabytes, when the server announces no size")
 
 # product_settings.h: the values as C string literals.
 function(product_settings_header template output)
@@ -32,5 +34,8 @@ function(product_settings_header template output)
     string(REPLACE "\"" "\\\"" value "${value}")
     set(PRODUCT_${setting}_LITERAL "\"${value}\"")
   endforeach()
+  if(NOT PRODUCT_DOWNLOAD_CAP_MB MATCHES "^[1-9][0-9]?[0-9]?[0-9]?$")
+    message(FATAL_ERROR "PRODUCT_DOWNLOAD_CAP_MB must be a whole number from 1 to 9999")
+  endif()
   configure_file(${template} ${output} @ONLY)
 endfunction()

@@ -118,9 +118,11 @@ const char* UpdateOutcomeName(UpdateOutcome outcome) {
 
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
                             const DownloadProgress& progress, SignatureVerdict* verdict,
-                            const DownloadCancelled& cancelled) {
+                            const DownloadCancelled& cancelled, const DownloadLimits& limits,
+                            DownloadControl* control) {
   if (paths.executable.empty()) return UpdateOutcome::DownloadFailed;
-  if (DownloadFile(url, paths.download, progress, cancelled) != 0) {
+  if (DownloadFile(url, paths.download, progress, cancelled, limits, control) != 0 || (cancelled && cancelled()) ||
+      (control && control->Cancelled())) {
     DeleteFileW(ToWide(paths.download).c_str());
     return UpdateOutcome::DownloadFailed;
   }

@@ -40,10 +40,11 @@ inline constexpr wchar_t kUpdatedFromSwitch[] = L"/updated-from:";
 std::string_view ProgramUpdateSigner();
 
 // Downloads the address into the download path, then installs it (below). A cancelled
-// download is a failed one.
+// download is a failed one, and a download cancelled once it has arrived is not installed.
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
                             const DownloadProgress& progress, SignatureVerdict* verdict = nullptr,
-                            const DownloadCancelled& cancelled = {});
+                            const DownloadCancelled& cancelled = {}, const DownloadLimits& limits = {},
+                            DownloadControl* control = nullptr);
 
 // Verifies the file at the download path and, when it is ours, puts it in the executable's
 // place and starts it with the switch and this process's handle. Never leaves the download

@@ -177,12 +177,15 @@ void LocalHttpServer::Serve(SOCKET client) {
       head += "Connection: close\r\n\r\n";
       bool open = SendAll(client, head.data(), head.size());
       if (exchange.method != "HEAD") {
-        const std::size_t limit = std::min(reply.body.size(), reply.cutAfter);
-        for (std::size_t sent = 0; open && sent < limit;) {
-          const std::size_t piece = std::min(reply.pieceSize, limit - sent);
-          open = SendAll(client, reply.body.data() + sent, piece) && Pause(reply.pieceDelayMs);
+        const std::size_t limit =
+            reply.endless ? std::string::npos : std::min({reply.body.size(), reply.cutAfter, reply.silentAfter});
+        for (std::size_t sent = 0; open && sent < limit && !reply.body.empty();) {
+          const std::size_t at = sent % reply.body.size();
+          const std::size_t piece = std::min({reply.pieceSize, limit - sent, reply.body.size() - at});
+          open = SendAll(client, reply.body.data() + at, piece) && Pause(reply.pieceDelayMs);
           sent += piece;
         }
+        if (open && reply.silentAfter < reply.body.size()) Pause(INFINITE);
       }
     }
   }

@@ -36,6 +36,9 @@ struct HttpReply {
   std::size_t pieceSize = 1 << 16;
   DWORD pieceDelayMs = 0;        // a slow server
   DWORD delayBeforeReplyMs = 0;  // a silent one
+  // After this many body bytes the server falls silent, the connection held open.
+  std::size_t silentAfter = std::string::npos;
+  bool endless = false;  // the body again and again until the client leaves
 
   static HttpReply Text(std::string body, std::string contentType = "text/plain");
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/shell/files.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
@@ -36,11 +38,12 @@ class Download : public testing::Test {
     DeleteFileW(ToWide(path_).c_str());
     AllowLoopbackHttpForTesting(false);
   }
-  int Fetch(const std::string& url) {
+  int Fetch(const std::string& url, const DownloadLimits& limits = {}, DownloadControl* control = nullptr) {
     calls_.clear();
-    return DownloadFile(url, path_, [this](uint32_t total, uint32_t received, uint32_t elapsed) {
-      calls_.push_back({total, received, elapsed});
-    });
+    return DownloadFile(
+        url, path_,
+        [this](uint32_t total, uint32_t received, uint32_t elapsed) { calls_.push_back({total, received, elapsed}); },
+        {}, limits, control);
   }
   std::string Saved() const {
     const std::optional<ByteSet> bytes = ReadWholeFile(path_);
@@ -114,6 +117,136 @@ TEST_F(Download, ACancelStopsAfterTheReadItFollows) {
   EXPECT_EQ(reads, 2);
 }
 
+DownloadLimits ShortStall(uint32_t stallMs) {
+  DownloadLimits limits;
+  limits.stallMs = stallMs;
+  return limits;
+}
+
+HttpReply Redirect(const std::string& location) {
+  HttpReply reply = HttpReply::Text("");
+  reply.status = 302;
+  reply.reason = "Found";
+  reply.headers.emplace_back("Location", location);
+  return reply;
+}
+
+TEST_F(Download, AServerThatFallsSilentFailsTheDownloadAtTheStallLimit) {
+  HttpReply silent = HttpReply::Text(Pattern(50000));
+  silent.delayBeforeReplyMs = INFINITE;
+  HttpReply trickling = HttpReply::Text(Pattern(50000));
+  trickling.pieceSize = 1024;
+  trickling.pieceDelayMs = 4000;  // longer than the stall limit below
+  HttpReply stopping = HttpReply::Text(Pattern(50000));
+  stopping.silentAfter = 1024;
+  const struct {
+    const char* name;
+    HttpReply reply;
+  } cases[] = {{"silent", silent}, {"trickling", trickling}, {"stops after 1 KB", stopping}};
+  constexpr uint32_t kStallMs = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHttpServer server([&](const HttpExchange&) { return c.reply; });
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(Fetch(server.Url("/f.exe"), ShortStall(kStallMs)), -1);
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_GE(took, kStallMs - 50);
+    // Well below the server's own pause: the limit ended it, not the server.
+    EXPECT_LT(took, 3500u);
+  }
+}
+
+TEST_F(Download, ATransferSlowerThanItsSizeAllowsFailsAtTheOverallLimit) {
+  LocalHttpServer server([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(Pattern(20000));
+    reply.pieceSize = 1000;
+    reply.pieceDelayMs = 300;  // 6 s in all, never a stall
+    return reply;
+  });
+  DownloadLimits limits = ShortStall(1500);
+  limits.slowestBytesPerSecond = 20000;  // 1.5 s + 1 s
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
+  EXPECT_LT(GetTickCount64() - start, 5500u);
+  EXPECT_FALSE(calls_.empty());
+}
+
+TEST_F(Download, WithoutContentLengthTheBodyStopsAtTheCap) {
+  DownloadLimits limits;
+  limits.capBytes = 100000;
+  HttpReply endless = HttpReply::Text(Pattern(30000));
+  endless.sendContentLength = false;
+  endless.endless = true;
+  HttpReply atCap = HttpReply::Text(Pattern(100000));
+  atCap.sendContentLength = false;
+  HttpReply overCap = HttpReply::Text(Pattern(100001));
+  overCap.sendContentLength = false;
+  const struct {
+    const char* name;
+    HttpReply reply;
+    int result;
+  } cases[] = {{"endless", endless, -1}, {"exactly the cap", atCap, 0}, {"one byte over", overCap, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHttpServer server([&](const HttpExchange&) { return c.reply; });
+    EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), c.result);
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_LE(calls_.back().received, limits.capBytes);
+    EXPECT_LE(Saved().size(), limits.capBytes);
+  }
+}
+
+TEST_F(Download, ARedirectIsCheckedBeforeAnythingGoesToItsTarget) {
+  LocalHttpServer refused([](const HttpExchange&) { return HttpReply::Text("other"); });
+  const std::string file = Pattern(5000);
+  LocalHttpServer server([&](const HttpExchange& request) {
+    // The same address policy refuses localhost: only 127.0.0.1 may be plain http.
+    if (request.target == "/away") return Redirect("http://localhost:" + std::to_string(refused.Port()) + "/x.exe");
+    if (request.target == "/scheme") return Redirect("ftp://127.0.0.1/x.exe");
+    if (request.target.rfind("/hop", 0) == 0) {
+      const int hop = std::stoi(request.target.substr(4));
+      return Redirect(hop == 0 ? "/f.exe" : "/hop" + std::to_string(hop - 1));
+    }
+    return HttpReply::Text(file);
+  });
+  EXPECT_EQ(Fetch(server.Url("/away")), -1);
+  EXPECT_EQ(Fetch(server.Url("/scheme")), -1);
+  EXPECT_TRUE(refused.Exchanges().empty());
+  EXPECT_TRUE(calls_.empty());
+
+  // Up to the limit of hops, relative or whole addresses of a permitted host are followed.
+  ASSERT_EQ(Fetch(server.Url("/hop" + std::to_string(kDownloadRedirectLimit - 1))), 0);
+  EXPECT_EQ(Saved(), file);
+  const std::size_t before = server.Exchanges().size();
+  EXPECT_EQ(Fetch(server.Url("/hop" + std::to_string(kDownloadRedirectLimit))), -1);
+  EXPECT_EQ(server.Exchanges().size() - before, static_cast<std::size_t>(kDownloadRedirectLimit) + 1);
+}
+
+TEST_F(Download, CancellingTheControlFromAnotherThreadEndsTheDownload) {
+  LocalHttpServer server([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(Pattern(50000));
+    reply.pieceSize = 1000;
+    reply.pieceDelayMs = 200;
+    return reply;
+  });
+  DownloadControl control;
+  HANDLE arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ULONGLONG cancelledAt = 0;
+  std::thread canceller([&] {
+    WaitForSingleObject(arrived, 20000);
+    cancelledAt = GetTickCount64();
+    control.Cancel();
+  });
+  const int result = DownloadFile(
+      server.Url("/f.exe"), path_, [&](uint32_t, uint32_t, uint32_t) { SetEvent(arrived); }, {}, {}, &control);
+  const ULONGLONG ended = GetTickCount64();
+  canceller.join();
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(control.Cancelled());
+  EXPECT_LT(ended - cancelledAt, 1000u);
+  CloseHandle(arrived);
+}
+
 TEST_F(Download, AnythingButTheFileFailsWithoutProgress) {
   uint16_t port = 0;
   LocalHttpServer server([&port](const HttpExchange& request) {
@@ -139,7 +272,7 @@ TEST_F(Download, AnythingButTheFileFailsWithoutProgress) {
   AllowLoopbackHttpForTesting(false);
   EXPECT_EQ(Fetch(server.Url("/f.exe")), -1);
   EXPECT_TRUE(calls_.empty());
-  EXPECT_EQ(server.Exchanges().size(), 3u);
+  EXPECT_EQ(server.Exchanges().size(), 2u) << "the refused redirect is never requested";
 }
 
 TEST_F(Download, AnAddressWithChineseCharactersIsSentPercentEncoded) {

@@ -1,5 +1,10 @@
 #include "app/update/update_window.h"
 
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
+
 #include "app/settings/window_shadow.h"
 #include "app/shell/builtin_resources.h"
 #include "app/shell/program_constants.h"
@@ -15,16 +20,72 @@ namespace {
 constexpr COLORREF kTrackGrey = 0xECECEC;
 
 UpdateOutcome RunForThisProgram(std::string_view url, const DownloadProgress& progress,
-                                const DownloadCancelled& cancelled) {
-  return RunSelfUpdate(url, SelfUpdatePaths::ForThisProgram(), ProgramUpdateSigner(), progress, nullptr, cancelled);
+                                const DownloadCancelled& cancelled, DownloadControl& control) {
+  return RunSelfUpdate(url, SelfUpdatePaths::ForThisProgram(), ProgramUpdateSigner(), progress, nullptr, cancelled, {},
+                       &control);
+}
+
+// What the window and the update's worker share; the worker keeps it alive past a window
+// closed under it.
+struct UpdateRun {
+  UpdateRun() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~UpdateRun() {
+    if (wake) CloseHandle(wake);
+  }
+  HANDLE wake;
+  DownloadControl control;
+  std::atomic<uint32_t> total{0}, received{0};
+  std::atomic<bool> progressed{false}, cancelled{false}, done{false};
+  UpdateOutcome outcome = UpdateOutcome::DownloadFailed;  // written before done
+};
+
+// Runs the update on a worker and waits with the window answering. False when the user
+// closed the window first; the worker then ends by itself.
+bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions, UpdateOutcome& outcome) {
+  auto run = std::make_shared<UpdateRun>();
+  if (!run->wake) return false;
+  std::thread worker;
+  try {
+    worker = std::thread([run, url = info.downloadUrl, work = actions.run] {
+      const DownloadProgress progress = [&run](uint32_t total, uint32_t received, uint32_t) {
+        run->total = total;
+        run->received = received;
+        run->progressed = true;
+        SetEvent(run->wake);
+      };
+      const DownloadCancelled cancelled = [&run] { return run->cancelled.load(); };
+      run->outcome = work ? work(url, progress, cancelled, run->control)
+                          : RunForThisProgram(url, progress, cancelled, run->control);
+      run->done = true;
+      SetEvent(run->wake);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  worker.detach();
+  UpdateWindowState& state = *UpdateWindowObject;
+  state.wake = run->wake;
+  while (!run->done && !state.cancelled) {
+    PumpedWait(run->wake, kNoTimeLimit);
+    if (run->progressed.exchange(false)) OnDownloadProgress(run->total, run->received);
+  }
+  state.wake = nullptr;
+  if (!run->done) {
+    run->cancelled = true;
+    run->control.Cancel();
+    return false;
+  }
+  outcome = run->outcome;
+  return true;
 }
 
 intptr_t OnUpdateCloseClicked(const EventArgs& args) {
   UpdateWindowState& state = *UpdateWindowObject;
   if (!state.parts || args[1] != state.parts->closeButton.GetComponentIndex()) return 0;
-  // The download stops after its current read; the window goes at once.
+  // The download is cut under its read; the window goes at once.
   state.cancelled = true;
   state.parts->form.Visible(0);
+  if (state.wake) SetEvent(state.wake);
   return 0;
 }
 
@@ -98,18 +159,13 @@ std::string LatestVersionCaption(std::string_view version) { return "最新版�
 void OnDownloadProgress(uint32_t total, uint32_t received) {
   UpdateWindowState& state = *UpdateWindowObject;
   if (state.parts && state.parts->bar.HasHostWindow()) state.parts->bar.Position(ProgressPercent(total, received));
-  // The download runs on this thread: the window repaints and its button answers only here.
-  DispatchPendingMessages();
 }
 
 UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
   UpdateWindowObject->cancelled = false;
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
   if (BuildUpdateWindow(info.latestVersion)) {
-    const auto progress = [](uint32_t total, uint32_t received, uint32_t) { OnDownloadProgress(total, received); };
-    const auto cancelled = [] { return UpdateWindowObject->cancelled; };
-    outcome = actions.run ? actions.run(info.downloadUrl, progress, cancelled)
-                          : RunForThisProgram(info.downloadUrl, progress, cancelled);
+    RunBesideWindow(info, actions, outcome);
   }
   if (outcome == UpdateOutcome::Started) {
     if (actions.finish) actions.finish();

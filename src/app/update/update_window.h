@@ -34,6 +34,7 @@ struct UpdateWindowParts {
 struct UpdateWindowState {
   std::optional<UpdateWindowParts> parts;  // while the window stands
   bool cancelled = false;                   // the close button was pressed during the download
+  HANDLE wake = nullptr;                    // wakes the window's wait for the download
 };
 
 extern GlobalObject<UpdateWindowState> UpdateWindowObject;
@@ -43,10 +44,11 @@ std::string LatestVersionCaption(std::string_view version);
 
 // What the update needs of the rest of the program.
 struct UpdateWindowActions {
-  // Downloads and installs; empty: RunSelfUpdate for this program with the build's pinned
-  // signer.
+  // Downloads and installs, on a worker thread; empty: RunSelfUpdate for this program with
+  // the build's pinned signer. It may outlive the window when the user closes it: the
+  // control is cancelled then, and what it captures must stay valid until it returns.
   std::function<UpdateOutcome(std::string_view url, const DownloadProgress& progress,
-                              const DownloadCancelled& cancelled)>
+                              const DownloadCancelled& cancelled, DownloadControl& control)>
       run;
   std::function<void()> hideMainWindow;
   // The update is abandoned and its window closed.
@@ -55,14 +57,15 @@ struct UpdateWindowActions {
   std::function<void()> finish;
 };
 
-// Builds the window, runs the update with the bar following the download (messages keep
-// flowing between reads) and answers how it ended. Started: actions.finish runs. Anything
-// else: the window is gone and the main window is back.
+// Builds the window, runs the update on a worker with the bar following the download while
+// the window keeps answering, and answers how it ended. Started: actions.finish runs.
+// Anything else: the window is gone and the main window is back. The close cross cancels at
+// once and answers DownloadFailed without waiting for the worker.
 UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions);
 
 // The start-up's decision: when the check found a version to offer, the main window steps
 // aside for the update window. False (nothing happens) otherwise.
 bool OfferUpdate(const UpdateInfo& info, std::string_view appVersion, const UpdateWindowActions& actions);
 
-// The bar's position for a progress report, repainted at once.
+// The bar's position for a progress report, repainted at once; on the window's thread.
 void OnDownloadProgress(uint32_t total, uint32_t received);
