@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/message_dispatch.h"
@@ -48,6 +49,32 @@ bool PumpThroughFiltersUntil(const std::function<bool()>& condition, ULONGLONG t
   return true;
 }
 
+// Runs checks on the test's thread, which answers messages while it waits for the update's
+// worker: called from the worker, it waits for the condition to hold there.
+class UiThreadCall {
+ public:
+  UiThreadCall() {
+    window_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+  }
+  ~UiThreadCall() { DestroyWindow(window_); }
+  bool Until(const std::function<bool()>& condition, ULONGLONG timeoutMs = 20000) const {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!SendMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&condition))) {
+      if (GetTickCount64() >= end) return false;
+      Sleep(10);
+    }
+    return true;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) return (*reinterpret_cast<const std::function<bool()>*>(lParam))() ? 1 : 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  HWND window_ = nullptr;
+};
+
 std::vector<GlobalObjectSlot*> Globals() {
   return {&UpdateWindowObject, &DefaultFont,   &ComponentRegistry, &ComponentFontTable, &TintStreamImage,
           &TintImageSize, &ImageStripA, &ImageStripB,        &CheckMarkStrip};
@@ -74,17 +101,19 @@ class UpdateWindowTest : public testing::Test {
   static UpdateWindowParts& Parts() { return *UpdateWindowObject->parts; }
 
   UpdateWindowActions Actions() {
-    return {.run = [this](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled) {
+    return {.run = [this](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled,
+                          DownloadControl& control) {
               urls.emplace_back(url);
-              return run(progress, cancelled);
+              return run(progress, cancelled, control);
             },
             .hideMainWindow = [this] { events.push_back("hide"); },
             .showMainWindow = [this] { events.push_back("show"); },
             .finish = [this] { events.push_back("finish"); }};
   }
 
-  std::function<UpdateOutcome(const DownloadProgress&, const DownloadCancelled&)> run;
+  std::function<UpdateOutcome(const DownloadProgress&, const DownloadCancelled&, DownloadControl&)> run;
   std::vector<std::string> urls;
+  UiThreadCall ui;
   std::vector<std::string> events;
 };
 
@@ -92,28 +121,34 @@ const UpdateInfo kOffered{.serverReachable = true, .latestVersion = "2.02", .dow
 
 TEST_F(UpdateWindowTest, ShowsTheNewVersionAndTheBarFollowsTheDownload) {
   std::vector<int> positions;
-  run = [&](const DownloadProgress& progress, const DownloadCancelled&) {
-    EXPECT_TRUE(IsWindowVisible(Window()));
-    EXPECT_EQ(Parts().labels[0].Text(), "发现新版本");
-    EXPECT_EQ(Parts().labels[1].Text(), "最新版本号：V2.02");
-    positions.push_back(Parts().bar.Position());
+  run = [&](const DownloadProgress& progress, const DownloadCancelled&, DownloadControl&) {
+    EXPECT_TRUE(ui.Until([&] {
+      EXPECT_TRUE(IsWindowVisible(Window()));
+      EXPECT_EQ(Parts().labels[0].Text(), "发现新版本");
+      EXPECT_EQ(Parts().labels[1].Text(), "最新版本号：V2.02");
+      positions.push_back(Parts().bar.Position());
+      return true;
+    }));
     progress(1000, 420, 10);
-    positions.push_back(Parts().bar.Position());
-    Parts().form.Redraw(true, true);
-    const test::PixelBuffer pixels = test::ReadWindowPixels(Window());
-    EXPECT_EQ(pixels.width, kUpdateWindowWidth);
-    // The bar: the theme colour up to 42 % of the width, the light track after it.
-    const uint32_t theme = 0xFF000000 | 0x5384F5;
-    EXPECT_EQ(pixels.At(100, 237), theme);
-    const uint32_t track = pixels.At(300, 237);
-    EXPECT_TRUE((track & 0xFF) > 0xE0 && ((track >> 8) & 0xFF) > 0xE0 && ((track >> 16) & 0xFF) > 0xE0) << track;
-    test::SaveScreenshot(pixels, "update_window");
+    EXPECT_TRUE(ui.Until([&] { return Parts().bar.Position() == 42; }));
+    EXPECT_TRUE(ui.Until([&] {
+      Parts().form.Redraw(true, true);
+      const test::PixelBuffer pixels = test::ReadWindowPixels(Window());
+      EXPECT_EQ(pixels.width, kUpdateWindowWidth);
+      // The bar: the theme colour up to 42 % of the width, the light track after it.
+      const uint32_t theme = 0xFF000000 | 0x5384F5;
+      EXPECT_EQ(pixels.At(100, 237), theme);
+      const uint32_t track = pixels.At(300, 237);
+      EXPECT_TRUE((track & 0xFF) > 0xE0 && ((track >> 8) & 0xFF) > 0xE0 && ((track >> 16) & 0xFF) > 0xE0) << track;
+      test::SaveScreenshot(pixels, "update_window");
+      return true;
+    }));
     progress(0, 5000, 20);  // no announced size: the bar cannot tell
-    positions.push_back(Parts().bar.Position());
+    EXPECT_TRUE(ui.Until([&] { return Parts().bar.Position() == 0; }));
     return UpdateOutcome::SignatureRefused;
   };
   EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::SignatureRefused);
-  EXPECT_EQ(positions, (std::vector<int>{5, 42, 0}));
+  EXPECT_EQ(positions, (std::vector<int>{5}));
   EXPECT_EQ(urls, std::vector<std::string>{kOffered.downloadUrl});
   EXPECT_FALSE(UpdateWindowObject->parts) << "an abandoned update closes its window";
 }
@@ -133,7 +168,7 @@ TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesB
   for (const auto& c : cases) {
     SCOPED_TRACE(UpdateOutcomeName(c.outcome));
     events.clear();
-    run = [&](const DownloadProgress&, const DownloadCancelled&) { return c.outcome; };
+    run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl&) { return c.outcome; };
     EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), c.outcome);
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(UpdateWindowObject->parts.has_value(), c.windowStays);
@@ -142,22 +177,37 @@ TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesB
   }
 }
 
-TEST_F(UpdateWindowTest, TheCloseButtonStopsTheDownloadAndGivesBackTheMainWindow) {
-  bool cancelledBeforePress = true, hiddenAfterPress = false;
-  run = [&](const DownloadProgress& progress, const DownloadCancelled& cancelled) {
-    cancelledBeforePress = cancelled();
-    // A press on the cross (365, 15, 18 x 18); the window acts on the press, not the release.
-    const LPARAM at = MAKELPARAM(374, 24);
-    PostMessageW(Window(), WM_MOUSEMOVE, 0, at);
-    PostMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    progress(100, 10, 1);  // the pending messages run here
-    hiddenAfterPress = !IsWindowVisible(Window());
-    return cancelled() ? UpdateOutcome::DownloadFailed : UpdateOutcome::Started;
+// A press on the cross (365, 15, 18 x 18); the window acts on the press, not the release.
+void PressCloseCross(HWND window) {
+  const LPARAM at = MAKELPARAM(374, 24);
+  PostMessageW(window, WM_MOUSEMOVE, 0, at);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+}
+
+TEST_F(UpdateWindowTest, TheCloseButtonCancelsTheDownloadAtOnceAndGivesBackTheMainWindow) {
+  HANDLE workerEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool cancelledBeforePress = true;
+  HWND window = nullptr;
+  run = [&](const DownloadProgress&, const DownloadCancelled& cancelled, DownloadControl& control) {
+    cancelledBeforePress = cancelled() || control.Cancelled();
+    EXPECT_TRUE(ui.Until([&] {
+      window = Window();
+      return true;
+    }));
+    PressCloseCross(window);
+    // A download blocked in a read: only the control's cancel reaches it.
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while (!control.Cancelled() && GetTickCount64() < end) Sleep(10);
+    EXPECT_TRUE(cancelled());
+    SetEvent(workerEnded);
+    return UpdateOutcome::Started;  // too late: the window has given up on it
   };
   EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::DownloadFailed);
+  EXPECT_EQ(WaitForSingleObject(workerEnded, 20000), WAIT_OBJECT_0);
   EXPECT_FALSE(cancelledBeforePress);
-  EXPECT_TRUE(hiddenAfterPress);
+  EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(events, std::vector<std::string>{"show"});
+  CloseHandle(workerEnded);
 }
 
 TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
@@ -179,12 +229,13 @@ TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
     events.clear();
     int lastPosition = -1;
     UpdateWindowActions actions = Actions();
-    actions.run = [&](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled) {
+    actions.run = [&](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled,
+                      DownloadControl& control) {
       const DownloadProgress following = [&](uint32_t total, uint32_t received, uint32_t elapsed) {
         progress(total, received, elapsed);
-        lastPosition = Parts().bar.Position();
+        if (received == total) ui.Until([&] { return (lastPosition = Parts().bar.Position()) == 100; });
       };
-      return RunSelfUpdate(url, paths, std::string(64, 'a'), following, nullptr, cancelled);
+      return RunSelfUpdate(url, paths, std::string(64, 'a'), following, nullptr, cancelled, {}, &control);
     };
     const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url(path)};
     const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
@@ -204,6 +255,112 @@ TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// A program folder whose update comes from a server that stops sending.
+class StalledUpdateTest : public UpdateWindowTest {
+ protected:
+  void SetUp() override {
+    UpdateWindowTest::SetUp();
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    folder = std::string(temp) + "update_stall_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    paths = SelfUpdatePaths::For(folder + "\\program.exe");
+    ASSERT_TRUE(WriteFileText(paths.executable, "old"));
+  }
+  void TearDown() override {
+    DeleteFileA(paths.executable.c_str());
+    RemoveDirectoryA(folder.c_str());
+    UpdateWindowTest::TearDown();
+  }
+  // The real update with a short stall limit; the worker may outlive the window, so it
+  // holds what it uses and tells when it has ended.
+  UpdateWindowActions StallingActions(HANDLE ended) {
+    UpdateWindowActions actions = Actions();
+    actions.run = [paths = paths, ended](std::string_view url, const DownloadProgress& progress,
+                                         const DownloadCancelled& cancelled, DownloadControl& control) {
+      DownloadLimits limits;
+      limits.stallMs = kStallMs;
+      const UpdateOutcome outcome =
+          RunSelfUpdate(url, paths, std::string(64, 'a'), progress, nullptr, cancelled, limits, &control);
+      SetEvent(ended);
+      return outcome;
+    };
+    return actions;
+  }
+  static constexpr uint32_t kStallMs = 1500;
+  std::string folder;
+  SelfUpdatePaths paths;
+};
+
+test::HttpReply Stalling(const char* kind) {
+  test::HttpReply reply = test::HttpReply::Text(std::string(70000, 'x'), "application/octet-stream");
+  if (std::string_view(kind) == "silent") reply.delayBeforeReplyMs = INFINITE;
+  if (std::string_view(kind) == "trickling") {
+    reply.pieceSize = 1024;
+    reply.pieceDelayMs = INFINITE / 2;  // one piece, then longer than any limit
+  }
+  if (std::string_view(kind) == "stops after 1 KB") reply.silentAfter = 1024;
+  return reply;
+}
+
+TEST_F(StalledUpdateTest, AStalledDownloadFailsAtTheStallLimitWhileTheWindowKeepsAnswering) {
+  for (const char* kind : {"silent", "trickling", "stops after 1 KB"}) {
+    SCOPED_TRACE(kind);
+    events.clear();
+    test::LocalHttpServer server([kind](const test::HttpExchange&) { return Stalling(kind); });
+    HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool repainted = false;
+    std::thread watcher([&] {
+      // While the download waits, the window repaints on request.
+      repainted = ui.Until([&] {
+        if (server.Exchanges().empty() || !UpdateWindowObject->parts) return false;
+        Parts().bar.Position(77);
+        Parts().form.Redraw(true, true);
+        return test::ReadWindowPixels(Window()).At(290, 237) == (0xFF000000 | 0x5384F5);
+      });
+    });
+    const ULONGLONG start = GetTickCount64();
+    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+    EXPECT_EQ(ShowUpdateWindow(info, StallingActions(ended)), UpdateOutcome::DownloadFailed);
+    const ULONGLONG took = GetTickCount64() - start;
+    watcher.join();
+    EXPECT_TRUE(repainted);
+    EXPECT_GE(took, kStallMs - 50);
+    EXPECT_LT(took, kStallMs + 4000u);
+    EXPECT_EQ(events, std::vector<std::string>{"show"});
+    EXPECT_FALSE(UpdateWindowObject->parts);
+    EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(GetFileAttributesA(paths.download.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadFileText(paths.executable), "old");
+    CloseHandle(ended);
+  }
+}
+
+TEST_F(StalledUpdateTest, TheCloseCrossEndsAStalledDownloadWithinASecond) {
+  test::LocalHttpServer server([](const test::HttpExchange&) { return Stalling("stops after 1 KB"); });
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ULONGLONG pressedAt = 0;
+  std::thread presser([&] {
+    HWND window = nullptr;
+    EXPECT_TRUE(ui.Until([&] {
+      window = Window();
+      return window && !server.Exchanges().empty();
+    }));
+    pressedAt = GetTickCount64();
+    PressCloseCross(window);
+  });
+  const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+  UpdateWindowActions actions = StallingActions(ended);
+  EXPECT_EQ(ShowUpdateWindow(info, actions), UpdateOutcome::DownloadFailed);
+  const ULONGLONG returnedAt = GetTickCount64();
+  presser.join();
+  EXPECT_LT(returnedAt - pressedAt, 1000u);
+  EXPECT_EQ(events, std::vector<std::string>{"show"});
+  EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(GetFileAttributesA(paths.download.c_str()), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(ended);
+}
+
 TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
   const struct {
     UpdateInfo info;
@@ -221,7 +378,7 @@ TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
     SCOPED_TRACE(c.info.latestVersion + " " + c.info.downloadUrl);
     events.clear();
     urls.clear();
-    run = [&](const DownloadProgress&, const DownloadCancelled&) { return UpdateOutcome::DownloadFailed; };
+    run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl&) { return UpdateOutcome::DownloadFailed; };
     EXPECT_EQ(OfferUpdate(c.info, "2.01", Actions()), c.offered);
     EXPECT_EQ(events, (c.offered ? std::vector<std::string>{"hide", "show"} : std::vector<std::string>{}));
     EXPECT_EQ(urls.size(), c.offered ? 1u : 0u);
