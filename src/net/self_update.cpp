@@ -9,6 +9,7 @@
 #include "app/shell/owned_handle.h"
 #include "app/shell/product_settings.h"
 #include "app/shell/text.h"
+#include "net/executable_image.h"
 
 namespace {
 
@@ -81,6 +82,19 @@ HANDLE PreviousProgram(std::wstring_view commandLine) {
   return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
 }
 
+// An older build signed by the same key must not replace a newer one, nor a build other than
+// the one the server named.
+bool IsAnnouncedNewerVersion(HANDLE download, const std::wstring& executable, std::string_view announced) {
+  const std::optional<FixedVersion> wanted = ParseVersionText(announced);
+  const std::optional<ExecutableVersion> found = ReadExecutableVersion(download);
+  if (!wanted || !found || found->product != *wanted || found->productText != announced) return false;
+  OwnedFile running(CreateFileW(executable.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // A program without a version resource is older than any.
+  const std::optional<ExecutableVersion> current = running ? ReadExecutableVersion(running.get()) : std::nullopt;
+  return !current || found->product >= current->product;
+}
+
 }  // namespace
 
 SelfUpdatePaths SelfUpdatePaths::For(const std::string& executable) {
@@ -112,12 +126,13 @@ const char* UpdateOutcomeName(UpdateOutcome outcome) {
     case UpdateOutcome::SignatureRefused: return "signature refused";
     case UpdateOutcome::ReplaceFailed: return "replace failed";
     case UpdateOutcome::StartFailed: return "start failed";
+    case UpdateOutcome::VersionRefused: return "version refused";
   }
   return "?";
 }
 
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                            const DownloadProgress& progress, SignatureVerdict* verdict,
+                            std::string_view announcedVersion, const DownloadProgress& progress, SignatureVerdict* verdict,
                             const DownloadCancelled& cancelled, const DownloadLimits& limits,
                             DownloadControl* control) {
   if (paths.executable.empty()) return UpdateOutcome::DownloadFailed;
@@ -126,11 +141,11 @@ UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, 
     DeleteFileW(ToWide(paths.download).c_str());
     return UpdateOutcome::DownloadFailed;
   }
-  return InstallDownloadedUpdate(paths, pinnedSha256, verdict);
+  return InstallDownloadedUpdate(paths, pinnedSha256, announcedVersion, verdict);
 }
 
 UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                                      SignatureVerdict* verdict) {
+                                      std::string_view announcedVersion, SignatureVerdict* verdict) {
   const std::wstring executable = ToWide(paths.executable), download = ToWide(paths.download),
                      setAside = ToWide(paths.setAside);
   // Read and rename only: nobody can write to the file or swap it from under us meanwhile.
@@ -145,6 +160,7 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
       file ? VerifyExecutableSignature(file.get(), download, pinnedSha256) : SignatureVerdict::Unreadable;
   if (verdict) *verdict = checked;
   if (checked != SignatureVerdict::Trusted) return refuse(UpdateOutcome::SignatureRefused);
+  if (!IsAnnouncedNewerVersion(file.get(), executable, announcedVersion)) return refuse(UpdateOutcome::VersionRefused);
 
   // A file left aside by an earlier update goes first; one that cannot go blocks the update.
   if (Exists(setAside) && !DeleteFileW(setAside.c_str())) return refuse(UpdateOutcome::ReplaceFailed);

@@ -28,6 +28,7 @@ enum class UpdateOutcome {
   SignatureRefused,  // the download is not ours; deleted
   ReplaceFailed,     // the files could not be swapped; the old executable is back in place
   StartFailed,       // the new program did not start; the old executable is back in place
+  VersionRefused,    // ours, but not the announced version or older than the program; deleted
 };
 
 const char* UpdateOutcomeName(UpdateOutcome outcome);
@@ -42,15 +43,17 @@ std::string_view ProgramUpdateSigner();
 // Downloads the address into the download path, then installs it (below). A cancelled
 // download is a failed one, and a download cancelled once it has arrived is not installed.
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                            const DownloadProgress& progress, SignatureVerdict* verdict = nullptr,
+                            std::string_view announcedVersion, const DownloadProgress& progress, SignatureVerdict* verdict = nullptr,
                             const DownloadCancelled& cancelled = {}, const DownloadLimits& limits = {},
                             DownloadControl* control = nullptr);
 
-// Verifies the file at the download path and, when it is ours, puts it in the executable's
-// place and starts it with the switch and this process's handle. Never leaves the download
-// behind unless it became the executable.
+// Verifies the file at the download path and, when it is ours and its version resource
+// gives the announced version (its fixed product version the announced text's numbers, its
+// ProductVersion text the announced text itself) no older than the executable's own, puts
+// it in the executable's place and starts it with the switch and this process's handle.
+// Never leaves the download behind unless it became the executable.
 UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                                      SignatureVerdict* verdict = nullptr);
+                                      std::string_view announcedVersion, SignatureVerdict* verdict = nullptr);
 
 // At start, before the single-instance guard: when the command line carries the switch,
 // waits (at most kPreviousProgramWaitMs) for the program it replaces to end; then deletes

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/text.h"
+#include "net/executable_image.h"
 #include "net/payload_coding.h"
 
 namespace {
@@ -133,6 +134,7 @@ const char* SignatureVerdictName(SignatureVerdict verdict) {
     case SignatureVerdict::ForgedDigest: return "forged digest";
     case SignatureVerdict::WrongSigner: return "wrong signer";
     case SignatureVerdict::Unreadable: return "unreadable";
+    case SignatureVerdict::UnsoundTable: return "unsound certificate table";
   }
   return "?";
 }
@@ -144,6 +146,7 @@ std::string CertificateSha256(const BYTE* encoded, DWORD size) {
 }
 
 SignatureVerdict VerifyExecutableSignature(HANDLE file, const std::wstring& path, std::string_view pinnedSha256) {
+  if (!CertificateTableIsSound(file)) return SignatureVerdict::UnsoundTable;
   WINTRUST_FILE_INFO fileInfo{};
   fileInfo.cbStruct = sizeof fileInfo;
   fileInfo.pcwszFilePath = path.c_str();

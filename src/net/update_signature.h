@@ -18,12 +18,14 @@ enum class SignatureVerdict {
   ForgedDigest,   // the signed digest is not that of the signed content
   WrongSigner,    // signed, but not by the pinned certificate (or no usable pin)
   Unreadable,     // the signature could not be read
+  UnsoundTable,   // the certificate table holds more than the one signature
 };
 
 const char* SignatureVerdictName(SignatureVerdict verdict);
 
 // Verifies the file open in the handle (which the caller opened so that nobody can write
-// to it); path names the same file. pinnedSha256 is 64 hexadecimal digits (either case).
+// to it); path names the same file. Its certificate table is checked first
+// (CertificateTableIsSound). pinnedSha256 is 64 hexadecimal digits (either case).
 SignatureVerdict VerifyExecutableSignature(HANDLE file, const std::wstring& path, std::string_view pinnedSha256);
 
 // The SHA-256 thumbprint of an encoded certificate as 64 upper-case hexadecimal digits;

@@ -18,6 +18,11 @@ writes into OUTPUT_FOLDER:
   forged.exe            good.exe with a byte of code changed and the signed file digest
                         rewritten to match: the signature still verifies, but the signed
                         messageDigest no longer matches the signed content
+  padded-size.exe       good.exe with 4 KB appended and the security directory grown over them
+  padded-length.exe     the same with the WIN_CERTIFICATE length grown as well
+  second-entry.exe      good.exe with a second WIN_CERTIFICATE appended under the directory
+  older.exe             the program with its version resource rewritten to 1.99, signed by
+                        the pinned certificate
 """
 
 import hashlib
@@ -110,6 +115,27 @@ def change_code_byte(data, pe):
     data[offset] ^= 0x01
 
 
+def grow_certificate_table(data, pe, extra, grow_length):
+    grown = bytearray(data) + extra
+    struct.pack_into("<I", grown, pe.security_entry + 4, pe.cert_size + len(extra))
+    if grow_length:
+        length = struct.unpack_from("<I", grown, pe.cert_offset)[0]
+        struct.pack_into("<I", grown, pe.cert_offset, length + len(extra))
+    return grown
+
+
+def older_version(data):
+    """The program with its version resource saying 1.99 (1.99.0.0) instead of 2.02."""
+    older = bytearray(data)
+    # The resources follow the code, which may hold the same number.
+    fixed = older.rindex(struct.pack("<I", 0xFEEF04BD))
+    for offset in (8, 16):  # file and product version, most significant part
+        struct.pack_into("<II", older, fixed + offset, 1 << 16 | 99, 0)
+    text, replacement = "2.02".encode("utf-16-le"), "1.99".encode("utf-16-le")
+    assert older.count(text) == 2, "the version texts are not found"
+    return bytes(older).replace(text, replacement)
+
+
 def main(program, folder):
     os.makedirs(folder, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
@@ -151,6 +177,16 @@ def main(program, folder):
         digest_at = start + blob.index(old_digest)
         forged[digest_at:digest_at + 32] = new_digest
         open(os.path.join(folder, "forged.exe"), "wb").write(forged)
+
+        padding = bytes((i * 13 + 1) & 0xFF for i in range(4096))
+        open(os.path.join(folder, "padded-size.exe"), "wb").write(grow_certificate_table(signed, pe, padding, False))
+        open(os.path.join(folder, "padded-length.exe"), "wb").write(grow_certificate_table(signed, pe, padding, True))
+        second = signed[pe.cert_offset:pe.cert_offset + pe.cert_size]
+        open(os.path.join(folder, "second-entry.exe"), "wb").write(grow_certificate_table(signed, pe, second, False))
+
+        older_source = os.path.join(work, "older-source.exe")
+        open(older_source, "wb").write(older_version(open(program, "rb").read()))
+        sign(older_source, os.path.join(folder, "older.exe"), key, chain)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "app/shell/files.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
+#include "net/executable_image.h"
 #include "net/local_http_server.h"
 #include "net/self_update.h"
 #include "support/child_process.h"
@@ -88,17 +89,72 @@ TEST_F(SelfUpdate, EachKindOfBadSignatureIsDeletedAndTheProgramLeftAsItWas) {
       {"unsigned.exe", SignatureVerdict::NotVerified},        {"tampered.exe", SignatureVerdict::NotVerified},
       {"damaged.exe", SignatureVerdict::NotVerified},         {"untrusted-root.exe", SignatureVerdict::UntrustedRoot},
       {"wrong-signer.exe", SignatureVerdict::WrongSigner},    {"forged.exe", SignatureVerdict::ForgedDigest},
+      // Bytes beyond the one signature, under a grown table or certificate length.
+      {"padded-size.exe", SignatureVerdict::UnsoundTable},    {"padded-length.exe", SignatureVerdict::UnsoundTable},
+      {"second-entry.exe", SignatureVerdict::UnsoundTable},
   };
   for (const auto& c : cases) {
     ProgramFolder folder;
     ASSERT_TRUE(CopyFileW(ToWide(SignedFile(c.file)).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
     SignatureVerdict verdict = SignatureVerdict::Trusted;
-    EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, &verdict), UpdateOutcome::SignatureRefused) << c.file;
+    EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, "2.02", &verdict), UpdateOutcome::SignatureRefused) << c.file;
     EXPECT_EQ(verdict, c.verdict) << c.file << ": " << SignatureVerdictName(verdict);
     EXPECT_FALSE(Exists(folder.paths().download)) << c.file;
     EXPECT_FALSE(Exists(folder.paths().setAside)) << c.file;
     EXPECT_EQ(Contents(folder.paths().executable), folder.original()) << c.file;
   }
+}
+
+TEST_F(SelfUpdate, OnlyTheAnnouncedVersionNoOlderThanTheProgramIsInstalled) {
+  const struct {
+    const char* file;
+    const char* announced;
+  } cases[] = {
+      {"older.exe", "1.99"},  // ours and as announced, but older than the program (2.02)
+      {"good.exe", "2.03"},   {"good.exe", "2.2"}, {"good.exe", "2.02.0"},
+      {"good.exe", "."},      {"good.exe", "..."}, {"good.exe", "1..2"}, {"good.exe", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as " + c.announced);
+    ProgramFolder folder;
+    ASSERT_TRUE(CopyFileW(ToWide(SignedFile(c.file)).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+    SignatureVerdict verdict = SignatureVerdict::Unreadable;
+    EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, c.announced, &verdict), UpdateOutcome::VersionRefused);
+    EXPECT_EQ(verdict, SignatureVerdict::Trusted) << "the signature is not what refuses it";
+    EXPECT_FALSE(Exists(folder.paths().download));
+    EXPECT_FALSE(Exists(folder.paths().setAside));
+    EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+  }
+}
+
+TEST(ExecutableVersion, IsReadFromTheVersionResource) {
+  const auto versionOf = [](const char* name) {
+    HANDLE file = CreateFileW(ToWide(SignedFile(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    const std::optional<ExecutableVersion> version = ReadExecutableVersion(file);
+    CloseHandle(file);
+    return version;
+  };
+  const std::optional<ExecutableVersion> good = versionOf("good.exe"), older = versionOf("older.exe");
+  ASSERT_TRUE(good && older);
+  EXPECT_EQ(good->product, (FixedVersion{2, 2, 0, 0}));
+  EXPECT_EQ(good->productText, "2.02");
+  EXPECT_EQ(older->product, (FixedVersion{1, 99, 0, 0}));
+  EXPECT_EQ(older->productText, "1.99");
+  EXPECT_FALSE(versionOf("root.cer"));
+}
+
+TEST(ExecutableVersion, TextsOfOneToFourNumbersParse) {
+  const struct {
+    const char* text;
+    std::optional<FixedVersion> version;
+  } cases[] = {
+      {"2.02", FixedVersion{2, 2, 0, 0}}, {"2.010", FixedVersion{2, 10, 0, 0}}, {"1.2.3.65535", FixedVersion{1, 2, 3, 65535}},
+      {"7", FixedVersion{7, 0, 0, 0}},    {"", std::nullopt},                    {".", std::nullopt},
+      {"...", std::nullopt},              {"1..2", std::nullopt},                {"1.2.3.4.5", std::nullopt},
+      {"65536", std::nullopt},            {"v2", std::nullopt},                  {"2.02 ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseVersionText(c.text), c.version) << c.text;
 }
 
 TEST_F(SelfUpdate, TheGoodFileVerifiesOnlyWithItsPin) {
@@ -123,7 +179,7 @@ TEST_F(SelfUpdate, ADownloadThatStopsEarlyIsDeletedAndAbandonsTheUpdate) {
     return reply;
   });
   ProgramFolder folder;
-  EXPECT_EQ(RunSelfUpdate(server.Url("/new.exe"), folder.paths(), pin_, nullptr), UpdateOutcome::DownloadFailed);
+  EXPECT_EQ(RunSelfUpdate(server.Url("/new.exe"), folder.paths(), pin_, "2.02", nullptr), UpdateOutcome::DownloadFailed);
   EXPECT_FALSE(Exists(folder.paths().download));
   EXPECT_FALSE(Exists(folder.paths().setAside));
   EXPECT_EQ(Contents(folder.paths().executable), folder.original());
@@ -134,7 +190,7 @@ TEST_F(SelfUpdate, AnUnsignedDownloadFromTheServerIsRefused) {
   LocalHttpServer server([&](const HttpExchange&) { return HttpReply::Text(unsignedFile, "application/octet-stream"); });
   ProgramFolder folder;
   SignatureVerdict verdict = SignatureVerdict::Trusted;
-  EXPECT_EQ(RunSelfUpdate(server.Url("/new.exe"), folder.paths(), pin_, nullptr, &verdict),
+  EXPECT_EQ(RunSelfUpdate(server.Url("/new.exe"), folder.paths(), pin_, "2.02", nullptr, &verdict),
             UpdateOutcome::SignatureRefused);
   EXPECT_EQ(verdict, SignatureVerdict::NotVerified);
   EXPECT_FALSE(Exists(folder.paths().download));
@@ -148,7 +204,7 @@ TEST_F(SelfUpdate, ASetAsideFileThatCannotGoBlocksTheSwapAndKeepsTheProgram) {
   HANDLE held = CreateFileW(ToWide(folder.paths().setAside).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_), UpdateOutcome::ReplaceFailed);
+  EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, "2.02"), UpdateOutcome::ReplaceFailed);
   CloseHandle(held);
   EXPECT_FALSE(Exists(folder.paths().download));
   EXPECT_EQ(Contents(folder.paths().executable), folder.original());

@@ -3,7 +3,8 @@
 //   start updated=<0|1> set-aside=<0|1>
 // (whether it was started by an update, and whether the set-aside executable is still there
 // after finishing). With --update URL PIN it downloads, verifies and installs the update and
-// ends with the UpdateOutcome's number.
+// ends with the UpdateOutcome's number; the version announced for it is the probe's own,
+// "2.02".
 
 #include <windows.h>
 #include <shellapi.h>
@@ -35,7 +36,7 @@ int main() {
   int result = 0;
   if (arguments && count == 4 && std::wstring(arguments[1]) == L"--update") {
     AllowLoopbackHttpForTesting(true);
-    const UpdateOutcome outcome = RunSelfUpdate(FromWide(arguments[2]), paths, FromWide(arguments[3]), nullptr);
+    const UpdateOutcome outcome = RunSelfUpdate(FromWide(arguments[2]), paths, FromWide(arguments[3]), "2.02", nullptr);
     std::printf("%s\n", UpdateOutcomeName(outcome));
     result = static_cast<int>(outcome);
   }

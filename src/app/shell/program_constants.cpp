@@ -8,6 +8,7 @@
 #include "app/shell/product_settings.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/text.h"
+#include "product_version.h"
 #include "resource_ids.h"
 
 std::string ServerBaseUrl;
@@ -66,7 +67,7 @@ void InitProgramConstants() {
   ApiKey = PRODUCT_API_KEY;
   ApiSecret = PRODUCT_API_SECRET;
   SignRequests = 1;
-  AppVersion = "2.01";
+  AppVersion = PRODUCT_VERSION_TEXT;
 
   std::string eventName = kInstanceEventName;
   EnsureSingleInstance(eventName);

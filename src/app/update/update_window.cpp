@@ -19,10 +19,10 @@ namespace {
 
 constexpr COLORREF kTrackGrey = 0xECECEC;
 
-UpdateOutcome RunForThisProgram(std::string_view url, const DownloadProgress& progress,
+UpdateOutcome RunForThisProgram(std::string_view url, std::string_view version, const DownloadProgress& progress,
                                 const DownloadCancelled& cancelled, DownloadControl& control) {
-  return RunSelfUpdate(url, SelfUpdatePaths::ForThisProgram(), ProgramUpdateSigner(), progress, nullptr, cancelled, {},
-                       &control);
+  return RunSelfUpdate(url, SelfUpdatePaths::ForThisProgram(), ProgramUpdateSigner(), version, progress, nullptr,
+                       cancelled, {}, &control);
 }
 
 // What the window and the update's worker share; the worker keeps it alive past a window
@@ -46,7 +46,7 @@ bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions,
   if (!run->wake) return false;
   std::thread worker;
   try {
-    worker = std::thread([run, url = info.downloadUrl, work = actions.run] {
+    worker = std::thread([run, url = info.downloadUrl, version = info.latestVersion, work = actions.run] {
       const DownloadProgress progress = [&run](uint32_t total, uint32_t received, uint32_t) {
         run->total = total;
         run->received = received;
@@ -55,7 +55,7 @@ bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions,
       };
       const DownloadCancelled cancelled = [&run] { return run->cancelled.load(); };
       run->outcome = work ? work(url, progress, cancelled, run->control)
-                          : RunForThisProgram(url, progress, cancelled, run->control);
+                          : RunForThisProgram(url, version, progress, cancelled, run->control);
       run->done = true;
       SetEvent(run->wake);
     });

@@ -235,7 +235,7 @@ TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
         progress(total, received, elapsed);
         if (received == total) ui.Until([&] { return (lastPosition = Parts().bar.Position()) == 100; });
       };
-      return RunSelfUpdate(url, paths, std::string(64, 'a'), following, nullptr, cancelled, {}, &control);
+      return RunSelfUpdate(url, paths, std::string(64, 'a'), "2.02", following, nullptr, cancelled, {}, &control);
     };
     const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url(path)};
     const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
@@ -281,7 +281,7 @@ class StalledUpdateTest : public UpdateWindowTest {
       DownloadLimits limits;
       limits.stallMs = kStallMs;
       const UpdateOutcome outcome =
-          RunSelfUpdate(url, paths, std::string(64, 'a'), progress, nullptr, cancelled, limits, &control);
+          RunSelfUpdate(url, paths, std::string(64, 'a'), "2.02", progress, nullptr, cancelled, limits, &control);
       SetEvent(ended);
       return outcome;
     };
