@@ -1,6 +1,7 @@
 #include "net/http_text.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -170,19 +171,37 @@ bool CookieListHasName(const std::vector<std::string>& items, std::string_view n
 }
 
 std::string MergeCookies(std::string_view oldList, std::string_view newList) {
-  auto itemsOf = [](std::string_view list) {
+  // A cookie without a name cannot be sent back, and one with a control character would
+  // break the header it goes into.
+  const auto usable = [](const std::string& item) {
+    if (CookieName(item).empty()) return false;
+    return std::none_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  };
+  const auto itemsOf = [&](std::string_view list) {
     std::string trimmed = TrimBlanks(list);
     if (!trimmed.empty() && trimmed.back() == ';') trimmed += ' ';
     std::vector<std::string> items;
-    for (std::string& item : SplitText(trimmed, "; "))
-      if (!TrimBlanks(item).empty()) items.push_back(std::move(item));
+    for (const std::string& item : SplitText(trimmed, "; ")) {
+      std::string cookie = TrimBlanks(item);
+      if (!cookie.empty() && usable(cookie)) items.push_back(std::move(cookie));
+    }
     return items;
   };
-  std::vector<std::string> merged = itemsOf(newList);
-  std::unordered_set<std::string> newNames;
-  for (const std::string& item : merged) newNames.insert(CookieName(item));
-  for (const std::string& item : itemsOf(oldList))
-    if (newNames.count(CookieName(item)) == 0) merged.push_back(item);
+  // Each name at its first place with its last value; an old cookie only when the new list
+  // does not name it.
+  std::vector<std::string> merged;
+  std::unordered_map<std::string, std::size_t> places;
+  std::size_t newCount = 0;
+  const auto add = [&](std::string_view list, bool isNew) {
+    for (std::string& item : itemsOf(list)) {
+      const auto [place, added] = places.try_emplace(CookieName(item), merged.size());
+      if (added) merged.push_back(std::move(item));
+      else if (isNew || place->second >= newCount) merged[place->second] = std::move(item);
+    }
+  };
+  add(newList, true);
+  newCount = merged.size();
+  add(oldList, false);
   std::string joined;
   constexpr std::string_view kDeleted = "=deleted";
   for (const std::string& item : merged) {
@@ -191,7 +210,7 @@ std::string MergeCookies(std::string_view oldList, std::string_view newList) {
     if (!joined.empty()) joined += "; ";
     joined += item;
   }
-  return DistinctItems(joined, "; ");
+  return joined;
 }
 
 std::string DistinctItems(std::string_view text, std::string_view separator, bool bySeparator) {

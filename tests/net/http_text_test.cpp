@@ -49,9 +49,9 @@ TEST(ReceivedCookies, TakesEachSetCookieValueUpToItsAttributes) {
 
 TEST(MergeCookies, KeepsNewCookiesFirstThenOldOnesNotSetAgainWithoutDeletedOrRepeats) {
   const struct {
-    const char* oldList;
-    const char* newList;
-    const char* merged;
+    std::string_view oldList;
+    std::string_view newList;
+    std::string_view merged;
   } cases[] = {
       {"a=0; c=3", "a=1; b=2", "a=1; b=2; c=3"},
       {"a=0; c=3", "a=deleted; b=2", "b=2; c=3"},
@@ -59,8 +59,24 @@ TEST(MergeCookies, KeepsNewCookiesFirstThenOldOnesNotSetAgainWithoutDeletedOrRep
       {"", "b=2", "b=2"},
       {"a=0", "", "a=0"},
       {"", "", ""},
+      // A later cookie of a name replaces the earlier, at the earlier's place.
+      {"", "foo=bar; foo=qux", "foo=qux"},
+      {"foo=1; x=2; foo=3", "y=4", "y=4; foo=3; x=2"},
+      {"foo=old", "a=1; foo=bar; foo=qux", "a=1; foo=qux"},
+      // Nameless cookies and control characters are dropped.
+      {"=x; b=2", "=y;  = z; a=1", "a=1; b=2"},
+      {"c=3", "a=1\rX; b=2\n; d=\x7f", "c=3"},
+      {std::string_view("k=v\0w; c=3", 10), "", "c=3"},
+      {"a=0;  b=1 ", " c=2", "c=2; a=0; b=1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MergeCookies(c.oldList, c.newList), c.merged) << c.oldList << " | " << c.newList;
+  for (const auto& c : cases) {
+    const std::string merged = MergeCookies(c.oldList, c.newList);
+    EXPECT_EQ(merged, c.merged) << c.oldList << " | " << c.newList;
+    // Merging the merged list again, either way, changes nothing.
+    EXPECT_EQ(MergeCookies(merged, ""), merged);
+    EXPECT_EQ(MergeCookies("", merged), merged);
+    EXPECT_EQ(MergeCookies(merged, merged), merged);
+  }
   EXPECT_EQ(CookieName(" sid = 1 "), "sid");
   EXPECT_EQ(CookieName("flag"), "flag");
   EXPECT_TRUE(CookieListHasName({"a=1", " b=2"}, "b"));
