@@ -26,13 +26,15 @@ std::vector<bool> CharacterStarts(std::string_view text) {
   return starts;
 }
 
-bool MatchesAt(std::string_view text, std::size_t at, std::string_view marker, bool ignoreCase) {
-  if (marker.size() > text.size() - at) return false;
-  const std::string_view part = text.substr(at, marker.size());
-  return ignoreCase ? EqualNoCase(part, marker) : part == marker;
-}
-
 constexpr std::string_view kCrLf = "\r\n";
+
+// The text as MatchesAt compares it: ASCII letters folded when case does not count.
+std::string FoldedText(std::string_view text, bool ignoreCase) {
+  std::string folded(text);
+  if (ignoreCase)
+    for (char& c : folded) c = FoldAscii(c);
+  return folded;
+}
 
 }  // namespace
 
@@ -66,9 +68,12 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 
 bool ContainsNoCase(std::string_view text, std::string_view needle) {
   if (needle.empty()) return true;
-  for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (MatchesAt(text, i, needle, true)) return true;
-  return false;
+  bool found = false;
+  ForEachOccurrence(FoldedText(text, true), FoldedText(needle, true), [&found](std::size_t) {
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 std::string CapitaliseFirst(std::string_view text) {
@@ -115,19 +120,22 @@ std::string GetHeaderValue(std::string_view headers, std::string_view name) {
 std::string TextRightOf(std::string_view text, std::string_view marker, int start, bool ignoreCase) {
   if (marker.empty() || marker.size() > text.size()) return {};
   const std::vector<bool> starts = CharacterStarts(text);
+  const std::string haystack = FoldedText(text, ignoreCase), needle = FoldedText(marker, ignoreCase);
   std::size_t found = std::string_view::npos;
   if (start >= 0) {
     const std::size_t limit = static_cast<std::size_t>(start) >= text.size() ? 0 : text.size() - start;
-    for (std::size_t i = 0; i + marker.size() <= limit; ++i)
-      if (starts[i] && MatchesAt(text, i, marker, ignoreCase)) found = i;
+    ForEachOccurrence(haystack, needle, [&](std::size_t i) {
+      if (i + marker.size() > limit) return false;
+      if (starts[i]) found = i;
+      return true;
+    });
   } else {
     const std::size_t from = static_cast<std::size_t>(-(static_cast<long long>(start))) - 1;
-    for (std::size_t i = from; i + marker.size() <= text.size(); ++i) {
-      if (starts[i] && MatchesAt(text, i, marker, ignoreCase)) {
-        found = i;
-        break;
-      }
-    }
+    ForEachOccurrence(haystack, needle, [&](std::size_t i) {
+      if (i < from || !starts[i]) return true;
+      found = i;
+      return false;
+    });
   }
   if (found == std::string_view::npos) return {};
   return std::string(text.substr(found + marker.size()));

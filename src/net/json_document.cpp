@@ -1,6 +1,7 @@
 #include "net/json_document.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "app/shell/text.h"
 #include "net/json_value.h"
@@ -156,12 +157,22 @@ void Extend(JsonValue& target, const JsonValue& source) {
     return;
   }
   if (target.kind != JsonValue::Kind::Object) return;
-  auto merge = [&target](const std::wstring& name, const JsonValue& value) {
-    JsonValue* existing = target.FindMember(name);
-    if (existing && (existing->kind == JsonValue::Kind::Object || existing->kind == JsonValue::Kind::Array)) {
-      Extend(*existing, value);
+  // The first member of each name, as FindMember finds it; looked up by name, a large merge
+  // stays linear.
+  std::unordered_map<std::wstring, std::size_t> places;
+  for (std::size_t i = 0; i < target.members.size(); ++i) places.try_emplace(target.members[i].name, i);
+  auto merge = [&target, &places](const std::wstring& name, const JsonValue& value) {
+    const auto found = places.find(name);
+    if (found == places.end()) {
+      places.emplace(name, target.members.size());
+      target.members.push_back({name, value});
+      return;
+    }
+    JsonValue& existing = target.members[found->second].value;
+    if (existing.kind == JsonValue::Kind::Object || existing.kind == JsonValue::Kind::Array) {
+      Extend(existing, value);
     } else {
-      target.SetMember(name, value);
+      existing = value;
     }
   };
   if (source.kind == JsonValue::Kind::Object) {

@@ -5,8 +5,17 @@
 
 namespace {
 
+// Removes the part wherever it occurs, also where a removal brings one together, as
+// removing the first occurrence again and again would, in one pass.
 void RemoveAll(std::string& text, std::string_view part) {
-  for (std::size_t found; (found = text.find(part)) != std::string::npos;) text.erase(found, part.size());
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    kept += c;
+    if (kept.size() >= part.size() && std::string_view(kept).substr(kept.size() - part.size()) == part)
+      kept.resize(kept.size() - part.size());
+  }
+  text = std::move(kept);
 }
 
 // The text after the n-th "." counted from the right (1: the last); the whole text when it

@@ -245,6 +245,45 @@ std::string RunAddress(const ByteSet& input) {
   return {};
 }
 
+// ---- Searches and merges over long inputs ----
+
+// Each was once quadratic in its input: made long, an input must still end within the
+// hang limit.
+std::vector<ByteSet> LongInputSeeds() {
+  return AsSeeds({"aaaaaaaaab|aaab", "http://http://https://a.b.c|.", "\x81a\x81A|\x81a", "{\"k\":1,\"l\":[1]}|x"});
+}
+
+// The input repeated up to about the size.
+std::string Repeated(std::string_view unit, std::size_t size) {
+  std::string text;
+  if (unit.empty()) return text;
+  text.reserve(size + unit.size());
+  while (text.size() < size) text += unit;
+  return text;
+}
+
+std::string RunLongInputs(const ByteSet& input) {
+  const std::string text = AsText(input);
+  const std::size_t bar = text.find('|');
+  const std::string unit = text.substr(0, bar), markerUnit = bar == std::string::npos ? "a" : text.substr(bar + 1);
+  const std::string haystack = Repeated(unit, 1 << 18), marker = Repeated(markerUnit, 1 << 14) + "|";
+  const std::string right = TextRightOf(haystack, marker, 0, true);
+  const std::string left = TextLeftOf(haystack, marker, -1, true);
+  if (!right.empty() || !left.empty()) return "a marker with a bar found in a text without one";
+  ContainsNoCase(haystack, Repeated(markerUnit, 1 << 14));
+  TextRightOf(haystack, markerUnit, -2);
+  UrlHost(haystack, false, false, 2, true);
+  // An object of many members merged into one holding them all.
+  std::string members;
+  for (std::size_t i = 0; i < 2000; ++i) members += (i ? ",\"" : "\"") + std::to_string(i) + markerUnit.substr(0, 8) + "\":1";
+  JsonDocument document;
+  const std::string object = "{" + members + "}";
+  std::vector<std::string> names;
+  if (document.Parse(object) && document.SetMember("", object, true) && document.GetMemberNames(names) != 2000)
+    return "a merge of an object into itself changed its members";
+  return {};
+}
+
 const std::vector<std::string> kJsonTokens = {"{", "}", "[", "]", ":", ",", "\"", "\\", "\\u", "\\ud800", "null",
                                               "true", "1e400", "-0", "0.5", "\"msg\"", "\"app_bb\"", "中"};
 const std::vector<std::string> kHexTokens = {"0", "F", "f", " ", "g", "\x81", "00", "AF"};
@@ -266,6 +305,7 @@ std::vector<FuzzRoutine> NetFuzzRoutines() {
       {"MergeCookies", CookieSeeds, kCookieTokens, 1 << 14, RunCookies, false},
       {"HTTP dates and timestamps", DateSeeds, kDateTokens, 256, RunDates, false},
       {"web address parts", AddressSeeds, kAddressTokens, 4096, RunAddress, false},
+      {"searches and merges over long inputs", LongInputSeeds, kAddressTokens, 256, RunLongInputs, false},
   };
 }
 

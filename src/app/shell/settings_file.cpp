@@ -16,7 +16,8 @@ std::string ReadSetting(std::string_view key) {
     // A value that filled the buffer may have been cut: try again with more room.
     if (length + 1 < buffer.size()) return std::string(buffer.data(), length);
     if (buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
-    buffer.resize(buffer.size() + 1024);
+    // Doubling keeps a long value to a few reads of the file.
+    buffer.resize(buffer.size() * 2);
   }
 }
 

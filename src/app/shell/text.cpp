@@ -35,20 +35,56 @@ bool MatchesAt(std::string_view text, std::size_t i, std::string_view marker, bo
   return true;
 }
 
+// Program text as a sequence of characters: a single byte (folded when case does not
+// count) or a double-byte character, as MatchesAt compares them.
+struct CharacterSequence {
+  std::vector<uint32_t> characters;
+  std::vector<std::size_t> starts;  // the byte index of each character
+};
+
+CharacterSequence Characters(std::string_view text, bool ignoreCase) {
+  CharacterSequence sequence;
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    const uint32_t first = static_cast<unsigned char>(ignoreCase ? FoldAscii(text[i]) : text[i]);
+    sequence.characters.push_back(CharLength(text, i) == 2
+                                      ? 0x10000u | first << 8 | static_cast<unsigned char>(text[i + 1])
+                                      : first);
+    sequence.starts.push_back(i);
+  }
+  return sequence;
+}
+
 // Index of the first occurrence starting at a character boundary at or after from.
 std::size_t FindForward(std::string_view text, std::string_view marker, std::size_t from, bool ignoreCase) {
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-    if (i >= from && MatchesAt(text, i, marker, ignoreCase)) return i;
+  if (marker.empty()) {
+    for (std::size_t i = 0; i < text.size(); i += CharLength(text, i))
+      if (i >= from) return i;
+    return std::string_view::npos;
   }
-  return std::string_view::npos;
+  const CharacterSequence haystack = Characters(text, ignoreCase);
+  std::size_t found = std::string_view::npos;
+  ForEachOccurrence(haystack.characters, Characters(marker, ignoreCase).characters, [&](std::size_t at) {
+    if (haystack.starts[at] < from) return true;
+    found = haystack.starts[at];
+    return false;
+  });
+  return found;
 }
 
 // Index of the last occurrence starting at a character boundary that ends before index end.
 std::size_t FindBackward(std::string_view text, std::string_view marker, std::size_t end, bool ignoreCase) {
-  std::size_t found = std::string_view::npos;
-  for (std::size_t i = 0; i + marker.size() <= end && i < text.size(); i += CharLength(text, i)) {
-    if (MatchesAt(text, i, marker, ignoreCase)) found = i;
+  if (marker.empty()) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i <= end && i < text.size(); i += CharLength(text, i)) found = i;
+    return found;
   }
+  const CharacterSequence haystack = Characters(text, ignoreCase);
+  std::size_t found = std::string_view::npos;
+  ForEachOccurrence(haystack.characters, Characters(marker, ignoreCase).characters, [&](std::size_t at) {
+    if (haystack.starts[at] + marker.size() > end) return false;
+    found = haystack.starts[at];
+    return true;
+  });
   return found;
 }
 

@@ -46,6 +46,30 @@ std::optional<int32_t> LeadingWholeNumber(std::string_view text);
 // before that position. ignoreCase folds the ASCII letters only.
 std::string TextLeftOf(std::string_view text, std::string_view marker, int start = 0, bool ignoreCase = false);
 
+// Calls found(i) for each index at which the pattern occurs in the text (sequences of equal
+// element type), in increasing order, until it answers false. Linear in both lengths
+// (Knuth-Morris-Pratt), where trying each index is their product. An empty pattern never
+// occurs.
+template <typename Sequence, typename Found>
+void ForEachOccurrence(const Sequence& text, const Sequence& pattern, Found found) {
+  const std::size_t m = pattern.size();
+  if (m == 0 || m > text.size()) return;
+  std::vector<std::size_t> border(m, 0);
+  for (std::size_t i = 1, k = 0; i < m; ++i) {
+    while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
+    if (pattern[i] == pattern[k]) ++k;
+    border[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < text.size(); ++i) {
+    while (k > 0 && text[i] != pattern[k]) k = border[k - 1];
+    if (text[i] == pattern[k]) ++k;
+    if (k == m) {
+      if (!found(i + 1 - m)) return;
+      k = border[k - 1];
+    }
+  }
+}
+
 // The text between the first start marker found from the start position and the next end
 // marker after it; empty when either is missing. "#引号" in a marker stands for '"'.
 std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker,
