@@ -210,7 +210,7 @@ TEST_F(GlowTextTest, WithoutABlurOnlyStrokesAndText) {
   GlowTextOptions options;
   options.fontName = "No Such Family Here";
   Draw(surface, "Glow", Gdiplus::RectF(0, 0, 100, 30), options);
-  EXPECT_TRUE(drawings.empty()) << "no font, nothing drawn";
+  EXPECT_EQ(Codes(), (std::vector<int>(5, kDrawString))) << "a missing family: drawn in the message font";
   Draw(surface, "", Gdiplus::RectF(0, 0, 100, 30));
   EXPECT_EQ(drawings.size(), 6u) << "an empty text still goes through every step";
 }
