@@ -21,22 +21,18 @@
 
 namespace {
 
-// While set, this thread's allocations fail as they would with the memory used up.
-thread_local bool t_refuseAllocations = false;
-
-class RefusedAllocations {
- public:
-  RefusedAllocations() { t_refuseAllocations = true; }
-  ~RefusedAllocations() { t_refuseAllocations = false; }
-  RefusedAllocations(const RefusedAllocations&) = delete;
-  RefusedAllocations& operator=(const RefusedAllocations&) = delete;
-};
+// While set, this thread's next allocation fails as it would with the memory used up. Only
+// the one: the report of the failure may allocate (the tests' capture of it does).
+thread_local bool t_failNextAllocation = false;
 
 }  // namespace
 
 // The default operator delete frees with free(), so this pairs with it.
 void* operator new(std::size_t size) {
-  if (t_refuseAllocations) throw std::bad_alloc();
+  if (t_failNextAllocation) {
+    t_failNextAllocation = false;
+    throw std::bad_alloc();
+  }
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }
@@ -93,16 +89,16 @@ TEST_F(CallbackBoundaries, AThreadRoutineReportsAndItsWaiterGoesOn) {
 }
 
 // Showing the window draws its shadow for the first time, which decodes the built-in picture:
-// with no memory left, that fails inside the shadow's subclass procedure.
+// when an allocation fails, it fails inside the shadow's subclass procedure.
 TEST_F(CallbackBoundaries, TheShadowSubclassReportsAFailedDrawingAndTheWindowGoesOn) {
   test::DebugOutputCapture output;
   test::TestWindow target(300, 200, WS_POPUP);
   SetWindowPos(target.hwnd(), nullptr, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(SetWindowShadow(target.hwnd(), 0, 10));
-  {
-    RefusedAllocations refused;
-    ShowWindow(target.hwnd(), SW_SHOWNA);
-  }
+  t_failNextAllocation = true;
+  ShowWindow(target.hwnd(), SW_SHOWNA);
+  EXPECT_FALSE(t_failNextAllocation) << "the shadow allocated while it was drawn";
+  t_failNextAllocation = false;
   EXPECT_EQ(output.Text(), "ShadowedWindowProc: exception escaped: std::bad_alloc\n");
   EXPECT_TRUE(IsWindowVisible(target.hwnd()));
 

@@ -208,6 +208,7 @@ TEST_F(GlowTextTest, WithoutABlurOnlyStrokesAndText) {
   EXPECT_GT(test::BoundsOf(surface.Pixels(), [](uint32_t p) { return p != 0; }).right, 0) << "the text is drawn";
 
   GlowTextOptions options;
+  options.blur = 0;
   options.fontName = "No Such Family Here";
   Draw(surface, "Glow", Gdiplus::RectF(0, 0, 100, 30), options);
   EXPECT_EQ(Codes(), (std::vector<int>(5, kDrawString))) << "a missing family: drawn in the message font";
