@@ -14,3 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # Warnings are errors here: this is the build users get.
 set(PROJECT_WARNINGS_AS_ERRORS ON CACHE BOOL "" FORCE)
+
+# Floating point in SSE2, as the tested build computes it: x87 rounds through 80-bit registers
+# under whatever precision the thread's control word holds, so layout and animation arithmetic
+# could differ in the last bit from what the tests saw. Windows 8 and later need SSE2 themselves;
+# a Windows 7 machine on a processor without it (made before 2004) is not one the program is for.
+# (The compiler realigns the stack where SSE needs it: system callbacks enter 4-byte aligned.)
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

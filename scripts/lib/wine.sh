@@ -7,6 +7,11 @@ WINE_STATE=$BUILD_ROOT/wine
 # Bump when the prefix preparation changes, so that old prefixes are prepared again.
 WINE_PREFIX_VERSION=3
 
+# Wine's 32-bit loader (Debian's wine32:i386), where the kernel runs 32-bit code. The 64-bit
+# one stays WINELOADER: Wine takes the other from its name when a process starts one of the
+# other width.
+WINE32_LOADER=/usr/lib/wine/wine
+
 export WINEPREFIX=$WINE_STATE/prefix
 export WINEARCH=win64
 export WINELOADER=/usr/lib/wine/wine64
@@ -81,10 +86,23 @@ winepath_of() {
   printf 'Z:%s' "$(echo "$1" | tr '/' '\\')"
 }
 
+# What the prefix was prepared for: the preparation's version, and whether 32-bit programs run.
+wine_prefix_kind() {
+  if [ -x "$WINE32_LOADER" ]; then echo "$WINE_PREFIX_VERSION+wow64"; else echo "$WINE_PREFIX_VERSION"; fi
+}
+
 # Creates and prepares the prefix once (fonts, registry, null audio).
 wine_prepare_prefix() {
-  local stamp=$WINEPREFIX/.project-prefix
-  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$WINE_PREFIX_VERSION" ] && return 0
+  local stamp=$WINEPREFIX/.project-prefix kind
+  kind=$(wine_prefix_kind)
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$kind" ] && return 0
+  # A prefix made before the 32-bit loader came has an empty syswow64: it is made again.
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$WINE_PREFIX_VERSION" ] && [ "$kind" != "$WINE_PREFIX_VERSION" ]; then
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    "$WINESERVER" -w >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    rm -f "$WINE_STATE/keeper.pid" "$WINE_STATE/server-display"
+  fi
   echo "Preparing the Wine prefix in $WINEPREFIX ..." >&2
   mkdir -p "$HOME"
   printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$HOME/.asoundrc"
@@ -94,7 +112,7 @@ wine_prepare_prefix() {
   cp -f /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wine_write_registry
   "$WINESERVER" -w
-  echo "$WINE_PREFIX_VERSION" >"$stamp"
+  echo "$kind" >"$stamp"
 }
 
 # The persistent wineserver, detached from every pipe so that no caller waits for it.

@@ -6,7 +6,9 @@
 
 namespace test {
 
-// The program's own executable of this build.
+// The program under test: the executable that the environment variable
+// MARLO_PROGRAM_UNDER_TEST names (a Windows path; the 32-bit run points it at the shipped
+// program), else the program of this build.
 std::wstring ProgramExePath();
 // An executable next to the running test executable.
 std::wstring SiblingExePath(const std::wstring& fileName);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/shell/builtin_resources.h"
+#include "app/shell/exception_boundary.h"
 #include "resource_ids.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/memory_stream.h"
@@ -98,18 +99,24 @@ LRESULT CallSavedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Placing and drawing the shadow allocates; a failure leaves the shadow as it was and the
+// window's own answer stands.
+void PlaceShadowGuarded(HWND window, std::optional<bool> shown = std::nullopt) noexcept {
+  RunGuarded("ShadowedWindowProc", [&] { PlaceShadowWindow(window, shown); });
+}
+
 LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOVE:
     case WM_SIZE: {
       const LRESULT result = CallSavedWindowProc(window, message, wParam, lParam);
-      PlaceShadowWindow(window);
+      PlaceShadowGuarded(window);
       return result;
     }
     case WM_SHOWWINDOW: {
       // The window's visibility changes only after this message.
       const LRESULT result = CallSavedWindowProc(window, message, wParam, lParam);
-      PlaceShadowWindow(window, wParam != 0);
+      PlaceShadowGuarded(window, wParam != 0);
       return result;
     }
     case WM_NCDESTROY: {

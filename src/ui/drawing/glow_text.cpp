@@ -90,10 +90,36 @@ OwnedGdipBitmap RenderHalo(const std::string& text, const GlowHaloPlan& plan, co
 
 }  // namespace
 
+namespace {
+
+// The family the system writes its own messages in: installed wherever the system runs.
+std::wstring MessageFontFamily() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
+  return metrics.lfMessageFont.lfFaceName;
+}
+
+// A family the program names may be missing (a system without "微软雅黑"): its text is then
+// written in the message font, or in GDI+'s sans serif, rather than not at all.
+Gdiplus::GpStatus FindFontFamily(const std::wstring& name, Gdiplus::GpFontFamily** family) {
+  const Gdiplus::GpStatus status = flat::GdipCreateFontFamilyFromName(name.c_str(), nullptr, family);
+  if (status != Gdiplus::FontFamilyNotFound) return status;
+  const std::wstring fallback = MessageFontFamily();
+  if (!fallback.empty() && flat::GdipCreateFontFamilyFromName(fallback.c_str(), nullptr, family) == Gdiplus::Ok)
+    return Gdiplus::Ok;
+  // The generic family is shared: the caller deletes a copy of it.
+  Gdiplus::GpFontFamily* generic = nullptr;
+  if (flat::GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok || !generic) return status;
+  return flat::GdipCloneFontFamily(generic, family);
+}
+
+}  // namespace
+
 OwnedGdipFont CreateGdipFont(const std::string& family, float emSize, int style, Gdiplus::Unit unit) {
   const std::wstring name = ToWide(family);
   Gdiplus::GpFontFamily* fontFamily = nullptr;
-  if (!RecordGdipStatus(flat::GdipCreateFontFamilyFromName(name.c_str(), nullptr, &fontFamily))) return nullptr;
+  if (!RecordGdipStatus(FindFontFamily(name, &fontFamily))) return nullptr;
   Gdiplus::GpFont* font = nullptr;
   RecordGdipStatus(flat::GdipCreateFont(fontFamily, emSize, style, unit, &font));
   flat::GdipDeleteFontFamily(fontFamily);

@@ -14,8 +14,9 @@
 // The library's font family ("微软雅黑", "黑体" or "宋体"), chosen at library start-up.
 extern std::string LibraryFontName;
 
-// A GDI+ font of an installed family named in program text; empty when the family is not
-// installed or GDI+ refuses the font (the status is left in LastGdipStatus).
+// A GDI+ font of the family named in program text; of the system's message font's family
+// when that one is not installed, so that text never vanishes. Empty when GDI+ refuses the
+// font (the status is left in LastGdipStatus).
 OwnedGdipFont CreateGdipFont(const std::string& family, float emSize, int style = 0,
                              Gdiplus::Unit unit = Gdiplus::UnitWorld);
 

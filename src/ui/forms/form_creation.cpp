@@ -36,10 +36,13 @@ thread_local std::vector<std::string> t_classesToUnregister;
 thread_local UINT_PTR t_unregisterTimer = 0;
 
 void CALLBACK UnregisterPendingClasses(HWND, UINT, UINT_PTR id, DWORD) {
-  KillRoutineTimer(nullptr, id);
-  t_unregisterTimer = 0;
-  // A class whose name a new window took meanwhile stays: UnregisterClass refuses it.
-  for (const std::string& name : std::exchange(t_classesToUnregister, {})) UnregisterWindowClass(name);
+  // A timer routine: converting a class name allocates, and nothing may leave as an exception.
+  RunGuarded("UnregisterPendingClasses", [&] {
+    KillRoutineTimer(nullptr, id);
+    t_unregisterTimer = 0;
+    // A class whose name a new window took meanwhile stays: UnregisterClass refuses it.
+    for (const std::string& name : std::exchange(t_classesToUnregister, {})) UnregisterWindowClass(name);
+  });
 }
 
 }  // namespace

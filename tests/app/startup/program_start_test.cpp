@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/shell/program_constants.h"
 #include "app/shell/text.h"
 #include "app/shell/ringtone_files.h"
 #include "support/child_process.h"
+#include "support/pixels.h"
 #include "support/test_windows.h"
 
 namespace {
@@ -91,6 +93,18 @@ TEST_F(ProgramStart, TheMainWindowShowsWithTheFirstRunsPreset) {
   EXPECT_EQ(placed.right - placed.left, 900);
   EXPECT_EQ(placed.bottom - placed.top, 600);
   EXPECT_NE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  // For people to look at, named after the width of the program under test. Its picture is
+  // more than a ground and a frame: titles, digits and links are drawn.
+  BOOL is32Bit = FALSE;
+  IsWow64Process(program.ProcessHandle(), &is32Bit);
+  test::PixelBuffer screen;
+  EXPECT_TRUE(test::PumpUntil(
+      [&] {
+        screen = test::ReadScreenPixels(placed);
+        return std::set<uint32_t>(screen.pixels.begin(), screen.pixels.end()).size() > 64;
+      },
+      10000));
+  test::SaveScreenshot(screen, is32Bit ? "program_main_window_32bit" : "program_main_window_64bit");
   wchar_t title[64] = {};
   GetWindowTextW(window, title, 64);
   EXPECT_STREQ(title, L"Marlo倒计时");

@@ -115,7 +115,7 @@ TEST(ShowFlags, EachWordCountsOnlyWhenItIsOne) {
       {0, ShowRedraw::Render, ShowSource::Own},          {1, ShowRedraw::Present, ShowSource::Own},
       {0x10000, ShowRedraw::Render, ShowSource::Ancestor}, {0x10001, ShowRedraw::Present, ShowSource::Ancestor},
       {2, ShowRedraw::Render, ShowSource::Own},          {0x20001, ShowRedraw::Present, ShowSource::Own},
-      {0xFFFF0001, ShowRedraw::Present, ShowSource::Own},
+      {MAKELPARAM(1, 0xFFFF), ShowRedraw::Present, ShowSource::Own},
   };
   for (const Case& c : cases) {
     const ShowFlags flags = ShowFlags::FromLParam(c.packed);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/text.h"
 #include "support/pixels.h"
 #include "ui/core/fonts.h"
 #include "ui/drawing/canvas_fixture.h"
@@ -88,7 +89,16 @@ class GlowTextTest : public test::CanvasTest {
   Gdiplus::TextRenderingHint hintAfter{};
 };
 
-TEST_F(GlowTextTest, FontsOfInstalledFamiliesOnly) {
+std::wstring FamilyOf(const OwnedGdipFont& font) {
+  Gdiplus::GpFontFamily* family = nullptr;
+  if (!font || flat::GdipGetFamily(font.get(), &family) != Gdiplus::Ok) return L"";
+  WCHAR name[LF_FACESIZE] = {};
+  flat::GdipGetFamilyName(family, name, LANG_NEUTRAL);
+  flat::GdipDeleteFontFamily(family);
+  return name;
+}
+
+TEST_F(GlowTextTest, FontsOfTheNamedFamilyOrElseOfTheMessageFont) {
   const OwnedGdipFont font = CreateGdipFont("宋体", 15, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
   ASSERT_TRUE(font);
   Gdiplus::REAL size = 0;
@@ -106,8 +116,27 @@ TEST_F(GlowTextTest, FontsOfInstalledFamiliesOnly) {
   flat::GdipGetFontUnit(world.get(), &unit);
   EXPECT_EQ(unit, Gdiplus::UnitWorld) << "the unit when none is given";
 
-  EXPECT_FALSE(CreateGdipFont("No Such Family Here", 12));
-  EXPECT_NE(LastGdipStatus, Gdiplus::Ok);
+  // A family the system lacks: the text is written in the message font rather than vanishing.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  Gdiplus::GpFontFamily* messageFamily = nullptr;
+  ASSERT_EQ(flat::GdipCreateFontFamilyFromName(metrics.lfMessageFont.lfFaceName, nullptr, &messageFamily), Gdiplus::Ok)
+      << "the message font's family is installed";
+  flat::GdipDeleteFontFamily(messageFamily);
+  const OwnedGdipFont missing = CreateGdipFont("No Such Family Here", 12, Gdiplus::FontStyleBold);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(LastGdipStatus, Gdiplus::Ok);
+  EXPECT_EQ(FamilyOf(missing), FamilyOf(CreateGdipFont(FromWide(metrics.lfMessageFont.lfFaceName), 12)));
+  flat::GdipGetFontStyle(missing.get(), &style);
+  EXPECT_EQ(style, Gdiplus::FontStyleBold) << "the size and style asked for stay";
+
+  DibSurface surface(120, 40);
+  GlowTextOptions options;
+  options.fontName = "No Such Family Here";
+  Draw(surface, "倒计时 60", Gdiplus::RectF(10, 5, 100, 30), options, RGB(255, 255, 0), RGB(0, 0, 255));
+  const RECT text = test::BoundsOf(surface.Pixels(), [](uint32_t p) { return (p >> 16 & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0xC0; });
+  EXPECT_GT(text.right - text.left, 20) << "the text is drawn";
 }
 
 TEST_F(GlowTextTest, TheHaloIsBlurredThroughAShrunkBitmap) {
@@ -179,9 +208,10 @@ TEST_F(GlowTextTest, WithoutABlurOnlyStrokesAndText) {
   EXPECT_GT(test::BoundsOf(surface.Pixels(), [](uint32_t p) { return p != 0; }).right, 0) << "the text is drawn";
 
   GlowTextOptions options;
+  options.blur = 0;
   options.fontName = "No Such Family Here";
   Draw(surface, "Glow", Gdiplus::RectF(0, 0, 100, 30), options);
-  EXPECT_TRUE(drawings.empty()) << "no font, nothing drawn";
+  EXPECT_EQ(Codes(), (std::vector<int>(5, kDrawString))) << "a missing family: drawn in the message font";
   Draw(surface, "", Gdiplus::RectF(0, 0, 100, 30));
   EXPECT_EQ(drawings.size(), 6u) << "an empty text still goes through every step";
 }

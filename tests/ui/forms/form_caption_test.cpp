@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../drawing/image_samples.h"
+#include "app/shell/text.h"
 #include "app/shell/window_properties.h"
 #include "form_test_access.h"
 #include "recording_presenter.h"
@@ -112,7 +113,7 @@ class FormCaptionTest : public test::LibraryTest {
   test::ScopedFormPresenter presenting{presenter};
 };
 
-TEST(MeasureText, RoundsDownAddsOneAndAnUnknownFamilyMeasuresOnePixel) {
+TEST(MeasureText, RoundsDownAddsOneAndAnUnknownFamilyMeasuresInTheMessageFont) {
   test::StartGdiplusForTest();
   if (LibraryFontName.empty()) LibraryFontName = "微软雅黑";
   int height = 0;
@@ -124,8 +125,14 @@ TEST(MeasureText, RoundsDownAddsOneAndAnUnknownFamilyMeasuresOnePixel) {
   EXPECT_GT(MeasureText("倒计时 12:00:00", LibraryFontName, 13), width);
   EXPECT_GT(MeasureText("倒计时 12:00", LibraryFontName, 20), width);
 
-  EXPECT_EQ(MeasureText("倒计时", "No Such Family 7", 13, 0, nullptr, &height), 1);
-  EXPECT_EQ(height, 1);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  int messageFontHeight = 0;
+  const int messageFontWidth = MeasureText("倒计时", FromWide(metrics.lfMessageFont.lfFaceName), 13, 0, nullptr, &messageFontHeight);
+  EXPECT_GT(messageFontWidth, 1);
+  EXPECT_EQ(MeasureText("倒计时", "No Such Family 7", 13, 0, nullptr, &height), messageFontWidth);
+  EXPECT_EQ(height, messageFontHeight);
 }
 
 TEST_F(FormCaptionTest, TextRectangleStartsWhereTheTextIsDrawnRightOfTheIcon) {

@@ -140,8 +140,8 @@ TEST_F(TakeOverTest, LayeredTakeOverStripsFramesAndEveryTakeOverAddsTheSystemMen
     bool layered;
     DWORD exStyle;
     bool mouseTransparent;
-    LONG_PTR expectedStyle;
-    LONG_PTR expectedExStyle;
+    DWORD expectedStyle;
+    DWORD expectedExStyle;
   };
   constexpr DWORD kVisibleOverlapped = 0x16CE0000;
   const Case cases[] = {
@@ -165,8 +165,9 @@ TEST_F(TakeOverTest, LayeredTakeOverStripsFramesAndEveryTakeOverAddsTheSystemMen
     options.mouseTransparent = c.mouseTransparent;
     ProbeForm taker;
     ASSERT_EQ(taker.TakeOverWindow(window, options), window);
-    EXPECT_EQ(StyleOf(window), c.expectedStyle);
-    EXPECT_EQ(ExStyleOf(window) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), c.expectedExStyle);
+    // Styles are 32 bits wide: on 32-bit Windows the top one makes the LONG_PTR negative.
+    EXPECT_EQ(static_cast<DWORD>(StyleOf(window)), c.expectedStyle);
+    EXPECT_EQ(static_cast<DWORD>(ExStyleOf(window)) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), c.expectedExStyle);
     EXPECT_EQ(Property(window, kLayeredFormProperty), c.layered ? 1 : 0);
     EXPECT_EQ(taker.IsLayered(), c.layered);
     DestroyWindow(window);
