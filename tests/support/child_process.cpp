@@ -6,6 +6,10 @@
 namespace test {
 
 std::wstring ProgramExePath() {
+  // Another build of the program (the shipped 32-bit one) can stand in for this build's.
+  wchar_t chosen[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"MARLO_PROGRAM_UNDER_TEST", chosen, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return std::wstring(chosen, length);
   std::wstring path;
   for (const char* c = PROGRAM_EXE_PATH; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
   return path;

@@ -6,7 +6,7 @@
 
 namespace test {
 
-// The program's own executable of this build.
+// The program under test: the Windows path in MARLO_PROGRAM_UNDER_TEST, else this build's own.
 std::wstring ProgramExePath();
 // An executable next to the running test executable.
 std::wstring SiblingExePath(const std::wstring& fileName);
