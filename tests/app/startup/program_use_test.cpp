@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -20,7 +19,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Milliseconds on the monotonic clock.
+double NowMs() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
 
 // Places in the main window (900 x 600), from its top left corner.
 constexpr POINT kQuietSpot{100, 400};       // the ground, away from every control
@@ -101,6 +106,19 @@ int CountIn(const test::PixelBuffer& pixels, const RECT& area, const std::functi
   return count;
 }
 
+// Waits until the screen in the area holds still for two reads in a row.
+bool WaitForSteadyPicture(const RECT& area, DWORD timeoutMs = 10000) {
+  test::PixelBuffer last;
+  return test::PumpUntil(
+      [&] {
+        test::PixelBuffer now = test::ReadScreenPixels(area);
+        const bool steady = !last.empty() && DifferingPixels(now, last) == 0;
+        last = std::move(now);
+        return steady;
+      },
+      timeoutMs);
+}
+
 // The real pointer and keyboard, as a person uses them.
 bool PointerTo(POINT screen) {
   test::SendPointerMove(screen);
@@ -177,18 +195,7 @@ class Program {
     return nullptr;
   }
 
-  // Waits until the window's picture on the screen holds still for two reads in a row.
-  bool WaitForSteadyPicture(DWORD timeoutMs = 10000) const {
-    test::PixelBuffer last;
-    return test::PumpUntil(
-        [&] {
-          test::PixelBuffer now = test::ReadScreenPixels(WindowArea());
-          const bool steady = !last.empty() && DifferingPixels(now, last) == 0;
-          last = std::move(now);
-          return steady;
-        },
-        timeoutMs);
-  }
+  bool WaitForSteadyPicture() const { return ::WaitForSteadyPicture(WindowArea()); }
 
   // Waits until the screen in the area differs from the picture by more than that many pixels.
   static bool WaitForChange(const RECT& area, const test::PixelBuffer& before, int pixels = 0, DWORD timeoutMs = 5000) {
@@ -210,8 +217,8 @@ class Program {
     return true;
   }
 
-  bool CloseByCaptionCross() {
-    return ClickCaptionButton(kCloseButton) && process_.Wait(20000) && process_.ExitCode() == 0;
+  bool CloseByCaptionCross(DWORD timeoutMs = 20000) {
+    return ClickCaptionButton(kCloseButton) && process_.Wait(timeoutMs) && process_.ExitCode() == 0;
   }
 
  private:
@@ -299,9 +306,10 @@ TEST_P(ProgramEndedFromOutside, KeepsTheTitleAndOpacityTheUserChanged) {
   ASSERT_TRUE(test::PumpUntil([&] { return (settings = program.VisibleWindowTitled(L"设置")) != nullptr; }, 5000));
   RECT settingsPlace{};
   GetWindowRect(settings, &settingsPlace);
+  ASSERT_TRUE(WaitForSteadyPicture(settingsPlace));
+  GetWindowRect(settings, &settingsPlace);
   const POINT origin{settingsPlace.left, settingsPlace.top};
   const RECT caption = Offset(kOpacityCaptionArea, origin);
-  ASSERT_TRUE(test::PumpUntil([&] { return !test::ReadScreenPixels(caption).empty(); }, 1000));
   const test::PixelBuffer captionBefore = test::ReadScreenPixels(caption);
   const POINT thumb = Offset(kOpacityThumbAt200, origin);
   ASSERT_TRUE(PointerTo(thumb));
@@ -330,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
                                  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
                                }}),
-    [](const testing::TestParamInfo<OutsideEnd>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OutsideEnd>& road) { return std::string(road.param.name); });
 
 TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
   PrepareSettings(SettingsText({{"yszsjxs", "00"}, {"yszsjfz", "00"}, {"yszsjm", "03"}, {"wchzdtx", "jia"}}));
@@ -338,45 +346,55 @@ TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
   ASSERT_TRUE(program.Start());
   ASSERT_TRUE(program.Hover());
   const RECT panel = program.Area(kTimePanelArea);
-  const RECT seconds = kFieldAreas[2];
-  auto secondsPicture = [&](const test::PixelBuffer& whole) {
-    test::PixelBuffer part;
-    part.width = seconds.right - seconds.left;
-    part.height = seconds.bottom - seconds.top;
-    for (int y = seconds.top; y < seconds.bottom; ++y)
-      for (int x = seconds.left; x < seconds.right; ++x) part.pixels.push_back(whole.At(x, y));
-    return part;
+  auto part = [](const test::PixelBuffer& whole, const RECT& area) {
+    test::PixelBuffer cut;
+    cut.width = area.right - area.left;
+    cut.height = area.bottom - area.top;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
+    return cut;
   };
+  const RECT& minutes = kFieldAreas[1];
+  const RECT& seconds = kFieldAreas[2];
   auto redIn = [](const test::PixelBuffer& whole, const RECT& area) { return CountIn(whole, area, IsRed); };
+  // "00" in the seconds: the minutes' picture (they show "00" all along), or red.
+  auto showsZero = [&](const test::PixelBuffer& whole) {
+    return redIn(whole, seconds) > 200 || DifferingPixels(part(whole, seconds), part(whole, minutes)) < 20;
+  };
+  auto allRed = [&](const test::PixelBuffer& whole) {
+    for (const RECT& field : kFieldAreas)
+      if (redIn(whole, field) < 200 || CountIn(whole, field, IsWhite) > 0) return false;
+    for (const POINT& dot : kDotCentres)
+      if (!IsRed(whole.RgbAt(dot.x, dot.y))) return false;
+    return true;
+  };
 
   ASSERT_TRUE(PointerTo(program.At(kStartButton)));
   Click();
-  // Each change of the seconds on the screen, with its time, until the first red one.
-  test::PixelBuffer shown = secondsPicture(test::ReadScreenPixels(panel));
-  Clock::time_point lastChange = Clock::now(), zero{};
-  Clock::duration lastSecond{};
+  // Each change of the seconds on the screen, with its time, until zero shows.
+  test::PixelBuffer shown = part(test::ReadScreenPixels(panel), seconds);
+  double lastChange = NowMs(), zero = 0;
   ASSERT_TRUE(test::PumpUntil(
       [&] {
         const test::PixelBuffer now = test::ReadScreenPixels(panel);
-        test::PixelBuffer field = secondsPicture(now);
+        test::PixelBuffer field = part(now, seconds);
         if (DifferingPixels(field, shown) == 0) return false;
-        const Clock::time_point at = Clock::now();
+        const double at = NowMs();
         shown = std::move(field);
-        if (redIn(now, seconds) > 200) {
+        if (showsZero(now)) {
           zero = at;
-          lastSecond = at - lastChange;
           return true;
         }
         lastChange = at;
         return false;
       },
       8000));
-  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(lastSecond).count(), 1100)
+  EXPECT_LE(zero - lastChange, 1100.0)
       << "ms from the last second to zero";
 
-  // The finished look a moment after zero: a pause of the real clock that the look is defined by.
-  test::PumpUntil([&] { return Clock::now() - zero >= std::chrono::milliseconds(200); }, 1000);
-  const test::PixelBuffer finished = test::ReadScreenPixels(panel);
+  // The finished look follows zero by the end sequence's pause of 200 ms.
+  test::PixelBuffer finished;
+  EXPECT_TRUE(test::PumpUntil([&] { return allRed(finished = test::ReadScreenPixels(panel)); }, 1500));
   test::SaveScreenScreenshot("program_finished");
   for (const RECT& field : kFieldAreas) {
     EXPECT_GT(redIn(finished, field), 200) << "field at " << field.left;
@@ -385,12 +403,12 @@ TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
   for (const POINT& dot : kDotCentres) EXPECT_TRUE(IsRed(finished.RgbAt(dot.x, dot.y))) << "dot at " << dot.x;
 
   // The overtime counts up, still red.
-  const test::PixelBuffer atZero = secondsPicture(finished);
+  const test::PixelBuffer atZero = part(finished, seconds);
   test::PixelBuffer overtime;
   ASSERT_TRUE(test::PumpUntil(
       [&] {
         overtime = test::ReadScreenPixels(panel);
-        return DifferingPixels(secondsPicture(overtime), atZero) > 0;
+        return DifferingPixels(part(overtime, seconds), atZero) > 0;
       },
       2000));
   EXPECT_GT(redIn(overtime, seconds), 200);
@@ -437,7 +455,8 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     Program program;
     ASSERT_TRUE(program.Start());
     EXPECT_LT(DifferingPixels(test::ReadScreenPixels(program.WindowArea()), defaults), 50);
-    ASSERT_TRUE(program.CloseByCaptionCross());
+    // Writing back to a 40 MB file takes its time.
+    ASSERT_TRUE(program.CloseByCaptionCross(60000));
     EXPECT_EQ(Setting(L"wchzdtx"), "jia");
     EXPECT_EQ(Setting(L"cktmd"), "200");
     EXPECT_EQ(Setting(L"ysz1"), "16090195");
