@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ constexpr RECT kCaptionTabArea{715, 0, 900, 53};
 constexpr RECT kTimePanelArea{170, 220, 730, 380};
 // Within the time panel: the three fields and the four dots' centres.
 constexpr RECT kFieldAreas[3] = {{10, 20, 160, 140}, {205, 20, 355, 140}, {400, 20, 550, 140}};
-constexpr POINT kDotCentres[4] = {{193, 70}, {193, 110}, {388, 70}, {388, 110}};
+constexpr POINT kDotCentres[4] = {{183, 60}, {183, 100}, {378, 60}, {378, 100}};
 // In the settings window: the opacity slider's thumb at the position 200 and its caption.
 constexpr POINT kOpacityThumbAt200{308, 185};
 constexpr RECT kOpacityCaptionArea{40, 170, 110, 200};
@@ -147,8 +148,16 @@ void Key(WORD key) {
 class Program {
  public:
   bool Start() {
+    // Away from where the window comes: a control under the pointer would show its hover look.
+    if (!PointerTo({1, 1})) return false;
+    // What the screen shows where the window comes, centred, so that its first picture is known.
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
+    const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
     if (!process_.Start(test::ProgramExePath())) return false;
     return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, 30000) &&
+           test::PumpUntil(
+               [&] { return DifferingPixels(test::ReadScreenPixels(WindowArea()), desktop) > 900 * 600 / 2; },
+               30000) &&
            WaitForSteadyPicture();
   }
 
@@ -228,10 +237,7 @@ class Program {
 
 class ProgramUse : public testing::Test {
  protected:
-  ProgramUse() : folder_(SettingsFolder()) {
-    test::RemoveFolder(folder_);
-    PointerTo({1, 1});
-  }
+  ProgramUse() : folder_(SettingsFolder()) { test::RemoveFolder(folder_); }
   ~ProgramUse() override { test::RemoveFolder(folder_); }
 
   void PrepareSettings(const std::string& bytes) {
@@ -276,6 +282,8 @@ struct OutsideEnd {
   std::function<void(HWND)> send;
 };
 
+void PrintTo(const OutsideEnd& road, std::ostream* out) { *out << road.name; }
+
 class ProgramEndedFromOutside : public ProgramUse, public testing::WithParamInterface<OutsideEnd> {};
 
 TEST_P(ProgramEndedFromOutside, KeepsTheTitleAndOpacityTheUserChanged) {
@@ -287,6 +295,7 @@ TEST_P(ProgramEndedFromOutside, KeepsTheTitleAndOpacityTheUserChanged) {
   ASSERT_TRUE(PointerTo(program.At(kTitle1)));
   Click();
   Key(VK_END);
+  ASSERT_TRUE(WaitForSteadyPicture(program.Area(kTitle1Area)));
   for (WORD letter : {'X', 'Y', 'Z'}) {
     const test::PixelBuffer title = test::ReadScreenPixels(program.Area(kTitle1Area));
     Key(letter);
@@ -430,6 +439,7 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     Program program;
     ASSERT_TRUE(program.Start());
     defaults = test::ReadScreenPixels(program.WindowArea());
+    test::SaveScreenshot(defaults, "program_defaults");
     ASSERT_TRUE(program.CloseByCaptionCross());
   }
   const std::string valid = SettingsText({{"wchzdtx", "jia"}});
@@ -454,7 +464,9 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     PrepareSettings(bytes);
     Program program;
     ASSERT_TRUE(program.Start());
-    EXPECT_LT(DifferingPixels(test::ReadScreenPixels(program.WindowArea()), defaults), 50);
+    const test::PixelBuffer shown = test::ReadScreenPixels(program.WindowArea());
+    if (DifferingPixels(shown, defaults) >= 50) test::SaveScreenshot(shown, "program_damaged");
+    EXPECT_LT(DifferingPixels(shown, defaults), 50);
     // Writing back to a 40 MB file takes its time.
     ASSERT_TRUE(program.CloseByCaptionCross(60000));
     EXPECT_EQ(Setting(L"wchzdtx"), "jia");
