@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -126,7 +128,8 @@ bool PointerTo(POINT screen) {
   return test::PumpUntil(
       [&] {
         POINT now{};
-        return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+        // Absolute input may round by a pixel.
+        return GetCursorPos(&now) && std::abs(now.x - screen.x) <= 1 && std::abs(now.y - screen.y) <= 1;
       },
       3000);
 }
@@ -149,7 +152,7 @@ class Program {
  public:
   bool Start() {
     // Away from where the window comes: a control under the pointer would show its hover look.
-    if (!PointerTo({1, 1})) return false;
+    if (!PointerTo({2, 2})) return false;
     // What the screen shows where the window comes, centred, so that its first picture is known.
     const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
     const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
@@ -276,17 +279,17 @@ TEST_F(ProgramUse, AWindowRestoredFromOutsideAfterTheMinimiseLooksAsBeforeAndSti
   EXPECT_TRUE(program.CloseByCaptionCross());
 }
 
-// The two roads by which the system or another program ends a running program.
-struct OutsideEnd {
+// The roads by which a person, the system or another program ends the program in order.
+struct OrderlyEnd {
   const char* name;
-  std::function<void(HWND)> send;
+  std::function<void(Program&)> send;
 };
 
-void PrintTo(const OutsideEnd& road, std::ostream* out) { *out << road.name; }
+void PrintTo(const OrderlyEnd& road, std::ostream* out) { *out << road.name; }
 
-class ProgramEndedFromOutside : public ProgramUse, public testing::WithParamInterface<OutsideEnd> {};
+class ProgramEndedInOrder : public ProgramUse, public testing::WithParamInterface<OrderlyEnd> {};
 
-TEST_P(ProgramEndedFromOutside, KeepsTheTitleAndOpacityTheUserChanged) {
+TEST_P(ProgramEndedInOrder, KeepsTheTitleAndOpacityTheUserChanged) {
   PrepareSettings(SettingsText({{"btwb1", "T1"}, {"btwb2", "T2"}, {"cktmd", "200"}}));
   Program program;
   ASSERT_TRUE(program.Start());
@@ -327,7 +330,7 @@ TEST_P(ProgramEndedFromOutside, KeepsTheTitleAndOpacityTheUserChanged) {
   test::SendLeftButton(false);
   ASSERT_TRUE(Program::WaitForChange(caption, captionBefore));
 
-  GetParam().send(program.window());
+  GetParam().send(program);
   EXPECT_TRUE(test::PumpUntil([] { return Setting(L"btwb1") == "T1xyz"; }, 20000)) << Setting(L"btwb1");
   EXPECT_EQ(Setting(L"btwb2"), "T2");
   const int opacity = std::atoi(Setting(L"cktmd").c_str());
@@ -339,18 +342,22 @@ TEST_P(ProgramEndedFromOutside, KeepsTheTitleAndOpacityTheUserChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Roads, ProgramEndedFromOutside,
-    testing::Values(OutsideEnd{"WmClose", [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }},
-                    OutsideEnd{"WmEndSession",
-                               [](HWND window) {
+    Roads, ProgramEndedInOrder,
+    testing::Values(OrderlyEnd{"CaptionCross", [](Program& program) { program.ClickCaptionButton(kCloseButton); }},
+                    OrderlyEnd{"WmClose", [](Program& program) { PostMessageW(program.window(), WM_CLOSE, 0, 0); }},
+                    OrderlyEnd{"WmEndSession",
+                               [](Program& program) {
                                  DWORD_PTR answer = 0;
-                                 SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
-                                 SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+                                 SendMessageTimeoutW(program.window(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG,
+                                                     10000, &answer);
+                                 SendMessageTimeoutW(program.window(), WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000,
+                                                     &answer);
                                }}),
-    [](const testing::TestParamInfo<OutsideEnd>& road) { return std::string(road.param.name); });
+    [](const testing::TestParamInfo<OrderlyEnd>& road) { return std::string(road.param.name); });
 
 TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
-  PrepareSettings(SettingsText({{"yszsjxs", "00"}, {"yszsjfz", "00"}, {"yszsjm", "03"}, {"wchzdtx", "jia"}}));
+  // The ringtone on, as by default: its start must not hold back the zero.
+  PrepareSettings(SettingsText({{"yszsjxs", "00"}, {"yszsjfz", "00"}, {"yszsjm", "03"}}));
   Program program;
   ASSERT_TRUE(program.Start());
   ASSERT_TRUE(program.Hover());
@@ -398,6 +405,7 @@ TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
         return false;
       },
       8000));
+  std::printf("the last second lasted %.0f ms on the screen\n", zero - lastChange);
   EXPECT_LE(zero - lastChange, 1100.0)
       << "ms from the last second to zero";
 
@@ -463,7 +471,9 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     test::RemoveFolder(folder_);
     PrepareSettings(bytes);
     Program program;
+    const double started = NowMs();
     ASSERT_TRUE(program.Start());
+    std::printf("%s: shown after %.0f ms\n", name, NowMs() - started);
     const test::PixelBuffer shown = test::ReadScreenPixels(program.WindowArea());
     if (DifferingPixels(shown, defaults) >= 50) test::SaveScreenshot(shown, "program_damaged");
     EXPECT_LT(DifferingPixels(shown, defaults), 50);
