@@ -294,6 +294,9 @@ TEST_P(ProgramEndedInOrder, KeepsTheTitleAndOpacityTheUserChanged) {
   Program program;
   ASSERT_TRUE(program.Start());
 
+  // The keys go to the foreground window, which a window switcher or a click makes it.
+  SetForegroundWindow(program.window());
+  ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == program.window(); }, 5000));
   // The first title: a click into it, the caret to its end, three letters, each seen drawn.
   ASSERT_TRUE(PointerTo(program.At(kTitle1)));
   Click();
