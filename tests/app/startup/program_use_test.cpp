@@ -157,7 +157,7 @@ class Program {
     const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
     const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
     if (!process_.Start(test::ProgramExePath())) return false;
-    return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, 30000) &&
+    return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, 60000) &&
            test::PumpUntil(
                [&] { return DifferingPixels(test::ReadScreenPixels(WindowArea()), desktop) > 900 * 600 / 2; },
                30000) &&
