@@ -8,6 +8,7 @@
 #include "app/countdown/toast.h"
 #include "app/shell/exception_boundary.h"
 #include "app/shell/settings_file.h"
+#include "ui/forms/form_painting.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ void OnCountdownTick() {
   if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
   WriteCountdownFields(tick.seconds);
   if (tick.ends) {
+    // Zero is on the screen on its second: opening the ringtone can take a good part of one.
+    PresentPendingNow();
     RunEnd();
     return;
   }

@@ -59,6 +59,7 @@ struct MainWindowParts {
   // Hours, minutes, seconds: typed into since the program last wrote them. Only what the user
   // typed is held to the limits; what the program wrote is taken as it stands.
   std::array<bool, 3> edited{};
+  bool endSaved = false;  // the orderly end has saved: a second road to the end saves nothing
 };
 
 extern GlobalObject<MainWindowParts> MainWindow;

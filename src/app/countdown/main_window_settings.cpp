@@ -62,9 +62,34 @@ void SaveTitles() {
   WriteSetting(setting_keys::kTitle2, mainParts.title2.Text());
 }
 
-void SaveAndExit() {
+void SaveForEnd() {
+  MainWindowParts& mainParts = *MainWindow;
+  if (mainParts.endSaved) return;
+  mainParts.endSaved = true;
   SaveSettings();
-  MainWindow->form.Visible(0);
+  mainParts.form.Visible(0);
   SaveTitles();
+}
+
+void SaveAndExit() {
+  SaveForEnd();
   ExitProgram(0);
+}
+
+void InstallOrderlyEnd() {
+  SkinForm& form = MainWindow->form;
+  form.SetClosedHandler([](const EventArgs&) -> intptr_t {
+    SaveForEnd();
+    PostQuitMessage(0);
+    return 0;
+  });
+  // The system may end the process once WM_ENDSESSION is answered: the save comes first.
+  form.SetMessageHook(
+      [](const EventArgs& args) -> intptr_t {
+        if (static_cast<UINT>(args[2]) != WM_ENDSESSION || args[3] == 0) return 0;
+        SaveForEnd();
+        PostQuitMessage(0);
+        return 0;
+      },
+      0);
 }

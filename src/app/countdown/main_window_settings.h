@@ -10,5 +10,10 @@ void LoadMainWindowSettings();
 void SaveSettings();
 // The two title lines.
 void SaveTitles();
-// The orderly end: SaveSettings, the window hides, SaveTitles, the process ends with 0.
+// What every orderly end saves, once: SaveSettings, the window hides, SaveTitles.
+void SaveForEnd();
+// The orderly end: SaveForEnd, the process ends with 0.
 [[noreturn]] void SaveAndExit();
+// A close from outside (WM_CLOSE: a taskbar, Alt+F4) and the end of the session
+// (WM_ENDSESSION) save as SaveAndExit does, then end the message loop.
+void InstallOrderlyEnd();

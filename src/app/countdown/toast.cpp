@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/shell/builtin_resources.h"
@@ -11,10 +12,34 @@
 #include "ui/menus_pictures/image_layout.h"
 #include "ui/controls/label.h"
 #include "ui/core/fonts.h"
+#include "ui/drawing/text_measure.h"
+#include "ui/forms/form_creation.h"
 #include "ui/forms/skin_form.h"
 #include "ui/menus_pictures/picture_box.h"
 
 GlobalObject<ToastParts> Toast("Toast");
+
+namespace {
+
+constexpr int kToastFontSize = 15;
+constexpr int kToastFontStyle = 1;  // bold
+constexpr int kLabelX = 75;
+constexpr int kRightMargin = 40;  // as far from the right edge as the sign from the left
+// GDI+ trims a line that measures its box exactly: a few pixels more keep every character.
+constexpr int kMeasureSlack = 4;
+
+struct ToastSize {
+  int width, labelWidth;
+};
+
+// The message whole, in whatever font the family resolves to: wider than the layout's when
+// it must be, never narrower.
+ToastSize SizeFor(const std::string& text) {
+  const int needed = MeasureText(text, AppFontName, kToastFontSize, kToastFontStyle) + kMeasureSlack;
+  return {std::max(kToastWidth, kLabelX + needed + kRightMargin), std::max(kToastLabelWidth, needed)};
+}
+
+}  // namespace
 
 bool DelayWithMessages(int64_t amount, WaitUnit unit) { return WaitPumpingMessages(amount, unit); }
 
@@ -28,13 +53,20 @@ void ShowToast(const std::string& text) {
   ToastParts& toast = *Toast;
   if (toast.showing) {
     // The outer call's wait sees the new deadline.
+    const ToastSize size = SizeFor(text);
+    if (size.width != toast.form->Width()) {
+      const RECT area = GetWorkArea();
+      toast.form->MoveAndResize(area.left + (area.right - area.left - size.width) / 2, std::nullopt, size.width);
+    }
+    toast.label->SetBounds(std::nullopt, std::nullopt, size.labelWidth);
     toast.label->Text(text);
     toast.deadline = GetTickCount64() + kToastShownMs;
     return;
   }
   toast.form.emplace();
   FormCreateOptions options;
-  options.width = kToastWidth;
+  const ToastSize size = SizeFor(text);
+  options.width = size.width;
   options.height = kToastHeight;
   // Shown below without taking the activation: the field being typed into keeps the focus.
   options.visible = false;
@@ -60,14 +92,11 @@ void ShowToast(const std::string& text) {
     toast.form.reset();
     return;
   }
-  FontRecord font = MakeFontRecord(AppFontName, 0xFFFFFF, 0xFFFFFF, 15, 1, false, 0);
+  FontRecord font = MakeFontRecord(AppFontName, 0xFFFFFF, 0xFFFFFF, kToastFontSize, kToastFontStyle, false, 0);
   SetComponentFont(window, 0, font);
   toast.label.emplace();
-  // 240 wide, not 220: where the family has no bold face the emboldened messages of the
-  // program measure up to 239 pixels, and 220 cut them off; longer texts still end in an
-  // ellipsis.
   toast.label->Create(window,
-                      {.place = {.x = 75, .y = 45, .width = kToastLabelWidth, .height = 30},
+                      {.place = {.x = kLabelX, .y = 45, .width = size.labelWidth, .height = 30},
                        .caption = text,
                        .ellipsis = true});
   toast.picture.emplace();

@@ -55,11 +55,7 @@ int StartupRoutine() {
   BuildMainWindow();
   InstallMainMenu();
   SetShowSettingsRoutine(ShowSettingsWindow);
-  // Closing the window some other way than through its caption (Alt+F4) ends the program too.
-  MainWindow->form.SetClosedHandler([](const EventArgs&) -> intptr_t {
-    PostQuitMessage(0);
-    return 0;
-  });
+  InstallOrderlyEnd();
   LoadMainWindowSettings();
   // Beside the message loop: the main window is up before the network has said anything.
   static StartupUpdateCheck updateCheck;

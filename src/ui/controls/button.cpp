@@ -164,6 +164,8 @@ void Button::SetTip(const std::string& text) {
     tip.AddTool(componentIndex, tipText, RECT{});
   }
   tipText = text;
+  // A tip showing now shows the new text, not the one it had when the pointer came.
+  if (tip.GetWindow()) tip.SetToolText(componentIndex, tipText);
 }
 
 ButtonStyle Button::Style(std::optional<ButtonStyle> given) {

@@ -110,13 +110,18 @@ LPARAM RealClientSize(HWND window, LPARAM given) {
 
 }  // namespace
 
-void FormPlacement::FollowRealSize(int width, int height) {
+void FormPlacement::FollowRealSize(HWND window, int width, int height) {
   if (width <= 0 || height <= 0) return;
   width = std::min(width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   height = std::min(height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
   if (width == state_.windowWidth && height == state_.windowHeight) return;
   state_.windowWidth = width;
   state_.windowHeight = height;
+  // A change that WM_WINDOWPOSCHANGING did not take (another thread's or process's restore,
+  // the system's own adjustment) reaches the layout here, with the size the window has.
+  if (IsVisibleWindow(window))
+    if (const UserRoutine& sizeChanging = form_.GetHandlers().sizeChanging)
+      CallRoutineWithArgs(sizeChanging, {reinterpret_cast<intptr_t>(window), width, height});
   form_.Painting().Redraw(false, false);
 }
 
@@ -185,7 +190,7 @@ FormAnswer FormPlacement::OnWindowPosChanged(const FormMessage& m) {
   if (!given) return std::nullopt;
   // The window's real place and size, not what the message says: another process can send it.
   const WINDOWPOS position = RealPosition(m.window, *given);
-  FollowRealSize(position.cx, position.cy);
+  FollowRealSize(m.window, position.cx, position.cy);
   RECT ownerRect{};
   HWND owner = form_.Owner();
   if (owner && state_.boundToOwner) {

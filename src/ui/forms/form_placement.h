@@ -98,8 +98,8 @@ class FormPlacement {
   FormAnswer OnSizeMessage(const FormMessage& m);
   FormAnswer OnWindowPosChanging(const FormMessage& m);
   FormAnswer OnWindowPosChanged(const FormMessage& m);
-  // The caches to the window's real size, held to the virtual screen.
-  void FollowRealSize(int width, int height);
+  // The caches and the layout to the window's real size, held to the virtual screen.
+  void FollowRealSize(HWND window, int width, int height);
   FormAnswer OnGetMinMaxInfo(const FormMessage& m);
   // The anchored layout: the base bounds once, a component to follow, the layout itself.
   FormAnswer OnAnchorBase(const FormMessage& m);

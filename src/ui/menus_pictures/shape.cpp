@@ -3,6 +3,8 @@
 #include "ui/menus_pictures/shape.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "ui/core/component_registry.h"
@@ -70,6 +72,58 @@ OwnedGdipGraphics GraphicsOf(Gdiplus::GpImage* image) {
   Gdiplus::GpGraphics* graphics = nullptr;
   if (image) flat::GdipGetImageGraphicsContext(image, &graphics);
   return OwnedGdipGraphics(graphics);
+}
+
+// Four times the size each way: each pixel of the rim is the mean of sixteen.
+constexpr int kSmoothScale = 4;
+
+// Draws through `drawLarge` at kSmoothScale times the size and averages each block of pixels
+// into one: the rim of a round figure comes out smooth also where GDI+ fills, strokes and
+// scales without smoothing (Wine's does). False when a picture cannot be made.
+template <typename DrawLarge>
+bool DrawSupersampled(GdipCanvas& canvas, int width, int height, DrawLarge drawLarge) {
+  constexpr int S = kSmoothScale;
+  const OwnedGdipBitmap large = NewArgbBitmap(width * S, height * S);
+  Gdiplus::GpBitmap* made = nullptr;
+  if (!large || flat::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, &made) != Gdiplus::Ok)
+    return false;
+  const OwnedGdipBitmap small(made);
+  {
+    const OwnedGdipGraphics graphics = GraphicsOf(large.get());
+    if (!graphics) return false;
+    flat::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
+    flat::GdipScaleWorldTransform(graphics.get(), S, S, Gdiplus::MatrixOrderPrepend);
+    drawLarge(graphics.get());
+  }
+  const Gdiplus::GpRect all{0, 0, width * S, height * S}, part{0, 0, width, height};
+  Gdiplus::BitmapData from{}, to{};
+  if (flat::GdipBitmapLockBits(large.get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &from) != Gdiplus::Ok)
+    return false;
+  if (flat::GdipBitmapLockBits(small.get(), &part, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &to) != Gdiplus::Ok) {
+    flat::GdipBitmapUnlockBits(large.get(), &from);
+    return false;
+  }
+  // Premultiplied, so that the mean of a colour and the clear ground is that colour, fainter.
+  for (int y = 0; y < height; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride);
+    for (int x = 0; x < width; ++x) {
+      uint32_t sums[4] = {};
+      for (int dy = 0; dy < S; ++dy) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from.Scan0) +
+                                                           static_cast<ptrdiff_t>(y * S + dy) * from.Stride);
+        for (int dx = 0; dx < S; ++dx) {
+          const uint32_t pixel = in[x * S + dx];
+          for (int c = 0; c < 4; ++c) sums[c] += (pixel >> (8 * c)) & 0xFF;
+        }
+      }
+      uint32_t mean = 0;
+      for (int c = 0; c < 4; ++c) mean |= ((sums[c] + S * S / 2) / (S * S)) << (8 * c);
+      out[x] = mean;
+    }
+  }
+  flat::GdipBitmapUnlockBits(small.get(), &to);
+  flat::GdipBitmapUnlockBits(large.get(), &from);
+  return canvas.DrawImageSized(small.get(), 0, 0, static_cast<float>(width), static_cast<float>(height));
 }
 
 }  // namespace
@@ -167,8 +221,16 @@ void Shape::Draw(GdipCanvas& canvas) {
     }
     flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
     if (imageOnlyWithFill && !solid) return;
-    DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, shape.imageMode, &painter);
-    flat::GdipSetClipPath(graphics, path.get(), Gdiplus::CombineModeReplace);
+    if (image || painter.IsConfigured()) {
+      DrawBackgroundImage(canvas, {0, 0, W, H}, backColor, backAlpha, image, shape.imageMode, &painter);
+    } else if (backColor >= 0 && backAlpha >= 1) {
+      // A clip cuts whole pixels: a plain colour fills the figure itself, its edge smoothed
+      // as the outline's is.
+      flat::GdipResetClip(graphics);
+      if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(backColor), backAlpha)))
+        canvas.FillPath(brush.get(), path.get());
+    }
+    flat::GdipResetClip(graphics);
     if (solid) {
       if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(shape.fillColor), shape.fillAlpha)))
         canvas.FillPath(brush.get(), path.get());
@@ -190,6 +252,28 @@ void Shape::Draw(GdipCanvas& canvas) {
     if (const OwnedGdipPen innerPen = MakePen(dark ? Argb(0xFFFFFF, 150) : Argb(0, 80), 1))
       canvas.DrawPath(innerPen.get(), path.get());
     return;
+  }
+
+  // A plain ellipse: its colours and outline smoothed as a whole.
+  const bool plainStyle = shape.style != kShapeShadowInside && shape.style != kShapeShadowOutside;
+  if (shape.kind == kShapeEllipse && plainStyle && !image && !shape.gradientOn && !painter.IsConfigured()) {
+    const bool drawn = DrawSupersampled(canvas, width, height, [&](Gdiplus::GpGraphics* large) {
+      AddFigure(path.get(), shape.kind, 0, W - 1, H - 1, W, radius);
+      if (backColor >= 0 && backAlpha >= 1)
+        if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(backColor), backAlpha)))
+          flat::GdipFillPath(large, brush.get(), path.get());
+      if (shape.fillColor >= 0 && shape.fillAlpha >= 1)
+        if (const OwnedGdipBrush brush = NewSolidBrush(Argb(static_cast<COLORREF>(shape.fillColor), shape.fillAlpha)))
+          flat::GdipFillPath(large, brush.get(), path.get());
+      if (shape.style == kShapeNoOutline) return;
+      if (const OwnedGdipPen pen = MakePen(Argb(static_cast<COLORREF>(shape.borderColor), shape.borderAlpha),
+                                           static_cast<float>(shape.penWidth))) {
+        flat::GdipSetPenDashStyle(pen.get(), DashOf(shape.style));
+        flat::GdipDrawPath(large, pen.get(), path.get());
+      }
+    });
+    if (drawn) return;
+    flat::GdipResetPath(path.get());
   }
 
   const float sh = static_cast<float>(shape.shadowSize);

@@ -119,10 +119,13 @@ std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam
     case kSelectAllMessage: return SelectAll();
     case kDeleteSelectionMessage: DeleteSelection(1); return 1;
     case private_message::kFontNotice:
-      if (text_.document.IsEmpty()) break;
-      RefreshFont();
-      Relayout();
-      if (scrollBar_.IsCreated()) scrollBar_.Redraw();
+      if (!text_.document.IsEmpty()) {
+        RefreshFont();
+        Relayout();
+        if (scrollBar_.IsCreated()) scrollBar_.Redraw();
+      }
+      // A new colour alone changes no layout but every glyph.
+      Render(PaintReason::Redraw);
       break;
     default: break;
   }

@@ -6,6 +6,8 @@
 #include "app/countdown/toast.h"
 #include "app/shell/settings_file.h"
 #include "countdown_window_fixture.h"
+#include "ui/forms/form_painting.h"
+#include "ui/forms/form_presenter.h"
 
 namespace {
 
@@ -107,6 +109,42 @@ TEST_F(CountdownControllerTest, TheEndTurnsRedAndCountsTheOvertime) {
   EXPECT_EQ(w().hours.GetFont().colour, 0xFFFFFFu);
   Tick(1000);
   EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
+}
+
+// Notes what each present of the main window brings to the screen, instead of showing it.
+class NotingPresenter final : public FormPresenter {
+ public:
+  explicit NotingPresenter(std::function<void()> note) : note_(std::move(note)) {}
+  void PresentLayered(HWND, HDC) override { note_(); }
+  void PresentLayeredAt(HWND, HDC, POINT, SIZE, int) override { note_(); }
+  void PresentLayeredArea(HWND, HDC, const RECT&) override { note_(); }
+  void CopyToWindow(HWND, HDC, int, int, bool) override {}
+  void CopyAreaToWindow(HWND, HDC, const RECT&) override {}
+
+ private:
+  std::function<void()> note_;
+};
+
+// Zero reaches the screen on its second, before the end sequence opens the ringtone (which
+// can take a good part of a second) and the alert link turns to "停止".
+TEST_F(CountdownControllerTest, ZeroIsOnTheScreenBeforeTheRingtoneStarts) {
+  StorePreset("00", "00", "02");
+  w().form.Redraw(true, true);
+  std::vector<std::pair<std::string, std::string>> presented;  // seconds, alert link
+  NotingPresenter presenter([&] { presented.emplace_back(w().seconds.Text(), w().alertLink.Text()); });
+  SetFormPresenterForTesting(&presenter);
+  std::vector<std::pair<std::string, std::string>> atPlay;
+  ringtone.onPlay = [&] { atPlay = presented; };
+  PressStart();
+  Tick(1000);
+  PresentPendingNow();
+  const bool counted = !presented.empty() && presented.back().first == "01";
+  Tick(1000);
+  SetFormPresenterForTesting(nullptr);
+  ASSERT_TRUE(counted) << "the second before zero was presented";
+  ASSERT_EQ(ringtone.played.size(), 1u);
+  ASSERT_FALSE(atPlay.empty());
+  EXPECT_EQ(atPlay.back(), std::make_pair(std::string("00"), std::string("提醒")));
 }
 
 TEST_F(CountdownControllerTest, AStartDuringTheEndPauseIsNotOverwritten) {

@@ -41,6 +41,7 @@ class RecordingTimers final : public CountdownTimers {
 class FakeRingtone final : public CountdownRingtone {
  public:
   RingtoneStart Play(const std::string& path) override {
+    if (onPlay) onPlay();
     played.push_back(path);
     playing = answer == RingtoneStart::kPlaying;
     return answer;
@@ -49,6 +50,7 @@ class FakeRingtone final : public CountdownRingtone {
   bool IsPlaying() override { return playing; }
 
   std::vector<std::string> played;
+  std::function<void()> onPlay;  // runs as the ringtone starts
   bool playing = false;
   RingtoneStart answer = RingtoneStart::kPlaying;
 };

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "app/countdown/main_window_layout.h"
 #include "app/countdown/main_window_settings.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/settings_file.h"
 #include "countdown_window_fixture.h"
+#include "support/test_windows.h"
 
 namespace {
 
@@ -117,6 +122,68 @@ TEST_F(MainWindowLayoutTest, MaximisesAtTheNormalWidthAndRestoresAtAnyOther) {
   EXPECT_EQ(w().form.Width(), 900);
   EXPECT_EQ(w().timePanel.Width(), 560);
   EXPECT_EQ(RectOf(w().captionTab).left, 715);
+}
+
+// A taskbar or a window switcher restores the window from another process: the restore
+// arrives inside a sent message. The window lays out at its real size again, and its
+// caption's close cross is where a click finds it.
+TEST_F(MainWindowLayoutTest, ARestoreFromOutsideLaysTheWindowOutAsBefore) {
+  LoadMainWindowSettings();
+  ShowWindow(window(), SW_SHOWNORMAL);
+  OnMainWindowMouseEnter(window());
+  // Laid out once as any size change lays it out (the start button one pixel from where the
+  // window builds it).
+  OnMainWindowResized(window(), 900, 600);
+  const RECT tabBefore = RectOf(w().captionTab), panelBefore = RectOf(w().timePanel), areaBefore = RectOf(w().controlArea);
+  w().form.Redraw(true, true);
+  const test::PixelBuffer before = BackBuffer();
+  w().form.Minimize();
+  ASSERT_TRUE(IsIconic(window()));
+  const HWND restored = window();
+  std::atomic<bool> done{false};
+  std::thread taskbar([&] {
+    ShowWindow(restored, SW_RESTORE);
+    done = true;
+  });
+  ASSERT_TRUE(test::PumpUntil([&] { return done.load(); }, 5000));
+  taskbar.join();
+  ASSERT_FALSE(IsIconic(window()));
+  EXPECT_EQ(w().form.Width(), 900);
+  const auto same = [](RECT a, RECT b) { return EqualRect(&a, &b) != 0; };
+  EXPECT_TRUE(same(tabBefore, RectOf(w().captionTab)));
+  EXPECT_TRUE(same(panelBefore, RectOf(w().timePanel)));
+  EXPECT_TRUE(same(areaBefore, RectOf(w().controlArea)));
+  EXPECT_EQ(w().hours.GetFont().size, 100);
+  w().form.Redraw(true, true);
+  const test::PixelBuffer after = BackBuffer();
+  test::SaveScreenshot(after, "main_window_restored");
+  ASSERT_EQ(after.width, before.width);
+  ASSERT_EQ(after.height, before.height);
+  int differing = 0;
+  RECT where{after.width, after.height, 0, 0};
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      if (after.At(x, y) == before.At(x, y)) continue;
+      ++differing;
+      where = {std::min<LONG>(where.left, x), std::min<LONG>(where.top, y), std::max<LONG>(where.right, x + 1),
+               std::max<LONG>(where.bottom, y + 1)};
+    }
+  EXPECT_EQ(differing, 0) << "the picture is the one before the minimise; it differs in " << where.left << ","
+                          << where.top << "," << where.right << "," << where.bottom;
+
+  std::vector<intptr_t> clicked;
+  SetCaptionButtonRoutine([&](const EventArgs& args) -> intptr_t {
+    clicked.push_back(args[2]);
+    return 0;
+  });
+  const RECT bar = RectOf(w().captionBar);
+  const LPARAM closeCross = MAKELPARAM(bar.right - 10, (bar.top + bar.bottom) / 2);
+  OnMainWindowMouseEnter(window());
+  SendMessageW(window(), WM_MOUSEMOVE, 0, closeCross);
+  SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, closeCross);
+  SendMessageW(window(), WM_LBUTTONUP, 0, closeCross);
+  SetCaptionButtonRoutine(nullptr);
+  EXPECT_EQ(clicked, std::vector<intptr_t>{4}) << "the close cross answers";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/countdown/main_window_settings.h"
 #include "app/shell/settings_file.h"
 #include "countdown_window_fixture.h"
+#include "ui/forms/form_painting.h"
 
 namespace {
 
@@ -80,6 +81,40 @@ TEST_F(MainWindowScreenshotTest, TheWindowIdleCountingAndInTheOvertime) {
   EXPECT_GT(BrightPixels(pixels, RECT{570, 240, 720, 360}, true), 200) << "red digits";
   EXPECT_EQ(BrightPixels(pixels, RECT{570, 240, 720, 360}, false), 0);
   test::SaveScreenshot(pixels, "main_window_overtime");
+}
+
+// The finished look reaches every field and dot, also those whose text stays "00"; a reset
+// brings each back to the font colour. Only the changes themselves repaint here, as the
+// program's loop presents them, with no full redraw.
+TEST_F(MainWindowScreenshotTest, TheFinishedLookColoursEveryFieldAndAResetBringsEachBack) {
+  const struct {
+    const char* name;
+    RECT area;
+    int atLeast;
+  } marks[] = {
+      {"hours", {180, 240, 330, 360}, 200},   {"minutes", {375, 240, 525, 360}, 200},
+      {"seconds", {570, 240, 720, 360}, 200}, {"dot 1", {538, 270, 558, 290}, 100},
+      {"dot 3", {343, 270, 363, 290}, 100},
+  };
+  WriteSetting("yszsjm", "01");
+  Press(w().startButton.GetComponentIndex());
+  Tick(1000);
+  ASSERT_TRUE(w().countdown.IsOvertime());
+  PresentPendingNow();
+  test::PixelBuffer pixels = BackBuffer();
+  for (const auto& m : marks) {
+    EXPECT_GT(BrightPixels(pixels, m.area, true), m.atLeast) << m.name << " red at zero";
+    EXPECT_EQ(BrightPixels(pixels, m.area, false), 0) << m.name;
+  }
+  test::SaveScreenshot(pixels, "main_window_end");
+
+  Press(w().resetLink.GetComponentIndex());
+  PresentPendingNow();
+  pixels = BackBuffer();
+  for (const auto& m : marks) {
+    EXPECT_GT(BrightPixels(pixels, m.area, false), m.atLeast) << m.name << " back in the font colour";
+    EXPECT_EQ(BrightPixels(pixels, m.area, true), 0) << m.name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/main_window_settings.h"
 #include "app/countdown/main_window_theme.h"
@@ -7,10 +10,70 @@
 #include "app/shell/program_constants.h"
 #include "app/shell/settings_file.h"
 #include "countdown_window_fixture.h"
+#include "support/test_windows.h"
 
 namespace {
 
 using MainWindowTest = test::CountdownWindowTest;
+
+// The main window as the program runs it, with its ends installed and a title and the opacity
+// changed since the start.
+class OrderlyEndTest : public test::CountdownWindowTest {
+ protected:
+  void SetUp() override {
+    CountdownWindowTest::SetUp();
+    LoadMainWindowSettings();
+    InstallOrderlyEnd();
+    SetSettingsProvider([this] {
+      MainWindowSettings s;
+      s.opacity = opacity;
+      return s;
+    });
+    w().title1.Text("新的标题");
+  }
+  // As a taskbar or the session's end sends it: from another process, here another thread.
+  void SendFromOutside(UINT message, WPARAM wParam) {
+    const HWND target = window();
+    std::atomic<bool> done{false};
+    std::thread outside([&] {
+      SendMessageW(target, message, wParam, 0);
+      done = true;
+    });
+    test::PumpUntil([&] { return done.load(); }, 5000);
+    outside.join();
+  }
+  static bool TakeQuit() {
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+  }
+
+  int opacity = 120;
+};
+
+TEST_F(OrderlyEndTest, ACloseFromOutsideSavesTheSettingsAndTitles) {
+  SendFromOutside(WM_CLOSE, 0);
+  EXPECT_EQ(ReadSetting(setting_keys::kTitle1), "新的标题");
+  EXPECT_EQ(ReadSetting(setting_keys::kOpacity), "120");
+  EXPECT_TRUE(TakeQuit()) << "the program ends";
+  EXPECT_FALSE(IsWindow(window()));
+}
+
+TEST_F(OrderlyEndTest, TheSessionsEndSavesOnceAndACalledOffEndNothing) {
+  SendFromOutside(WM_QUERYENDSESSION, 0);
+  SendFromOutside(WM_ENDSESSION, FALSE);
+  EXPECT_NE(ReadSetting(setting_keys::kTitle1), "新的标题") << "the session goes on";
+  EXPECT_FALSE(TakeQuit());
+  SendFromOutside(WM_ENDSESSION, TRUE);
+  EXPECT_EQ(ReadSetting(setting_keys::kTitle1), "新的标题");
+  EXPECT_EQ(ReadSetting(setting_keys::kOpacity), "120");
+  EXPECT_TRUE(TakeQuit());
+  // Another road to the end after it saves nothing more.
+  w().title1.Text("再改");
+  opacity = 90;
+  SendFromOutside(WM_CLOSE, 0);
+  EXPECT_EQ(ReadSetting(setting_keys::kTitle1), "新的标题");
+  EXPECT_EQ(ReadSetting(setting_keys::kOpacity), "120");
+}
 
 TEST_F(MainWindowTest, ControlsStandWhereTheWindowPutsThem) {
   struct Case {

@@ -1,6 +1,7 @@
 #include "ui/controls/button.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,29 @@ TEST_F(ButtonTest, TipFollowsTheButtonAndGoesWithTheReset) {
   EXPECT_EQ(plain->GetColor(), 0u);
   EXPECT_FALSE(plain->PlainFrame());
   EXPECT_TRUE(plain->FaceImage().empty());
+}
+
+// The start button's case: its word changes while the pointer rests on it, and the tip that
+// shows then has the new word without the pointer leaving first.
+TEST_F(ButtonTest, ATipChangedUnderThePointerHoldsTheNewText) {
+  ASSERT_TRUE(CreateForm());
+  auto styled = Make(Kind::kStyled, 30, 20);
+  Mouse(WM_MOUSEMOVE, 60, 30);  // the pointer enters: the tool gets its place and text
+  const auto toolText = [&] {
+    wchar_t text[64] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = styled->Tip().Owner();
+    tool.uId = static_cast<UINT_PTR>(styled->GetComponentIndex());
+    tool.lpszText = text;
+    SendMessageW(styled->Tip().GetWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    return std::wstring(text);
+  };
+  EXPECT_EQ(toolText(), L"提示");
+  styled->SetTip("暂停");
+  EXPECT_EQ(toolText(), L"暂停");
+  styled->SetTip("继续");
+  EXPECT_EQ(toolText(), L"继续");
 }
 
 TEST_F(ButtonTest, ScreenshotOfEachKindInEachState) {

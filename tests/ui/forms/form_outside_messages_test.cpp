@@ -225,6 +225,48 @@ TEST_F(FormOutsideMessages, AForgedPositionChangeSizesNoCache) {
   EXPECT_LE(CacheSize(*form).cy, screenHeight);
 }
 
+// The size routine follows the window's real size whoever changed it: a size set or a restore
+// from another thread arrives inside a sent message, where WM_WINDOWPOSCHANGING is not taken.
+TEST_F(FormOutsideMessages, TheSizeRoutineFollowsAChangeMadeFromAnotherThread) {
+  ASSERT_TRUE(CreateForm());
+  std::vector<std::pair<intptr_t, intptr_t>> sizes;
+  form->SetSizeChangingHandler([&](const EventArgs& args) -> intptr_t {
+    sizes.emplace_back(args[1], args[2]);
+    return 0;
+  });
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  const auto fromOtherThread = [&](std::function<void()> action) {
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      action();
+      done = true;
+    });
+    test::PumpUntil([&] { return done.load(); }, 5000);
+    other.join();
+    DispatchPendingMessages();
+  };
+  fromOtherThread([&] { SetWindowPos(window, nullptr, 0, 0, 400, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); });
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), std::make_pair(intptr_t{400}, intptr_t{250}));
+  EXPECT_EQ(form->Width(), 400);
+
+  SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(window));
+  sizes.clear();
+  fromOtherThread([&] { ShowWindow(window, SW_RESTORE); });
+  ASSERT_FALSE(IsIconic(window));
+  ASSERT_FALSE(sizes.empty()) << "the restore reached the layout";
+  EXPECT_EQ(sizes.back(), std::make_pair(intptr_t{400}, intptr_t{250}));
+
+  // A forged change of the same road sizes nothing.
+  sizes.clear();
+  WINDOWPOS forged{window, nullptr, 10, 10, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE};
+  Deliver(Sender::OtherThread, window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&forged));
+  Deliver(Sender::OtherThread, window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&forged));
+  EXPECT_TRUE(sizes.empty());
+  EXPECT_EQ(form->Width(), 400);
+}
+
 // ---- Creation ----
 
 // The form's set-up runs once per window: a WM_CREATE that comes later, from anyone, neither

@@ -81,6 +81,43 @@ TEST_F(ShapeTest, OutlinesFollowTheStyle) {
   }
 }
 
+// An ellipse has a smooth rim: its pixels are partly covered, not cut whole, also where GDI+
+// draws without smoothing (the round start button's ring and disc).
+TEST_F(ShapeTest, AnEllipseHasASmoothRim) {
+  struct Case {
+    const char* name;
+    int kind;
+    int32_t backColor, fillColor;  // with both, outlined too
+  } cases[] = {
+      {"ellipse, back colour", kShapeEllipse, RGB(255, 255, 255), -1},
+      {"ellipse, fill", kShapeEllipse, -1, RGB(255, 255, 255)},
+      {"ellipse, both, outlined", kShapeEllipse, RGB(255, 255, 255), RGB(0, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shape shape;
+    ASSERT_GE(shape.Create(window, {.place = {.width = 74, .height = 74},
+                                    .backColor = c.backColor,
+                                    .backAlpha = c.backColor >= 0 ? 255 : 0,
+                                    .kind = c.kind,
+                                    .borderColor = RGB(0, 0, 0),
+                                    .style = c.fillColor >= 0 && c.backColor >= 0 ? kShapeSolid : kShapeNoOutline,
+                                    .penWidth = 1,
+                                    .cornerRadius = 30,
+                                    .fillColor = c.fillColor,
+                                    .fillAlpha = c.fillColor >= 0 ? 255 : 0}),
+              1);
+    const PixelBuffer pixels = test::SurfaceOf(shape);
+    ASSERT_EQ(pixels.width, 74);
+    int partial = 0;
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x) partial += pixels.AlphaAt(x, y) > 20 && pixels.AlphaAt(x, y) < 235 ? 1 : 0;
+    EXPECT_GT(partial, 40) << "partly covered pixels along the rim";
+    EXPECT_EQ(pixels.AlphaAt(37, 37), 255) << "filled";
+    shape.CloseComponent();
+  }
+}
+
 TEST_F(ShapeTest, LinesAreNeverFilledAndNoPenDrawsNothing) {
   Shape line;
   ASSERT_GE(line.Create(window, {.place = {.width = 100, .height = 40}, .kind = kShapeHorizontalLine, .borderColor = 0,
