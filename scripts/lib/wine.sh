@@ -149,6 +149,24 @@ wine_ready() {
   return $status
 }
 
+# Whether the project's Xvfb answers.
+display_running() {
+  local file=$WINE_STATE/display
+  [ -f "$file" ] && DISPLAY=":$(cat "$file")" xdpyinfo >/dev/null 2>&1
+}
+
+# Whether a wineserver serves the project's prefix: the server works in a folder named after
+# the prefix's device and inode.
+wine_server_running() {
+  [ -d "$WINEPREFIX" ] || return 1
+  local dir pid
+  dir=/tmp/.wine-$(id -u)/server-$(stat -c '%d %i' "$WINEPREFIX" | awk '{ printf "%x-%x", $1, $2 }')
+  for pid in $(pgrep -x wineserver64 2>/dev/null) $(pgrep -x wineserver 2>/dev/null); do
+    [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$dir" ] && return 0
+  done
+  return 1
+}
+
 wine_stop() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
   rm -f "$WINE_STATE/keeper.pid" "$WINE_STATE/server-display"
