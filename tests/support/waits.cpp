@@ -1,0 +1,20 @@
+#include "support/waits.h"
+
+#include "support/test_windows.h"
+
+namespace test {
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() - start >= timeoutMs) return false;
+    Sleep(5);
+  }
+}
+
+void SpendRealTime(DWORD milliseconds) { Sleep(milliseconds); }
+
+void WaitOutDoubleClickTime() { PumpMessagesFor(GetDoubleClickTime() + 100); }
+
+}  // namespace test
