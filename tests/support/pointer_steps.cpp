@@ -47,4 +47,6 @@ std::string PressKey(WORD key) {
   return {};
 }
 
+void WaitOutDoubleClickTime() { PumpMessagesFor(GetDoubleClickTime() + 100); }
+
 }  // namespace test

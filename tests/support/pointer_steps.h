@@ -23,4 +23,8 @@ std::string ClickOn(HWND window, POINT client);
 // release. Answers what did not happen, empty when it was handled.
 std::string PressKey(WORD key);
 
+// Dispatches messages while the double-click time passes, a pause of the real clock, so that
+// the next press is no double click.
+void WaitOutDoubleClickTime();
+
 }  // namespace test

@@ -1,7 +1,5 @@
 #include "support/waits.h"
 
-#include "support/test_windows.h"
-
 namespace test {
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
@@ -14,7 +12,5 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
 }
 
 void SpendRealTime(DWORD milliseconds) { Sleep(milliseconds); }
-
-void WaitOutDoubleClickTime() { PumpMessagesFor(GetDoubleClickTime() + 100); }
 
 }  // namespace test

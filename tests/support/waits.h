@@ -17,8 +17,4 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 // Work that takes this long on the real clock, as a slow routine would.
 void SpendRealTime(DWORD milliseconds);
 
-// Dispatches messages while the double-click time passes, so that the next press is no
-// double click.
-void WaitOutDoubleClickTime();
-
 }  // namespace test

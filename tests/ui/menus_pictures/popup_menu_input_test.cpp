@@ -7,7 +7,6 @@
 #include "menus_pictures_fixture.h"
 #include "support/pointer_steps.h"
 #include "support/test_windows.h"
-#include "support/waits.h"
 #include "ui/forms/form_presenter.h"
 #include "ui/menus_pictures/popup_menu.h"
 

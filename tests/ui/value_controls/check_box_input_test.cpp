@@ -6,7 +6,6 @@
 #include "resource_ids.h"
 #include "support/pointer_steps.h"
 #include "support/test_windows.h"
-#include "support/waits.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
 #include "ui/forms/skin_form.h"
