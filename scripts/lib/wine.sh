@@ -1,9 +1,13 @@
 # The project's own Wine: one prefix, one Xvfb display, one persistent wineserver and a
 # keeper process, all under the build folder. Sourced by the scripts and the test wrapper.
+#
+# WINE_SESSION names another such set beside it (build/wine-NAME): the tests that drive the
+# real pointer and keyboard, read the screen or take the foreground run in the session
+# "desktop", where no other test's window can come up over theirs and take their input.
 
 PROJECT_ROOT=${PROJECT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 BUILD_ROOT=${BUILD_ROOT:-$PROJECT_ROOT/build}
-WINE_STATE=$BUILD_ROOT/wine
+WINE_STATE=$BUILD_ROOT/wine${WINE_SESSION:+-$WINE_SESSION}
 # Bump when the prefix preparation changes, so that old prefixes are prepared again.
 WINE_PREFIX_VERSION=3
 

@@ -10,6 +10,7 @@
 #include "net/local_http_server.h"
 #include "net/self_update.h"
 #include "support/child_process.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -51,12 +52,11 @@ class ProgramFolder {
   }
   ~ProgramFolder() {
     // A started program may still be ending.
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    test::WaitFor([this] {
       for (const char* name : {"app.exe", "app.exe.old", "BexoMD5.exe.tmp", "probe.log"})
         DeleteFileW(ToWide(folder_ + "\\" + name).c_str());
-      if (RemoveDirectoryW(ToWide(folder_).c_str())) break;
-      Sleep(100);
-    }
+      return RemoveDirectoryW(ToWide(folder_).c_str()) != FALSE;
+    }, 10000);
   }
   const SelfUpdatePaths& paths() const { return paths_; }
   const std::string& original() const { return original_; }
@@ -226,9 +226,8 @@ TEST_F(SelfUpdate, AGoodDownloadReplacesTheRunningProgramWhichRemovesTheOldAtIts
 
   // The new program starts, waits for the old one, removes it and notes its start.
   const std::string expectedLog = "start updated=0 set-aside=0\r\nstart updated=1 set-aside=0\r\n";
-  const ULONGLONG start = GetTickCount64();
-  while (Contents(folder.File("probe.log")) != expectedLog && GetTickCount64() - start < 30000) Sleep(50);
-  EXPECT_EQ(Contents(folder.File("probe.log")), expectedLog);
+  test::WaitFor([&] { return Contents(folder.File("probe.log")) == expectedLog; }, 30000);
+  EXPECT_EQ(Contents(folder.File("probe.log")), expectedLog) << "the new program did not note both starts";
   EXPECT_EQ(Contents(folder.paths().executable), good);
   EXPECT_FALSE(Exists(folder.paths().setAside));
   EXPECT_FALSE(Exists(folder.paths().download));

@@ -9,6 +9,7 @@
 #include "net/address_policy.h"
 #include "net/test_api_server.h"
 #include "net/update_check.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -123,13 +124,8 @@ TEST_F(UpdateCheck, RunsInTheBackgroundAndTellsTheWindowWhenDone) {
   ASSERT_TRUE(check.Start(server.Settings(), window, kDone));
   EXPECT_FALSE(check.Start(server.Settings(), window, kDone));
   MSG message;
-  const ULONGLONG start = GetTickCount64();
-  bool told = false;
-  while (!told && GetTickCount64() - start < 30000) {
-    if (PeekMessageW(&message, window, kDone, kDone, PM_REMOVE)) told = true;
-    else Sleep(10);
-  }
-  EXPECT_TRUE(told);
+  EXPECT_TRUE(test::WaitFor([&] { return PeekMessageW(&message, window, kDone, kDone, PM_REMOVE) != FALSE; }, 30000))
+      << "the check did not tell the window it was done";
   EXPECT_TRUE(check.Finished());
   const UpdateInfo info = check.Result();
   EXPECT_TRUE(info.serverReachable);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/waits.h"
+
 namespace test {
 
 std::wstring ProgramExePath() {
@@ -93,13 +95,11 @@ const std::string& ChildProcess::Output() {
 }
 
 bool ChildProcess::PostQuit(DWORD timeoutMs) {
-  const ULONGLONG start = GetTickCount64();
-  while (Running()) {
-    if (PostThreadMessageW(info_.dwThreadId, WM_QUIT, 0, 0)) return true;
-    if (GetTickCount64() - start >= timeoutMs) return false;
-    Sleep(20);
-  }
-  return false;
+  // The post fails until the child's thread has a message queue.
+  bool posted = false;
+  WaitFor([&] { return !Running() || (posted = PostThreadMessageW(info_.dwThreadId, WM_QUIT, 0, 0) != FALSE); },
+          timeoutMs);
+  return posted;
 }
 
 long RunChild(const std::wstring& exePath, const std::wstring& arguments, DWORD timeoutMs) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "support/test_windows.h"
+
 namespace test {
 
 bool PumpUntilHandled(HWND window, UINT message, std::optional<POINT> at, DWORD timeoutMs) {
@@ -13,7 +15,7 @@ bool PumpUntilHandled(HWND window, UINT message, std::optional<POINT> at, DWORD 
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
-      if (msg.hwnd == window && msg.message == message &&
+      if ((!window || msg.hwnd == window) && msg.message == message &&
           (!at || (std::abs(GET_X_LPARAM(msg.lParam) - at->x) <= 2 && std::abs(GET_Y_LPARAM(msg.lParam) - at->y) <= 2)))
         return true;
     }
@@ -21,5 +23,30 @@ bool PumpUntilHandled(HWND window, UINT message, std::optional<POINT> at, DWORD 
   }
   return false;
 }
+
+std::string ClickOn(HWND window, POINT client) {
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  const std::string where = " at " + std::to_string(client.x) + ", " + std::to_string(client.y);
+  SendPointerMove(screen);
+  if (!PumpUntilHandled(window, WM_MOUSEMOVE, client)) return "the window did not handle the pointer's move" + where;
+  SendLeftButton(true);
+  if (!PumpUntilHandled(window, WM_LBUTTONDOWN)) return "the window did not handle the press" + where;
+  SendLeftButton(false);
+  if (!PumpUntilHandled(window, WM_LBUTTONUP)) return "the window did not handle the release" + where;
+  return {};
+}
+
+std::string PressKey(WORD key) {
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = input[1].ki.wVk = key;
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+  if (!PumpUntilHandled(nullptr, WM_KEYUP)) return "no window handled the release of key " + std::to_string(key);
+  return {};
+}
+
+void WaitOutDoubleClickTime() { PumpMessagesFor(GetDoubleClickTime() + 100); }
 
 }  // namespace test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/text.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -69,17 +70,19 @@ TEST_F(RingtoneTest, PlaysOurMp3AndThePollFindsItsEnd) {
   EXPECT_GT(length, 500) << "milliseconds";
   EXPECT_EQ(OpenDevices(), 1) << "the length is read on the playing device";
 
-  // The countdown window's timer ticks every 100 ms.
+  // The countdown window's timer polls it until it ends.
   const DWORD started = GetTickCount();
   int lastPosition = 0;
   bool advanced = false;
-  while (ringtone.IsPlaying() && GetTickCount() - started < static_cast<DWORD>(length + 5000)) {
-    Sleep(100);
-    const int position = ringtone.Player().Position();
-    advanced = advanced || position > lastPosition;
-    lastPosition = std::max(lastPosition, position);
-    ringtone.OnPollTick();
-  }
+  test::WaitFor(
+      [&] {
+        const int position = ringtone.Player().Position();
+        advanced = advanced || position > lastPosition;
+        lastPosition = std::max(lastPosition, position);
+        ringtone.OnPollTick();
+        return !ringtone.IsPlaying();
+      },
+      length + 10000);
   const DWORD took = GetTickCount() - started;
   EXPECT_FALSE(ringtone.IsPlaying()) << "the end was not found";
   EXPECT_TRUE(advanced) << "the position moved while it played";
@@ -95,7 +98,7 @@ TEST_F(RingtoneTest, StopAndARestartLeaveOneDeviceAtMost) {
   RecordingHost host;
   Ringtone ringtone(host, "RingtoneTest");
   ASSERT_EQ(ringtone.Start(bell), RingtoneStart::kPlaying);
-  Sleep(300);
+  ASSERT_TRUE(test::WaitFor([&] { return ringtone.Player().Position() >= 300; }, 10000)) << "the track did not play";
   ASSERT_EQ(ringtone.Start(bell), RingtoneStart::kPlaying) << "a start while it plays begins again";
   EXPECT_EQ(OpenDevices(), 1);
   EXPECT_LT(ringtone.Player().Position(), 300);

@@ -110,12 +110,9 @@ TEST(RoutineTimer, RealTicksRunTheRoutineThroughTheLoop) {
   test::TestWindow window(100, 100, WS_POPUP);
   ASSERT_EQ(SetRoutineTimer(window.hwnd(), 5, 10, &ForeignRoutine), 5u);
   ASSERT_EQ(SetRoutineTimer(window.hwnd(), 5, 10, &OwnRoutine), 5u);
-  for (int turn = 0; turn < 200 && ran.empty(); ++turn) {
-    Sleep(5);
-    DispatchPendingMessages();
-  }
+  const bool ticked = test::PumpUntil([] { return !ran.empty(); }, 10000);
   KillRoutineTimer(window.hwnd(), 5);
-  ASSERT_FALSE(ran.empty());
+  ASSERT_TRUE(ticked) << "no tick ran a routine";
   EXPECT_EQ(ran.front(), "own");
 }
 

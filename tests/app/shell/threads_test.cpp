@@ -6,6 +6,7 @@
 #include "app/shell/threads.h"
 #include "support/debug_output_capture.h"
 #include "support/test_windows.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ DWORD WINAPI WaitForEvent(void* event) {
   return 0;
 }
 
-DWORD WINAPI SleepBriefly(void*) {
-  Sleep(150);
+DWORD WINAPI WorkBriefly(void*) {
+  test::SpendRealTime(150);
   return 0;
 }
 
@@ -62,7 +63,7 @@ TEST(WaitWithMessages, AnEndedThreadIsSignalledAtOnce) {
 }
 
 TEST(WaitWithMessages, WithoutLimitReturnsWhenTheThreadEnds) {
-  HANDLE thread = StartThread(SleepBriefly, nullptr);
+  HANDLE thread = StartThread(WorkBriefly, nullptr);
   const ULONGLONG start = GetTickCount64();
   EXPECT_TRUE(WaitWithMessages(thread));
   EXPECT_GE(GetTickCount64() - start, 100u);
@@ -128,8 +129,9 @@ TEST(RunWorkerAndWait, HandsOverTheResultAfterTheWorkerEndedWhileWindowsStayAliv
   std::string result;
   const HWND target = window.hwnd();
   ASSERT_TRUE(RunWorkerAndWait([&] {
+    // The waiting thread handles its messages meanwhile.
     PostMessageW(target, WM_APP, 0, 0);
-    Sleep(150);
+    test::WaitFor([&] { return handled.load(); }, 10000);
     result = "2.02";
   }));
   EXPECT_EQ(result, "2.02");

@@ -12,6 +12,7 @@
 #include "app/shell/message_loop.h"
 #include "app/shell/threads.h"
 #include "control_fixture.h"
+#include "support/waits.h"
 #include "ui/controls/button.h"
 #include "ui/forms/form_painting.h"
 
@@ -21,7 +22,7 @@ using test::ControlTest;
 using Kind = test::RecordingPresenter::Kind;
 
 DWORD WINAPI SetLater(void* event) {
-  Sleep(30);
+  test::SpendRealTime(30);
   SetEvent(static_cast<HANDLE>(event));
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "support/debug_output_capture.h"
 #include "support/test_windows.h"
+#include "support/waits.h"
 #include "ui/core/ui_timer.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST(UiTimer, WaitingTicksNeverOverlapAndCountFromTheRoutinesEnd) {
                     std::lock_guard<std::mutex> guard(lock);
                     starts.push_back(GetTickCount64());
                   }
-                  Sleep(80);  // longer than the interval
+                  test::SpendRealTime(80);  // longer than the interval
                   {
                     std::lock_guard<std::mutex> guard(lock);
                     ends.push_back(GetTickCount64());
@@ -123,7 +124,7 @@ TEST(UiTimer, StopAndTheDestructorWaitForARunningRoutineThreadAndAnswerWhatItSen
       ASSERT_EQ(timer->Start(0, 20,
                              [&](const EventArgs&) -> intptr_t {
                                if (started++ > 0) return 0;
-                               Sleep(200);
+                               test::SpendRealTime(200);  // still running when the end comes
                                SendMessageW(target, WM_APP, 0, 0);  // to the thread that waits for us
                                ++finished;
                                return 0;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "form_test_access.h"
+#include "support/pointer_steps.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
@@ -317,27 +317,12 @@ TEST_F(FormMouseTest, RealClickFocusesAndClicksTheComponent) {
   AddTwo();
   a.SetClickHandler(Logger("click"));
   SetForegroundWindow(window);
-  test::PumpMessagesFor(100);
-  POINT at{40, 45};
-  ClientToScreen(window, &at);
+  ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == window; }, 10000)) << "the form did not come to the front";
   log.clear();
 
-  std::thread input([at] {
-    SetCursorPos(at.x, at.y);
-    Sleep(100);
-    INPUT press[2]{};
-    press[0].type = press[1].type = INPUT_MOUSE;
-    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &press[0], sizeof(INPUT));
-    Sleep(50);
-    SendInput(1, &press[1], sizeof(INPUT));
-  });
-  const bool clicked =
-      test::PumpUntil([&] { return std::find(log.begin(), log.end(), "click w 1") != log.end(); }, 5000);
-  input.join();
-  test::PumpMessagesFor(50);
-  ASSERT_TRUE(clicked);
+  ASSERT_EQ(test::ClickOn(window, POINT{40, 45}), "");
+  ASSERT_TRUE(test::PumpUntil([&] { return std::find(log.begin(), log.end(), "click w 1") != log.end(); }, 10000))
+      << "the component was not clicked";
 
   Log buttons;
   std::copy_if(log.begin(), log.end(), std::back_inserter(buttons), [](const std::string& l) {

@@ -34,8 +34,8 @@ TEST_F(PopupMenuInputTest, TheRealPointerChoosesARowByPressAndReleaseOnIt) {
     return intptr_t{0};
   });
   menu.Popup(200, 150);
-  test::PumpMessagesFor(100);
-  ASSERT_TRUE(IsWindowVisible(menu.GetWindow()));
+  ASSERT_TRUE(test::PumpUntil([&] { return IsWindowVisible(menu.GetWindow()) != FALSE; }, 10000))
+      << "the menu did not show";
   const HWND shown = menu.GetWindow();
   auto onRow = [&](int row) {
     const RECT rowRect = menu.GetItemRect(row);
@@ -67,11 +67,11 @@ TEST_F(PopupMenuInputTest, TheRealPointerChoosesARowByPressAndReleaseOnIt) {
   EXPECT_TRUE(chosen.empty()) << "pressed on one row, released on another";
   ASSERT_TRUE(IsWindowVisible(shown));
 
-  test::PumpMessagesFor(GetDoubleClickTime() + 100);  // the next press is no double click
+  test::WaitOutDoubleClickTime();
   ASSERT_TRUE(moveTo({second.x + 3, second.y}));
   ASSERT_TRUE(button(true));
   ASSERT_TRUE(button(false));
-  ASSERT_TRUE(test::PumpUntil([&] { return !chosen.empty(); }, 3000));
+  ASSERT_TRUE(test::PumpUntil([&] { return !chosen.empty(); }, 10000)) << "no row was chosen";
   test::PumpMessagesFor(100);
   EXPECT_EQ(chosen, (std::vector<intptr_t>{2}));
   EXPECT_FALSE(IsWindowVisible(menu.GetWindow()));

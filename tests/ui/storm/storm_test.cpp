@@ -24,6 +24,7 @@
 #include "support/address_space.h"
 #include "support/child_process.h"
 #include "support/pixels.h"
+#include "support/test_windows.h"
 #include "ui/controls/button.h"
 #include "ui/controls/button_bar.h"
 #include "ui/controls/form_caption_bar.h"
@@ -312,11 +313,9 @@ TEST_F(StormTest, AFormUnderAStormFromAnotherProcessStillAnswersDrawsAndHandsOut
     answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
     done = true;
   });
-  while (!done) {
-    DispatchPendingMessages();
-    Sleep(1);
-  }
+  const bool ended = test::PumpUntil([&] { return done.load(); }, 10000);
   other.join();
+  ASSERT_TRUE(ended) << "the other thread's message was not answered";
   EXPECT_TRUE(answered);
 
   // Back to its place and size, it still draws every control.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
 #include "support/pointer_steps.h"
@@ -69,7 +67,7 @@ TEST_F(CheckBoxInputTest, APressThatLeftTheControlDoesNotToggle) {
   // the queue, and a leave merged away would make this a plain click.
   const POINT on = OnForm(30, 30), off = OnForm(220, 150);
   test::SendPointerMove(off);  // no move comes when the pointer is there already
-  test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{220, 150});
+  test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{220, 150}, 3000);
   test::SendPointerMove(on);
   ASSERT_TRUE(test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{30, 30}));
   test::SendLeftButton(true);
@@ -82,16 +80,12 @@ TEST_F(CheckBoxInputTest, APressThatLeftTheControlDoesNotToggle) {
   ASSERT_TRUE(test::PumpUntilHandled(window, WM_LBUTTONUP));
   EXPECT_FALSE(box.Checked());
 
-  test::PumpMessagesFor(GetDoubleClickTime() + 100);  // the next press is no double click
-  std::thread click([on] {
-    test::SendLeftButton(true);
-    Sleep(80);
-    test::SendLeftButton(false);
-  });
-  const bool toggled = test::PumpUntil([&] { return box.Checked(); }, 3000);
-  click.join();
-  test::PumpMessagesFor(100);
-  EXPECT_TRUE(toggled);
+  test::WaitOutDoubleClickTime();
+  test::SendLeftButton(true);
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_LBUTTONDOWN)) << "the second press did not reach the form";
+  test::SendLeftButton(false);
+  ASSERT_TRUE(test::PumpUntilHandled(window, WM_LBUTTONUP)) << "the second release did not reach the form";
+  EXPECT_TRUE(test::PumpUntil([&] { return box.Checked(); }, 10000)) << "the click did not check the box";
   EXPECT_GE(clicks, 1);
   EXPECT_TRUE(seen);
 }

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
+#include "support/pointer_steps.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
@@ -35,7 +34,8 @@ class ScrollBarInputTest : public test::LibraryTest {
     ASSERT_NE(window, nullptr);
     ASSERT_GE(bar.Create(window, {.place = {.x = 100, .y = 20}, .baseColor = RGB(0, 120, 215)}), 1);
     SetForegroundWindow(window);
-    test::PumpMessagesFor(100);
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == window; }, 10000))
+        << "the form did not come to the front";
   }
   void TearDown() override {
     bar.CloseComponent();
@@ -43,19 +43,19 @@ class ScrollBarInputTest : public test::LibraryTest {
     LibraryTest::TearDown();
   }
 
-  POINT OnForm(int x, int y) const {
+  // Moves the pointer to the form's client point and waits until the form handled the move:
+  // the system merges mouse moves that wait in the queue.
+  void MoveTo(int x, int y) {
     POINT at{x, y};
     ClientToScreen(window, &at);
-    return at;
-  }
-  // Moves the pointer and lets the form handle what it caused.
-  void MoveTo(POINT at) {
     test::SendPointerMove(at);
-    test::PumpMessagesFor(120);
+    ASSERT_TRUE(test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{x, y}))
+        << "the form did not handle the pointer's move to " << x << ", " << y;
   }
   void Button(bool down) {
     test::SendLeftButton(down);
-    test::PumpMessagesFor(120);
+    ASSERT_TRUE(test::PumpUntilHandled(window, down ? WM_LBUTTONDOWN : WM_LBUTTONUP))
+        << "the form did not handle the " << (down ? "press" : "release");
   }
 
   SkinForm form;
@@ -68,27 +68,31 @@ class ScrollBarInputTest : public test::LibraryTest {
 TEST_F(ScrollBarInputTest, AThumbDragThatLeavesTheFormKeepsDraggingAndEndsOnReleaseOutside) {
   const int thumbX = bar.GetHostX() + 6;
   const int thumbY = bar.GetHostY() + static_cast<int>(bar.ThumbRect().Y) + 4;
-  MoveTo(OnForm(thumbX, thumbY));
+  POINT off{20, 150};
+  ClientToScreen(window, &off);
+  test::SendPointerMove(off);  // no move comes when the pointer is there already
+  test::PumpUntilHandled(window, WM_MOUSEMOVE, POINT{20, 150}, 3000);
+  MoveTo(thumbX, thumbY);
   Button(true);
   ASSERT_EQ(bar.PressedKind(), kScrollThumbDrag);
   ASSERT_EQ(GetCapture(), window);
 
-  MoveTo(OnForm(thumbX, 260));  // 60 pixels below the form
+  MoveTo(thumbX, 260);  // 60 pixels below the form
   EXPECT_EQ(bar.PressedKind(), kScrollThumbDrag) << "the drag lives on outside";
   EXPECT_EQ(bar.Position(), 100) << "dragged to the end";
   EXPECT_EQ(GetCapture(), window);
 
-  MoveTo(OnForm(thumbX, thumbY));
+  MoveTo(thumbX, thumbY);
   EXPECT_EQ(bar.PressedKind(), kScrollThumbDrag);
   EXPECT_LT(bar.Position(), 10) << "back where it started";
 
-  MoveTo(OnForm(thumbX + 300, thumbY));  // right of the form
+  MoveTo(thumbX + 300, thumbY);  // right of the form
   Button(false);
   EXPECT_EQ(bar.PressedKind(), kScrollNone);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(HostOf(window)->MouseHolder(), 0);
   const int position = bar.Position();
-  MoveTo(OnForm(thumbX, 180));
+  MoveTo(thumbX, 180);
   EXPECT_EQ(bar.Position(), position) << "a move after the release drags nothing";
 }
 
