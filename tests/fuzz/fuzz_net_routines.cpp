@@ -250,7 +250,7 @@ std::string RunAddress(const ByteSet& input) {
 // Each was once quadratic in its input: made long, an input must still end within the
 // hang limit.
 std::vector<ByteSet> LongInputSeeds() {
-  return AsSeeds({"aaaaaaaaab|aaab", "http://http://https://a.b.c|.", "\x81a\x81A|\x81a", "{\"k\":1,\"l\":[1]}|x"});
+  return AsSeeds({"aaaaaaaaab|aaab", "http://http://https://a.b.c|.", "\x81" "a\x81" "A|\x81" "a", "{\"k\":1,\"l\":[1]}|x"});
 }
 
 // The input repeated up to about the size.
