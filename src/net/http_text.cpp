@@ -182,7 +182,12 @@ std::string MergeCookies(std::string_view oldList, std::string_view newList) {
   // A cookie without a name cannot be sent back, and one with a control character would
   // break the header it goes into.
   const auto usable = [](const std::string& item) {
-    if (CookieName(item).empty()) return false;
+    // A ";" inside a cookie is no part of one: it would split it at the next merge.
+    if (CookieName(item).empty() || item.find(';') != std::string::npos) return false;
+    // A lead byte that ends a cookie would take the separator after it for its second half.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < item.size(); i += CharLength(item, i)) last = i;
+    if (CharLength(item, last) == 1 && IsLeadByte(item[last])) return false;
     return std::none_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   };
   const auto itemsOf = [&](std::string_view list) {

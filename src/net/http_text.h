@@ -54,8 +54,8 @@ std::string CookieName(std::string_view cookie);
 bool CookieListHasName(const std::vector<std::string>& items, std::string_view name);
 // One list from two: the new cookies in their order, then the old ones the new list does not
 // name, without those whose value is "deleted". A name comes once, at its first place, with
-// the value its last cookie gives; cookies without a name or with a control character are
-// dropped, items are trimmed. Merging the result again changes nothing.
+// the value its last cookie gives; cookies without a name, with a control character or a ";"
+// or ending in half a double-byte character are dropped, items are trimmed. Merging the result again changes nothing.
 std::string MergeCookies(std::string_view oldList, std::string_view newList);
 // The items in their first occurrence only, rejoined with the separator. Without
 // bySeparator the items are the characters of the text.

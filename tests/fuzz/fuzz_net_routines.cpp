@@ -161,18 +161,37 @@ std::string RunCookies(const ByteSet& input) {
   const std::string oldList = text.substr(0, bar), newList = bar == std::string::npos ? "" : text.substr(bar + 1);
   const std::string merged = MergeCookies(oldList, newList);
   const std::vector<std::string> items = SplitText(merged, "; ");
-  std::set<std::string> seen;
+  std::set<std::string> seen, names;
   const std::string joined = oldList + "; " + newList;
   for (const std::string& item : items) {
-    if (!seen.insert(item).second) return "twice: " + Shown(item);
+    if (!seen.insert(item).second || !names.insert(CookieName(item)).second) return "twice: " + Shown(item);
     if (item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0) return "a deleted cookie kept";
     if (joined.find(item) == std::string::npos) return "a cookie from nowhere: " + Shown(item);
+    if (CookieName(item).empty()) return "a nameless cookie kept: " + Shown(item);
+    for (char c : item)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character kept: " + Shown(item);
   }
+  if (MergeCookies(merged, "") != merged || MergeCookies("", merged) != merged) return "merging again changes the list";
+  // The last usable cookie of each new name is kept.
   std::string list = TrimBlanks(newList);
   if (!list.empty() && list.back() == ';') list += ' ';
-  for (const std::string& item : SplitText(list, "; ")) {
+  std::vector<std::string> usable;
+  for (const std::string& piece : SplitText(list, "; ")) {
+    const std::string item = TrimBlanks(piece);
+    bool control = false;
+    for (char c : item) control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < item.size(); k += CharLength(item, k)) last = k;
+    control = control || (!item.empty() && CharLength(item, last) == 1 && IsLeadByte(item[last])) ||
+              item.find(';') != std::string::npos;
+    if (!item.empty() && !CookieName(item).empty() && !control) usable.push_back(item);
+  }
+  for (std::size_t i = 0; i < usable.size(); ++i) {
+    const std::string& item = usable[i];
     const bool deleted = item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0;
-    if (!TrimBlanks(item).empty() && !deleted && seen.count(item) == 0) return "a new cookie lost: " + Shown(item);
+    bool replaced = false;
+    for (std::size_t k = i + 1; k < usable.size() && !replaced; ++k) replaced = CookieName(usable[k]) == CookieName(item);
+    if (!deleted && !replaced && seen.count(item) == 0) return "a new cookie lost: " + Shown(item);
   }
   return {};
 }
@@ -250,7 +269,7 @@ std::string RunAddress(const ByteSet& input) {
 // Each was once quadratic in its input: made long, an input must still end within the
 // hang limit.
 std::vector<ByteSet> LongInputSeeds() {
-  return AsSeeds({"aaaaaaaaab|aaab", "http://http://https://a.b.c|.", "\x81a\x81A|\x81a", "{\"k\":1,\"l\":[1]}|x"});
+  return AsSeeds({"aaaaaaaaab|aaab", "http://http://https://a.b.c|.", "\x81" "a\x81" "A|\x81" "a", "{\"k\":1,\"l\":[1]}|x"});
 }
 
 // The input repeated up to about the size.

@@ -76,6 +76,11 @@ int main() {
        [](const std::string& text) { g_sink = UrlHost(text, false, false, 0, true).size(); }},
       {"ContainsNoCase", [](std::size_t n) { return std::string(n, 'a'); },
        [](const std::string& text) { g_sink = ContainsNoCase(text, std::string(text.size() / 2, 'A') + "b"); }},
+      {"JsonDocument::Parse", JsonObject,
+       [](const std::string& object) {
+         JsonDocument document;
+         g_sink = document.Parse(object);
+       }},
       {"JsonDocument::SetMember", JsonObject,
        [](const std::string& object) {
          JsonDocument document;
