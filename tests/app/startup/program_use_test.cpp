@@ -256,6 +256,7 @@ TEST_F(ProgramUse, AWindowRestoredFromOutsideAfterTheMinimiseLooksAsBeforeAndSti
   ASSERT_TRUE(program.Start());
   ASSERT_TRUE(program.Hover());
   const test::PixelBuffer before = test::ReadScreenPixels(program.WindowArea());
+  test::SaveScreenshot(before, "program_before_minimise");
 
   ASSERT_TRUE(program.ClickCaptionButton(kMinimiseButton));
   ASSERT_TRUE(test::PumpUntil([&] { return IsIconic(program.window()) != FALSE; }, 5000));
