@@ -330,10 +330,16 @@ TEST_P(ProgramEndedInOrder, KeepsTheTitleAndOpacityTheUserChanged) {
   const POINT thumb = Offset(kOpacityThumbAt200, origin);
   ASSERT_TRUE(PointerTo(thumb));
   test::SendLeftButton(true);
-  for (int step = 1; step <= 10; ++step) ASSERT_TRUE(PointerTo({thumb.x - 10 * step, thumb.y}));
-  test::SendLeftButton(false);
+  // The first step shows in the caption's number: the thumb was taken.
+  ASSERT_TRUE(PointerTo({thumb.x - 10, thumb.y}));
   ASSERT_TRUE(Program::WaitForChange(caption, captionBefore));
+  for (int step = 2; step <= 10; ++step) ASSERT_TRUE(PointerTo({thumb.x - 10 * step, thumb.y}));
+  test::SendLeftButton(false);
+  ASSERT_TRUE(WaitForSteadyPicture(caption));
 
+  // Input is taken after posted messages: the pointer back over the main window, seen there,
+  // proves the drag handled before the end is sent.
+  ASSERT_TRUE(program.Hover());
   GetParam().send(program);
   EXPECT_TRUE(test::PumpUntil([] { return Setting(L"btwb1") == "T1xyz"; }, 20000)) << Setting(L"btwb1");
   EXPECT_EQ(Setting(L"btwb2"), "T2");
