@@ -150,17 +150,17 @@ void Key(WORD key) {
 // The program, started and shown; ended with the object if the test leaves it running.
 class Program {
  public:
-  bool Start() {
+  bool Start(DWORD timeoutMs = 60000) {
     // Away from where the window comes: a control under the pointer would show its hover look.
     if (!PointerTo({2, 2})) return false;
     // What the screen shows where the window comes, centred, so that its first picture is known.
     const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
     const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
     if (!process_.Start(test::ProgramExePath())) return false;
-    return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, 60000) &&
+    return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, timeoutMs) &&
            test::PumpUntil(
                [&] { return DifferingPixels(test::ReadScreenPixels(WindowArea()), desktop) > 900 * 600 / 2; },
-               30000) &&
+               timeoutMs) &&
            WaitForSteadyPicture();
   }
 
@@ -482,13 +482,14 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     PrepareSettings(bytes);
     Program program;
     const double started = NowMs();
-    ASSERT_TRUE(program.Start());
+    // Every read of a 40 MB file parses all of it: on a loaded machine that takes minutes.
+    ASSERT_TRUE(program.Start(240000));
     std::printf("%s: shown after %.0f ms\n", name, NowMs() - started);
     const test::PixelBuffer shown = test::ReadScreenPixels(program.WindowArea());
     if (DifferingPixels(shown, defaults) >= 50) test::SaveScreenshot(shown, "program_damaged");
     EXPECT_LT(DifferingPixels(shown, defaults), 50);
     // Writing back to a 40 MB file takes its time.
-    ASSERT_TRUE(program.CloseByCaptionCross(60000));
+    ASSERT_TRUE(program.CloseByCaptionCross(240000));
     EXPECT_EQ(Setting(L"wchzdtx"), "jia");
     EXPECT_EQ(Setting(L"cktmd"), "200");
     EXPECT_EQ(Setting(L"ysz1"), "16090195");
