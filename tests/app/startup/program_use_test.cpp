@@ -482,7 +482,7 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     PrepareSettings(bytes);
     Program program;
     const double started = NowMs();
-    // Every read of a 40 MB file parses all of it: on a loaded machine that takes minutes.
+    // Each read and write of a 40 MB settings file is slow: on a loaded machine a start takes minutes.
     ASSERT_TRUE(program.Start(240000));
     std::printf("%s: shown after %.0f ms\n", name, NowMs() - started);
     const test::PixelBuffer shown = test::ReadScreenPixels(program.WindowArea());
