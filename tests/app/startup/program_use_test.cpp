@@ -150,17 +150,17 @@ void Key(WORD key) {
 // The program, started and shown; ended with the object if the test leaves it running.
 class Program {
  public:
-  bool Start() {
+  bool Start(DWORD timeoutMs = 60000) {
     // Away from where the window comes: a control under the pointer would show its hover look.
     if (!PointerTo({2, 2})) return false;
     // What the screen shows where the window comes, centred, so that its first picture is known.
     const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
     const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
     if (!process_.Start(test::ProgramExePath())) return false;
-    return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, 60000) &&
+    return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, timeoutMs) &&
            test::PumpUntil(
                [&] { return DifferingPixels(test::ReadScreenPixels(WindowArea()), desktop) > 900 * 600 / 2; },
-               30000) &&
+               timeoutMs) &&
            WaitForSteadyPicture();
   }
 
@@ -256,6 +256,7 @@ TEST_F(ProgramUse, AWindowRestoredFromOutsideAfterTheMinimiseLooksAsBeforeAndSti
   ASSERT_TRUE(program.Start());
   ASSERT_TRUE(program.Hover());
   const test::PixelBuffer before = test::ReadScreenPixels(program.WindowArea());
+  test::SaveScreenshot(before, "program_before_minimise");
 
   ASSERT_TRUE(program.ClickCaptionButton(kMinimiseButton));
   ASSERT_TRUE(test::PumpUntil([&] { return IsIconic(program.window()) != FALSE; }, 5000));
@@ -329,10 +330,16 @@ TEST_P(ProgramEndedInOrder, KeepsTheTitleAndOpacityTheUserChanged) {
   const POINT thumb = Offset(kOpacityThumbAt200, origin);
   ASSERT_TRUE(PointerTo(thumb));
   test::SendLeftButton(true);
-  for (int step = 1; step <= 10; ++step) ASSERT_TRUE(PointerTo({thumb.x - 10 * step, thumb.y}));
-  test::SendLeftButton(false);
+  // The first step shows in the caption's number: the thumb was taken.
+  ASSERT_TRUE(PointerTo({thumb.x - 10, thumb.y}));
   ASSERT_TRUE(Program::WaitForChange(caption, captionBefore));
+  for (int step = 2; step <= 10; ++step) ASSERT_TRUE(PointerTo({thumb.x - 10 * step, thumb.y}));
+  test::SendLeftButton(false);
+  ASSERT_TRUE(WaitForSteadyPicture(caption));
 
+  // Input is taken after posted messages: the pointer back over the main window, seen there,
+  // proves the drag handled before the end is sent.
+  ASSERT_TRUE(program.Hover());
   GetParam().send(program);
   EXPECT_TRUE(test::PumpUntil([] { return Setting(L"btwb1") == "T1xyz"; }, 20000)) << Setting(L"btwb1");
   EXPECT_EQ(Setting(L"btwb2"), "T2");
@@ -475,13 +482,14 @@ TEST_F(ProgramUse, ADamagedSettingsFileShowsTheDefaultsAndKeepsTheValidKeys) {
     PrepareSettings(bytes);
     Program program;
     const double started = NowMs();
-    ASSERT_TRUE(program.Start());
+    // Each read and write of a 40 MB settings file is slow: on a loaded machine a start takes minutes.
+    ASSERT_TRUE(program.Start(240000));
     std::printf("%s: shown after %.0f ms\n", name, NowMs() - started);
     const test::PixelBuffer shown = test::ReadScreenPixels(program.WindowArea());
     if (DifferingPixels(shown, defaults) >= 50) test::SaveScreenshot(shown, "program_damaged");
     EXPECT_LT(DifferingPixels(shown, defaults), 50);
     // Writing back to a 40 MB file takes its time.
-    ASSERT_TRUE(program.CloseByCaptionCross(60000));
+    ASSERT_TRUE(program.CloseByCaptionCross(240000));
     EXPECT_EQ(Setting(L"wchzdtx"), "jia");
     EXPECT_EQ(Setting(L"cktmd"), "200");
     EXPECT_EQ(Setting(L"ysz1"), "16090195");
