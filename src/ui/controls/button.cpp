@@ -159,7 +159,7 @@ void Button::SetColors(COLORREF face, std::optional<COLORREF> second) {
 }
 
 void Button::SetTip(const std::string& text) {
-  if (!text.empty() && !tip.IsCreated()) {
+  if (!text.empty() && !tip.GetWindow()) {
     tip.Create(hostWindow, false);
     tip.AddTool(componentIndex, tipText, RECT{});
   }

@@ -79,8 +79,8 @@ class Button : public UiControl {
   COLORREF GetColor() const { return faceColor; }
   COLORREF GetSecondColor() const { return secondColor; }
   std::string GetTip() const { return tipText; }
-  // The first non-empty text makes the tips (their window comes at the first pointer entry);
-  // its tool's text follows at the next pointer entry or move. An empty text removes nothing.
+  // The first non-empty text makes the tip window; its tool's text follows at the next
+  // pointer entry or move. An empty text removes nothing.
   void SetTip(const std::string& text);
   const ToolTip& Tip() const { return tip; }
   // Stores a copy when given (no repaint); answers the style held.

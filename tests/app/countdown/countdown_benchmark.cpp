@@ -316,8 +316,7 @@ void CountModules(HANDLE process, StartFigures& figures) {
   for (int i = 0; i < figures.modules && i < 512; ++i) {
     char name[MAX_PATH] = {};
     if (!GetModuleBaseNameA(process, modules[i], name, MAX_PATH)) continue;
-    for (const char* late :
-         {"comctl32.dll", "comdlg32.dll", "crypt32.dll", "winhttp.dll", "wininet.dll", "winmm.dll", "wintrust.dll"}) {
+    for (const char* late : {"comdlg32.dll", "crypt32.dll", "winhttp.dll", "wininet.dll", "winmm.dll", "wintrust.dll"}) {
       if (lstrcmpiA(name, late) == 0) figures.earlyLoaded += std::string(" ") + late;
     }
   }
@@ -406,9 +405,6 @@ int main() {
   for (GlobalObjectSlot* slot : kGlobals) slot->Destroy();
   DeleteFileA(settings.c_str());
 
-  // The pointer off the windows to come: resting on a control it would make that control's tip
-  // window, and load its DLL, into the figures.
-  SetCursorPos(0, 0);
   // Each started three times, one after the other; the fastest start counts.
   StartFigures program, empty, floor;
   const auto keep = [](StartFigures& best, const StartFigures& round) {

@@ -46,7 +46,7 @@ TEST(DelayLoad, AMissingFunctionFailsTheWayItReportsFailure) {
 }
 
 TEST(DelayLoad, EveryDelayedFunctionHasAStandInAndNoOtherNameDoes) {
-  for (const char* name : {"InitCommonControlsEx", "ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam", "WinHttpCheckPlatform",
+  for (const char* name : {"ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam", "WinHttpCheckPlatform",
                            "InternetReadFile", "HttpQueryInfoW", "WTHelperProvDataFromStateData"}) {
     EXPECT_NE(DelayLoadFailureAnswer(dliFailGetProc, name), nullptr) << name;
   }

@@ -431,17 +431,17 @@ TEST_F(ButtonBarTest, ToolFollowsTheHotButton) {
   ASSERT_TRUE(CreateForm());
   auto bar = MakeBar({.spacing = 4});
   const ToolTip& tip = bar->Tip();
-  ASSERT_TRUE(tip.IsCreated());
-  EXPECT_EQ(tip.GetWindow(), nullptr) << "no window before a tip could show";
+  ASSERT_NE(tip.GetWindow(), nullptr);
   EXPECT_EQ(tip.Owner(), window);
   EXPECT_EQ(tip.GetToolCount(), 1);
   const int id = bar->GetComponentIndex();
-
-  Mouse(WM_MOUSEMOVE, Centre(*bar, 2));
-  ASSERT_NE(tip.GetWindow(), nullptr);
-  EXPECT_EQ(tip.GetToolCount(), 1);
   ToolState tool = ReadTool(tip, id);
   ASSERT_TRUE(tool.found) << "the tool's id is the component index";
+  EXPECT_TRUE(SameRect(tool.rect, RECT{}));
+  EXPECT_EQ(tool.text, "");
+
+  Mouse(WM_MOUSEMOVE, Centre(*bar, 2));
+  tool = ReadTool(tip, id);
   EXPECT_EQ(tool.text, "2");
   EXPECT_TRUE(SameRect(tool.rect, RECT{kBarX + 24, kBarY + 2, kBarX + 44, kBarY + 22})) << Describe(tool.rect);
 
@@ -535,7 +535,7 @@ TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesANewBarForTheNextBuild) {
   ButtonBar fresh;
   ASSERT_GE(fresh.Create(window, strip, {.place = {.x = kBarX, .y = kBarY + 60, .width = 100, .height = 25}}), 1);
   ASSERT_GE(bar->Create(window, strip, {.place = {.x = kBarX, .y = kBarY, .width = 100, .height = 25}}), 1);
-  ASSERT_TRUE(bar->Tip().IsCreated());
+  ASSERT_NE(bar->Tip().GetWindow(), nullptr);
   for (ButtonBar* each : {bar.get(), &fresh}) {
     each->AddButton({.normalImage = 1});
     each->AddButton({.normalImage = 1});

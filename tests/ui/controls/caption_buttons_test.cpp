@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +11,7 @@
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
 #include "support/pixels.h"
-#include "support/pointer_steps.h"
 #include "support/test_windows.h"
-#include "ui/controls/button.h"
 #include "ui/controls/form_caption_bar.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
@@ -154,11 +151,11 @@ TEST_F(CaptionButtonsTest, Screenshot) {
   POINT target{bar.GetHostX() + (close.left + close.right) / 2, bar.GetHostY() + (close.top + close.bottom) / 2};
   ClientToScreen(first.WindowHandle(), &target);
   SetCursorPos(target.x, target.y);
+  HWND tip = bar.Tip().GetWindow();
+  ASSERT_NE(tip, nullptr);
   POINT local = target;
   ScreenToClient(first.WindowHandle(), &local);
   SendMessageW(first.WindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
-  HWND tip = bar.Tip().GetWindow();
-  ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000))
       << "the tip shows while the pointer rests on the button";
   EXPECT_EQ(bar.HotButton(), 5);
@@ -188,75 +185,6 @@ TEST_F(CaptionButtonsTest, Screenshot) {
   const uint32_t hot = screen.RgbAt(target.x - area.left, target.y - area.top + 6);
   EXPECT_GT(hot >> 16 & 0xFF, 0x90u) << std::hex << hot;
   EXPECT_LT(hot >> 8 & 0xFF, 0x80u) << std::hex << hot;
-}
-
-
-// Moved there by real input, the pointer brings a bar's or a button's tip window the first time
-// it comes onto them, not before; resting, it sees the tip show with the control's text over
-// the control's rectangle, without a further move.
-TEST_F(CaptionButtonsTest, TipWindowsComeWhenThePointerFirstComesOntoTheirControl) {
-  // Below the other tests' forms: a pointer they left on a button is not on this one's bar.
-  CaptionForm& form = Make(0, 40, 320, true);
-  HWND window = form.WindowHandle();
-  SetForegroundWindow(window);
-  test::PumpMessagesFor(100);
-  auto pointTo = [&](POINT local) {
-    POINT screen = local;
-    ClientToScreen(window, &screen);
-    test::SendPointerMove(screen);
-    return test::PumpUntilHandled(window, WM_MOUSEMOVE, local);
-  };
-  // On the form but on neither; no move comes when the pointer is there already. The button
-  // comes once the pointer is known to be off it: a new window learns where the pointer is
-  // from the display, which may still hold where a test before left it.
-  pointTo(POINT{250, 100});
-  ASSERT_TRUE(pointTo(POINT{260, 105}));
-  Button button;
-  ASSERT_GE(button.CreatePlain(window, {.place = {.x = 40, .y = 60, .width = 80, .height = 30},
-                                        .caption = "开始",
-                                        .tip = "开始计时"}),
-            1);
-
-  ButtonBar& bar = form.Bar();
-  RECT close = bar.GetButtonRect(5);
-  OffsetRect(&close, bar.GetHostX(), bar.GetHostY());
-  struct Case {
-    const char* what;
-    const ToolTip* tip;
-    int toolId;
-    RECT rect;
-    const wchar_t* text;
-  };
-  const Case cases[] = {
-      {"a bar's button", &bar.Tip(), bar.GetComponentIndex(), close, L"关闭"},
-      {"a button", &button.Tip(), button.GetComponentIndex(), button.GetBounds(), L"开始计时"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_TRUE(c.tip->IsCreated()) << c.what;
-    EXPECT_EQ(c.tip->GetWindow(), nullptr) << c.what << ": no window before the pointer came";
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const POINT middle{(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
-    ASSERT_TRUE(pointTo(middle));
-    HWND tip = c.tip->GetWindow();
-    ASSERT_NE(tip, nullptr);
-    // The window watches the pointer from the next move on, as a tip window made with its
-    // control always did: the move that brought the pointer was the control's own.
-    ASSERT_TRUE(pointTo(POINT{middle.x + 1, middle.y + 1}));
-    ASSERT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000)) << "the pointer rests";
-    wchar_t text[32]{};
-    TTTOOLINFOW info{};
-    info.cbSize = TTTOOLINFOW_V1_SIZE;
-    info.hwnd = window;
-    info.uId = static_cast<UINT_PTR>(c.toolId);
-    ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
-    EXPECT_TRUE(EqualRect(&info.rect, &c.rect));
-    info.lpszText = text;
-    SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(std::wstring(text), c.text);
-  }
-  button.CloseComponent();
 }
 
 }  // namespace

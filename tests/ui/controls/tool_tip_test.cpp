@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -83,11 +82,10 @@ class ToolTipTest : public testing::Test {
 TEST_F(ToolTipTest, ToolsAreReadBackFromTheSystemControl) {
   ToolTip tip;
   ASSERT_TRUE(tip.Create(form.hwnd()));
+  const ToolMessageRecorder messages(tip.GetWindow());
   const std::string start = "开始计时";
   const RECT button{10, 20, 90, 50};
   ASSERT_TRUE(tip.AddTool(3, start, button));
-  ASSERT_NE(tip.GetWindow(), nullptr) << "a tool that can show makes the window";
-  const ToolMessageRecorder messages(tip.GetWindow());
   ASSERT_TRUE(tip.AddTool(7, "关闭", RECT{200, 0, 242, 21}));
   EXPECT_EQ(tip.GetToolCount(), 2);
 
@@ -152,9 +150,7 @@ TEST_F(ToolTipTest, CreationMakesAnOwnedTopmostTipThatWrapsAndReplacesTheLastOne
   for (const Case& c : {Case{false}, Case{true}}) {
     SCOPED_TRACE(c.balloon);
     ToolTip tip;
-    ASSERT_TRUE(tip.Create(form.hwnd(), c.balloon));
-    ASSERT_TRUE(tip.AddTool(1, "一", RECT{0, 0, 10, 10}));
-    HWND first = tip.GetWindow();
+    HWND first = tip.Create(form.hwnd(), c.balloon);
     ASSERT_TRUE(first);
     EXPECT_EQ(GetWindow(first, GW_OWNER), form.hwnd());
     EXPECT_EQ(GetParent(first), form.hwnd()) << "owned, not a child";
@@ -165,12 +161,11 @@ TEST_F(ToolTipTest, CreationMakesAnOwnedTopmostTipThatWrapsAndReplacesTheLastOne
     EXPECT_EQ(SendMessageW(first, TTM_GETMAXTIPWIDTH, 0, 0), 600);
     EXPECT_EQ(tip.SetMaxWidth(300), 600);
 
-    ASSERT_TRUE(tip.Create(form.hwnd(), c.balloon));
+    ASSERT_TRUE(tip.AddTool(1, "一", RECT{0, 0, 10, 10}));
+    HWND second = tip.Create(form.hwnd(), c.balloon);
+    ASSERT_TRUE(second);
     EXPECT_FALSE(IsWindow(first)) << "the old window is destroyed";
     EXPECT_EQ(tip.GetToolCount(), 0) << "its tools went with it";
-    ASSERT_TRUE(tip.AddTool(1, "一", RECT{0, 0, 10, 10}));
-    HWND second = tip.GetWindow();
-    ASSERT_TRUE(second);
     tip.DestroyTipWindow();
     EXPECT_FALSE(IsWindow(second));
     tip.DestroyTipWindow();
@@ -180,10 +175,9 @@ TEST_F(ToolTipTest, CreationMakesAnOwnedTopmostTipThatWrapsAndReplacesTheLastOne
 
 TEST_F(ToolTipTest, OneOwnerDestroysTheTipWindowOnce) {
   auto first = std::make_unique<ToolTip>();
-  ASSERT_TRUE(first->Create(form.hwnd()));
-  ASSERT_TRUE(first->AddTool(4, "四", RECT{0, 0, 20, 20}));
-  HWND window = first->GetWindow();
+  HWND window = first->Create(form.hwnd());
   ASSERT_TRUE(window);
+  ASSERT_TRUE(first->AddTool(4, "四", RECT{0, 0, 20, 20}));
 
   ToolTip moved(std::move(*first));
   EXPECT_EQ(first->GetWindow(), nullptr);
@@ -195,54 +189,23 @@ TEST_F(ToolTipTest, OneOwnerDestroysTheTipWindowOnce) {
 
   ToolTip assigned;
   assigned.Create(form.hwnd());
-  assigned.AddTool(5, "五", RECT{0, 0, 20, 20});
   HWND replaced = assigned.GetWindow();
   assigned = std::move(moved);
   EXPECT_FALSE(IsWindow(replaced)) << "the window it held before is destroyed";
   EXPECT_EQ(assigned.GetWindow(), window);
-
-  // Tools still waiting for their window move with the object, and its window is the one
-  // that their first reachable tool makes.
-  ToolTip waiting;
-  waiting.Create(form.hwnd());
-  waiting.AddTool(6, "六", RECT{});
-  ToolTip taker(std::move(waiting));
-  EXPECT_FALSE(waiting.IsCreated());
-  EXPECT_EQ(waiting.GetToolCount(), 0);
-  EXPECT_TRUE(taker.IsCreated());
-  EXPECT_EQ(taker.GetToolCount(), 1);
-  taker.SetToolRect(6, RECT{0, 0, 30, 30});
-  ASSERT_NE(taker.GetWindow(), nullptr);
-  EXPECT_EQ(ReadTool(taker.GetWindow(), form.hwnd(), 6).text, L"六");
-  waiting.SetToolRect(6, RECT{0, 0, 30, 30});
-  EXPECT_EQ(waiting.GetWindow(), nullptr);
 }
 
 TEST_F(ToolTipTest, TheTipWindowGoesWithItsForm) {
   auto owner = std::make_unique<test::TestWindow>(200, 100);
   ToolTip tip;
-  ASSERT_TRUE(tip.Create(owner->hwnd()));
-  ASSERT_TRUE(tip.AddTool(1, "按钮", RECT{0, 0, 50, 20}));
-  HWND window = tip.GetWindow();
+  HWND window = tip.Create(owner->hwnd());
   ASSERT_TRUE(window);
+  ASSERT_TRUE(tip.AddTool(1, "按钮", RECT{0, 0, 50, 20}));
   owner.reset();
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(tip.GetWindow(), nullptr);
-  EXPECT_FALSE(tip.IsCreated());
   EXPECT_EQ(tip.GetToolCount(), 0);
   tip.DestroyTipWindow();  // nothing left to destroy
-
-  // Tools still waiting when their owner goes wait for nothing.
-  owner = std::make_unique<test::TestWindow>(200, 100);
-  ASSERT_TRUE(tip.Create(owner->hwnd()));
-  tip.AddTool(1, "按钮", RECT{});
-  owner.reset();
-  EXPECT_FALSE(tip.IsCreated());
-  EXPECT_EQ(tip.GetToolCount(), 0);
-  tip.SetToolRect(1, RECT{0, 0, 50, 20});
-  EXPECT_EQ(tip.GetWindow(), nullptr);
-  EXPECT_FALSE(tip.Create(nullptr)) << "no owner, no tips";
-  EXPECT_FALSE(tip.IsCreated());
 }
 
 TEST_F(ToolTipTest, AToolTipNeverCreatedChangesNothing) {
@@ -260,92 +223,13 @@ TEST_F(ToolTipTest, AToolTipNeverCreatedChangesNothing) {
   EXPECT_EQ(tip.SetMaxWidth(100), 0);
 }
 
-TEST_F(ToolTipTest, ColoursAndWidthReachTheSystemControlWhetherGivenBeforeOrAfterItWasMade) {
-  for (const bool before : {true, false}) {
-    SCOPED_TRACE(before);
-    ToolTip tip;
-    ASSERT_TRUE(tip.Create(form.hwnd()));
-    auto give = [&] {
-      tip.SetBackColor(RGB(10, 20, 30));
-      tip.SetTextColor(RGB(200, 100, 50));
-      EXPECT_EQ(tip.SetMaxWidth(250), 600);
-    };
-    if (before) give();
-    ASSERT_TRUE(tip.AddTool(1, "一", RECT{0, 0, 10, 10}));
-    if (!before) give();
-    HWND window = tip.GetWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(static_cast<COLORREF>(SendMessageW(window, TTM_GETTIPBKCOLOR, 0, 0)), RGB(10, 20, 30));
-    EXPECT_EQ(static_cast<COLORREF>(SendMessageW(window, TTM_GETTIPTEXTCOLOR, 0, 0)), RGB(200, 100, 50));
-    EXPECT_EQ(SendMessageW(window, TTM_GETMAXTIPWIDTH, 0, 0), 250);
-  }
-}
-
-// The window comes with the first tool that could show: one with a text (or a callback) over a
-// non-empty rectangle. Until then the tools wait in the object, and all of them go to the
-// window as they stand then.
-TEST_F(ToolTipTest, TheWindowWaitsForTheFirstToolThatCouldShow) {
-  struct Step {
-    const char* what;
-    std::function<void(ToolTip&)> apply;
-    bool makesWindow;
-    int added;
-  };
-  const RECT area{10, 10, 60, 30};
-  const std::vector<Step> steps = {
-      {"a text without a rectangle", [](ToolTip& t) { t.AddTool(1, "一", RECT{}); }, false, 1},
-      {"a rectangle without a text", [&](ToolTip& t) { t.AddTool(2, "", area); }, false, 1},
-      {"an empty, not all-zero rectangle", [](ToolTip& t) { t.SetToolRect(1, RECT{5, 5, 5, 40}); }, false, 0},
-      {"another tool's id", [&](ToolTip& t) { t.SetToolRect(9, area); }, false, 0},
-      {"text for the tool with a rectangle", [](ToolTip& t) { t.SetToolText(2, "二"); }, true, 0},
-      {"a rectangle for the tool with a text", [&](ToolTip& t) { t.SetToolRect(1, area); }, true, 0},
-      {"a text tool added over a rectangle", [&](ToolTip& t) { t.AddTool(3, "三", area); }, true, 1},
-      {"a callback tool over a rectangle", [&](ToolTip& t) { t.AddCallbackTool(4, area); }, true, 1},
-      {"a tool over the client area", [](ToolTip& t) { t.AddToolOverClientArea(5, "五"); }, true, 1},
-  };
+TEST_F(ToolTipTest, ColoursReachTheSystemControl) {
   ToolTip tip;
   ASSERT_TRUE(tip.Create(form.hwnd()));
-  // Each step on a tip that holds the steps before it, unless one of them made the window.
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    if (tip.GetWindow()) {
-      tip.Create(form.hwnd());
-      tip.AddTool(1, "一", RECT{});
-      tip.AddTool(2, "", area);
-    }
-    const int countBefore = tip.GetToolCount();
-    step.apply(tip);
-    EXPECT_TRUE(tip.IsCreated());
-    EXPECT_EQ(tip.GetWindow() != nullptr, step.makesWindow);
-    EXPECT_EQ(tip.GetToolCount(), countBefore + step.added) << "counted alike, window or not";
-  }
-
-  // What waited reaches the window as it stood when the window was made.
-  ASSERT_TRUE(tip.Create(form.hwnd()));
-  tip.AddTool(1, "一", RECT{});
-  tip.AddTool(2, "二", RECT{});
-  tip.AddTool(3, "三", RECT{});
-  tip.SetToolText(1, "第一");
-  tip.DeleteTool(3);
-  tip.SetToolRect(2, RECT{0, 0, 1, 1});
-  tip.SetToolRect(2, RECT{});  // the window stays once made
-  ASSERT_NE(tip.GetWindow(), nullptr);
-  EXPECT_EQ(tip.GetToolCount(), 2);
-  ToolState one = ReadTool(tip.GetWindow(), form.hwnd(), 1);
-  EXPECT_EQ(one.text, L"第一");
-  EXPECT_TRUE(SameRect(one.rect, RECT{}));
-  EXPECT_TRUE(one.flags & TTF_SUBCLASS);
-  EXPECT_TRUE(SameRect(ReadTool(tip.GetWindow(), form.hwnd(), 2).rect, RECT{}));
-  EXPECT_FALSE(ReadTool(tip.GetWindow(), form.hwnd(), 3).found);
-
-  // A destroy forgets the tools that waited: nothing they do later makes a window.
-  ASSERT_TRUE(tip.Create(form.hwnd()));
-  tip.AddTool(1, "一", RECT{});
-  tip.DestroyTipWindow();
-  EXPECT_FALSE(tip.IsCreated());
-  EXPECT_EQ(tip.GetToolCount(), 0);
-  tip.SetToolRect(1, area);
-  EXPECT_EQ(tip.GetWindow(), nullptr);
+  tip.SetBackColor(RGB(10, 20, 30));
+  tip.SetTextColor(RGB(200, 100, 50));
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(tip.GetWindow(), TTM_GETTIPBKCOLOR, 0, 0)), RGB(10, 20, 30));
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(tip.GetWindow(), TTM_GETTIPTEXTCOLOR, 0, 0)), RGB(200, 100, 50));
 }
 
 }  // namespace
