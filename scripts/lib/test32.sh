@@ -14,8 +14,9 @@ source scripts/lib/wine.sh
 # The chosen executables: exceptions in every kind of system callback; threads, waits, the
 # message loop and the terminate report; the library's window procedure, control timers, the
 # method thunk's floating-point control word and element geometry; form placement and
-# layout; the shipped program's start (they name it through MARLO_PROGRAM_UNDER_TEST).
-readonly TEST32_SET="callback_boundaries_tests;shell_tests;ui_core_tests;ui_forms_tests;startup_tests"
+# layout; the shipped program's start and its use from outside (they name it through
+# MARLO_PROGRAM_UNDER_TEST).
+readonly TEST32_SET="callback_boundaries_tests;shell_tests;ui_core_tests;ui_forms_tests;startup_tests;program_use_tests"
 readonly TEST32_BUILD=$BUILD_ROOT/i686-tests
 readonly SHIPPED_PROGRAM=$BUILD_ROOT/i686/src/MarloCountdown.exe
 

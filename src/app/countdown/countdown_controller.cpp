@@ -122,17 +122,18 @@ void RunEnd() {
   MainWindowParts& mainParts = *MainWindow;
   SetStartButton(kStartWord, false);
   KillWindowTimer(Window(), kCountdownTimerId);
-  const bool missing = CurrentSettings().remindOnEnd &&
-                       PlayRingtoneFile(CurrentSettings().ringtonePath) == RingtoneStart::kMissing;
   const uint64_t ticket = mainParts.countdown.BeginEnd();
   DelayWithMessages(200);
   if (!MainWindow.Exists()) return;
-  // A start or reset pressed during the pause has taken over: its state stays.
-  if (mainParts.countdown.FinishEnd(ticket, Now())) {
-    SetCountdownDigitStyle(2);
-    SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
-  }
-  if (missing) ShowToast(kRingtoneMissingToast);
+  // A start or reset pressed during the pause has taken over: its state stays, and no
+  // ringtone sounds for an end that it called off.
+  if (!mainParts.countdown.FinishEnd(ticket, Now())) return;
+  SetCountdownDigitStyle(2);
+  SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
+  // The finished look is on the screen before the ringtone opens, which can take a while.
+  PresentPendingNow();
+  if (CurrentSettings().remindOnEnd && PlayRingtoneFile(CurrentSettings().ringtonePath) == RingtoneStart::kMissing)
+    ShowToast(kRingtoneMissingToast);
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ LPARAM RealClientSize(HWND window, LPARAM given) {
 }  // namespace
 
 void FormPlacement::FollowRealSize(HWND window, int width, int height) {
-  if (width <= 0 || height <= 0) return;
+  // A minimised window keeps the layout and caches of its restored size, so that its restore,
+  // by whatever road, finds them as they were.
+  if (width <= 0 || height <= 0 || IsIconic(window)) return;
   width = std::min(width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   height = std::min(height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
   if (width == state_.windowWidth && height == state_.windowHeight) return;
@@ -149,7 +151,8 @@ FormAnswer FormPlacement::OnWindowPosChanging(const FormMessage& m) {
   // Any process can send this with any size. The caches take a size early only from the
   // window's own change, within the virtual screen; whatever else happens, WM_WINDOWPOSCHANGED
   // brings them to the window's real size.
-  if (!IsWithinVirtualScreen(position->cx, position->cy) || InSendMessage()) return std::nullopt;
+  if (!IsWithinVirtualScreen(position->cx, position->cy) || InSendMessage() || IsIconic(m.window))
+    return std::nullopt;
   const WINDOWPOS wanted = *position;
   const bool changed = wanted.cx != state_.windowWidth || wanted.cy != state_.windowHeight;
   state_.grew = changed && (wanted.cx > state_.windowWidth || wanted.cy > state_.windowHeight);

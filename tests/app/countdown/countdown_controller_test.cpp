@@ -125,16 +125,25 @@ class NotingPresenter final : public FormPresenter {
   std::function<void()> note_;
 };
 
-// Zero reaches the screen on its second, before the end sequence opens the ringtone (which
-// can take a good part of a second) and the alert link turns to "停止".
+// Zero reaches the screen on its second, and the finished look 200 ms later, before the end
+// sequence opens the ringtone (which can take a good part of a second) and the alert link
+// turns to "停止".
 TEST_F(CountdownControllerTest, ZeroIsOnTheScreenBeforeTheRingtoneStarts) {
   StorePreset("00", "00", "02");
   w().form.Redraw(true, true);
   std::vector<std::pair<std::string, std::string>> presented;  // seconds, alert link
-  NotingPresenter presenter([&] { presented.emplace_back(w().seconds.Text(), w().alertLink.Text()); });
+  COLORREF presentedDigitColour = 0;
+  NotingPresenter presenter([&] {
+    presented.emplace_back(w().seconds.Text(), w().alertLink.Text());
+    presentedDigitColour = w().hours.GetFont().colour;
+  });
   SetFormPresenterForTesting(&presenter);
   std::vector<std::pair<std::string, std::string>> atPlay;
-  ringtone.onPlay = [&] { atPlay = presented; };
+  COLORREF digitColourAtPlay = 0;
+  ringtone.onPlay = [&] {
+    atPlay = presented;
+    digitColourAtPlay = presentedDigitColour;
+  };
   PressStart();
   Tick(1000);
   PresentPendingNow();
@@ -145,6 +154,7 @@ TEST_F(CountdownControllerTest, ZeroIsOnTheScreenBeforeTheRingtoneStarts) {
   ASSERT_EQ(ringtone.played.size(), 1u);
   ASSERT_FALSE(atPlay.empty());
   EXPECT_EQ(atPlay.back(), std::make_pair(std::string("00"), std::string("提醒")));
+  EXPECT_EQ(digitColourAtPlay, 0x0000FFu) << "the finished look was presented before the ringtone";
 }
 
 TEST_F(CountdownControllerTest, AStartDuringTheEndPauseIsNotOverwritten) {
