@@ -70,7 +70,10 @@ void ExpectSameHoldings(const Holdings& first, const Holdings& later, int round)
   if (first.handles != 0) {
     EXPECT_LE(later.handles, first.handles + 8);
   }
-  EXPECT_EQ(later.pictures, first.pictures);
+  // A leak grows the count; a picture of the first round that something still held when it was
+  // counted (a present or fade of the first round running late under load) and has let go since
+  // is none.
+  EXPECT_LE(later.pictures, first.pictures);
   // Allocators keep some of what was freed; a leak of a control's surface per round would pass
   // this by far.
   EXPECT_LE(later.privateBytes, first.privateBytes + (8u << 20));

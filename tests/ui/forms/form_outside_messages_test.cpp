@@ -250,13 +250,32 @@ TEST_F(FormOutsideMessages, TheSizeRoutineFollowsAChangeMadeFromAnotherThread) {
   EXPECT_EQ(sizes.back(), std::make_pair(intptr_t{400}, intptr_t{250}));
   EXPECT_EQ(form->Width(), 400);
 
+  // A minimised window keeps the layout of its restored size, so a restore from anywhere finds
+  // it as it was.
+  sizes.clear();
   SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(IsIconic(window));
+  EXPECT_TRUE(sizes.empty()) << "the minimised size reached the layout";
+  fromOtherThread([&] { ShowWindow(window, SW_RESTORE); });
+  ASSERT_FALSE(IsIconic(window));
+  for (const auto& size : sizes) EXPECT_EQ(size, std::make_pair(intptr_t{400}, intptr_t{250}));
+  EXPECT_EQ(form->Width(), 400);
+  // Sized while minimised, the window is laid out for its new size when it comes back.
+  SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(window));
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  ASSERT_TRUE(GetWindowPlacement(window, &placement));
+  placement.rcNormalPosition.right = placement.rcNormalPosition.left + 480;
+  placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + 300;
+  placement.showCmd = SW_SHOWMINNOACTIVE;
+  ASSERT_TRUE(SetWindowPlacement(window, &placement));
   sizes.clear();
   fromOtherThread([&] { ShowWindow(window, SW_RESTORE); });
   ASSERT_FALSE(IsIconic(window));
-  ASSERT_FALSE(sizes.empty()) << "the restore reached the layout";
-  EXPECT_EQ(sizes.back(), std::make_pair(intptr_t{400}, intptr_t{250}));
+  ASSERT_FALSE(sizes.empty()) << "the restore to a new size reached the layout";
+  EXPECT_EQ(sizes.back(), std::make_pair(intptr_t{480}, intptr_t{300}));
+  EXPECT_EQ(form->Width(), 480);
 
   // A forged change of the same road sizes nothing.
   sizes.clear();
@@ -264,7 +283,7 @@ TEST_F(FormOutsideMessages, TheSizeRoutineFollowsAChangeMadeFromAnotherThread) {
   Deliver(Sender::OtherThread, window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&forged));
   Deliver(Sender::OtherThread, window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&forged));
   EXPECT_TRUE(sizes.empty());
-  EXPECT_EQ(form->Width(), 400);
+  EXPECT_EQ(form->Width(), 480);
 }
 
 // ---- Creation ----
