@@ -2,8 +2,9 @@
 # keeper process, all under the build folder. Sourced by the scripts and the test wrapper.
 #
 # WINE_SESSION names another such set beside it (build/wine-NAME): the tests that drive the
-# real pointer and keyboard, read the screen or take the foreground run in the session
-# "desktop", where no other test's window can come up over theirs and take their input.
+# real pointer and keyboard, read the screen or take the foreground run in the desktop sessions
+# ("desktop", "desktop2", ...), where no other test's window can come up over theirs and take
+# their input.
 
 PROJECT_ROOT=${PROJECT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 BUILD_ROOT=${BUILD_ROOT:-$PROJECT_ROOT/build}
