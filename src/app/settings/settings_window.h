@@ -4,8 +4,8 @@
 // main window's look (background and font colour, opacity, frosted glass, what hides while
 // the pointer is away), the ringtone and the reminder at the end of a countdown. Every change
 // shows on the main window at once; the values stay in the controls (and the ringtone path)
-// until the program ends through the main window, which saves them. It is built hidden at
-// start-up and lives until the program ends; its close button only hides it.
+// until the program ends through the main window, which saves them. It is built at its first
+// show and lives until the program ends; its close button only hides it.
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 // Exit code of a process stopped for using a long-lived object outside its lifetime.
@@ -35,7 +35,8 @@ class GlobalObjectSlot {
 };
 
 // Reaching the object while it does not exist stops the process in every build, naming
-// the object (its given name, or its type).
+// the object (its given name, or its type). The object lives on the heap: held in place, the
+// windows' zeros would sit in the image's initialised data, since the slot has a vtable.
 template <class T>
 class GlobalObject final : public GlobalObjectSlot {
  public:
@@ -44,12 +45,12 @@ class GlobalObject final : public GlobalObjectSlot {
   GlobalObject(const GlobalObject&) = delete;
   GlobalObject& operator=(const GlobalObject&) = delete;
 
-  void Create() override { object_.emplace(); }
+  void Create() override { object_ = std::make_unique<T>(); }
   void Destroy() override {
     if (object_) destroyed_ = true;
     object_.reset();
   }
-  bool Exists() const { return object_.has_value(); }
+  bool Exists() const { return object_ != nullptr; }
 
   T& operator*() {
     if (!object_) StopOnGlobalObjectMisuse(name_.empty() ? TypeNameOf<T>() : name_, destroyed_);
@@ -58,7 +59,7 @@ class GlobalObject final : public GlobalObjectSlot {
   T* operator->() { return &**this; }
 
  private:
-  std::optional<T> object_;
+  std::unique_ptr<T> object_;
   std::string_view name_;
   bool destroyed_ = false;  // once destroyed, a later use is "after its destruction"
 };

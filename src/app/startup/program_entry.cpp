@@ -50,8 +50,8 @@ int StartupRoutine() {
   InitProgramConstants();
   static MciRingtone ringtone;
   SetRingtonePlayer(&ringtone);
-  // Hidden until the main menu shows it; the main window reads its settings from it.
-  BuildSettingsWindow();
+  // The settings window is built at its first show: until then the main window follows the
+  // settings as the file held them at start.
   BuildMainWindow();
   InstallMainMenu();
   SetShowSettingsRoutine(ShowSettingsWindow);

@@ -1,10 +1,12 @@
 // The countdown window's speed and footprint, each against a bare baseline measured in the
 // same run:
 // - counting for 10 s: the timer messages of timer 1 and the presents of the digits per
-//   second (one each is the goal), and the wake-ups of an idle window over 3 s (none), beside
-//   those of a bare layered window of the same process;
-// - one tick (the three fields updated and presented) against a bare layered window that
-//   draws the same digits with GDI+ and presents the whole window;
+//   second (one each is the goal), the process's processor time per second against a bare
+//   layered window that draws the same three fields with GDI+ and presents once a second, and
+//   the wake-ups of an idle window over 3 s (none), beside those of a bare layered window of
+//   the same process;
+// - one tick (the three fields updated and presented, as at the end of a message batch)
+//   against the bare window's drawing and present of the whole window;
 // - the program's start to the first picture of its main window on the screen against an empty Win32 window's,
 //   the modules loaded by then, and the working set of both once they stand; beside them the
 //   floor, a window that starts GDI+ and presents one layered picture of the same size, which
@@ -19,6 +21,7 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +35,7 @@
 #include "app/countdown/time_fields.h"
 #include "app/countdown/toast.h"
 #include "app/shell/message_dispatch.h"
+#include "app/shell/message_loop.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/settings_file.h"
 #include "support/child_process.h"
@@ -165,7 +169,114 @@ void IdleOfABareWindow() {
   DestroyWindow(bare);
 }
 
-// Counting with the real clock and timers: timer messages and presents per second.
+// The baseline of the counting: a 900 x 600 layered window whose DIB gets the ground and the
+// three pairs of digits in the same font, then goes to the screen whole.
+class BareCountdown {
+ public:
+  BareCountdown() {
+    window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, 40, 40, 900,
+                              600, nullptr, nullptr, nullptr, nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 900;
+    info.bmiHeader.biHeight = 600;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    screen_ = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen_);
+    dib_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old_ = SelectObject(dc_, dib_);
+  }
+  ~BareCountdown() {
+    SelectObject(dc_, old_);
+    DeleteObject(dib_);
+    DeleteDC(dc_);
+    ReleaseDC(nullptr, screen_);
+    DestroyWindow(window_);
+  }
+  BareCountdown(const BareCountdown&) = delete;
+  BareCountdown& operator=(const BareCountdown&) = delete;
+
+  HWND Window() const { return window_; }
+
+  void Tick() {
+    --seconds_;
+    Gdiplus::GpGraphics* graphics = nullptr;
+    GdipCreateFromHDC(dc_, &graphics);
+    GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
+    GdipFillRectangleI(graphics, ground_.get(), 0, 0, 900, 600);
+    const int64_t parts[] = {seconds_ / 3600, seconds_ % 3600 / 60, seconds_ % 60};
+    for (int k = 0; k < 3; ++k) {
+      wchar_t text[3] = {static_cast<wchar_t>(L'0' + parts[k] / 10), static_cast<wchar_t>(L'0' + parts[k] % 10), 0};
+      Gdiplus::RectF box(180.0f + 195.0f * k, 226.0f, 250.0f, 200.0f);
+      GdipDrawString(graphics, text, 2, font_.get(), &box, nullptr, ink_.get());
+    }
+    GdipDeleteGraphics(graphics);
+    POINT from{0, 0}, at{40, 40};
+    SIZE size{900, 600};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(window_, screen_, &at, &size, dc_, &from, 0, &blend, ULW_ALPHA);
+  }
+
+ private:
+  HWND window_ = nullptr;
+  HDC screen_ = nullptr;
+  HDC dc_ = nullptr;
+  HBITMAP dib_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  const OwnedGdipFont font_ = CreateGdipFont(AppFontName, 100, 1);
+  const OwnedGdipBrush ground_ = NewSolidBrush(0xC85384F5);
+  const OwnedGdipBrush ink_ = NewSolidBrush(0xFEFFFFFF);
+  int64_t seconds_ = 7200;
+};
+
+// The process's processor time (kernel and user) so far, in seconds.
+double ProcessorSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  const auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// Dispatches for that long as the program's loop does, the end of each batch included; answers
+// the processor time per second spent meanwhile.
+double ProcessorPerSecondWhileDispatching(ULONGLONG ms, const std::function<void(const MSG&)>& seen) {
+  const double cpuFrom = ProcessorSeconds();
+  const ULONGLONG from = GetTickCount64();
+  const ULONGLONG end = from + ms;
+  for (ULONGLONG now = from; now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      seen(message);
+      TranslateMessage(&message);
+      DispatchQueuedMessage(message);
+    }
+    RunQueueEmptyRoutine();
+  }
+  return (ProcessorSeconds() - cpuFrom) / (static_cast<double>(GetTickCount64() - from) / 1000);
+}
+
+// The bare window counting with a window timer of one second, as long as the program counts.
+double BareCountingProcessorPerSecond() {
+  BareCountdown bare;
+  bare.Tick();
+  Settle(1000);
+  constexpr UINT_PTR kBareTimer = 7;
+  SetTimer(bare.Window(), kBareTimer, 1000, nullptr);
+  const double perSecond = ProcessorPerSecondWhileDispatching(10'000, [&](const MSG& message) {
+    if (message.message == WM_TIMER && message.hwnd == bare.Window() && message.wParam == kBareTimer) bare.Tick();
+  });
+  KillTimer(bare.Window(), kBareTimer);
+  return perSecond;
+}
+
+// Counting with the real clock and timers: timer messages, presents and processor time per
+// second, against the bare window counting in the same run.
 void MeasureCounting(CountingPresenter& presenter) {
   MainWindowParts& w = *MainWindow;
   WriteSetting("yszsjm", "30");
@@ -178,26 +289,24 @@ void MeasureCounting(CountingPresenter& presenter) {
   Settle(500);
   presenter.count = 0;
   int timerMessages = 0;
-  const ULONGLONG end = GetTickCount64() + 10'000;
-  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kCountdownTimerId) ++timerMessages;
-      TranslateMessage(&message);
-      DispatchQueuedMessage(message);
-    }
-  }
+  const double ours = ProcessorPerSecondWhileDispatching(10'000, [&](const MSG& message) {
+    if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kCountdownTimerId) ++timerMessages;
+  });
   std::printf("counting 10 s: %d timer messages, %d presents (goal: 10 and 10; each field that changes is one)\n",
               timerMessages, presenter.count);
   OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.resetLink.GetComponentIndex()});
   Settle(1000);
+  // The window stopped and the pointer away, so that only the bare window works.
+  const double bare = BareCountingProcessorPerSecond();
+  std::printf("counting: %.2f ms of processor time per second against the bare window's %.2f ms: ratio %.2f "
+              "(goal at most 1.3)\n",
+              ours * 1000, bare * 1000, ours / bare);
 
   MeasureIdle("stopped 3 s");
 }
 
 // One tick through the window against the same digits drawn and presented by a bare window.
-void MeasureTick() {
+void MeasureTick(CountingPresenter& presenter) {
   constexpr int kTicks = 120;
   ManualClock clock;
   SetCountdownClockForTesting(&clock);
@@ -211,62 +320,25 @@ void MeasureTick() {
   WriteSetting("yszsjxs", "02");
   HWND window = w.form.GetHostWindow();
   OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.startButton.GetComponentIndex()});
+  // Each tick ends its batch as the loop does: what it changed is presented there.
+  presenter.count = 0;
   const double ours = Time([&] {
     for (int i = 0; i < kTicks; ++i) {
       clock.now += 1000;
       OnCountdownTick();
+      RunQueueEmptyRoutine();
     }
   });
-
-  // The bare window: a 900 x 600 layered window whose DIB gets the ground and the three pairs
-  // of digits in the same font, then goes to the screen.
-  HWND bare = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, 40, 40, 900,
-                              600, nullptr, nullptr, nullptr, nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 900;
-  info.bmiHeader.biHeight = 600;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, dib);
-  const OwnedGdipFont font = CreateGdipFont(AppFontName, 100, 1);
-  const OwnedGdipBrush ground = NewSolidBrush(0xC85384F5);
-  const OwnedGdipBrush ink = NewSolidBrush(0xFEFFFFFF);
-  int64_t seconds = 7200;
+  const int presents = presenter.count;
+  BareCountdown bare;
   const double bareTime = Time([&] {
-    for (int i = 0; i < kTicks; ++i) {
-      --seconds;
-      Gdiplus::GpGraphics* graphics = nullptr;
-      GdipCreateFromHDC(dc, &graphics);
-      GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
-      GdipFillRectangleI(graphics, ground.get(), 0, 0, 900, 600);
-      const int64_t parts[] = {seconds / 3600, seconds % 3600 / 60, seconds % 60};
-      for (int k = 0; k < 3; ++k) {
-        wchar_t text[3] = {static_cast<wchar_t>(L'0' + parts[k] / 10), static_cast<wchar_t>(L'0' + parts[k] % 10), 0};
-        Gdiplus::RectF box(180.0f + 195.0f * k, 226.0f, 250.0f, 200.0f);
-        GdipDrawString(graphics, text, 2, font.get(), &box, nullptr, ink.get());
-      }
-      GdipDeleteGraphics(graphics);
-      POINT from{0, 0}, at{40, 40};
-      SIZE size{900, 600};
-      BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-      UpdateLayeredWindow(bare, screen, &at, &size, dc, &from, 0, &blend, ULW_ALPHA);
-    }
+    for (int i = 0; i < kTicks; ++i) bare.Tick();
   });
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  DestroyWindow(bare);
   SetCountdownTimersForTesting(nullptr);
   SetCountdownClockForTesting(nullptr);
-  std::printf("one tick: %.3f ms against the bare window's %.3f ms: ratio %.2f (goal at most 1.5)\n",
-              ours * 1000 / kTicks, bareTime * 1000 / kTicks, ours / bareTime);
+  std::printf("one tick with its present: %.3f ms against the bare window's %.3f ms: ratio %.2f (goal at most 1.5); "
+              "%d presents in %d ticks\n",
+              ours * 1000 / kTicks, bareTime * 1000 / kTicks, ours / bareTime, presents, kTicks);
 }
 
 struct StartFigures {
@@ -399,7 +471,7 @@ int main() {
   CountingPresenter presenter(CurrentFormPresenter());
   SetFormPresenterForTesting(&presenter);
   MeasureCounting(presenter);
-  MeasureTick();
+  MeasureTick(presenter);
   SetFormPresenterForTesting(nullptr);
   DestroyWindow(MainWindow->form.GetHostWindow());
   for (GlobalObjectSlot* slot : kGlobals) slot->Destroy();

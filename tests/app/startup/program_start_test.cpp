@@ -113,18 +113,13 @@ TEST_F(ProgramStart, TheMainWindowShowsWithTheFirstRunsPreset) {
   wchar_t seconds[16] = {};
   GetPrivateProfileStringW(L"yszsjm", L"zhi", L"", seconds, 16, settings.c_str());
   EXPECT_STREQ(seconds, L"60");
-  // The settings window stands ready, hidden, until the main menu shows it.
-  HWND settingsWindow = nullptr;
-  for (HWND found = FindWindowExW(nullptr, nullptr, nullptr, L"设置"); found && !settingsWindow;
+  // The settings window is built when the main menu first shows it, not at start.
+  for (HWND found = FindWindowExW(nullptr, nullptr, nullptr, L"设置"); found;
        found = FindWindowExW(nullptr, found, nullptr, L"设置")) {
     DWORD process = 0;
     GetWindowThreadProcessId(found, &process);
-    if (process == program.ProcessId()) settingsWindow = found;
+    EXPECT_NE(process, program.ProcessId());
   }
-  ASSERT_TRUE(settingsWindow);
-  EXPECT_FALSE(IsWindowVisible(settingsWindow));
-  GetWindowRect(settingsWindow, &placed);
-  EXPECT_EQ(placed.right - placed.left, 485);
   ASSERT_TRUE(program.PostQuit());
   ASSERT_TRUE(program.Wait(20000));
   EXPECT_EQ(program.ExitCode(), 0u);
