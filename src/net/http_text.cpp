@@ -17,24 +17,12 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The indexes where a character of program text starts, so that a search never matches
-// from the trail byte of a double-byte character.
-std::vector<bool> CharacterStarts(std::string_view text) {
-  std::vector<bool> starts(text.size() + 1, false);
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) starts[i] = true;
-  starts[text.size()] = true;
-  return starts;
-}
-
 constexpr std::string_view kCrLf = "\r\n";
 
-// The text as MatchesAt compares it: ASCII letters folded when case does not count.
-std::string FoldedText(std::string_view text, bool ignoreCase) {
-  std::string folded(text);
-  if (ignoreCase)
-    for (char& c : folded) c = FoldAscii(c);
-  return folded;
-}
+// A byte as a search that ignores case compares it: every ASCII letter folded.
+struct FoldedByte {
+  char operator()(char c) const { return FoldAscii(c); }
+};
 
 }  // namespace
 
@@ -69,10 +57,10 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 bool ContainsNoCase(std::string_view text, std::string_view needle) {
   if (needle.empty()) return true;
   bool found = false;
-  ForEachOccurrence(FoldedText(text, true), FoldedText(needle, true), [&found](std::size_t) {
+  ForEachOccurrence(text, needle, [&found](std::size_t) {
     found = true;
     return false;
-  });
+  }, FoldedByte{});
   return found;
 }
 
@@ -119,20 +107,23 @@ std::string GetHeaderValue(std::string_view headers, std::string_view name) {
 
 std::string TextRightOf(std::string_view text, std::string_view marker, int start, bool ignoreCase) {
   if (marker.empty() || marker.size() > text.size()) return {};
-  const std::vector<bool> starts = CharacterStarts(text);
-  const std::string haystack = FoldedText(text, ignoreCase), needle = FoldedText(marker, ignoreCase);
+  CharacterStartWalk starts(text);
   std::size_t found = std::string_view::npos;
+  auto search = [&](auto occurrence) {
+    if (ignoreCase) ForEachOccurrence(text, marker, occurrence, FoldedByte{});
+    else ForEachOccurrence(text, marker, occurrence);
+  };
   if (start >= 0) {
     const std::size_t limit = static_cast<std::size_t>(start) >= text.size() ? 0 : text.size() - start;
-    ForEachOccurrence(haystack, needle, [&](std::size_t i) {
+    search([&](std::size_t i) {
       if (i + marker.size() > limit) return false;
-      if (starts[i]) found = i;
+      if (starts.IsStart(i)) found = i;
       return true;
     });
   } else {
     const std::size_t from = static_cast<std::size_t>(-(static_cast<long long>(start))) - 1;
-    ForEachOccurrence(haystack, needle, [&](std::size_t i) {
-      if (i < from || !starts[i]) return true;
+    search([&](std::size_t i) {
+      if (i < from || !starts.IsStart(i)) return true;
       found = i;
       return false;
     });

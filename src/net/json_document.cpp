@@ -1,7 +1,8 @@
 #include "net/json_document.h"
 
+#include <iterator>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 
 #include "app/shell/text.h"
 #include "net/json_value.h"
@@ -150,33 +151,35 @@ bool AssignAt(JsonValue& root, std::string_view text, JsonValue value) {
 
 std::optional<JsonValue> ParseProgramJson(std::string_view json) { return ParseJson(ToWide(json)); }
 
-// Merges the source into the target as the script library's extend does.
-void Extend(JsonValue& target, const JsonValue& source) {
+// Merges the source into the target as the script library's extend does; the source's
+// values are moved, not copied.
+void Extend(JsonValue& target, JsonValue& source) {
   if (target.kind == JsonValue::Kind::Array) {
-    if (source.kind == JsonValue::Kind::Array) target.items.insert(target.items.end(), source.items.begin(), source.items.end());
+    if (source.kind == JsonValue::Kind::Array)
+      target.items.insert(target.items.end(), std::make_move_iterator(source.items.begin()),
+                          std::make_move_iterator(source.items.end()));
     return;
   }
   if (target.kind != JsonValue::Kind::Object) return;
   // The first member of each name, as FindMember finds it; looked up by name, a large merge
   // stays linear.
-  std::unordered_map<std::wstring, std::size_t> places;
-  for (std::size_t i = 0; i < target.members.size(); ++i) places.try_emplace(target.members[i].name, i);
-  auto merge = [&target, &places](const std::wstring& name, const JsonValue& value) {
-    const auto found = places.find(name);
-    if (found == places.end()) {
-      places.emplace(name, target.members.size());
-      target.members.push_back({name, value});
+  JsonMemberIndex places(target.members);
+  auto merge = [&target, &places](std::wstring&& name, JsonValue& value) {
+    const std::size_t found = places.Find(name);
+    if (found == JsonMemberIndex::kNone) {
+      target.members.push_back({std::move(name), std::move(value)});
+      places.Add(target.members.size() - 1);
       return;
     }
-    JsonValue& existing = target.members[found->second].value;
+    JsonValue& existing = target.members[found].value;
     if (existing.kind == JsonValue::Kind::Object || existing.kind == JsonValue::Kind::Array) {
       Extend(existing, value);
     } else {
-      existing = value;
+      existing = std::move(value);
     }
   };
   if (source.kind == JsonValue::Kind::Object) {
-    for (const JsonMember& member : source.members) merge(member.name, member.value);
+    for (JsonMember& member : source.members) merge(std::move(member.name), member.value);
   } else if (source.kind == JsonValue::Kind::Array) {
     for (std::size_t i = 0; i < source.items.size(); ++i) merge(std::to_wstring(i), source.items[i]);
   }

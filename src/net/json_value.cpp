@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 
 JsonValue JsonValue::MakeObject() {
   JsonValue value;
@@ -58,6 +57,76 @@ bool JsonValue::EraseMember(std::wstring_view name) {
     }
   }
   return false;
+}
+
+namespace {
+
+// An object of up to this many members is searched in order: cheaper than hashing.
+constexpr std::size_t kSearchedInOrder = 8;
+
+}  // namespace
+
+JsonMemberIndex::JsonMemberIndex(const std::vector<JsonMember>& members) : members_(members), covered_(members.size()) {
+  if (covered_ > kSearchedInOrder) IndexCovered();
+}
+
+std::size_t JsonMemberIndex::Find(std::wstring_view name) const {
+  if (slots_.empty()) {
+    for (std::size_t i = 0; i < covered_; ++i)
+      if (members_[i].name == name) return i;
+    return kNone;
+  }
+  return FindHashed(name, Hash(name));
+}
+
+void JsonMemberIndex::Add(std::size_t place) {
+  covered_ = place + 1;
+  if (slots_.empty()) {
+    if (covered_ > kSearchedInOrder) IndexCovered();
+    return;
+  }
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    count_ = 0;
+    for (const Slot& slot : old)
+      if (slot.place != 0) Insert(slot.place - 1, slot.hash);
+  }
+  Insert(place, Hash(members_[place].name));
+}
+
+uint32_t JsonMemberIndex::Hash(std::wstring_view name) {
+  uint32_t hash = 2166136261u;  // FNV-1a over the code units
+  for (wchar_t unit : name) hash = (hash ^ static_cast<uint16_t>(unit)) * 16777619u;
+  return hash;
+}
+
+std::size_t JsonMemberIndex::FindHashed(std::wstring_view name, uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.place == 0) return kNone;
+    if (slot.hash == hash && members_[slot.place - 1].name == name) return slot.place - 1;
+  }
+}
+
+void JsonMemberIndex::Insert(std::size_t place, uint32_t hash) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i].place != 0) i = (i + 1) & mask;
+  slots_[i] = {static_cast<uint32_t>(place + 1), hash};
+  ++count_;
+}
+
+void JsonMemberIndex::IndexCovered() {
+  std::size_t size = 4 * kSearchedInOrder;
+  while (size < 2 * covered_ + 2) size *= 2;
+  slots_.assign(size, Slot{});
+  count_ = 0;
+  for (std::size_t i = 0; i < covered_; ++i) {
+    const uint32_t hash = Hash(members_[i].name);
+    if (FindHashed(members_[i].name, hash) == kNone) Insert(i, hash);
+  }
 }
 
 namespace {
@@ -121,25 +190,28 @@ class Parser {
       ++at_;
       return true;
     }
-    // Large objects find repeated names through an index; a repeated name keeps its first
-    // place and takes the later value, as a script object does.
-    std::unordered_map<std::wstring, std::size_t> index;
+    // A repeated name keeps its first place and takes the later value, as a script object
+    // does.
+    JsonMemberIndex index(value.members);
+    std::wstring name;
     for (;;) {
       SkipWhiteSpace();
-      std::wstring name;
+      name.clear();
       if (Peek() != L'"' || !ParseString(name)) return false;
       SkipWhiteSpace();
       if (Peek() != L':') return false;
       ++at_;
       SkipWhiteSpace();
-      JsonValue member;
-      if (!ParseValue(member, depth)) return false;
-      auto found = index.find(name);
-      if (found != index.end()) {
-        value.members[found->second].value = std::move(member);
+      const std::size_t found = index.Find(name);
+      if (found != JsonMemberIndex::kNone) {
+        JsonValue member;
+        if (!ParseValue(member, depth)) return false;
+        value.members[found].value = std::move(member);
       } else {
-        index.emplace(name, value.members.size());
-        value.members.push_back({std::move(name), std::move(member)});
+        // Parsed in place: nothing below this object touches its member vector.
+        value.members.push_back({std::move(name), JsonValue()});
+        index.Add(value.members.size() - 1);
+        if (!ParseValue(value.members.back().value, depth)) return false;
       }
       SkipWhiteSpace();
       if (Peek() == L',') {
@@ -191,7 +263,11 @@ class Parser {
       if (character == L'"') return true;
       if (character < 0x20) return false;
       if (character != L'\\') {
-        text += character;
+        // A run of plain characters goes in at once.
+        std::size_t end = at_;
+        while (end < text_.size() && text_[end] != L'"' && text_[end] != L'\\' && text_[end] >= 0x20) ++end;
+        text.append(text_.data() + at_ - 1, end - at_ + 1);
+        at_ = end;
         continue;
       }
       if (AtEnd()) return false;
@@ -242,6 +318,18 @@ class Parser {
       if (Peek() == L'+' || Peek() == L'-') ++at_;
       if (!IsDigit(Peek())) return false;
       while (IsDigit(Peek())) ++at_;
+    }
+    // A whole number of up to 15 digits is exact in a double: no conversion needed.
+    const bool negative = text_[start] == L'-';
+    const std::size_t digits = at_ - start - (negative ? 1 : 0);
+    if (digits <= 15) {
+      double whole = 0;
+      std::size_t i = start + (negative ? 1 : 0);
+      while (i < at_ && IsDigit(text_[i])) whole = whole * 10 + (text_[i++] - L'0');
+      if (i == at_) {
+        number = negative ? -whole : whole;
+        return true;
+      }
     }
     std::string narrow;
     narrow.reserve(at_ - start);

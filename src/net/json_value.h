@@ -40,6 +40,39 @@ struct JsonMember {
   JsonValue value;
 };
 
+// The place of the first member of each name of an object, for objects too large to search
+// one by one: open addressing over the member vector, so that indexing a name allocates
+// nothing of its own. Small objects are searched in order.
+class JsonMemberIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Indexes the members there are; the vector may grow afterwards through Add.
+  explicit JsonMemberIndex(const std::vector<JsonMember>& members);
+
+  // The place of the first indexed member of the name; kNone when there is none.
+  std::size_t Find(std::wstring_view name) const;
+  // Indexes the member at the place (past every place indexed so far), whose name Find did
+  // not find.
+  void Add(std::size_t place);
+
+ private:
+  struct Slot {
+    uint32_t place = 0;  // the member's place + 1; 0 is empty
+    uint32_t hash = 0;
+  };
+  static uint32_t Hash(std::wstring_view name);
+  std::size_t FindHashed(std::wstring_view name, uint32_t hash) const;
+  void Insert(std::size_t place, uint32_t hash);
+  // Leaves searching in order: every covered place goes into the slots.
+  void IndexCovered();
+
+  const std::vector<JsonMember>& members_;
+  std::size_t covered_ = 0;  // the places below this are indexed
+  std::size_t count_ = 0;    // names in the slots
+  std::vector<Slot> slots_;  // empty while the object is small enough to search in order
+};
+
 // Nesting deeper than this is refused by the parser, so that no input can exhaust the stack.
 inline constexpr int kJsonMaxDepth = 256;
 

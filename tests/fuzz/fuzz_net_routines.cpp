@@ -1,14 +1,17 @@
 // The fuzz routines of what the program reads from the network: JSON replies, hexadecimal
-// payloads, response headers and their cookies, HTTP dates and timestamps, web addresses.
+// payloads, response headers and their cookies, HTTP dates and timestamps, web addresses,
+// and the downloaded executable's certificate table and version resource.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "fuzz_input.h"
 #include "fuzz_routines.h"
 #include "net/date_time_text.h"
+#include "net/executable_image.h"
 #include "net/http_text.h"
 #include "net/json_document.h"
 #include "net/network_clock.h"
@@ -281,10 +284,45 @@ std::string Repeated(std::string_view unit, std::size_t size) {
   return text;
 }
 
+// Whether the marker's characters are the text's at the byte index, compared one character
+// at a time: a double-byte character exactly, a single byte folded when case does not count.
+bool SameCharactersAt(std::string_view text, std::size_t at, std::string_view marker, bool ignoreCase) {
+  if (marker.size() > text.size() - at) return false;
+  auto fold = [ignoreCase](char c) { return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (std::size_t k = 0; k < marker.size();) {
+    const std::size_t length = CharLength(marker, k);
+    if (length != CharLength(text, at + k)) return false;
+    if (length == 2 ? text.substr(at + k, 2) != marker.substr(k, 2) : fold(text[at + k]) != fold(marker[k])) return false;
+    k += length;
+  }
+  return true;
+}
+
+// TextLeftOf by trying every character of the text in turn.
+std::string TextLeftOfByTrying(std::string_view text, std::string_view marker, int start, bool ignoreCase) {
+  if (marker.empty()) return {};
+  std::size_t found = std::string_view::npos;
+  if (start >= 0) {
+    const std::size_t from = start >= 2 ? static_cast<std::size_t>(start - 1) : 0;
+    for (std::size_t i = 0; i < text.size() && found == std::string_view::npos; i += CharLength(text, i))
+      if (i >= from && SameCharactersAt(text, i, marker, ignoreCase)) found = i;
+  } else {
+    const long long position = static_cast<long long>(text.size()) + (start == -1 ? 0 : start);
+    for (std::size_t i = 0; position > 1 && i < text.size(); i += CharLength(text, i))
+      if (static_cast<long long>(i + marker.size()) <= position - 1 && SameCharactersAt(text, i, marker, ignoreCase)) found = i;
+  }
+  return found == std::string_view::npos ? std::string() : std::string(text.substr(0, found));
+}
+
 std::string RunLongInputs(const ByteSet& input) {
   const std::string text = AsText(input);
   const std::size_t bar = text.find('|');
   const std::string unit = text.substr(0, bar), markerUnit = bar == std::string::npos ? "a" : text.substr(bar + 1);
+  // Short, the search agrees with trying every character.
+  for (int start : {0, 3, -1, -3})
+    for (bool ignoreCase : {false, true})
+      if (TextLeftOf(unit, markerUnit, start, ignoreCase) != TextLeftOfByTrying(unit, markerUnit, start, ignoreCase))
+        return Format("TextLeftOf from %d%s finds otherwise than trying each character", start, ignoreCase ? " ignoring case" : "");
   const std::string haystack = Repeated(unit, 1 << 18), marker = Repeated(markerUnit, 1 << 14) + "|";
   const std::string right = TextRightOf(haystack, marker, 0, true);
   const std::string left = TextLeftOf(haystack, marker, -1, true);
@@ -303,6 +341,143 @@ std::string RunLongInputs(const ByteSet& input) {
   return {};
 }
 
+// ---- Executable images ----
+
+void PutWord(ByteSet& bytes, std::size_t at, uint32_t value) {
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutDword(ByteSet& bytes, std::size_t at, uint32_t value) {
+  PutWord(bytes, at, value & 0xFFFF);
+  PutWord(bytes, at + 2, value >> 16);
+}
+
+void AppendUnits(ByteSet& bytes, std::wstring_view text) {
+  for (wchar_t unit : text) bytes.insert(bytes.end(), {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)});
+  bytes.insert(bytes.end(), {0, 0});
+}
+
+void PadTo(ByteSet& bytes, std::size_t multiple) {
+  while (bytes.size() % multiple) bytes.push_back(0);
+}
+
+// A block of a version resource: length, value length, type, key, value, children.
+ByteSet VersionBlock(std::wstring_view key, const ByteSet& value, uint32_t valueLength, bool text,
+                     const std::vector<ByteSet>& children) {
+  ByteSet block(6, 0);
+  AppendUnits(block, key);
+  PadTo(block, 4);
+  block.insert(block.end(), value.begin(), value.end());
+  for (const ByteSet& child : children) {
+    PadTo(block, 4);
+    block.insert(block.end(), child.begin(), child.end());
+  }
+  PutWord(block, 0, static_cast<uint32_t>(block.size()));
+  PutWord(block, 2, valueLength);
+  PutWord(block, 4, text ? 1 : 0);
+  return block;
+}
+
+// The smallest 32-bit image the update reads as a signed program: one resource section
+// holding a version resource, and optionally a certificate table of one short signature.
+ByteSet ExecutableImage(uint32_t productMs, std::wstring_view productText, bool withCertificate) {
+  ByteSet fixed(52, 0);
+  PutDword(fixed, 0, 0xFEEF04BD);
+  PutDword(fixed, 4, 0x10000);
+  PutDword(fixed, 16, productMs);
+  ByteSet textValue;
+  AppendUnits(textValue, productText);
+  const ByteSet product =
+      VersionBlock(L"ProductVersion", textValue, static_cast<uint32_t>(productText.size() + 1), true, {});
+  const ByteSet info = VersionBlock(L"StringFileInfo", {}, 0, true, {VersionBlock(L"040904b0", {}, 0, true, {product})});
+  const ByteSet version = VersionBlock(L"VS_VERSION_INFO", fixed, 52, false, {info});
+  // Type 16 (RT_VERSION), name 1, language 0x409, then the data entry and the data.
+  ByteSet resources(88, 0);
+  PutWord(resources, 14, 1);
+  PutDword(resources, 16, 16);
+  PutDword(resources, 20, 0x80000000u | 24);
+  PutWord(resources, 38, 1);
+  PutDword(resources, 40, 1);
+  PutDword(resources, 44, 0x80000000u | 48);
+  PutWord(resources, 62, 1);
+  PutDword(resources, 64, 0x409);
+  PutDword(resources, 68, 72);
+  PutDword(resources, 72, 0x1000 + 88);
+  PutDword(resources, 76, static_cast<uint32_t>(version.size()));
+  resources.insert(resources.end(), version.begin(), version.end());
+  const auto resourceSize = static_cast<uint32_t>(resources.size());
+  constexpr std::size_t kPe = 0x40, kOptional = kPe + 24, kSection = kOptional + 224;
+  ByteSet image(0x200, 0);
+  image[0] = 'M';
+  image[1] = 'Z';
+  PutDword(image, 0x3C, kPe);
+  std::memcpy(image.data() + kPe, "PE\0\0", 4);
+  PutWord(image, kPe + 4, 0x14C);
+  PutWord(image, kPe + 6, 1);
+  PutWord(image, kPe + 20, 224);
+  PutWord(image, kOptional, 0x10B);
+  PutDword(image, kOptional + 92, 16);
+  PutDword(image, kOptional + 96 + 2 * 8, 0x1000);
+  PutDword(image, kOptional + 96 + 2 * 8 + 4, resourceSize);
+  std::memcpy(image.data() + kSection, ".rsrc", 5);
+  PutDword(image, kSection + 8, resourceSize);
+  PutDword(image, kSection + 12, 0x1000);
+  PutDword(image, kSection + 16, resourceSize);
+  PutDword(image, kSection + 20, 0x200);
+  image.insert(image.end(), resources.begin(), resources.end());
+  if (withCertificate) {
+    PadTo(image, 8);
+    PutDword(image, kOptional + 96 + 4 * 8, static_cast<uint32_t>(image.size()));
+    PutDword(image, kOptional + 96 + 4 * 8 + 4, 16);
+    ByteSet certificate = {13, 0, 0, 0, 0x00, 0x02, 0x02, 0x00, 0x30, 0x03, 0x02, 0x01, 0x00};
+    PadTo(certificate, 8);
+    image.insert(image.end(), certificate.begin(), certificate.end());
+  }
+  return image;
+}
+
+struct ImageSeed {
+  uint32_t productMs;
+  const wchar_t* productText;
+  bool withCertificate;
+};
+constexpr ImageSeed kImageSeeds[] = {{2 << 16 | 2, L"2.02", true}, {1 << 16, L"1.0.0.7", false}, {0, L"", true}};
+
+std::vector<ByteSet> ExecutableSeeds() {
+  std::vector<ByteSet> seeds;
+  for (const ImageSeed& seed : kImageSeeds) seeds.push_back(ExecutableImage(seed.productMs, seed.productText, seed.withCertificate));
+  return seeds;
+}
+
+// The image goes through a file, as the update reads it: through the handle it holds open.
+std::string RunExecutable(const ByteSet& input) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring path = std::wstring(folder) + L"fuzz_image" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "the image's file could not be made";
+  DWORD written = 0;
+  if (!input.empty()) WriteFile(file, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  const bool sound = CertificateTableIsSound(file);
+  const std::optional<ExecutableVersion> version = ReadExecutableVersion(file);
+  CloseHandle(file);
+  if (written != input.size()) return "the image's file was not written whole";
+  if (version && version->productText.size() > input.size()) return "a product version longer than the file";
+  // A seed as it was made is sound and reads back its version.
+  static const std::vector<ByteSet> seeds = ExecutableSeeds();
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    if (input != seeds[i]) continue;
+    const ImageSeed& seed = kImageSeeds[i];
+    if (!sound) return Format("seed %zu: its certificate table is refused", i);
+    if (!version || version->product[0] != seed.productMs >> 16 || version->product[1] != (seed.productMs & 0xFFFF) ||
+        version->productText != FromWide(seed.productText))
+      return Format("seed %zu: its version does not read back", i);
+  }
+  return {};
+}
+
 const std::vector<std::string> kJsonTokens = {"{", "}", "[", "]", ":", ",", "\"", "\\", "\\u", "\\ud800", "null",
                                               "true", "1e400", "-0", "0.5", "\"msg\"", "\"app_bb\"", "中"};
 const std::vector<std::string> kHexTokens = {"0", "F", "f", " ", "g", "\x81", "00", "AF"};
@@ -311,6 +486,10 @@ const std::vector<std::string> kHeaderTokens = {"\r\n", ":", ": ", "Set-Cookie: 
 const std::vector<std::string> kCookieTokens = {"; ", ";", "=", "=deleted", "|", " ", "a", "\x81"};
 const std::vector<std::string> kDateTokens = {", ", " ", ":", "-", "GMT", "Nov", "Feb", "Sunday", "99", "9999",
                                               "60", "00", "1", "\x81"};
+const std::vector<std::string> kExecutableTokens = {"MZ", std::string("PE\0\0", 4), "\xBD\x04\xEF\xFE",
+                                                    std::string("\x00\x02\x02\x00", 4), "\x30\x82",
+                                                    "\xFF\xFF\xFF\xFF", std::string("\x00\x00\x00\x80", 4),
+                                                    std::string("P\0r\0o\0d\0", 8)};
 const std::vector<std::string> kAddressTokens = {"https://", "http://", ":", "/", "?", "#", "%", "中", "\x81", " ",
                                                  "65535", "99999", "."};
 
@@ -324,6 +503,7 @@ std::vector<FuzzRoutine> NetFuzzRoutines() {
       {"MergeCookies", CookieSeeds, kCookieTokens, 1 << 14, RunCookies, false},
       {"HTTP dates and timestamps", DateSeeds, kDateTokens, 256, RunDates, false},
       {"web address parts", AddressSeeds, kAddressTokens, 4096, RunAddress, false},
+      {"executable image", ExecutableSeeds, kExecutableTokens, 4096, RunExecutable, false},
       {"searches and merges over long inputs", LongInputSeeds, kAddressTokens, 256, RunLongInputs, false},
   };
 }

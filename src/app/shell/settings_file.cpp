@@ -6,6 +6,20 @@
 #include "app/shell/program_constants.h"
 #include "app/shell/text.h"
 
+namespace {
+
+// A longer value is read cut at this length.
+constexpr std::size_t kLargestSetting = std::size_t{1} << 24;
+
+std::size_t SettingsFileSize() {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(SettingsFilePath.c_str(), GetFileExInfoStandard, &data)) return 0;
+  const uint64_t size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+  return static_cast<std::size_t>(std::min<uint64_t>(size, kLargestSetting));
+}
+
+}  // namespace
+
 std::string ReadSetting(std::string_view key) {
   if (SettingsFilePath.empty()) return {};
   const std::string section(key);
@@ -15,9 +29,10 @@ std::string ReadSetting(std::string_view key) {
                                                   static_cast<DWORD>(buffer.size()), SettingsFilePath.c_str());
     // A value that filled the buffer may have been cut: try again with more room.
     if (length + 1 < buffer.size()) return std::string(buffer.data(), length);
-    if (buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
-    // Doubling keeps a long value to a few reads of the file.
-    buffer.resize(buffer.size() * 2);
+    if (buffer.size() >= kLargestSetting) return std::string(buffer.data(), length);
+    // No value is longer than the file that holds it, so room for the whole file is one
+    // more read; doubling covers a file that grew meanwhile.
+    buffer.resize(std::min(std::max(SettingsFileSize() + 2, buffer.size() * 2), kLargestSetting));
   }
 }
 

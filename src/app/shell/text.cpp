@@ -35,23 +35,25 @@ bool MatchesAt(std::string_view text, std::size_t i, std::string_view marker, bo
   return true;
 }
 
-// Program text as a sequence of characters: a single byte (folded when case does not
-// count) or a double-byte character, as MatchesAt compares them.
-struct CharacterSequence {
-  std::vector<uint32_t> characters;
-  std::vector<std::size_t> starts;  // the byte index of each character
-};
-
-CharacterSequence Characters(std::string_view text, bool ignoreCase) {
-  CharacterSequence sequence;
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-    const uint32_t first = static_cast<unsigned char>(ignoreCase ? FoldAscii(text[i]) : text[i]);
-    sequence.characters.push_back(CharLength(text, i) == 2
-                                      ? 0x10000u | first << 8 | static_cast<unsigned char>(text[i + 1])
-                                      : first);
-    sequence.starts.push_back(i);
+// Calls found(i) for each i, in increasing order until it answers false, at which the marker
+// matches the text as MatchesAt compares them. Folding touches single-byte characters only,
+// and never a lead byte, so equal folded bytes parse into the same characters: an
+// occurrence that starts and ends on character boundaries of the text is a match of whole
+// characters (the end rules out a marker's last lead byte taking half of one).
+template <typename Found>
+void ForEachCharacterMatch(std::string_view text, std::string_view marker, bool ignoreCase, Found found) {
+  std::string foldedText, foldedMarker;
+  if (ignoreCase) {
+    foldedText = LowerAscii(text);
+    foldedMarker = LowerAscii(marker);
+    text = foldedText;
+    marker = foldedMarker;
   }
-  return sequence;
+  CharacterStartWalk starts(text), ends(text);
+  ForEachOccurrence(text, marker, [&](std::size_t at) {
+    if (!starts.IsStart(at) || !ends.IsStart(at + marker.size())) return true;
+    return found(at);
+  });
 }
 
 // Index of the first occurrence starting at a character boundary at or after from.
@@ -61,11 +63,10 @@ std::size_t FindForward(std::string_view text, std::string_view marker, std::siz
       if (i >= from) return i;
     return std::string_view::npos;
   }
-  const CharacterSequence haystack = Characters(text, ignoreCase);
   std::size_t found = std::string_view::npos;
-  ForEachOccurrence(haystack.characters, Characters(marker, ignoreCase).characters, [&](std::size_t at) {
-    if (haystack.starts[at] < from) return true;
-    found = haystack.starts[at];
+  ForEachCharacterMatch(text, marker, ignoreCase, [&](std::size_t at) {
+    if (at < from) return true;
+    found = at;
     return false;
   });
   return found;
@@ -78,11 +79,10 @@ std::size_t FindBackward(std::string_view text, std::string_view marker, std::si
     for (std::size_t i = 0; i <= end && i < text.size(); i += CharLength(text, i)) found = i;
     return found;
   }
-  const CharacterSequence haystack = Characters(text, ignoreCase);
   std::size_t found = std::string_view::npos;
-  ForEachOccurrence(haystack.characters, Characters(marker, ignoreCase).characters, [&](std::size_t at) {
-    if (haystack.starts[at] + marker.size() > end) return false;
-    found = haystack.starts[at];
+  ForEachCharacterMatch(text, marker, ignoreCase, [&](std::size_t at) {
+    if (at + marker.size() > end) return false;
+    found = at;
     return true;
   });
   return found;

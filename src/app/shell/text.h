@@ -46,29 +46,54 @@ std::optional<int32_t> LeadingWholeNumber(std::string_view text);
 // before that position. ignoreCase folds the ASCII letters only.
 std::string TextLeftOf(std::string_view text, std::string_view marker, int start = 0, bool ignoreCase = false);
 
+// An element of a sequence as it is.
+struct SameElement {
+  template <typename Element>
+  Element operator()(Element element) const {
+    return element;
+  }
+};
+
 // Calls found(i) for each index at which the pattern occurs in the text (sequences of equal
-// element type), in increasing order, until it answers false. Linear in both lengths
-// (Knuth-Morris-Pratt), where trying each index is their product. An empty pattern never
-// occurs.
-template <typename Sequence, typename Found>
-void ForEachOccurrence(const Sequence& text, const Sequence& pattern, Found found) {
+// element type, their elements compared as the projection gives them), in increasing order,
+// until it answers false. Linear in both lengths (Knuth-Morris-Pratt), where trying each
+// index is their product. An empty pattern never occurs.
+template <typename Sequence, typename Found, typename Projection = SameElement>
+void ForEachOccurrence(const Sequence& text, const Sequence& pattern, Found found, Projection project = {}) {
   const std::size_t m = pattern.size();
   if (m == 0 || m > text.size()) return;
   std::vector<std::size_t> border(m, 0);
   for (std::size_t i = 1, k = 0; i < m; ++i) {
-    while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
-    if (pattern[i] == pattern[k]) ++k;
+    while (k > 0 && project(pattern[i]) != project(pattern[k])) k = border[k - 1];
+    if (project(pattern[i]) == project(pattern[k])) ++k;
     border[i] = k;
   }
   for (std::size_t i = 0, k = 0; i < text.size(); ++i) {
-    while (k > 0 && text[i] != pattern[k]) k = border[k - 1];
-    if (text[i] == pattern[k]) ++k;
+    const auto element = project(text[i]);
+    while (k > 0 && element != project(pattern[k])) k = border[k - 1];
+    if (element == project(pattern[k])) ++k;
     if (k == m) {
       if (!found(i + 1 - m)) return;
       k = border[k - 1];
     }
   }
 }
+
+// Answers, for indexes asked in increasing order, whether each starts a character of the
+// program text (its end counts as one), walking the text once.
+class CharacterStartWalk {
+ public:
+  explicit CharacterStartWalk(std::string_view text) : text_(text) {}
+
+  bool IsStart(std::size_t i) {
+    while (next_ < i) next_ += CharLength(text_, next_);
+    return next_ == i;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t next_ = 0;
+};
 
 // The text between the first start marker found from the start position and the next end
 // marker after it; empty when either is missing. "#引号" in a marker stands for '"'.
