@@ -109,6 +109,8 @@ double Utc8Base() { return *DateFromParts(1970, 1, 1, 8, 0, 0); }
 
 }  // namespace
 
+// Read here rather than by WinHTTP's date reader, which takes any text: what it cannot read
+// comes back as the current time, and it accepts 31 November, 24:00 and a missing zone.
 std::optional<double> HttpDateToUtc8(std::string_view text) {
   const std::string trimmed = TrimBlanks(text);
   ParsedDate date;

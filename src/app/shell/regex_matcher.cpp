@@ -96,11 +96,10 @@ long VariantLong(Variant& value) {
   return (*value).lVal;
 }
 
-IDispatch* TakeDispatch(Variant& value) {
-  if ((*value).vt != VT_DISPATCH || !(*value).pdispVal) return nullptr;
-  IDispatch* object = (*value).pdispVal;
-  object->AddRef();
-  return object;
+// A reference of its own to the object a variant holds.
+Microsoft::WRL::ComPtr<IDispatch> TakeDispatch(Variant& value) {
+  if ((*value).vt != VT_DISPATCH) return nullptr;
+  return (*value).pdispVal;
 }
 
 int CountOf(IDispatch* collection) {
@@ -116,19 +115,6 @@ bool ItemOf(IDispatch* collection, int n, Variant& item) {
 }
 
 }  // namespace
-
-RegexMatcher::DispatchRef& RegexMatcher::DispatchRef::operator=(DispatchRef&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    std::swap(object_, other.object_);
-  }
-  return *this;
-}
-
-void RegexMatcher::DispatchRef::Reset() {
-  if (object_) object_->Release();
-  object_ = nullptr;
-}
 
 RegexMatcher::RegexMatcher() : comOwed_(SUCCEEDED(CoInitialize(nullptr))) {}
 
@@ -169,23 +155,21 @@ bool RegexMatcher::Execute(std::string_view pattern, std::string_view subject, b
 
   CLSID classId;
   if (FAILED(CLSIDFromProgID(L"VBScript.RegExp", &classId))) return false;
-  IDispatch* created = nullptr;
   if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(&created)))) {
+                              reinterpret_cast<void**>(regex_.ReleaseAndGetAddressOf())))) {
     return false;
   }
-  regex_ = DispatchRef(created);
-  if (!PutProperty(regex_.get(), L"IgnoreCase", BoolArgument(!caseSensitive)) ||
-      !PutProperty(regex_.get(), L"Multiline", BoolArgument(multiLine)) ||
-      !PutProperty(regex_.get(), L"Global", BoolArgument(global))) {
+  if (!PutProperty(regex_.Get(), L"IgnoreCase", BoolArgument(!caseSensitive)) ||
+      !PutProperty(regex_.Get(), L"Multiline", BoolArgument(multiLine)) ||
+      !PutProperty(regex_.Get(), L"Global", BoolArgument(global))) {
     return false;
   }
   const Bstr patternText(ToWide(pattern_));
-  if (!PutProperty(regex_.get(), L"Pattern", BstrArgument(patternText))) return false;
+  if (!PutProperty(regex_.Get(), L"Pattern", BstrArgument(patternText))) return false;
   const Bstr subjectText(subject_);
   Variant result;
-  if (!Invoke(regex_.get(), L"Execute", DISPATCH_METHOD, {BstrArgument(subjectText)}, result.get())) return false;
-  matches_ = DispatchRef(TakeDispatch(result));
+  if (!Invoke(regex_.Get(), L"Execute", DISPATCH_METHOD, {BstrArgument(subjectText)}, result.get())) return false;
+  matches_ = TakeDispatch(result);
   return static_cast<bool>(matches_);
 }
 
@@ -194,19 +178,19 @@ std::string RegexMatcher::Replace(std::string_view replacement) {
   const Bstr subjectText(subject_);
   const Bstr replacementText(ToWide(replacement));
   Variant result;
-  if (!Invoke(regex_.get(), L"Replace", DISPATCH_METHOD, {BstrArgument(subjectText), BstrArgument(replacementText)},
+  if (!Invoke(regex_.Get(), L"Replace", DISPATCH_METHOD, {BstrArgument(subjectText), BstrArgument(replacementText)},
               result.get())) {
     return {};
   }
   return FromWide(VariantText(result));
 }
 
-int RegexMatcher::GetMatchCount() { return CountOf(matches_.get()); }
+int RegexMatcher::GetMatchCount() { return CountOf(matches_.Get()); }
 
 RegexMatcher::DispatchRef RegexMatcher::MatchItem(int n) {
   Variant item;
-  if (!ItemOf(matches_.get(), n, item)) return {};
-  return DispatchRef(TakeDispatch(item));
+  if (!ItemOf(matches_.Get(), n, item)) return {};
+  return TakeDispatch(item);
 }
 
 int RegexMatcher::BytePosition(std::size_t firstIndex) const {
@@ -219,10 +203,10 @@ std::string RegexMatcher::GetMatch(int n, int* position) {
   DispatchRef match = MatchItem(n);
   if (!match) return {};
   Variant value;
-  GetProperty(match.get(), L"Value", value);
+  GetProperty(match.Get(), L"Value", value);
   if (position) {
     Variant firstIndex;
-    if (GetProperty(match.get(), L"FirstIndex", firstIndex)) {
+    if (GetProperty(match.Get(), L"FirstIndex", firstIndex)) {
       const long index = VariantLong(firstIndex);
       *position = BytePosition(index > 0 ? static_cast<std::size_t>(index) : 0);
     }
@@ -235,16 +219,16 @@ std::string RegexMatcher::GetSubMatch(int n, int j, int* position) {
   DispatchRef match = MatchItem(n);
   if (!match) return {};
   Variant subMatches;
-  if (!GetProperty(match.get(), L"SubMatches", subMatches)) return {};
-  DispatchRef collection(TakeDispatch(subMatches));
+  if (!GetProperty(match.Get(), L"SubMatches", subMatches)) return {};
+  const DispatchRef collection = TakeDispatch(subMatches);
   Variant item;
-  if (!ItemOf(collection.get(), j, item)) return {};
+  if (!ItemOf(collection.Get(), j, item)) return {};
   const std::wstring text = VariantText(item);
   if (position) {
     Variant value;
     Variant firstIndex;
-    GetProperty(match.get(), L"Value", value);
-    if (GetProperty(match.get(), L"FirstIndex", firstIndex)) {
+    GetProperty(match.Get(), L"Value", value);
+    if (GetProperty(match.Get(), L"FirstIndex", firstIndex)) {
       const long index = VariantLong(firstIndex);
       const std::size_t start = index > 0 ? static_cast<std::size_t>(index) : 0;
       std::size_t offset = VariantText(value).find(text);
@@ -263,7 +247,7 @@ int RegexMatcher::GetSubMatchCount() {
   DispatchRef match = MatchItem(1);
   if (!match) return 0;
   Variant subMatches;
-  if (!GetProperty(match.get(), L"SubMatches", subMatches)) return 0;
-  DispatchRef collection(TakeDispatch(subMatches));
-  return CountOf(collection.get());
+  if (!GetProperty(match.Get(), L"SubMatches", subMatches)) return 0;
+  const DispatchRef collection = TakeDispatch(subMatches);
+  return CountOf(collection.Get());
 }

@@ -3,6 +3,10 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <utility>
+
+#include <wrl/client.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,23 +46,7 @@ class RegexMatcher {
   int GetSubMatchCount();
 
  private:
-  // Owns one reference to an automation object.
-  class DispatchRef {
-   public:
-    DispatchRef() = default;
-    explicit DispatchRef(IDispatch* object) : object_(object) {}
-    ~DispatchRef() { Reset(); }
-    DispatchRef(DispatchRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-    DispatchRef& operator=(DispatchRef&& other) noexcept;
-    DispatchRef(const DispatchRef&) = delete;
-    DispatchRef& operator=(const DispatchRef&) = delete;
-    IDispatch* get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    void Reset();
-
-   private:
-    IDispatch* object_ = nullptr;
-  };
+  using DispatchRef = Microsoft::WRL::ComPtr<IDispatch>;
 
   DispatchRef MatchItem(int n);
   int BytePosition(std::size_t firstIndex) const;

@@ -18,15 +18,11 @@ uint32_t ClampToUint32(uint64_t value) {
 
 }  // namespace
 
-void ReleaseComObject(IUnknown* object) {
-  if (object) object->Release();
-}
-
 // MemoryStream
 
 MemoryStream::MemoryStream(MemoryStream&& other) noexcept
     : block_(std::exchange(other.block_, nullptr)),
-      stream_(std::exchange(other.stream_, nullptr)),
+      stream_(std::move(other.stream_)),
       size_(std::exchange(other.size_, 0)),
       retired_(std::move(other.retired_)) {
   other.retired_.clear();
@@ -36,7 +32,7 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
   if (this != &other) {
     ReleaseAll();
     block_ = std::exchange(other.block_, nullptr);
-    stream_ = std::exchange(other.stream_, nullptr);
+    stream_ = std::move(other.stream_);
     size_ = std::exchange(other.size_, 0);
     retired_ = std::move(other.retired_);
     other.retired_.clear();
@@ -50,8 +46,8 @@ IStream* MemoryStream::LoadBytes(const ByteSet& bytes, std::optional<uint32_t> l
   const uint32_t blockLength = length.value_or(ClampToUint32(bytes.size()));
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, blockLength);
   if (!block) return nullptr;
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(block, FALSE, &stream)) || !stream) {
+  Microsoft::WRL::ComPtr<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(block, FALSE, stream.GetAddressOf())) || !stream) {
     GlobalFree(block);
     return nullptr;
   }
@@ -60,7 +56,7 @@ IStream* MemoryStream::LoadBytes(const ByteSet& bytes, std::optional<uint32_t> l
   streamSize.QuadPart = blockLength;
   stream->SetSize(streamSize);
   block_ = block;
-  stream_ = stream;
+  stream_ = std::move(stream);
   size_ = blockLength;
 
   const size_t count = std::min<size_t>(blockLength, bytes.size());
@@ -71,15 +67,14 @@ IStream* MemoryStream::LoadBytes(const ByteSet& bytes, std::optional<uint32_t> l
       GlobalUnlock(current);
     }
   }
-  return stream_;
+  return stream_.Get();
 }
 
 void MemoryStream::Release(bool freeMemory) {
   if (stream_) {
     block_ = GetHGlobal();
     size_ = StreamSize();
-    stream_->Release();
-    stream_ = nullptr;
+    stream_.Reset();
   }
   if (!freeMemory) return;
   if (block_) GlobalFree(block_);
@@ -98,14 +93,14 @@ uint32_t MemoryStream::GetSize() const {
 
 HGLOBAL MemoryStream::GetHGlobal() const {
   HGLOBAL block = nullptr;
-  if (stream_ && SUCCEEDED(GetHGlobalFromStream(stream_, &block)) && block) return block;
+  if (stream_ && SUCCEEDED(GetHGlobalFromStream(stream_.Get(), &block)) && block) return block;
   return block_;
 }
 
 bool MemoryStream::AttachStream(IStream* stream) {
   Release(false);
   RetireBlock();
-  stream_ = stream;
+  stream_.Attach(stream);
   HGLOBAL block = nullptr;
   if (!stream || FAILED(GetHGlobalFromStream(stream, &block)) || !block) return false;
   // A stream over a block this object kept from an earlier load owns that block now.
@@ -269,13 +264,13 @@ uint32_t ImageDecodeCount() { return decodeCount.load(); }
 // StreamImage
 
 StreamImage::StreamImage(StreamImage&& other) noexcept
-    : image_(std::exchange(other.image_, nullptr)), stream_(std::exchange(other.stream_, nullptr)) {}
+    : image_(std::exchange(other.image_, nullptr)), stream_(std::move(other.stream_)) {}
 
 StreamImage& StreamImage::operator=(StreamImage&& other) noexcept {
   if (this != &other) {
     Dispose();
     image_ = std::exchange(other.image_, nullptr);
-    stream_ = std::exchange(other.stream_, nullptr);
+    stream_ = std::move(other.stream_);
   }
   return *this;
 }
@@ -283,7 +278,7 @@ StreamImage& StreamImage::operator=(StreamImage&& other) noexcept {
 void StreamImage::Dispose() {
   if (image_) Gdiplus::DllExports::GdipDisposeImage(image_);
   image_ = nullptr;
-  ReleaseComObject(std::exchange(stream_, nullptr));
+  stream_.Reset();
 }
 
 Gdiplus::GpStatus StreamImage::LoadFromBytes(const ByteSet& bytes, bool useColorManagement) {
@@ -300,19 +295,19 @@ Gdiplus::GpStatus StreamImage::Load(std::shared_ptr<const ByteSet> bytes, bool u
   Dispose();
   // Decoders fill the whole picture a header states before reading a pixel of it.
   if (bytes && ClaimsTooManyPixels(*bytes)) return Gdiplus::OutOfMemory;
-  IStream* stream = CreateByteStream(bytes ? std::move(bytes) : std::make_shared<const ByteSet>());
+  Microsoft::WRL::ComPtr<IStream> stream;
+  stream.Attach(CreateByteStream(bytes ? std::move(bytes) : std::make_shared<const ByteSet>()));
   if (!stream) return Gdiplus::OutOfMemory;
   ++decodeCount;
   Gdiplus::GpBitmap* bitmap = nullptr;
   const Gdiplus::GpStatus status = useColorManagement
-                                       ? Gdiplus::DllExports::GdipCreateBitmapFromStreamICM(stream, &bitmap)
-                                       : Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &bitmap);
+                                       ? Gdiplus::DllExports::GdipCreateBitmapFromStreamICM(stream.Get(), &bitmap)
+                                       : Gdiplus::DllExports::GdipCreateBitmapFromStream(stream.Get(), &bitmap);
   if (status == Gdiplus::Ok && bitmap) {
     image_ = bitmap;
-    stream_ = stream;
-  } else {
-    if (bitmap) Gdiplus::DllExports::GdipDisposeImage(bitmap);
-    stream->Release();
+    stream_ = std::move(stream);
+  } else if (bitmap) {
+    Gdiplus::DllExports::GdipDisposeImage(bitmap);
   }
   return status;
 }
@@ -323,13 +318,12 @@ StreamImage StreamImage::Clone() const {
   if (!image_ || Gdiplus::DllExports::GdipCloneImage(image_, &cloned) != Gdiplus::Ok || !cloned) return copy;
   copy.image_ = cloned;
   copy.stream_ = stream_;
-  if (stream_) stream_->AddRef();
   return copy;
 }
 
 OwnedGdipImage StreamImage::Detach() {
   OwnedGdipImage image(std::exchange(image_, nullptr));
-  ReleaseComObject(std::exchange(stream_, nullptr));
+  stream_.Reset();
   return image;
 }
 

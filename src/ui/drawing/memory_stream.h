@@ -4,6 +4,10 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <utility>
+
+#include <wrl/client.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,9 +15,6 @@
 
 #include "app/shell/text.h"
 #include "ui/drawing/gdip_owners.h"
-
-// Releases one reference of a COM object; nothing for null.
-void ReleaseComObject(IUnknown* object);
 
 // A movable global memory block with a COM stream over it, for encoders to write into (images
 // are decoded through CreateByteStream). The stream never frees the block (it is made with
@@ -44,7 +45,7 @@ class MemoryStream {
   uint32_t GetSize() const;
 
   // The stream, without adding a reference; null when none is held.
-  IStream* GetStream() const { return stream_; }
+  IStream* GetStream() const { return stream_.Get(); }
   // The block, as the stream holds it now (growing the stream may move it).
   HGLOBAL GetHGlobal() const;
 
@@ -61,7 +62,7 @@ class MemoryStream {
   void RetireBlock();
 
   HGLOBAL block_ = nullptr;
-  IStream* stream_ = nullptr;
+  Microsoft::WRL::ComPtr<IStream> stream_;
   uint32_t size_ = 0;                // logical size while no stream is held
   std::vector<HGLOBAL> retired_;     // blocks of earlier loads, freed with the memory
 };
@@ -70,7 +71,9 @@ class MemoryStream {
 // caller (null when out of memory). Every decoder reads images through one: a read at or past
 // the end gives no bytes, however far a seek went. (The system's stream on a global block
 // copies from beyond its block when read after a seek past the end, and decoders follow a
-// hostile offset there.) Writes and size changes are refused.
+// hostile offset there. The shell's memory stream copies the bytes, takes writes and size
+// changes, keeps 32-bit positions and, under Wine, cannot be cloned.) Writes and size changes
+// are refused.
 IStream* CreateByteStream(std::shared_ptr<const ByteSet> bytes);
 
 // How many images this process has decoded from bytes; lets a caller see that work is done
@@ -115,7 +118,7 @@ class StreamImage {
   Gdiplus::GpStatus Load(std::shared_ptr<const ByteSet> bytes, bool useColorManagement);
 
   Gdiplus::GpImage* image_ = nullptr;
-  IStream* stream_ = nullptr;
+  Microsoft::WRL::ComPtr<IStream> stream_;
 };
 
 // The image of some bytes, optionally turned, decoded and turned again only when the bytes or
