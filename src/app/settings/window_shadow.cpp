@@ -2,6 +2,8 @@
 
 #include "app/settings/window_shadow.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,8 +24,37 @@ constexpr char kColorProperty[] = "Velum.WndShadow.Color";
 constexpr char kSizeProperty[] = "Velum.WndShadow.Size";
 constexpr wchar_t kShadowClassWide[] = L"Velum.Shadow";
 
+constexpr UINT_PTR kSubclassId = 1;
+
 LRESULT CALLBACK ShadowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+
+// The system's subclass chain, which stays whole whoever else subclasses the window. Without a
+// manifest that selects common controls 6 (the program has none) comctl32 exports these by
+// ordinal only; the ordinals are those of every version.
+struct SubclassRoutines {
+  decltype(&SetWindowSubclass) set = nullptr;
+  decltype(&RemoveWindowSubclass) remove = nullptr;
+  decltype(&DefSubclassProc) next = nullptr;
+};
+
+const SubclassRoutines& Subclassing() {
+  static const SubclassRoutines routines = [] {
+    SubclassRoutines found;
+    // Stays loaded for the process's life.
+    const HMODULE comctl32 = LoadLibraryW(L"comctl32.dll");
+    if (!comctl32) return found;
+    const auto ordinal = [comctl32](WORD number) {
+      return reinterpret_cast<void*>(GetProcAddress(comctl32, MAKEINTRESOURCEA(number)));
+    };
+    found.set = reinterpret_cast<decltype(&SetWindowSubclass)>(ordinal(410));
+    found.remove = reinterpret_cast<decltype(&RemoveWindowSubclass)>(ordinal(412));
+    found.next = reinterpret_cast<decltype(&DefSubclassProc)>(ordinal(413));
+    if (!found.set || !found.remove || !found.next) found = {};
+    return found;
+  }();
+  return routines;
+}
 
 // What a shadow window keeps: its settings, and what its picture was drawn with.
 struct ShadowState {
@@ -79,10 +110,10 @@ HWND CreateShadowWindow(HWND window) {
   return shadow;
 }
 
-// Gives the window its own procedure back and forgets its shadow.
+// Takes the window out of the subclass chain and forgets its shadow.
 void Unsubclass(HWND window) {
-  if (HANDLE saved = GetPropA(window, kProcedureProperty)) {
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+  if (GetPropA(window, kProcedureProperty)) {
+    Subclassing().remove(window, &ShadowedWindowProc, kSubclassId);
     RemovePropA(window, kProcedureProperty);
   }
   RemovePropA(window, kShadowProperty);
@@ -94,9 +125,7 @@ void RemoveShadow(HWND window) {
 }
 
 LRESULT CallSavedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HANDLE saved = GetPropA(window, kProcedureProperty))
-    return CallWindowProcW(reinterpret_cast<WNDPROC>(saved), window, message, wParam, lParam);
-  return DefWindowProcW(window, message, wParam, lParam);
+  return Subclassing().next(window, message, wParam, lParam);
 }
 
 // Placing and drawing the shadow allocates; a failure leaves the shadow as it was and the
@@ -105,7 +134,7 @@ void PlaceShadowGuarded(HWND window, std::optional<bool> shown = std::nullopt) n
   RunGuarded("ShadowedWindowProc", [&] { PlaceShadowWindow(window, shown); });
 }
 
-LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   switch (message) {
     case WM_MOVE:
     case WM_SIZE: {
@@ -119,13 +148,10 @@ LRESULT CALLBACK ShadowedWindowProc(HWND window, UINT message, WPARAM wParam, LP
       PlaceShadowGuarded(window, wParam != 0);
       return result;
     }
-    case WM_NCDESTROY: {
+    case WM_NCDESTROY:
       // The system has destroyed the owned shadow already; the subclass goes last.
-      WNDPROC saved = reinterpret_cast<WNDPROC>(GetPropA(window, kProcedureProperty));
       Unsubclass(window);
-      return saved ? CallWindowProcW(saved, window, message, wParam, lParam)
-                   : DefWindowProcW(window, message, wParam, lParam);
-    }
+      return CallSavedWindowProc(window, message, wParam, lParam);
     default: return CallSavedWindowProc(window, message, wParam, lParam);
   }
 }
@@ -230,7 +256,7 @@ MemoryDc PaintShadowPicture(const ShadowSettings& settings, int width, int heigh
 
 bool SetWindowShadow(HWND window, COLORREF color, std::optional<int> size, std::optional<int> strength,
                      std::optional<int> cornerRadius) {
-  if (!IsWindow(window)) return false;
+  if (!IsWindow(window) || !Subclassing().set) return false;
   if (size && *size < 1) {
     RemoveShadow(window);
     return false;
@@ -246,8 +272,10 @@ bool SetWindowShadow(HWND window, COLORREF color, std::optional<int> size, std::
   SetPropA(shadow, kSizeProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(state->settings.size)));
   PlaceShadowWindow(window);
   if (!GetPropA(window, kProcedureProperty)) {
-    const LONG_PTR previous = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShadowedWindowProc));
-    SetPropA(window, kProcedureProperty, reinterpret_cast<HANDLE>(previous));
+    // Written for others to read: the procedure the window had before the subclass.
+    const LONG_PTR previous = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    if (Subclassing().set(window, &ShadowedWindowProc, kSubclassId, 0))
+      SetPropA(window, kProcedureProperty, reinterpret_cast<HANDLE>(previous));
   }
   return true;
 }

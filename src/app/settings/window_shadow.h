@@ -20,10 +20,10 @@
 // window in steps of strength / size. Each shadow keeps its own colour, size, strength and
 // corner radius: two shadowed windows never share them.
 //
-// The target's window procedure is subclassed while it has a shadow; the window properties
-// "Velum.WndShadow" (its shadow window) and "Velum.WndShadow.Proc" (its old procedure) sit
-// on the target, "Velum.WndShadow.Color" and "Velum.WndShadow.Size" on the shadow, for
-// others to read. User-interface thread only.
+// The target is subclassed (the system's subclass chain) while it has a shadow; the window
+// properties "Velum.WndShadow" (its shadow window) and "Velum.WndShadow.Proc" (the procedure
+// it had before) sit on the target, "Velum.WndShadow.Color" and "Velum.WndShadow.Size" on
+// the shadow, for others to read. User-interface thread only.
 
 inline constexpr char kShadowClassName[] = "Velum.Shadow";
 
