@@ -175,8 +175,8 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case cm::kGetTagValue: return state.tagValue;
     case cm::kGetCursor: return reinterpret_cast<intptr_t>(state.cursor);
     case cm::kSetUserText: state.tagTexts[0] = TextAt(wParam); return 1;
-    case cm::kSetTagText2: state.tagTexts[1] = TextAt(wParam); return 1;
-    case cm::kSetTagText3: state.tagTexts[2] = TextAt(wParam); return 1;
+    case cm::kSetSecondTagText: state.tagTexts[1] = TextAt(wParam); return 1;
+    case cm::kSetThirdTagText: state.tagTexts[2] = TextAt(wParam); return 1;
     case cm::kSetBackAlpha: BackAlpha(AsInt(wParam)); return 1;
     case cm::kSetKindText:
       if (lParam == 0) state.kindText = TextAt(wParam);

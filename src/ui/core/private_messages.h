@@ -61,9 +61,9 @@ inline constexpr UINT kGetUserText = 0x17CFD;             // answers the address
 inline constexpr UINT kHasOwnCursor = 0x17D09;
 inline constexpr UINT kFocusAndRaise = 0x17D18;
 inline constexpr UINT kReadHotField = 0x17D31;
-inline constexpr UINT kAnchorLayout1 = 0x17D36;
-inline constexpr UINT kAnchorLayout2 = 0x17D37;
-inline constexpr UINT kAnchorLayout3 = 0x17D38;
+inline constexpr UINT kAnchorTakeBase = 0x17D36;          // the form's bounds become the base, once
+inline constexpr UINT kAnchorComponent = 0x17D37;         // wParam: a component that follows the size
+inline constexpr UINT kAnchorLayout = 0x17D38;            // wParam, lParam: the new size; lays them out
 inline constexpr UINT kSetMouseRestRoutine = 0x17D3D;
 
 // ---- To a component ----
@@ -90,8 +90,8 @@ inline constexpr UINT kGetTagValue = 0x17CFA;
 inline constexpr UINT kGetCursor = 0x17CFC;
 inline constexpr UINT kSetBackAlpha = 0x17CFF;
 inline constexpr UINT kSetKindText = 0x17D00;             // lParam 0, wParam: a zero-terminated text
-inline constexpr UINT kSetTagText2 = 0x17D02;
-inline constexpr UINT kSetTagText3 = 0x17D04;
+inline constexpr UINT kSetSecondTagText = 0x17D02;        // wParam: a zero-terminated text
+inline constexpr UINT kSetThirdTagText = 0x17D04;         // wParam: a zero-terminated text
 inline constexpr UINT kSetTopAndHeight = 0x17D05;
 inline constexpr UINT kSetLeftAndWidth = 0x17D06;
 inline constexpr UINT kSetHeight = 0x17D07;

@@ -24,7 +24,7 @@ enum UserEvent : int {
   kEventClick = 4,
   kEventDoubleClick = 5,
   kEventRightDoubleClick = 6,
-  kEvent7 = 7,  // nothing sets or raises it
+  kEventUnraised = 7,  // nothing sets or raises it
   kEventMouseEnter = 8,
   kEventMouseLeave = 9,
   kEventKeyDown = 10,
@@ -240,7 +240,8 @@ class UiElement : protected ElementState, public ThunkTarget {
   void SetVisibleFlag(bool flag) { visible = flag; }
   bool GetDisabledFlag() const { return disabled; }
   void SetDisabledFlag(bool flag) { disabled = flag; }
-  void SetSpareValues(intptr_t value1, intptr_t value2) { spareValue1 = value1, spareValue2 = value2; }
+  // Two values the caller keeps with the element; the library never reads them.
+  void SetSpareValues(intptr_t value1, intptr_t value2) { callerValues = {value1, value2}; }
   intptr_t UserValue(std::optional<intptr_t> value = {});
   // The object itself, for code that holds only a window handle and a component index.
   UiElement* GetObjectBlock() { return this; }
@@ -258,13 +259,12 @@ class UiElement : protected ElementState, public ThunkTarget {
   std::string StyleName(std::optional<std::string> text = {});
 
   // Back to the state of a new object after the window or component has gone, but for what
-  // the element keeps: the spare values, corner radius, disabled flag, style name, destroyed
+  // the element keeps: the caller's values, corner radius, disabled flag, style name, destroyed
   // routine, registry index and the shadow style's own settings.
   void ResetState();
 
  protected:
-  intptr_t spareValue1 = 0;
-  intptr_t spareValue2 = 0;
+  std::array<intptr_t, 2> callerValues{};  // SetSpareValues's
   int cornerRadius = 0;
   bool disabled = false;
   std::string styleName;

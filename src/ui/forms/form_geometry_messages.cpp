@@ -268,7 +268,7 @@ void FormPlacement::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
   if (!state_.anchoredComponents.empty() && state_.anchoredComponents.front() > 0) {
     // A minimised form has no client area to lay its components out in.
     if (wParam != SIZE_MINIMIZED)
-      OnAnchorLayout(FormMessage{window, private_message::kAnchorLayout3, static_cast<WPARAM>(clientWidth),
+      OnAnchorLayout(FormMessage{window, private_message::kAnchorLayout, static_cast<WPARAM>(clientWidth),
                                  static_cast<LPARAM>(clientHeight)});
   } else {
     NotifyComponents(window, private_message::kFormResized, wParam, lParam);

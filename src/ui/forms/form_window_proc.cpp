@@ -111,9 +111,9 @@ const SkinForm::DispatchRow SkinForm::kDispatchTable[] = {
     {private_message::kGetObjectAddress, Run<&SkinForm::OnObjectQuery>},
     {private_message::kGetInstancePointer, Run<&SkinForm::OnObjectQuery>},
     {private_message::kReadHotField, Run<&FormInput::OnHotQuery>},
-    {private_message::kAnchorLayout1, Run<&FormPlacement::OnAnchorBase>},
-    {private_message::kAnchorLayout2, Run<&FormPlacement::OnAnchorComponent>},
-    {private_message::kAnchorLayout3, Run<&FormPlacement::OnAnchorLayout>},
+    {private_message::kAnchorTakeBase, Run<&FormPlacement::OnAnchorBase>},
+    {private_message::kAnchorComponent, Run<&FormPlacement::OnAnchorComponent>},
+    {private_message::kAnchorLayout, Run<&FormPlacement::OnAnchorLayout>},
     {private_message::kSetMouseRestRoutine, Run<&SkinForm::OnMouseRestRoutineMessage>},
     {private_message::kApplyClassCursor, Run<&FormFrame::OnApplyClassCursor>},
 };

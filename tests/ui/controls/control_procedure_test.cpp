@@ -119,8 +119,8 @@ TEST_F(ControlTest, TextsAndValuesSetByMessageAreReadThroughTypedOperations) {
       {cm::kSetCaption, "倒计时", [&] { return control->Text(); }},
       {cm::kSetStyleName, "dark", [&] { return control->StyleName(); }},
       {cm::kSetUserText, "one", [&] { return control->TagText(1); }},
-      {cm::kSetTagText2, "two", [&] { return control->TagText(2); }},
-      {cm::kSetTagText3, "three", [&] { return control->TagText(3); }},
+      {cm::kSetSecondTagText, "two", [&] { return control->TagText(2); }},
+      {cm::kSetThirdTagText, "three", [&] { return control->TagText(3); }},
       {cm::kSetKindText, "99", [&] { return control->KindText(); }},
   };
   for (const TextCase& c : texts) {

@@ -436,8 +436,8 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
     anchor.top = c.top;
     anchor.right = c.right;
     anchor.bottom = c.bottom;
-    SendToFormProcedure(window, private_message::kAnchorLayout1);
-    SendToFormProcedure(window, private_message::kAnchorLayout2, static_cast<WPARAM>(index));
+    SendToFormProcedure(window, private_message::kAnchorTakeBase);
+    SendToFormProcedure(window, private_message::kAnchorComponent, static_cast<WPARAM>(index));
 
     for (int width : c.widths) {
       component.orders.clear();
@@ -454,10 +454,10 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
 TEST_F(FormGeometryTest, AnchorBaseIsRecordedOnce) {
   HWND window = CreateForm(false, true);
   ASSERT_NE(window, nullptr);
-  SendToFormProcedure(window, private_message::kAnchorLayout1);
-  SendToFormProcedure(window, private_message::kAnchorLayout2, 7);  // no such component: listed, not measured
+  SendToFormProcedure(window, private_message::kAnchorTakeBase);
+  SendToFormProcedure(window, private_message::kAnchorComponent, 7);  // no such component: listed, not measured
   MoveWindow(window, 40, 30, 500, 260, TRUE);
-  SendToFormProcedure(window, private_message::kAnchorLayout1);
+  SendToFormProcedure(window, private_message::kAnchorTakeBase);
 
   const RECT base = form.Placement().state().anchorBaseBounds;
   EXPECT_EQ(base.left, 100);
