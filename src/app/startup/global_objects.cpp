@@ -31,8 +31,6 @@ const std::vector<GlobalObjectSlot*>& CreationOrder() {
       &ComponentFontTable,
       &TintStreamImage,
       &TintImageSize,
-      &ImageStripA,
-      &ImageStripB,
       &CheckMarkStrip,
   };
   return list;

@@ -9,7 +9,6 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/form_shadow.h"
-#include "ui/drawing/image_strip.h"
 #include "resource_ids.h"
 
 ULONG_PTR GdiplusToken = 0;
@@ -74,10 +73,6 @@ int StartUiLibrary() {
   CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
   SwitchOffLineImage = LoadBuiltinResource(IDR_SWITCH_OFF_LINE_IMAGE);
   CheckMarkStripImage = LoadBuiltinResource(IDR_CHECK_MARK_STRIP_IMAGE);
-  if (ImageStripA.Exists())
-    ImageStripA->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_A_SOURCE), kStripSeparatorColor);
-  if (ImageStripB.Exists())
-    ImageStripB->LoadStrip(LoadBuiltinResource(IDR_IMAGE_STRIP_B_SOURCE), kStripSeparatorColor);
 
   RegisterFormShadowClass();
   InstallRegistryLookup();

@@ -10,9 +10,6 @@
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/argb_color.h"
 
-GlobalObject<ImageStrip> ImageStripA;
-GlobalObject<ImageStrip> ImageStripB;
-
 namespace {
 
 namespace flat = Gdiplus::DllExports;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/global_object.h"
 #include "app/shell/text.h"
 
 inline constexpr COLORREF kStripSeparatorColor = 0xFF00FF;  // magenta
@@ -94,7 +93,3 @@ ByteSet CropImageToPng(const ByteSet& bytes, const Gdiplus::RectF& rect);
 // as high as the tallest, lower ones leaving transparent rows below them. An image that does
 // not decode counts as 0 x 0 and leaves only its separator. PNG bytes; empty for no images.
 ByteSet JoinImagesToStrip(const std::vector<ByteSet>& images, COLORREF separator = kStripSeparatorColor);
-
-// The library's two built-in strips, cut at start-up; long-lived objects of the program.
-extern GlobalObject<ImageStrip> ImageStripA;
-extern GlobalObject<ImageStrip> ImageStripB;

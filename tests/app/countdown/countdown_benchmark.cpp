@@ -93,8 +93,7 @@ class CountingPresenter final : public FormPresenter {
 };
 
 GlobalObjectSlot* const kGlobals[] = {&MainWindow,      &Toast,         &DefaultFont, &ComponentRegistry,
-                                      &ComponentFontTable, &TintStreamImage, &TintImageSize, &ImageStripA,
-                                      &ImageStripB,     &CheckMarkStrip};
+                                      &ComponentFontTable, &TintStreamImage, &TintImageSize, &CheckMarkStrip};
 
 void BuildWindow(const std::string& settingsPath) {
   SettingsFilePath = settingsPath;

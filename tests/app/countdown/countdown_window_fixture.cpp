@@ -53,7 +53,7 @@ void CountdownWindowTest::SetUp() {
 
   for (GlobalObjectSlot* slot : std::initializer_list<GlobalObjectSlot*>{
            &MainWindow, &Toast, &DefaultFont, &ComponentRegistry, &ComponentFontTable, &TintStreamImage,
-           &TintImageSize, &ImageStripA, &ImageStripB, &CheckMarkStrip})
+           &TintImageSize, &CheckMarkStrip})
     slot->Create();
   StartUiLibrary();
   SetCountdownClockForTesting(&clock);
@@ -75,7 +75,7 @@ void CountdownWindowTest::TearDown() {
   SetCountdownClockForTesting(nullptr);
   for (GlobalObjectSlot* slot : std::initializer_list<GlobalObjectSlot*>{
            &MainWindow, &Toast, &DefaultFont, &ComponentRegistry, &ComponentFontTable, &TintStreamImage,
-           &TintImageSize, &ImageStripA, &ImageStripB, &CheckMarkStrip})
+           &TintImageSize, &CheckMarkStrip})
     slot->Destroy();
   DeleteFileA(settingsPath.c_str());
   SettingsFilePath = savedSettingsPath;

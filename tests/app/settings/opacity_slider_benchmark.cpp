@@ -29,7 +29,7 @@ namespace {
 
 GlobalObjectSlot* const kGlobals[] = {&MainWindow,         &SettingsWindow,  &Toast,         &DefaultFont,
                                       &ComponentRegistry,  &ComponentFontTable, &TintStreamImage, &TintImageSize,
-                                      &ImageStripA,        &ImageStripB,     &CheckMarkStrip};
+                                      &CheckMarkStrip};
 
 constexpr int kPasses = 200;
 

@@ -35,8 +35,7 @@ int RunChild(const std::string& serverUrl) {
                                  static_cast<GlobalObjectSlot*>(&ComponentRegistry),
                                  static_cast<GlobalObjectSlot*>(&ComponentFontTable),
                                  static_cast<GlobalObjectSlot*>(&TintStreamImage),
-                                 static_cast<GlobalObjectSlot*>(&TintImageSize), static_cast<GlobalObjectSlot*>(&ImageStripA),
-                                 static_cast<GlobalObjectSlot*>(&ImageStripB),
+                                 static_cast<GlobalObjectSlot*>(&TintImageSize),
                                  static_cast<GlobalObjectSlot*>(&CheckMarkStrip)})
     slot->Create();
   char temp[MAX_PATH] = {};

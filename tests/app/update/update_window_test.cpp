@@ -77,7 +77,7 @@ class UiThreadCall {
 
 std::vector<GlobalObjectSlot*> Globals() {
   return {&UpdateWindowObject, &DefaultFont,   &ComponentRegistry, &ComponentFontTable, &TintStreamImage,
-          &TintImageSize, &ImageStripA, &ImageStripB,        &CheckMarkStrip};
+          &TintImageSize,      &CheckMarkStrip};
 }
 
 // The update window over a stand-in main window: what the update does to it is recorded.

@@ -4,7 +4,6 @@
 #include "ui/core/library_fixture.h"
 #include "ui/core/library_window.h"
 #include "ui/core/ui_library.h"
-#include "ui/drawing/image_strip.h"
 
 namespace {
 
@@ -63,33 +62,6 @@ TEST_F(UiLibraryTest, StartFillsTheImagesIconCursorFontAndDefaultFont) {
   EXPECT_FALSE(DefaultFont->glowOn);
   EXPECT_EQ(DefaultFont->glowColour, RGB(255, 255, 255)) << "a white glow once it is turned on";
   EXPECT_EQ(DefaultFont->glowRadius, 4);
-}
-
-TEST_F(UiLibraryTest, StartCutsTheTwoBuiltInStrips) {
-  ImageStripA.Create();
-  ImageStripB.Create();
-  EXPECT_EQ(StartUiLibrary(), 0);
-  struct Strip {
-    ImageStrip& strip;
-    const char* name;
-    int count, pieceWidth, totalWidth, height;
-  } strips[] = {
-      {*ImageStripA, "ImageStripA", 6, 21, 131, 20},
-      {*ImageStripB, "ImageStripB (a GIF)", 5, 14, 74, 14},
-  };
-  for (const Strip& s : strips) {
-    EXPECT_EQ(s.strip.GetCount(), s.count) << s.name;
-    EXPECT_EQ(s.strip.GetTotalWidth(), s.totalWidth) << s.name;
-    EXPECT_EQ(s.strip.GetHeight(), s.height) << s.name;
-    EXPECT_EQ(s.strip.SeparatorColor(), 0xFF00FFu) << s.name;
-    for (int i = 1; i <= s.count; ++i) {
-      const test::PixelBuffer piece = test::DecodeImage(s.strip.GetImage(i));
-      EXPECT_EQ(piece.width, s.pieceWidth) << s.name << " " << i;
-      EXPECT_EQ(piece.height, s.height) << s.name << " " << i;
-    }
-  }
-  ImageStripB.Destroy();
-  ImageStripA.Destroy();
 }
 
 TEST(StartGdiplus, ASecondStartKeepsTheToken) {
