@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/shell/text.h"
+#include "net/http_text.h"
 
 // The program's general HTTP client over the system's WinHTTP functions: one synchronous
 // request, its body back as text. Never throws: a failed step is reported in the status
@@ -17,7 +18,7 @@
 // window messages run, so a caller on the user-interface thread must allow re-entry.
 
 struct HttpRequestOptions {
-  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; else GET
+  HttpMethod method = kHttpGet;
   std::string bodyText;
   ByteSet bodyBytes;        // sent instead of the body text when not empty
   std::string cookies;      // name=value items joined by "; "; none turns automatic cookies off

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/shell/text.h"
+#include "net/http_text.h"
 
 struct IDispatch;
 
@@ -16,7 +17,7 @@ struct IDispatch;
 // ignored. Proxy credentials go out only with an https request.
 
 struct HttpRequestComOptions {
-  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; else GET
+  HttpMethod method = kHttpGet;
   std::string bodyText;
   ByteSet bodyBytes;  // sent instead of the body text when not empty
   std::string cookies;  // sent as the Cookie header when not empty; a "Cookie:" in it is dropped

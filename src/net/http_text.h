@@ -11,11 +11,20 @@
 // encodings at the network's edge. Texts are program text (code page 936) unless a routine
 // says otherwise.
 
-// The verb of a method number: 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE,
-// 7 CONNECT; any other number GET.
+// The request methods, by the numbers the callers pass.
+enum HttpMethod : int {
+  kHttpGet = 0,
+  kHttpPost = 1,
+  kHttpHead = 2,
+  kHttpPut = 3,
+  kHttpOptions = 4,
+  kHttpDelete = 5,
+  kHttpTrace = 6,
+  kHttpConnect = 7,
+};
+
+// The verb of a method number; any number that is no HttpMethod gives GET.
 const char* HttpVerb(int method);
-inline constexpr int kHttpPost = 1;
-inline constexpr int kHttpHead = 2;
 
 // Without leading and trailing blanks and tabs.
 std::string TrimBlanks(std::string_view text);

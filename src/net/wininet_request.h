@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/shell/text.h"
+#include "net/http_text.h"
 
 // The program's third HTTP client: one synchronous request through the system's WinINet
 // functions, its body back as bytes. Never throws: when the connection cannot be opened the
@@ -11,7 +12,7 @@
 // checked by the system with its default rules and no error is ignored.
 
 struct WinInetRequestOptions {
-  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; else GET
+  HttpMethod method = kHttpGet;
   std::string bodyText;
   ByteSet bodyBytes;    // for methods other than GET; taken from the body text when empty
   std::string cookies;  // sent by hand; automatic cookies stay on without them

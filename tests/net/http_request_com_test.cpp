@@ -16,7 +16,7 @@ TEST(HttpRequestCom, AHeadRequestSendsTheFourStandardHeadersWithTheAddressAsRefe
     return reply;
   });
   HttpRequestComOptions options;
-  options.method = 2;
+  options.method = kHttpHead;
   const HttpComResponse response = HttpRequestCom(server.Url("/page"), options);
   EXPECT_EQ(response.status, 200);
   EXPECT_TRUE(response.body.empty());
@@ -42,7 +42,7 @@ TEST(HttpRequestCom, PostsBytesWithCookiesAndTheCallersHeaders) {
     return reply;
   });
   HttpRequestComOptions options;
-  options.method = 1;
+  options.method = kHttpPost;
   options.bodyText = "x=中";
   options.cookies = "Cookie: a=0; b=2";
   options.headers = "x-one: 1";

@@ -37,7 +37,7 @@ TEST(HttpRequestWinInet, AGetSendsNoBodyAndCompletesItsHeaders) {
 TEST(HttpRequestWinInet, PostsTheBodyTextWithTheAgentAndCookiesOfItsHeaders) {
   LocalHttpServer server([](const HttpExchange& request) { return HttpReply::Text("echo:" + request.body); });
   WinInetRequestOptions options;
-  options.method = 1;
+  options.method = kHttpPost;
   options.bodyText = "a=1";
   options.headers = "user-agent: TestAgent/1.0\r\nx-y: z";
   options.cookies = "c=3";
@@ -54,7 +54,7 @@ TEST(HttpRequestWinInet, PostsTheBodyTextWithTheAgentAndCookiesOfItsHeaders) {
 TEST(HttpRequestWinInet, BuildsHeadersAndChoosesTheAgent) {
   WinInetRequestOptions options;
   EXPECT_EQ(BuildWinInetHeaders("http://h/", options), "Accept: */*\r\nReferer: http://h/\r\nAccept-Language: zh-cn");
-  options.method = 1;
+  options.method = kHttpPost;
   options.completeHeaders = false;
   options.cookies = "Cookie: a=1";
   EXPECT_EQ(BuildWinInetHeaders("http://h/", options), "Cookie: a=1");

@@ -44,9 +44,9 @@ struct ShapeCreateOptions {
   int imageMode = 0;  // ImageDrawMode
   int32_t backColor = -1;  // laid over the image inside the figure
   int backAlpha = 0;
-  int kind = kShapeRoundedRectangle;
+  ShapeKind kind = kShapeRoundedRectangle;
   int32_t borderColor = 0;  // COLORREF; below 0 draws nothing at all
-  int style = kShapeSolid;
+  ShapeStyle style = kShapeSolid;
   int penWidth = 1;  // below 1 draws nothing at all
   int cornerRadius = 5;
   int32_t fillColor = -1;  // COLORREF, -1 no fill
@@ -78,7 +78,7 @@ class Shape : public UiControl {
   // Stores both and, unless asked not to (a caller that presents the form itself), redraws.
   void SetBorderColor(int32_t color, int alpha, bool redraw = true);
   // Shows at the next paint.
-  void SetKind(int kind) { state.kind = kind; }
+  void SetKind(int kind) { state.kind = static_cast<ShapeKind>(kind); }
   // Turns the gradient fill on; redraws when asked.
   void SetGradient(const ShapeGradient& gradient, bool redraw = true);
   // With bytes: stores them and redraws. Answers the image held.
@@ -103,9 +103,9 @@ class Shape : public UiControl {
  private:
   // What a destroy or Reset takes back to zero.
   struct State {
-    int kind = 0;
+    ShapeKind kind = kShapeRectangle;
     int32_t borderColor = 0;
-    int style = 0;
+    ShapeStyle style = kShapeNoOutline;
     int penWidth = 0;
     ByteSet image;
     int imageMode = 0;

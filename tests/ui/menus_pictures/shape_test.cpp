@@ -43,7 +43,7 @@ class ShapeTest : public test::MenusPicturesTest {
 // The outline of a 200 x 160 rectangle: where each style puts it, and where the shadow goes.
 TEST_F(ShapeTest, OutlinesFollowTheStyle) {
   struct Case {
-    int style;
+    ShapeStyle style;
     RECT outline;    // inclusive, the pixels the pen covers at least half
     bool shadowOut;  // something drawn outside the outline
   } cases[] = {
@@ -86,7 +86,7 @@ TEST_F(ShapeTest, OutlinesFollowTheStyle) {
 TEST_F(ShapeTest, AnEllipseHasASmoothRim) {
   struct Case {
     const char* name;
-    int kind;
+    ShapeKind kind;
     int32_t backColor, fillColor;  // with both, outlined too
   } cases[] = {
       {"ellipse, back colour", kShapeEllipse, RGB(255, 255, 255), -1},
