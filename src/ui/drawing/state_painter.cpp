@@ -38,14 +38,14 @@ bool StatePainter::SetColorMode(ArgbColor normal, ArgbColor hover, ArgbColor pre
                                 int dashStyle, int borderWidth, float cornerRadius, HWND window) {
   if (normal == 0) return false;
   colorMode_ = true;
-  configured_ = true;
+  setup_.configured = true;
   imageMode_ = false;
   boundWindow_ = window;
   // A colour of 0 cannot be given for the other states: it means "as normal".
   colors_ = PainterStateColors{normal, hover ? hover : normal, pressed ? pressed : normal,
                                disabled ? disabled : normal};
-  cornerRadius_ = static_cast<int>(cornerRadius);
-  borderWidth_ = borderWidth < 1 ? 1 : borderWidth;
+  setup_.cornerRadius = static_cast<int>(cornerRadius);
+  setup_.borderWidth = borderWidth < 1 ? 1 : borderWidth;
   dashStyle_ = dashStyle;
   return true;
 }
@@ -56,9 +56,9 @@ bool StatePainter::SetImageMode(const ByteSet& normal, const ByteSet& hover, con
   if (normal.empty()) return false;
   colorMode_ = false;
   imageMode_ = true;
-  configured_ = true;
-  cornerRadius_ = static_cast<int>(cornerRadius);
-  borderWidth_ = borderWidth < 1 ? 1 : borderWidth;
+  setup_.configured = true;
+  setup_.cornerRadius = static_cast<int>(cornerRadius);
+  setup_.borderWidth = borderWidth < 1 ? 1 : borderWidth;
   imageModeImages_ = {normal, hover.empty() ? normal : hover, pressed.empty() ? normal : pressed,
                       disabled.empty() ? normal : disabled};
   boundWindow_ = window;
@@ -71,18 +71,8 @@ bool StatePainter::SetNineGridMode(const ByteSet& normal, const std::optional<By
                                    std::optional<int> cornerRadius, std::optional<int> borderWidth, bool frame,
                                    const CentreRect& centre, const RectF& frameRect, HWND frameWindow,
                                    int componentIndex) {
-  configured_ = false;
+  Reset();
   colorMode_ = false;
-  for (PainterStateRecord& record : records_) {
-    record.pieces.clear();
-    record.imageBytes.clear();
-    record.decoded.Clear();
-    record.plainImage = false;
-  }
-  cornerRadius_ = 0;
-  borderWidth_ = 0;
-  targetX_ = targetY_ = targetWidth_ = targetHeight_ = 0;
-  imageSizes_ = {};
   for (PainterStateRecord& record : records_) {
     record.frame = frame;
     record.frameWindow = frameWindow;
@@ -92,10 +82,10 @@ bool StatePainter::SetNineGridMode(const ByteSet& normal, const std::optional<By
   }
   if (normal.empty()) return false;
 
-  cornerRadius_ = cornerRadius.value_or(10);
-  borderWidth_ = borderWidth.value_or(3);
+  setup_.cornerRadius = cornerRadius.value_or(10);
+  setup_.borderWidth = borderWidth.value_or(3);
   StoreImageSize(kPaintNormal, ReadNineGrid(normal, records_[kPaintNormal]));
-  if (imageSizes_[kPaintNormal].width == 0 || imageSizes_[kPaintNormal].height == 0) return false;
+  if (setup_.imageSizes[kPaintNormal].width == 0 || setup_.imageSizes[kPaintNormal].height == 0) return false;
 
   const std::optional<ByteSet>* others[] = {&hover, &pressed, &disabled};
   for (int state = kPaintHover; state <= kPaintDisabled; ++state) {
@@ -104,24 +94,24 @@ bool StatePainter::SetNineGridMode(const ByteSet& normal, const std::optional<By
       StoreImageSize(state, ReadNineGrid(*given, records_[state]));
     } else {
       records_[state] = records_[kPaintNormal];
-      imageSizes_[state] = imageSizes_[kPaintNormal];
+      setup_.imageSizes[state] = setup_.imageSizes[kPaintNormal];
     }
   }
-  configured_ = true;
+  setup_.configured = true;
   return true;
 }
 
-void StatePainter::StoreImageSize(int state, int32_t packedSize) { imageSizes_[state] = UnpackSize(packedSize); }
+void StatePainter::StoreImageSize(int state, int32_t packedSize) { setup_.imageSizes[state] = UnpackSize(packedSize); }
 
 PainterImageSize StatePainter::GetImageSize(int state) const {
-  return IsState(state) ? imageSizes_[state] : PainterImageSize{};
+  return IsState(state) ? setup_.imageSizes[state] : PainterImageSize{};
 }
 
 void StatePainter::SetTargetRect(int x, int y, int width, int height) {
-  targetX_ = x;
-  targetY_ = y;
-  targetWidth_ = width;
-  targetHeight_ = height;
+  setup_.targetX = x;
+  setup_.targetY = y;
+  setup_.targetWidth = width;
+  setup_.targetHeight = height;
 }
 
 int32_t StatePainter::ReadNineGrid(const ByteSet& imageBytes, PainterStateRecord& record) {
@@ -131,17 +121,8 @@ int32_t StatePainter::ReadNineGrid(const ByteSet& imageBytes, PainterStateRecord
 }
 
 void StatePainter::Reset() {
-  configured_ = false;
-  cornerRadius_ = 0;
-  borderWidth_ = 0;
-  for (PainterStateRecord& record : records_) {
-    record.imageBytes.clear();
-    record.decoded.Clear();
-    record.plainImage = false;
-    record.pieces.clear();
-  }
-  targetX_ = targetY_ = targetWidth_ = targetHeight_ = 0;
-  imageSizes_ = {};
+  setup_ = {};
+  for (PainterStateRecord& record : records_) static_cast<PainterStateImage&>(record) = {};
 }
 
 void StatePainter::SetMarginsAndFrameRect(const CentreRect& centre, const RectF& frameRect) {
@@ -169,8 +150,8 @@ std::string StatePainter::Text(const std::optional<std::string>& text) {
 void StatePainter::Update(int borderWidth, int cornerRadius, const ByteSet& normal, const ByteSet& hover,
                           const ByteSet& pressed, const ByteSet& disabled, std::optional<bool> frame,
                           HWND frameWindow, int componentIndex, const CentreRect& centre, const RectF& frameRect) {
-  if (borderWidth != 0) borderWidth_ = borderWidth;
-  if (cornerRadius != 0) cornerRadius_ = cornerRadius;
+  if (borderWidth != 0) setup_.borderWidth = borderWidth;
+  if (cornerRadius != 0) setup_.cornerRadius = cornerRadius;
   const ByteSet* images[] = {&normal, &hover, &pressed, &disabled};
   for (int state = kPaintNormal; state <= kPaintDisabled; ++state)
     if (!images[state]->empty()) StoreImageSize(state, ReadNineGrid(*images[state], records_[state]));
@@ -188,8 +169,8 @@ void StatePainter::Update(int borderWidth, int cornerRadius, const ByteSet& norm
 NineGridSettings StatePainter::GetSettings() const {
   const PainterStateRecord& normal = records_[kPaintNormal];
   NineGridSettings settings;
-  settings.borderWidth = borderWidth_;
-  settings.cornerRadius = cornerRadius_;
+  settings.borderWidth = setup_.borderWidth;
+  settings.cornerRadius = setup_.cornerRadius;
   settings.normalImage = normal.imageBytes;
   settings.hoverImage = records_[kPaintHover].imageBytes;
   settings.pressedImage = records_[kPaintPressed].imageBytes;
@@ -203,10 +184,10 @@ NineGridSettings StatePainter::GetSettings() const {
 }
 
 int StatePainter::SetBorder(std::optional<int> borderWidth, std::optional<int> cornerRadius) {
-  configured_ = true;
-  if (borderWidth) borderWidth_ = *borderWidth;
-  if (cornerRadius) cornerRadius_ = *cornerRadius;
-  return cornerRadius_;
+  setup_.configured = true;
+  if (borderWidth) setup_.borderWidth = *borderWidth;
+  if (cornerRadius) setup_.cornerRadius = *cornerRadius;
+  return setup_.cornerRadius;
 }
 
 const PainterStateRecord& StatePainter::Record(int state) const {
@@ -236,10 +217,10 @@ void StatePainter::PaintImageMode(GdipCanvas& canvas, int state) {
   if (!image) return;
   // Image mode fills the target's size from the canvas origin.
   if (imageMargins_.right > 0 || imageMargins_.bottom > 0)
-    DrawImageNineSlice(canvas, image, 0, 0, targetWidth_, targetHeight_, imageMargins_);
+    DrawImageNineSlice(canvas, image, 0, 0, setup_.targetWidth, setup_.targetHeight, imageMargins_);
   else
-    canvas.DrawImageSized(image, 0.0f, 0.0f, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_),
-                          UnitPixel);
+    canvas.DrawImageSized(image, 0.0f, 0.0f, static_cast<float>(setup_.targetWidth),
+                          static_cast<float>(setup_.targetHeight), UnitPixel);
 }
 
 void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
@@ -248,12 +229,13 @@ void StatePainter::PaintOutline(GdipCanvas& canvas, int state) {
   if (GdipCreatePath(FillModeAlternate, &madePath) != Ok) return;
   const OwnedGdipPath path(madePath);
   // One pixel in from the right and bottom, so that a thin outline stays inside the target.
-  AddRoundedRectPathI(path.get(), static_cast<float>(targetX_), static_cast<float>(targetY_),
-                      static_cast<float>(targetWidth_ - 1.0), static_cast<float>(targetHeight_ - 1.0), cornerRadius_);
+  AddRoundedRectPathI(path.get(), static_cast<float>(setup_.targetX), static_cast<float>(setup_.targetY),
+                      static_cast<float>(setup_.targetWidth - 1.0), static_cast<float>(setup_.targetHeight - 1.0),
+                      setup_.cornerRadius);
   const ArgbColor colours[] = {colors_.normal, colors_.hover, colors_.pressed, colors_.disabled};
   const ArgbColor colour = colours[IsState(state) ? state : kPaintNormal];
   GpPen* madePen = nullptr;
-  if (GdipCreatePen1(colour, static_cast<float>(borderWidth_), UnitPixel, &madePen) != Ok) return;
+  if (GdipCreatePen1(colour, static_cast<float>(setup_.borderWidth), UnitPixel, &madePen) != Ok) return;
   const OwnedGdipPen pen(madePen);
   GdipSetPenDashStyle(pen.get(), static_cast<GpDashStyle>(dashStyle_));
   canvas.DrawPath(pen.get(), path.get());
@@ -286,16 +268,17 @@ void StatePainter::PaintFrame(GdipCanvas& canvas, PainterStateRecord& record, Gp
                                static_cast<float>(size.bottom - size.top));
   }
   NineGridRects pieces;  // made from the border width
-  DrawNineGridTiled(canvas, image, pieces, borderWidth_, record.frameRect.Width, record.frameRect.Height);
+  DrawNineGridTiled(canvas, image, pieces, setup_.borderWidth, record.frameRect.Width, record.frameRect.Height);
 }
 
 void StatePainter::PaintPlain(GdipCanvas& canvas, const PainterStateRecord& record, GpImage* image) {
   UINT imageWidth = 0, imageHeight = 0;
   GdipGetImageWidth(image, &imageWidth);
   GdipGetImageHeight(image, &imageHeight);
-  const float width = static_cast<float>(targetWidth_ != 0 ? targetWidth_ : static_cast<int>(imageWidth));
-  const float height = static_cast<float>(targetHeight_ != 0 ? targetHeight_ : static_cast<int>(imageHeight));
-  const float x = static_cast<float>(targetX_), y = static_cast<float>(targetY_);
+  const float width = static_cast<float>(setup_.targetWidth != 0 ? setup_.targetWidth : static_cast<int>(imageWidth));
+  const float height =
+      static_cast<float>(setup_.targetHeight != 0 ? setup_.targetHeight : static_cast<int>(imageHeight));
+  const float x = static_cast<float>(setup_.targetX), y = static_cast<float>(setup_.targetY);
   if (record.centre.x != 0 || record.centre.y != 0)
     DrawImageNineSliceSmooth(canvas.GetGraphics(), image, x, y, width, height, record.centre);
   else
@@ -305,7 +288,7 @@ void StatePainter::PaintPlain(GdipCanvas& canvas, const PainterStateRecord& reco
 void StatePainter::PaintPieces(GdipCanvas& canvas, const PainterStateRecord& record, GpImage* image) {
   if (record.pieces.size() < kNineGridPieces) return;
   const NineGridRects& p = record.pieces;
-  const double x = targetX_, y = targetY_, w = targetWidth_, h = targetHeight_;
+  const double x = setup_.targetX, y = setup_.targetY, w = setup_.targetWidth, h = setup_.targetHeight;
   auto corner = [&](const RectF& source, double dx, double dy) {
     if (!HasSize(source)) return;
     canvas.DrawImageRectToRect(image, static_cast<float>(dx), static_cast<float>(dy), source.Width,

@@ -18,16 +18,20 @@
 class GdipCanvas;
 
 // One paint state's skin in nine-grid mode.
-struct PainterStateRecord {
-  NineGridRects pieces = NineGridRects(kNineGridPieces, Gdiplus::RectF(0, 0, 0, 0));
+// A state's image and what was read from it; a reset or a new set-up clears it.
+struct PainterStateImage {
+  NineGridRects pieces;      // the nine source rectangles; empty until an image is read
   ByteSet imageBytes;        // the encoded image; nothing is painted without one
   bool plainImage = false;   // no guides: drawn whole, or by its centre band
+  DecodedImage decoded;      // of imageBytes, decoded again only when they change
+};
+
+struct PainterStateRecord : PainterStateImage {
   bool frame = false;        // drawn as a frame of the painter's border width
   CentreRect centre;         // middle band of a plain image
   Gdiplus::RectF frameRect{0, 0, 0, 0};  // only the width and height count: the frame's size
   HWND frameWindow = nullptr;            // borrowed; its (or its component's) size is the frame's
   int componentIndex = 0;                // 0: the frame window itself
-  DecodedImage decoded;                  // of imageBytes, decoded again only when they change
 };
 
 // The outline colours of colour mode, by paint state.
@@ -97,11 +101,13 @@ class StatePainter {
   PainterImageSize GetPressedImageSize() const { return GetImageSize(kPaintPressed); }
   PainterImageSize GetDisabledImageSize() const { return GetImageSize(kPaintDisabled); }
 
-  bool IsConfigured() const { return configured_; }
-  int GetBorderWidth() const { return borderWidth_; }
-  int GetCornerRadius() const { return cornerRadius_; }
+  bool IsConfigured() const { return setup_.configured; }
+  int GetBorderWidth() const { return setup_.borderWidth; }
+  int GetCornerRadius() const { return setup_.cornerRadius; }
   void SetTargetRect(int x, int y, int width, int height);
-  Gdiplus::Rect GetTargetRect() const { return Gdiplus::Rect(targetX_, targetY_, targetWidth_, targetHeight_); }
+  Gdiplus::Rect GetTargetRect() const {
+    return Gdiplus::Rect(setup_.targetX, setup_.targetY, setup_.targetWidth, setup_.targetHeight);
+  }
 
   // Paints the record for the state: the image-mode image, then the colour outline or else
   // the record itself. A frame record bound to a window takes that window's current size.
@@ -164,15 +170,19 @@ class StatePainter {
   // Stores the size ReadNineGrid answered for a state.
   void StoreImageSize(int state, int32_t packedSize);
 
-  bool configured_ = false;
-  int cornerRadius_ = 0;
-  int borderWidth_ = 0;
+  // The nine-grid set-up; a reset or a new set-up clears it.
+  struct Setup {
+    bool configured = false;
+    int cornerRadius = 0;
+    int borderWidth = 0;
+    int targetX = 0;
+    int targetY = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    std::array<PainterImageSize, 4> imageSizes{};
+  };
+  Setup setup_;
   std::array<PainterStateRecord, 4> records_;
-  int targetX_ = 0;
-  int targetY_ = 0;
-  int targetWidth_ = 0;
-  int targetHeight_ = 0;
-  std::array<PainterImageSize, 4> imageSizes_{};
   std::string text_;
   bool colorMode_ = false;
   // Colour mode keeps its colours and dash style apart from the records, so that setting
