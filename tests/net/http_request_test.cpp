@@ -38,14 +38,14 @@ TEST(HttpRequest, ADefaultCallSendsAGetWithTheFiveStandardHeadersAndNoCookies) {
 TEST(HttpRequest, MethodsBodiesAndTheCallersOwnHeaders) {
   LocalHttpServer server(Echo);
   HttpRequestOptions options;
-  options.method = 1;
+  options.method = kHttpPost;
   options.bodyText = "a=1&b=中";
   options.headers = "user-agent: X\r\nx-trace-id: 7\r\nConnection: keep-alive";
   HttpRequest(server.Url("/post?q=1"), options);
   options = {};
-  options.method = 9;
+  options.method = static_cast<HttpMethod>(9);  // no method: GET
   HttpRequest(server.Url("/nine"), options);
-  options.method = 3;
+  options.method = kHttpPut;
   options.bodyBytes = {0, 1, 2, 0xFF};
   options.bodyText = "ignored";
   HttpRequest(server.Url("/put"), options);
