@@ -109,15 +109,20 @@ int CountIn(const test::PixelBuffer& pixels, const RECT& area, const std::functi
   return count;
 }
 
-// Waits until the screen in the area holds still for two reads in a row.
+// Waits until the screen in the area has held still for a span of the real clock. Two equal
+// reads in a row are not enough: on a loaded machine an animation can miss a frame between
+// them and go on after. The program's animations step every 10 to 30 ms.
+constexpr ULONGLONG kSteadySpanMs = 300;
+
 bool WaitForSteadyPicture(const RECT& area, DWORD timeoutMs = 10000) {
   test::PixelBuffer last;
+  ULONGLONG lastChange = GetTickCount64();
   return test::PumpUntil(
       [&] {
         test::PixelBuffer now = test::ReadScreenPixels(area);
-        const bool steady = !last.empty() && DifferingPixels(now, last) == 0;
+        if (last.empty() || DifferingPixels(now, last) != 0) lastChange = GetTickCount64();
         last = std::move(now);
-        return steady;
+        return GetTickCount64() - lastChange >= kSteadySpanMs;
       },
       timeoutMs);
 }
