@@ -51,7 +51,7 @@ bool StartReplacement(const std::wstring& executable) {
                        SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
     return false;
   std::wstring commandLine = L"\"" + executable + L"\" " + kUpdatedFromSwitch +
-                             std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
+                             ToWide(std::to_string(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self))));
   std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
   mutableLine.push_back(L'\0');
   STARTUPINFOW startup{};

@@ -7,10 +7,11 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/product_settings.h"
+#include "app/shell/text.h"
+#include "app/shell/threads.h"
 #include "net/address_policy.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
@@ -66,15 +67,15 @@ class Watchdog {
   Watchdog(DownloadControl& control, uint32_t stallMs)
       : control_(control), stallMs_(stallMs), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     lastByte_ = GetTickCount64();
-    if (wake_) thread_ = std::thread([this] { Watch(); });
+    if (wake_) thread_ = StartWorker([this] { Watch(); }, "download watchdog");
   }
   ~Watchdog() {
     stopping_ = true;
     if (wake_) SetEvent(wake_);
-    if (thread_.joinable()) thread_.join();
+    KillThread(thread_);
     if (wake_) CloseHandle(wake_);
   }
-  bool Running() const { return thread_.joinable(); }
+  bool Running() const { return thread_ != nullptr; }
   void ByteArrived() { lastByte_ = GetTickCount64(); }
   void LimitWholeTransfer(uint64_t ms) {
     deadline_ = GetTickCount64() + std::min<uint64_t>(ms, UINT64_MAX / 4);
@@ -101,7 +102,7 @@ class Watchdog {
   HANDLE wake_;
   std::atomic<uint64_t> lastByte_{0}, deadline_{UINT64_MAX / 4};
   std::atomic<bool> expired_{false}, stopping_{false};
-  std::thread thread_;
+  HANDLE thread_ = nullptr;
 };
 
 uint64_t TransferMs(const DownloadLimits& limits, uint64_t bytes) {
@@ -113,7 +114,7 @@ int Download(std::string address, const std::string& path, const DownloadProgres
              const DownloadCancelled& cancelled, const DownloadLimits& limits, DownloadControl& control) {
   DWORD state = 0;
   InternetGetConnectedState(&state, 0);
-  const std::wstring agent = L"Agent" + std::to_wstring(GetTickCount64());
+  const std::wstring agent = L"Agent" + ToWide(std::to_string(GetTickCount64()));
   HINTERNET internet = InternetOpenW(agent.c_str(),
                                      (state & INTERNET_CONNECTION_PROXY) ? INTERNET_OPEN_TYPE_PRECONFIG
                                                                          : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY,

@@ -86,19 +86,29 @@ void KillThread(HANDLE thread) {
 
 namespace {
 
+struct Work {
+  std::function<void()> body;
+  const char* routineName;
+};
+
 DWORD WINAPI RunWork(void* parameter) noexcept {
-  std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(parameter));
-  RunGuarded("RunWorkerAndWait worker", *work);
+  std::unique_ptr<Work> work(static_cast<Work*>(parameter));
+  RunGuarded(work->routineName, work->body);
   return 0;
 }
 
 }  // namespace
 
-bool RunWorkerAndWait(std::function<void()> work) {
-  auto owned = std::make_unique<std::function<void()>>(std::move(work));
+HANDLE StartWorker(std::function<void()> work, const char* routineName) {
+  auto owned = std::make_unique<Work>(Work{std::move(work), routineName});
   HANDLE thread = StartThread(RunWork, owned.get());
+  if (thread) owned.release();  // the worker owns it now
+  return thread;
+}
+
+bool RunWorkerAndWait(std::function<void()> work) {
+  HANDLE thread = StartWorker(std::move(work), "RunWorkerAndWait worker");
   if (!thread) return false;
-  owned.release();  // the worker owns it now
   WaitWithMessages(thread);
   KillThread(thread);
   return true;

@@ -36,6 +36,12 @@ void TimerDelay(int64_t milliseconds, int mode);
 // or below means no limit.
 bool WaitForHandle(HANDLE handle, int timeoutMs = 0);
 
+// Starts work on a worker thread; an exception that escapes it is reported under routineName.
+// The caller owns the handle: KillThread joins the worker, CloseHandle lets it run on alone.
+// Null when no thread could be started (the work did not run). The program's few workers need
+// no more than this, and it keeps a thread library's worth of code out of the product.
+HANDLE StartWorker(std::function<void()> work, const char* routineName);
+
 // Joins an ended worker and closes its handle. Never terminates a running thread: it waits
 // for it to end.
 void KillThread(HANDLE thread);

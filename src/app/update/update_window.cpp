@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "app/settings/window_shadow.h"
 #include "app/shell/builtin_resources.h"
+#include "app/shell/exception_boundary.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/threads.h"
 #include "resource_ids.h"
@@ -44,25 +43,25 @@ struct UpdateRun {
 bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions, UpdateOutcome& outcome) {
   auto run = std::make_shared<UpdateRun>();
   if (!run->wake) return false;
-  std::thread worker;
-  try {
-    worker = std::thread([run, url = info.downloadUrl, version = info.latestVersion, work = actions.run] {
-      const DownloadProgress progress = [&run](uint32_t total, uint32_t received, uint32_t) {
-        run->total = total;
-        run->received = received;
-        run->progressed = true;
+  HANDLE worker =
+      StartWorker([run, url = info.downloadUrl, version = info.latestVersion, work = actions.run] {
+        const DownloadProgress progress = [&run](uint32_t total, uint32_t received, uint32_t) {
+          run->total = total;
+          run->received = received;
+          run->progressed = true;
+          SetEvent(run->wake);
+        };
+        const DownloadCancelled cancelled = [&run] { return run->cancelled.load(); };
+        // A failure inside still ends the run (as a failed download), so the window never waits on it.
+        RunGuarded("update worker", [&] {
+          run->outcome = work ? work(url, progress, cancelled, run->control)
+                              : RunForThisProgram(url, version, progress, cancelled, run->control);
+        });
+        run->done = true;
         SetEvent(run->wake);
-      };
-      const DownloadCancelled cancelled = [&run] { return run->cancelled.load(); };
-      run->outcome = work ? work(url, progress, cancelled, run->control)
-                          : RunForThisProgram(url, version, progress, cancelled, run->control);
-      run->done = true;
-      SetEvent(run->wake);
-    });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  worker.detach();
+      }, "update worker");
+  if (!worker) return false;
+  CloseHandle(worker);  // it ends by itself; the run it shares stays alive with it
   UpdateWindowState& state = *UpdateWindowObject;
   state.wake = run->wake;
   while (!run->done && !state.cancelled) {
