@@ -90,9 +90,11 @@ void ApplyOpacity(int opacity) {
   MainWindowParts& mainParts = *MainWindow;
   // The dots take the theme's border alpha too, but ApplyTheme gives them the font colour
   // at 255 right after: they keep their look.
+  // A shape drawn without an outline looks the same at any border alpha: only the others
+  // are painted again on each step of the opacity slider.
   for (Shape* shape : {&mainParts.timePanel, &mainParts.fieldPanel, &mainParts.controlBar}) {
     shape->SetBorderColor(static_cast<int32_t>(ThemeColor), opacity, false);
-    shape->Render();
+    if (shape->Style() != kShapeNoOutline) shape->Render();
   }
   const bool transparent = mainParts.form.Width() > kMainWindowWidth && CurrentSettings().transparentWhenMaximised;
   BackgroundChange ground;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/shell/owned_handle.h"
@@ -186,6 +187,13 @@ FormAnswer FormPainting::OnShowWindowMessage(const FormMessage& m) {
   return std::nullopt;
 }
 
+void FormPainting::ReleaseComponentSurfaces(HWND window) {
+  RegistryEntry* entry = RegistryEntryOf(window);
+  if (!entry) return;
+  for (int index = 1; index <= entry->ComponentCount(); ++index)
+    if (ComponentRecord* record = entry->Component(index)) record->surface.Reset();
+}
+
 void FormPainting::OnShowWindow(HWND window, bool show, LPARAM) {
   if (!show) {
     ForEachChildWindow(window, [](HWND child) {
@@ -194,6 +202,16 @@ void FormPainting::OnShowWindow(HWND window, bool show, LPARAM) {
     // A hidden form keeps no background: the next show rebuilds it at the size it has then.
     SetNumberProperty(window, kBackgroundCacheProperty, 0);
     DeleteDcIfAny(state_.backgroundCache);
+    // Nor, on its own, its composite or its controls' surfaces: the show paints the controls
+    // and composes the window whole. An embedded form keeps them, as its host copies its
+    // composite when the form shows again.
+    if (!form_.IsEmbedded()) {
+      SetNumberProperty(window, kCompositeProperty, 0);
+      DeleteDcIfAny(state_.composite);
+      state_.pendingPresent.clear();
+      ReleaseComponentSurfaces(window);
+      state_.surfacesReleased = true;
+    }
     return;
   }
   const bool embedded = form_.IsEmbedded();
@@ -207,7 +225,7 @@ void FormPainting::OnShowWindow(HWND window, bool show, LPARAM) {
     EndFirstShow(form_.WindowHandle());
     Redraw(false, true);
   } else {
-    Redraw(false, false);
+    Redraw(false, std::exchange(state_.surfacesReleased, false));
   }
   state_.paintPending = true;
   if (IsPresentedLayered(window)) PostMessageW(window, WM_PAINT, 0, 0);

@@ -30,6 +30,7 @@ class FormPainting {
     bool layered = false;  // presented with per-pixel alpha
     bool firstShowPending = false;
     bool restoringFromMinimize = false;  // the window comes back from the taskbar
+    bool surfacesReleased = false;       // hidden: the controls paint again at the show
     std::vector<RECT> pendingPresent;    // changed since the last present, window coordinates
   };
   // Kept when the window goes.
@@ -131,6 +132,8 @@ class FormPainting {
   // A paint: with a pending change, rebuilt (or from the cache only) and presented; else the
   // stored picture is put back.
   void Paint(HWND window, HDC paintDc, bool fromCache);
+  // Every control of the window lets its surface go.
+  static void ReleaseComponentSurfaces(HWND window);
   friend struct FormTestAccess;
 
   SkinForm& form_;

@@ -12,6 +12,8 @@
 #include "app/shell/program_constants.h"
 #include "app/shell/settings_file.h"
 #include "settings_window_fixture.h"
+#include "support/test_windows.h"
+#include "ui/core/component_registry.h"
 
 namespace {
 
@@ -47,6 +49,31 @@ TEST_F(SettingsWindowTest, WithoutASettingsFileTheControlsHoldTheDefaults) {
   EXPECT_EQ(current.opacity, 200);
   EXPECT_EQ(current.ringtonePath, s().ringtonePath);
   EXPECT_TRUE(current.remindOnEnd);
+}
+
+// Hidden after a show, the window keeps no picture of its own or of its controls; the next
+// show paints them again as they were.
+TEST_F(SettingsWindowTest, HiddenItKeepsNoPicturesAndItsNextShowLooksTheSame) {
+  Build();
+  const auto presented = [&] { return s().form.Painting().Composite() && !s().form.Painting().IsPaintPending(); };
+  s().form.Visible(1);
+  ASSERT_TRUE(test::PumpUntil(presented, 5000));
+  const test::PixelBuffer shown = SettingsBackBuffer();
+  ASSERT_FALSE(shown.empty());
+
+  s().form.Visible(0);
+  EXPECT_FALSE(s().form.Painting().Composite());
+  EXPECT_FALSE(s().form.Painting().BackgroundCache());
+  RegistryEntry* entry = RegistryEntryOf(settingsWindow());
+  ASSERT_NE(entry, nullptr);
+  for (int index = 1; index <= entry->ComponentCount(); ++index)
+    if (const ComponentRecord* record = entry->Component(index)) EXPECT_FALSE(record->surface) << "component " << index;
+
+  s().form.Visible(1);
+  ASSERT_TRUE(test::PumpUntil(presented, 5000));
+  const test::PixelBuffer again = SettingsBackBuffer();
+  EXPECT_EQ(again.width, shown.width);
+  EXPECT_TRUE(again.pixels == shown.pixels) << "the show paints every control as it was";
 }
 
 TEST_F(SettingsWindowTest, ControlsSitWhereTheLayoutPutsThem) {

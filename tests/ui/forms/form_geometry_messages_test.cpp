@@ -173,7 +173,7 @@ TEST_F(FormGeometryTest, DraggedAboveTheTopTheFormKeepsItsHeight) {
   }
 }
 
-TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackground) {
+TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackgroundAndComposite) {
   HWND window = CreateForm(false, true);
   ASSERT_NE(window, nullptr);
 
@@ -192,13 +192,26 @@ TEST_F(FormGeometryTest, ShowingAndHidingRebuildAndFreeTheBackground) {
   EXPECT_EQ(ReadOwnProperty(window, kBackgroundCacheProperty), 0);
   EXPECT_FALSE(form.GetBackgroundCacheDC());
   EXPECT_EQ(form.skinPaints, paints) << "hiding rebuilds nothing";
+  EXPECT_EQ(ReadOwnProperty(window, kCompositeProperty), 0);
+  EXPECT_FALSE(form.Painting().Composite()) << "a hidden form keeps no picture of its size";
 
   presenter.Clear();
+  // A change while hidden makes no picture: the show composes the window whole.
+  form.Painting().MarkPresentPending(RECT{0, 0, 20, 20});
+  PresentPendingNow();
+  EXPECT_FALSE(form.Painting().Composite());
+  EXPECT_TRUE(presenter.Presents().empty());
+
   ShowWindow(window, SW_SHOWNA);
   EXPECT_EQ(form.skinPaints, paints + 1) << "rebuilt for a later show";
   EXPECT_TRUE(presenter.Presents().empty()) << "not yet presented";
   test::PumpMessagesFor(20);
   EXPECT_EQ(presenter.Count(test::RecordingPresenter::Kind::kLayered), 1u);
+  ASSERT_TRUE(form.Painting().Composite());
+  EXPECT_EQ(ReadOwnProperty(window, kCompositeProperty), reinterpret_cast<intptr_t>(form.Painting().Composite().Dc()));
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  EXPECT_EQ(form.Painting().Composite().Width(), bounds.right - bounds.left);
 }
 
 // A top-level form hidden since it was made draws, composes and presents nothing, whatever
