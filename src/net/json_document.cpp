@@ -215,13 +215,15 @@ bool JsonDocument::SetMember(std::string_view path, std::string_view value, bool
   JsonStore& store = *store_;
   Changing changing(store);
   if (!raw) return AssignAt(store, path, TextValue(store, value));
-  const std::optional<JsonRef> parsed = ParseProgramJson(store, value.empty() ? std::string_view("{}") : value);
+  // Parsed aside, so that only what the merge takes comes into the document.
+  JsonScratchStore aside;
+  const std::optional<JsonRef> parsed = ParseProgramJson(*aside, value.empty() ? std::string_view("{}") : value);
   if (!parsed) return false;
   if (const JsonRef existing = Find(store, path); Exists(store, existing)) {
-    store.Extend(existing, *parsed);
+    store.Extend(existing, *aside, *parsed);
     return true;
   }
-  return AssignAt(store, path, *parsed);
+  return AssignAt(store, path, store.CopyFrom(*aside, *parsed));
 }
 
 bool JsonDocument::SetRaw(std::string_view path, std::string_view json) {

@@ -1,6 +1,7 @@
 #include "net/json_value.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -154,46 +155,64 @@ void JsonStore::EraseItem(JsonRef array, std::size_t index) {
   --node.run.size;
 }
 
-void JsonStore::Extend(JsonRef target, JsonRef source) {
-  const JsonKind into = Kind(target), from = Kind(source);
+void JsonStore::Extend(JsonRef target, const JsonStore& from, JsonRef source) {
+  const JsonKind into = Kind(target), kind = from.Kind(source);
+  const std::size_t count = from.Size(source);
   if (into == JsonKind::Array) {
-    if (from != JsonKind::Array) return;
-    const std::size_t count = Size(source);
+    if (kind != JsonKind::Array) return;
     Reserve(items_, target, count);
-    JsonNode& node = nodes_[target];
-    std::copy_n(items_.begin() + nodes_[source].first, count, items_.begin() + node.first + node.run.size);
-    node.run.size += static_cast<uint32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const JsonRef item = CopyFrom(from, from.Item(source, i));
+      JsonNode& node = nodes_[target];
+      items_[node.first + node.run.size++] = item;
+    }
     return;
   }
-  if (into != JsonKind::Object || (from != JsonKind::Object && from != JsonKind::Array)) return;
-  const std::size_t count = Size(source);
+  if (into != JsonKind::Object || (kind != JsonKind::Object && kind != JsonKind::Array)) return;
   // With room for every member made first, the target's run stays where it is while the
   // merge below moves others; looked up by name, a large merge stays linear.
   Reserve(members_, target, count);
   const std::size_t first = nodes_[target].first;
-  JsonMemberIndex places(*this, first, nodes_[target].run.size);
+  // Names are unique within an object, so a member found at the place the source has it is
+  // the one; only a merge of another order needs the index.
+  std::optional<JsonMemberIndex> places;
+  auto find = [&](std::size_t hint, std::wstring_view name) {
+    const std::size_t size = nodes_[target].run.size;
+    if (hint < size && MemberName(target, hint) == name) return hint;
+    if (!places) places.emplace(*this, first, size);
+    return places->Find(name);
+  };
+  std::wstring indexName;
   for (std::size_t i = 0; i < count; ++i) {
-    JsonMemberSlot member;
-    if (from == JsonKind::Object) {
-      member = members_[nodes_[source].first + i];
+    std::wstring_view name;
+    JsonRef value = 0;
+    if (kind == JsonKind::Object) {
+      name = from.MemberName(source, i);
+      value = from.MemberValue(source, i);
     } else {
-      const std::wstring name = std::to_wstring(i);
-      member = {AddUnits(name), static_cast<uint32_t>(name.size()), Item(source, i)};
+      indexName = std::to_wstring(i);
+      name = indexName;
+      value = from.Item(source, i);
     }
-    const std::wstring_view name =
-        member.nameSize == 0 ? std::wstring_view() : std::wstring_view(units_.data() + member.nameFirst, member.nameSize);
-    const std::size_t found = places.Find(name);
+    const std::size_t found = find(i, name);
     if (found == JsonMemberIndex::kNone) {
+      const uint32_t nameFirst = AddUnits(name);
+      const JsonRef copy = CopyFrom(from, value);
       const std::size_t place = nodes_[target].run.size++;
-      members_[first + place] = member;
-      places.Add(place);
+      members_[first + place] = {nameFirst, static_cast<uint32_t>(name.size()), copy};
+      if (places) places->Add(place);
       continue;
     }
     const JsonRef existing = members_[first + found].value;
-    if (Kind(existing) == JsonKind::Object || Kind(existing) == JsonKind::Array) {
-      Extend(existing, member.value);
+    const JsonKind was = Kind(existing), becomes = from.Kind(value);
+    if (was == JsonKind::Object || was == JsonKind::Array) {
+      Extend(existing, from, value);
+    } else if (becomes == JsonKind::Null || becomes == JsonKind::Boolean || becomes == JsonKind::Number) {
+      // A node belongs to one place only, so a value that needs no room is replaced where it is.
+      nodes_[existing] = from.nodes_[value];
     } else {
-      members_[first + found].value = member.value;
+      const JsonRef copy = CopyFrom(from, value);
+      members_[first + found].value = copy;
     }
   }
 }
@@ -229,6 +248,20 @@ JsonRef JsonStore::CopyFrom(const JsonStore& other, JsonRef ref) {
   return AddNull();
 }
 
+void JsonStore::Empty() {
+  nodes_.assign(1, JsonNode{});
+  units_.clear();
+  members_.clear();
+  items_.clear();
+  root = 0;
+  collectedBytes_ = 0;
+}
+
+std::size_t JsonStore::RoomBytes() const {
+  return nodes_.capacity() * sizeof(JsonNode) + units_.capacity() * sizeof(wchar_t) +
+         members_.capacity() * sizeof(JsonMemberSlot) + items_.capacity() * sizeof(JsonRef);
+}
+
 std::size_t JsonStore::HeldBytes() const {
   return nodes_.size() * sizeof(JsonNode) + units_.size() * sizeof(wchar_t) +
          members_.size() * sizeof(JsonMemberSlot) + items_.size() * sizeof(JsonRef);
@@ -252,16 +285,12 @@ constexpr std::size_t kSearchedInOrder = 8;
 }  // namespace
 
 JsonMemberIndex::JsonMemberIndex(const JsonStore& store, std::size_t first, std::size_t size)
-    : JsonMemberIndex(store, store.members_, first, size) {}
-
-JsonMemberIndex::JsonMemberIndex(const JsonStore& store, const std::vector<JsonMemberSlot>& slots, std::size_t first,
-                                 std::size_t size)
-    : store_(store), members_(slots), first_(first), covered_(size) {
+    : store_(store), first_(first), covered_(size) {
   if (covered_ > kSearchedInOrder) IndexCovered();
 }
 
 std::wstring_view JsonMemberIndex::Name(std::size_t place) const {
-  const JsonMemberSlot& member = members_[first_ + place];
+  const JsonMemberSlot& member = store_.members_[first_ + place];
   return member.nameSize == 0 ? std::wstring_view()
                               : std::wstring_view(store_.units_.data() + member.nameFirst, member.nameSize);
 }
@@ -326,12 +355,81 @@ void JsonMemberIndex::IndexCovered() {
   }
 }
 
+namespace {
+
+// What is kept for the next time is given up past this size.
+constexpr std::size_t kKeptBytes = 16 << 20;
+
+// One thing kept for the next user: taken by one at a time, a fresh one for any other.
+template <typename Kept>
+class Keeper {
+ public:
+  Kept* Take() { return busy_.test_and_set(std::memory_order_acquire) ? nullptr : &kept_; }
+  void Give(Kept* kept) {
+    if (kept != &kept_) return;
+    if (kept_.RoomBytes() > kKeptBytes) kept_ = Kept();
+    busy_.clear(std::memory_order_release);
+  }
+
+ private:
+  Kept kept_;
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+};
+
+// A name of a large object being parsed: its place on the stack of open members and the
+// object's number, so that one table serves every object of a parse.
+struct OpenName {
+  uint32_t place = 0;  // + 1; 0 is empty
+  uint32_t object = 0;
+};
+
+// What a parse works with besides its store.
+struct ParseScratch {
+  std::vector<JsonMemberSlot> openMembers;
+  std::vector<JsonRef> openItems;
+  std::vector<OpenName> names;
+
+  std::size_t RoomBytes() const {
+    return openMembers.capacity() * sizeof(JsonMemberSlot) + openItems.capacity() * sizeof(JsonRef) +
+           names.capacity() * sizeof(OpenName);
+  }
+};
+
+Keeper<ParseScratch>& KeptParseScratch() {
+  static Keeper<ParseScratch> keeper;
+  return keeper;
+}
+
+Keeper<JsonStore>& KeptStore() {
+  static Keeper<JsonStore> keeper;
+  return keeper;
+}
+
+}  // namespace
+
+JsonScratchStore::JsonScratchStore() : store_(KeptStore().Take()) {
+  if (!store_) store_ = &own_;
+}
+
+JsonScratchStore::~JsonScratchStore() {
+  store_->Empty();
+  KeptStore().Give(store_);
+}
+
 // Parses into the store: the members and items of the objects and arrays still open wait on
 // stacks of their own and go into the store as one run when their object or array closes.
 template <typename Char>
 class JsonParser {
  public:
-  JsonParser(JsonStore& store, std::basic_string_view<Char> text) : store_(store), text_(text) {}
+  JsonParser(JsonStore& store, std::basic_string_view<Char> text)
+      : store_(store), text_(text), scratch_(KeptParseScratch().Take()) {
+    if (!scratch_) scratch_ = &own_;
+    scratch_->openMembers.clear();
+    scratch_->openItems.clear();
+  }
+  ~JsonParser() { KeptParseScratch().Give(scratch_); }
+  JsonParser(const JsonParser&) = delete;
+  JsonParser& operator=(const JsonParser&) = delete;
 
   std::optional<JsonRef> ParseDocument() {
     const std::size_t nodes = store_.nodes_.size(), units = store_.units_.size(), members = store_.members_.size(),
@@ -365,8 +463,49 @@ class JsonParser {
     ReserveMore(store_.units_, text_.size());
     ReserveMore(store_.members_, colons);
     ReserveMore(store_.items_, commas + openings);
-    openMembers_.reserve(colons);
-    openItems_.reserve(commas + openings);
+    scratch_->openMembers.reserve(colons);
+    scratch_->openItems.reserve(commas + openings);
+    std::size_t names = 0;
+    if (colons > kSearchedInOrder) {
+      names = 4 * kSearchedInOrder;
+      while (names < 2 * colons + 2) names *= 2;
+    }
+    scratch_->names.assign(names, ::OpenName{});
+  }
+
+  static uint32_t NameHash(std::wstring_view name, uint32_t object) {
+    uint32_t hash = 2166136261u ^ (object * 2654435769u);  // FNV-1a over the code units
+    for (wchar_t unit : name) hash = (hash ^ static_cast<uint16_t>(unit)) * 16777619u;
+    return hash;
+  }
+
+  std::wstring_view NameAt(std::size_t place) const {
+    const JsonMemberSlot& member = scratch_->openMembers[place];
+    return member.nameSize == 0 ? std::wstring_view() : std::wstring_view(store_.units_.data() + member.nameFirst, member.nameSize);
+  }
+
+  void IndexName(std::size_t place, uint32_t object) {
+    std::vector<::OpenName>& names = scratch_->names;
+    const std::size_t mask = names.size() - 1;
+    std::size_t i = NameHash(NameAt(place), object) & mask;
+    while (names[i].place != 0) i = (i + 1) & mask;
+    names[i] = {static_cast<uint32_t>(place + 1), object};
+  }
+
+  // The place (from base) of the member of the name among those open from base; kNone when
+  // there is none.
+  std::size_t FindName(std::wstring_view name, std::size_t base, uint32_t object, bool indexed) const {
+    const std::size_t top = scratch_->openMembers.size();
+    if (!indexed) {
+      for (std::size_t place = base; place < top; ++place)
+        if (NameAt(place) == name) return place - base;
+      return JsonStore::kNone;
+    }
+    const std::vector<::OpenName>& names = scratch_->names;
+    const std::size_t mask = names.size() - 1;
+    for (std::size_t i = NameHash(name, object) & mask; names[i].place != 0; i = (i + 1) & mask)
+      if (names[i].object == object && NameAt(names[i].place - 1) == name) return names[i].place - 1 - base;
+    return JsonStore::kNone;
   }
 
   bool AtEnd() const { return at_ >= text_.size(); }
@@ -426,8 +565,10 @@ class JsonParser {
     }
     // A repeated name keeps its first place and takes the later value, as a script object
     // does.
-    const std::size_t base = openMembers_.size();
-    JsonMemberIndex index(store_, openMembers_, base, 0);
+    std::vector<JsonMemberSlot>& open = scratch_->openMembers;
+    const std::size_t base = open.size();
+    const uint32_t object = ++objects_;
+    bool indexed = false;
     for (;;) {
       SkipWhiteSpace();
       const auto nameFirst = static_cast<uint32_t>(store_.units_.size());
@@ -437,19 +578,25 @@ class JsonParser {
       if (Peek() != ':') return false;
       ++at_;
       SkipWhiteSpace();
-      const std::size_t found =
-          index.Find(nameSize == 0 ? std::wstring_view() : std::wstring_view(store_.units_.data() + nameFirst, nameSize));
-      std::size_t place = found;
-      if (found != JsonMemberIndex::kNone) {
+      const std::wstring_view name =
+          nameSize == 0 ? std::wstring_view() : std::wstring_view(store_.units_.data() + nameFirst, nameSize);
+      std::size_t place = FindName(name, base, object, indexed);
+      if (place != JsonStore::kNone) {
         store_.units_.resize(nameFirst);
       } else {
-        place = openMembers_.size() - base;
-        openMembers_.push_back({nameFirst, nameSize, 0});
-        index.Add(place);
+        place = open.size() - base;
+        open.push_back({nameFirst, nameSize, 0});
+        if (indexed) {
+          IndexName(base + place, object);
+        } else if (place + 1 > kSearchedInOrder) {
+          // Past the few searched in order, the names go into the table.
+          indexed = true;
+          for (std::size_t p = base; p < open.size(); ++p) IndexName(p, object);
+        }
       }
       JsonRef member = 0;
       if (!ParseValue(member, depth)) return false;
-      openMembers_[base + place].value = member;
+      scratch_->openMembers[base + place].value = member;
       SkipWhiteSpace();
       if (Peek() == ',') {
         ++at_;
@@ -457,7 +604,7 @@ class JsonParser {
       }
       if (Peek() != '}') return false;
       ++at_;
-      Close(store_.members_, openMembers_, base, value);
+      Close(store_.members_, scratch_->openMembers, base, value);
       return true;
     }
   }
@@ -470,12 +617,12 @@ class JsonParser {
       ++at_;
       return true;
     }
-    const std::size_t base = openItems_.size();
+    const std::size_t base = scratch_->openItems.size();
     for (;;) {
       SkipWhiteSpace();
       JsonRef item = 0;
       if (!ParseValue(item, depth)) return false;
-      openItems_.push_back(item);
+      scratch_->openItems.push_back(item);
       SkipWhiteSpace();
       if (Peek() == ',') {
         ++at_;
@@ -483,7 +630,7 @@ class JsonParser {
       }
       if (Peek() != ']') return false;
       ++at_;
-      Close(store_.items_, openItems_, base, value);
+      Close(store_.items_, scratch_->openItems, base, value);
       return true;
     }
   }
@@ -622,8 +769,9 @@ class JsonParser {
   JsonStore& store_;
   std::basic_string_view<Char> text_;
   std::size_t at_ = 0;
-  std::vector<JsonMemberSlot> openMembers_;
-  std::vector<JsonRef> openItems_;
+  ParseScratch own_;
+  ParseScratch* scratch_;
+  uint32_t objects_ = 0;  // the objects begun
 };
 
 std::optional<JsonRef> JsonStore::Parse(std::wstring_view text) { return JsonParser<wchar_t>(*this, text).ParseDocument(); }

@@ -79,12 +79,17 @@ class JsonStore {
   // Grows the array to the size with nulls.
   void GrowArray(JsonRef array, std::size_t size);
   void EraseItem(JsonRef array, std::size_t index);
-  // Merges the source into the target as the script library's extend does: object members
-  // replaced or merged, array items appended. The source is taken apart.
-  void Extend(JsonRef target, JsonRef source);
+  // Merges the source (a value of another store) into the target as the script library's
+  // extend does: object members replaced or merged, array items appended.
+  void Extend(JsonRef target, const JsonStore& from, JsonRef source);
 
   // A copy of a value of another store.
   JsonRef CopyFrom(const JsonStore& other, JsonRef ref);
+
+  // Only the null root is left; the room stays.
+  void Empty();
+  // The memory the store has taken, used or not.
+  std::size_t RoomBytes() const;
 
   // Strict JSON (RFC 8259): one value with optional white space around it, added to the
   // store; nothing (and the store as it was) when the text is anything else.
@@ -98,6 +103,7 @@ class JsonStore {
  private:
   template <typename Char>
   friend class JsonParser;
+  friend class JsonScratchStore;
   friend class JsonMemberIndex;
 
   JsonRef AddNode(const JsonNode& node);
@@ -122,11 +128,9 @@ class JsonMemberIndex {
  public:
   static constexpr std::size_t kNone = JsonStore::kNone;
 
-  // Indexes the slots from first to first + size of the store's members (or of the slots
-  // given, whose names are in the store); slots may be added after them through Add.
+  // Indexes the store's member slots from first to first + size; slots may be added after
+  // them through Add.
   JsonMemberIndex(const JsonStore& store, std::size_t first, std::size_t size);
-  JsonMemberIndex(const JsonStore& store, const std::vector<JsonMemberSlot>& slots, std::size_t first,
-                  std::size_t size);
 
   // The place (from first) of the first indexed member of the name; kNone when there is none.
   std::size_t Find(std::wstring_view name) const;
@@ -147,11 +151,28 @@ class JsonMemberIndex {
   void IndexCovered();
 
   const JsonStore& store_;
-  const std::vector<JsonMemberSlot>& members_;
   std::size_t first_ = 0;
   std::size_t covered_ = 0;  // the places below this are indexed
   std::size_t count_ = 0;    // names in the slots
   std::vector<Slot> slots_;  // empty while the object is small enough to search in order
+};
+
+// A store for a value on its way into another: parsed into, then merged or copied from. One
+// is kept for the next time (a fresh one while that is in use), as fresh memory costs more
+// to touch than a parse costs; it is emptied when given back.
+class JsonScratchStore {
+ public:
+  JsonScratchStore();
+  ~JsonScratchStore();
+  JsonScratchStore(const JsonScratchStore&) = delete;
+  JsonScratchStore& operator=(const JsonScratchStore&) = delete;
+
+  JsonStore& operator*() { return *store_; }
+  JsonStore* operator->() { return store_; }
+
+ private:
+  JsonStore own_;
+  JsonStore* store_;
 };
 
 // Nesting deeper than this is refused by the parser, so that no input can exhaust the stack.
