@@ -1,6 +1,6 @@
 #include "net/json_document.h"
 
-#include <iterator>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -153,8 +153,10 @@ bool AssignAt(JsonStore& store, std::string_view text, JsonRef value) {
 }
 
 // Program text as JSON into the store: read as it is when it is ASCII, which the code page
-// leaves unchanged, so that no wide copy of a large reply is made.
+// leaves unchanged, so that no wide copy of a large reply is made. (No text is longer than
+// the platform converts, so that every place fits the store's.)
 std::optional<JsonRef> ParseProgramJson(JsonStore& store, std::string_view json) {
+  if (json.size() > INT_MAX) return std::nullopt;
   bool ascii = true;
   for (char c : json) ascii &= static_cast<unsigned char>(c) < 0x80;
   return ascii ? store.Parse(json) : store.Parse(std::wstring_view(ToWide(json)));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+static_assert(sizeof(JsonNode) == 16 && sizeof(JsonMemberSlot) == 12, "the nodes stay compact");
+
 JsonStore::JsonStore() { nodes_.emplace_back(); }
 
 namespace {

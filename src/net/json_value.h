@@ -27,7 +27,7 @@ struct JsonRun {
 struct JsonNode {
   JsonKind kind = JsonKind::Null;
   bool boolean = false;
-  uint32_t first = 0;  // a text's first unit; an array's or an object's first place in its run
+  uint32_t first = 0;  // where a text's units or an array's or object's run begins
   union {
     double number = 0;
     JsonRun run;
