@@ -270,7 +270,6 @@ std::size_t JsonStore::HeldBytes() const {
 }
 
 void JsonStore::CollectGarbage() {
-  // Copying is linear in what is held, so waiting for the store to double keeps it amortised.
   if (HeldBytes() <= 2 * collectedBytes_ + (64 << 10)) return;
   JsonStore fresh;
   fresh.nodes_.clear();

@@ -92,18 +92,19 @@ class JsonStore {
   std::size_t RoomBytes() const;
 
   // Strict JSON (RFC 8259): one value with optional white space around it, added to the
-  // store; nothing (and the store as it was) when the text is anything else.
+  // store; nothing (and the store as it was) when the text is anything else. A narrow text
+  // must be ASCII: each byte is taken as a unit.
   std::optional<JsonRef> Parse(std::wstring_view text);
   std::optional<JsonRef> Parse(std::string_view asciiText);
 
-  // Values replaced or removed leave their content behind; once that is as large as what is
-  // held, the root's tree is copied anew. Places taken before this are no longer valid.
+  // Values replaced or removed leave their content behind; once the store has doubled since
+  // it was last copied, the root's tree is copied anew (so copying costs a constant share of
+  // what was added). Places taken before this are no longer valid.
   void CollectGarbage();
 
  private:
   template <typename Char>
   friend class JsonParser;
-  friend class JsonScratchStore;
   friend class JsonMemberIndex;
 
   JsonRef AddNode(const JsonNode& node);
