@@ -1,6 +1,6 @@
 #include "net/json_document.h"
 
-#include <iterator>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -89,101 +89,90 @@ std::optional<std::size_t> ArrayIndexOf(const PathStep& step) {
 
 std::wstring MemberNameOf(const PathStep& step) { return step.isIndex ? std::to_wstring(step.index) : step.name; }
 
-const JsonValue* StepInto(const JsonValue& value, const PathStep& step) {
-  if (value.kind == JsonValue::Kind::Object) return value.FindMember(MemberNameOf(step));
-  if (value.kind == JsonValue::Kind::Array) {
-    const std::optional<std::size_t> index = ArrayIndexOf(step);
-    return index && *index < value.items.size() ? &value.items[*index] : nullptr;
+constexpr JsonRef kMissing = JsonStore::kMissing;
+
+JsonRef StepInto(const JsonStore& store, JsonRef value, const PathStep& step) {
+  if (store.Kind(value) == JsonKind::Object) {
+    const std::size_t place = store.FindMember(value, MemberNameOf(step));
+    return place == JsonStore::kNone ? kMissing : store.MemberValue(value, place);
   }
-  return nullptr;
+  if (store.Kind(value) == JsonKind::Array) {
+    const std::optional<std::size_t> index = ArrayIndexOf(step);
+    return index && *index < store.Size(value) ? store.Item(value, *index) : kMissing;
+  }
+  return kMissing;
 }
 
-const JsonValue* Resolve(const JsonValue& root, const Path& path, std::size_t from = 0) {
-  const JsonValue* value = &root;
-  for (std::size_t i = from; i < path.size() && value; ++i) value = StepInto(*value, path[i]);
+JsonRef Resolve(const JsonStore& store, const Path& path, std::size_t from = 0, std::size_t to = std::size_t(-1)) {
+  JsonRef value = store.root;
+  for (std::size_t i = from; i < path.size() && i < to && value != kMissing; ++i) value = StepInto(store, value, path[i]);
   return value;
 }
 
-bool Exists(const JsonValue* value) { return value && !value->IsNull(); }
+bool Exists(const JsonStore& store, JsonRef value) { return value != kMissing && store.Kind(value) != JsonKind::Null; }
 
 // The path from the root: one that begins with the root's name and names an existing value
 // drops that name; any other is taken from the root as it is.
-std::optional<Path> Normalised(const JsonValue& root, std::string_view text) {
+std::optional<Path> Normalised(const JsonStore& store, std::string_view text) {
   std::optional<Path> path = ParsePath(ToWide(text));
   if (!path) return std::nullopt;
-  if (!path->empty() && (*path)[0].bare && (*path)[0].name == kRootName && Exists(Resolve(root, *path, 1)))
+  if (!path->empty() && (*path)[0].bare && (*path)[0].name == kRootName && Exists(store, Resolve(store, *path, 1)))
     path->erase(path->begin());
   return path;
 }
 
-const JsonValue* Find(const JsonValue& root, std::string_view text) {
-  const std::optional<Path> path = Normalised(root, text);
-  return path ? Resolve(root, *path) : nullptr;
+JsonRef Find(const JsonStore& store, std::string_view text) {
+  const std::optional<Path> path = Normalised(store, text);
+  return path ? Resolve(store, *path) : kMissing;
 }
 
-JsonValue* FindMutable(JsonValue& root, std::string_view text) { return const_cast<JsonValue*>(Find(root, text)); }
-
 // Puts the value at the path; the parent must be an object or an array.
-bool Assign(JsonValue& root, const Path& path, JsonValue value) {
+bool Assign(JsonStore& store, const Path& path, JsonRef value) {
   if (path.empty()) {
-    root = std::move(value);
+    store.root = value;
     return true;
   }
-  JsonValue* parent = const_cast<JsonValue*>(Resolve(root, Path(path.begin(), path.end() - 1)));
-  if (!parent) return false;
+  const JsonRef parent = Resolve(store, path, 0, path.size() - 1);
+  if (parent == kMissing) return false;
   const PathStep& last = path.back();
-  if (parent->kind == JsonValue::Kind::Object) {
-    parent->SetMember(MemberNameOf(last), std::move(value));
+  if (store.Kind(parent) == JsonKind::Object) {
+    store.SetMember(parent, MemberNameOf(last), value);
     return true;
   }
-  if (parent->kind != JsonValue::Kind::Array) return false;
+  if (store.Kind(parent) != JsonKind::Array) return false;
   const std::optional<std::size_t> index = ArrayIndexOf(last);
-  if (!index || *index >= parent->items.size() + JsonDocument::kMaxArrayGap) return false;
-  if (*index >= parent->items.size()) parent->items.resize(*index + 1);
-  parent->items[*index] = std::move(value);
+  if (!index || *index >= store.Size(parent) + JsonDocument::kMaxArrayGap) return false;
+  store.GrowArray(parent, *index + 1);
+  store.SetItem(parent, *index, value);
   return true;
 }
 
-bool AssignAt(JsonValue& root, std::string_view text, JsonValue value) {
-  const std::optional<Path> path = Normalised(root, text);
-  return path && Assign(root, *path, std::move(value));
+bool AssignAt(JsonStore& store, std::string_view text, JsonRef value) {
+  const std::optional<Path> path = Normalised(store, text);
+  return path && Assign(store, *path, value);
 }
 
-std::optional<JsonValue> ParseProgramJson(std::string_view json) { return ParseJson(ToWide(json)); }
-
-// Merges the source into the target as the script library's extend does; the source's
-// values are moved, not copied.
-void Extend(JsonValue& target, JsonValue& source) {
-  if (target.kind == JsonValue::Kind::Array) {
-    if (source.kind == JsonValue::Kind::Array)
-      target.items.insert(target.items.end(), std::make_move_iterator(source.items.begin()),
-                          std::make_move_iterator(source.items.end()));
-    return;
-  }
-  if (target.kind != JsonValue::Kind::Object) return;
-  // The first member of each name, as FindMember finds it; looked up by name, a large merge
-  // stays linear.
-  JsonMemberIndex places(target.members);
-  auto merge = [&target, &places](std::wstring&& name, JsonValue& value) {
-    const std::size_t found = places.Find(name);
-    if (found == JsonMemberIndex::kNone) {
-      target.members.push_back({std::move(name), std::move(value)});
-      places.Add(target.members.size() - 1);
-      return;
-    }
-    JsonValue& existing = target.members[found].value;
-    if (existing.kind == JsonValue::Kind::Object || existing.kind == JsonValue::Kind::Array) {
-      Extend(existing, value);
-    } else {
-      existing = std::move(value);
-    }
-  };
-  if (source.kind == JsonValue::Kind::Object) {
-    for (JsonMember& member : source.members) merge(std::move(member.name), member.value);
-  } else if (source.kind == JsonValue::Kind::Array) {
-    for (std::size_t i = 0; i < source.items.size(); ++i) merge(std::to_wstring(i), source.items[i]);
-  }
+// Program text as JSON into the store: read as it is when it is ASCII, which the code page
+// leaves unchanged, so that no wide copy of a large reply is made. (No text is longer than
+// the platform converts, so that every place fits the store's.)
+std::optional<JsonRef> ParseProgramJson(JsonStore& store, std::string_view json) {
+  if (json.size() > INT_MAX) return std::nullopt;
+  bool ascii = true;
+  for (char c : json) ascii &= static_cast<unsigned char>(c) < 0x80;
+  return ascii ? store.Parse(json) : store.Parse(std::wstring_view(ToWide(json)));
 }
+
+// After a change, what it left behind is collected.
+class Changing {
+ public:
+  explicit Changing(JsonStore& store) : store_(store) {}
+  ~Changing() { store_.CollectGarbage(); }
+  Changing(const Changing&) = delete;
+  Changing& operator=(const Changing&) = delete;
+
+ private:
+  JsonStore& store_;
+};
 
 // JSON in program text: a character the code page cannot hold (a lone surrogate included)
 // is written as its \u escape, so that the text still reads back as the same value.
@@ -202,45 +191,56 @@ std::string JsonToProgramText(const std::wstring& json) {
   return FromWide(escaped);
 }
 
-JsonValue TextValue(std::string_view text) { return JsonValue::MakeText(ToWide(text)); }
+JsonRef TextValue(JsonStore& store, std::string_view text) { return store.AddText(ToWide(text)); }
 
 }  // namespace
 
-JsonDocument::JsonDocument() : root_(std::make_shared<JsonValue>(JsonValue::MakeObject())) {}
+JsonDocument::JsonDocument() : store_(std::make_shared<JsonStore>()) { store_->root = store_->AddObject(); }
 
-JsonDocument::JsonDocument(std::shared_ptr<JsonValue> root) : root_(std::move(root)) {}
+JsonDocument::JsonDocument(std::shared_ptr<JsonStore> store) : store_(std::move(store)) {}
 
 bool JsonDocument::Parse(std::string_view json) {
-  std::optional<JsonValue> value = ParseProgramJson(json);
-  root_ = std::make_shared<JsonValue>(value ? std::move(*value) : JsonValue());
-  return !root_->IsNull();
+  auto store = std::make_shared<JsonStore>();
+  if (const std::optional<JsonRef> value = ParseProgramJson(*store, json)) store->root = *value;
+  store_ = std::move(store);
+  return store_->Kind(store_->root) != JsonKind::Null;
 }
 
-void JsonDocument::Clear() { *root_ = JsonValue::MakeObject(); }
+void JsonDocument::Clear() {
+  Changing changing(*store_);
+  store_->root = store_->AddObject();
+}
 
-std::string JsonDocument::ToText() const { return JsonToProgramText(StringifyJson(*root_)); }
+std::string JsonDocument::ToText() const { return JsonToProgramText(StringifyJson(*store_, store_->root)); }
 
 bool JsonDocument::SetMember(std::string_view path, std::string_view value, bool raw) {
-  if (!raw) return AssignAt(*root_, path, TextValue(value));
-  std::optional<JsonValue> parsed = ParseProgramJson(value.empty() ? std::string_view("{}") : value);
+  JsonStore& store = *store_;
+  Changing changing(store);
+  if (!raw) return AssignAt(store, path, TextValue(store, value));
+  // Parsed aside, so that only what the merge takes comes into the document.
+  JsonScratchStore aside;
+  const std::optional<JsonRef> parsed = ParseProgramJson(*aside, value.empty() ? std::string_view("{}") : value);
   if (!parsed) return false;
-  if (JsonValue* existing = FindMutable(*root_, path); Exists(existing)) {
-    Extend(*existing, *parsed);
+  if (const JsonRef existing = Find(store, path); Exists(store, existing)) {
+    store.Extend(existing, *aside, *parsed);
     return true;
   }
-  return AssignAt(*root_, path, std::move(*parsed));
+  return AssignAt(store, path, store.CopyFrom(*aside, *parsed));
 }
 
 bool JsonDocument::SetRaw(std::string_view path, std::string_view json) {
-  std::optional<JsonValue> parsed = ParseProgramJson(json);
-  return parsed && AssignAt(*root_, path, std::move(*parsed));
+  JsonStore& store = *store_;
+  Changing changing(store);
+  const std::optional<JsonRef> parsed = ParseProgramJson(store, json);
+  return parsed && AssignAt(store, path, *parsed);
 }
 
 bool JsonDocument::NormalisePath(std::string& path) const {
+  const JsonStore& store = *store_;
   const std::optional<Path> steps = ParsePath(ToWide(path));
   const bool fromRoot = steps && !steps->empty() && (*steps)[0].bare && (*steps)[0].name == kRootName;
-  if (fromRoot && Exists(Resolve(*root_, *steps, 1))) return true;
-  const bool existing = steps && Exists(Resolve(*root_, *steps));
+  if (fromRoot && Exists(store, Resolve(store, *steps, 1))) return true;
+  const bool existing = steps && Exists(store, Resolve(store, *steps));
   if (path.empty()) path = "da";
   else if (path[0] == '[') path = "da" + path;
   else path = "da." + path;
@@ -248,120 +248,135 @@ bool JsonDocument::NormalisePath(std::string& path) const {
 }
 
 JsonValueType JsonDocument::GetType(std::string_view path) const {
-  const JsonValue* value = Find(*root_, path);
-  if (!Exists(value)) return JsonValueType::Missing;
-  switch (value->kind) {
-    case JsonValue::Kind::Boolean: return JsonValueType::Boolean;
-    case JsonValue::Kind::Number: return JsonValueType::Number;
-    case JsonValue::Kind::Text: return JsonValueType::Text;
-    case JsonValue::Kind::Array: return JsonValueType::Array;
-    case JsonValue::Kind::Object: return JsonValueType::Object;
-    case JsonValue::Kind::Null: break;
+  const JsonRef value = Find(*store_, path);
+  if (!Exists(*store_, value)) return JsonValueType::Missing;
+  switch (store_->Kind(value)) {
+    case JsonKind::Boolean: return JsonValueType::Boolean;
+    case JsonKind::Number: return JsonValueType::Number;
+    case JsonKind::Text: return JsonValueType::Text;
+    case JsonKind::Array: return JsonValueType::Array;
+    case JsonKind::Object: return JsonValueType::Object;
+    case JsonKind::Null: break;
   }
   return JsonValueType::Missing;
 }
 
 std::string JsonDocument::GetText(std::string_view path, bool asJson) const {
   if (asJson) return GetJson(path);
-  const JsonValue* value = Find(*root_, path);
-  return value ? FromWide(JsonValueText(*value)) : std::string();
+  const JsonRef value = Find(*store_, path);
+  return value != kMissing ? FromWide(JsonValueText(*store_, value)) : std::string();
 }
 
 int JsonDocument::GetMemberNames(std::vector<std::string>& names, std::string_view path) const {
   names.clear();
-  const JsonValue* value = Find(*root_, path);
-  if (!value || value->kind != JsonValue::Kind::Object) return 0;
-  for (const JsonMember& member : value->members) names.push_back(FromWide(member.name));
+  const JsonRef value = Find(*store_, path);
+  if (value == kMissing || store_->Kind(value) != JsonKind::Object) return 0;
+  const std::size_t size = store_->Size(value);
+  for (std::size_t i = 0; i < size; ++i) names.push_back(FromWide(store_->MemberName(value, i)));
   return static_cast<int>(names.size());
 }
 
 int JsonDocument::GetArrayCount(std::string_view path) const {
-  const JsonValue* value = Find(*root_, path);
-  return value && value->kind == JsonValue::Kind::Array ? static_cast<int>(value->items.size()) : 0;
+  const JsonRef value = Find(*store_, path);
+  return value != kMissing && store_->Kind(value) == JsonKind::Array ? static_cast<int>(store_->Size(value)) : 0;
 }
 
-JsonDocument JsonDocument::GetObjectDocument(std::string_view path) const {
-  const JsonValue* value = Find(*root_, path);
-  return JsonDocument(std::make_shared<JsonValue>(value ? *value : JsonValue()));
+JsonDocument JsonDocument::CopyOf(uint32_t value) const {
+  auto store = std::make_shared<JsonStore>();
+  if (value != kMissing) store->root = store->CopyFrom(*store_, value);
+  return JsonDocument(std::move(store));
 }
+
+JsonDocument JsonDocument::GetObjectDocument(std::string_view path) const { return CopyOf(Find(*store_, path)); }
 
 bool JsonDocument::PushItem(std::string_view value, std::string_view path, bool raw) {
-  std::optional<JsonValue> item = raw ? ParseProgramJson(value) : std::optional<JsonValue>(TextValue(value));
-  JsonValue* target = FindMutable(*root_, path);
-  if (!target || target->kind != JsonValue::Kind::Array) {
-    if (!AssignAt(*root_, path, JsonValue::MakeArray())) return false;
-    target = FindMutable(*root_, path);
-    if (!target) return false;
+  JsonStore& store = *store_;
+  Changing changing(store);
+  const std::optional<JsonRef> item = raw ? ParseProgramJson(store, value) : std::optional<JsonRef>(TextValue(store, value));
+  JsonRef target = Find(store, path);
+  if (target == kMissing || store.Kind(target) != JsonKind::Array) {
+    if (!AssignAt(store, path, store.AddArray())) return false;
+    target = Find(store, path);
+    if (target == kMissing) return false;
   }
   if (!item) return false;
-  target->items.push_back(std::move(*item));
+  store.AppendItem(target, *item);
   return true;
 }
 
 JsonDocument JsonDocument::GetArrayItemObject(int index, std::string_view path) const {
-  const JsonValue* value = Find(*root_, path);
-  const bool inside = value && value->kind == JsonValue::Kind::Array && index >= 0 &&
-                      static_cast<std::size_t>(index) < value->items.size();
-  return JsonDocument(std::make_shared<JsonValue>(inside ? value->items[static_cast<std::size_t>(index)] : JsonValue()));
+  const JsonRef value = Find(*store_, path);
+  const bool inside = value != kMissing && store_->Kind(value) == JsonKind::Array && index >= 0 &&
+                      static_cast<std::size_t>(index) < store_->Size(value);
+  return CopyOf(inside ? store_->Item(value, static_cast<std::size_t>(index)) : kMissing);
 }
 
 std::string JsonDocument::GetArrayItemText(int index, std::string_view path, bool asJson) const {
-  const JsonValue* value = Find(*root_, path);
-  if (!value || value->kind != JsonValue::Kind::Array || index < 0 || static_cast<std::size_t>(index) >= value->items.size())
+  const JsonRef value = Find(*store_, path);
+  if (value == kMissing || store_->Kind(value) != JsonKind::Array || index < 0 ||
+      static_cast<std::size_t>(index) >= store_->Size(value))
     return {};
-  const JsonValue& item = value->items[static_cast<std::size_t>(index)];
-  if (asJson) return JsonToProgramText(StringifyJson(item));
-  return item.kind == JsonValue::Kind::Text ? FromWide(item.text) : std::string();
+  const JsonRef item = store_->Item(value, static_cast<std::size_t>(index));
+  if (asJson) return JsonToProgramText(StringifyJson(*store_, item));
+  return store_->Kind(item) == JsonKind::Text ? FromWide(store_->Text(item)) : std::string();
 }
 
 bool JsonDocument::SetArrayItem(int index, std::string_view path, std::string_view value, bool raw) {
-  JsonValue* target = FindMutable(*root_, path);
-  if (!target || target->kind != JsonValue::Kind::Array || index < 0) return false;
+  JsonStore& store = *store_;
+  Changing changing(store);
+  const JsonRef target = Find(store, path);
+  if (target == kMissing || store.Kind(target) != JsonKind::Array || index < 0) return false;
   const auto position = static_cast<std::size_t>(index);
-  if (position >= target->items.size() + kMaxArrayGap) return false;
-  std::optional<JsonValue> item = raw ? ParseProgramJson(value) : std::optional<JsonValue>(TextValue(value));
+  if (position >= store.Size(target) + kMaxArrayGap) return false;
+  const std::optional<JsonRef> item = raw ? ParseProgramJson(store, value) : std::optional<JsonRef>(TextValue(store, value));
   if (!item) return false;
-  if (position >= target->items.size()) target->items.resize(position + 1);
-  target->items[position] = std::move(*item);
+  store.GrowArray(target, position + 1);
+  store.SetItem(target, position, *item);
   return true;
 }
 
 bool JsonDocument::RemoveArrayItem(int index, std::string_view path) {
-  JsonValue* target = FindMutable(*root_, path);
-  if (!target || target->kind != JsonValue::Kind::Array) return false;
-  const auto size = static_cast<long long>(target->items.size());
+  JsonStore& store = *store_;
+  Changing changing(store);
+  const JsonRef target = Find(store, path);
+  if (target == kMissing || store.Kind(target) != JsonKind::Array) return false;
+  const auto size = static_cast<long long>(store.Size(target));
   long long position = index;
   if (position < 0) position = position + size < 0 ? 0 : position + size;
   if (position >= size) return false;
-  target->items.erase(target->items.begin() + position);
+  store.EraseItem(target, static_cast<std::size_t>(position));
   return true;
 }
 
 bool JsonDocument::DeleteMember(std::string_view path) {
-  const std::optional<Path> steps = Normalised(*root_, path);
+  JsonStore& store = *store_;
+  Changing changing(store);
+  const std::optional<Path> steps = Normalised(store, path);
   if (!steps || steps->empty()) return false;
-  JsonValue* parent = const_cast<JsonValue*>(Resolve(*root_, Path(steps->begin(), steps->end() - 1)));
-  if (!parent) return false;
-  if (parent->kind == JsonValue::Kind::Object) return parent->EraseMember(MemberNameOf(steps->back()));
-  if (parent->kind != JsonValue::Kind::Array) return false;
+  const JsonRef parent = Resolve(store, *steps, 0, steps->size() - 1);
+  if (parent == kMissing) return false;
+  if (store.Kind(parent) == JsonKind::Object) return store.EraseMember(parent, MemberNameOf(steps->back()));
+  if (store.Kind(parent) != JsonKind::Array) return false;
   const std::optional<std::size_t> index = ArrayIndexOf(steps->back());
-  if (!index || *index >= parent->items.size()) return false;
-  parent->items[*index] = JsonValue();
+  if (!index || *index >= store.Size(parent)) return false;
+  store.SetItem(parent, *index, store.AddNull());
   return true;
 }
 
 bool JsonDocument::SetNumber(std::string_view path, double number) {
-  return AssignAt(*root_, path, JsonValue::MakeNumber(number));
+  JsonStore& store = *store_;
+  Changing changing(store);
+  return AssignAt(store, path, store.AddNumber(number));
 }
 
 double JsonDocument::GetNumber(std::string_view path) const {
-  const JsonValue* value = Find(*root_, path);
-  if (!value) return 0;
-  switch (value->kind) {
-    case JsonValue::Kind::Number: return value->number;
-    case JsonValue::Kind::Boolean: return value->boolean ? 1 : 0;
-    case JsonValue::Kind::Text: {
-      std::string text = FromWide(value->text);
+  const JsonRef value = Find(*store_, path);
+  if (value == kMissing) return 0;
+  switch (store_->Kind(value)) {
+    case JsonKind::Number: return store_->Node(value).number;
+    case JsonKind::Boolean: return store_->Node(value).boolean ? 1 : 0;
+    case JsonKind::Text: {
+      std::string text = FromWide(store_->Text(value));
       const std::size_t begin = text.find_first_not_of(" \t\r\n");
       if (begin == std::string::npos) return 0;
       text = text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
@@ -374,6 +389,6 @@ double JsonDocument::GetNumber(std::string_view path) const {
 }
 
 std::string JsonDocument::GetJson(std::string_view path) const {
-  const JsonValue* value = Find(*root_, path);
-  return value ? JsonToProgramText(StringifyJson(*value)) : std::string();
+  const JsonRef value = Find(*store_, path);
+  return value != kMissing ? JsonToProgramText(StringifyJson(*store_, value)) : std::string();
 }

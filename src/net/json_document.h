@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct JsonValue;
+class JsonStore;
 
 // The kind of value at a path.
 enum class JsonValueType : int { Missing = 0, Boolean = 1, Number = 2, Object = 4, Array = 5, Text = 6 };
@@ -77,7 +78,10 @@ class JsonDocument {
   std::string GetJson(std::string_view path = {}) const;
 
  private:
-  explicit JsonDocument(std::shared_ptr<JsonValue> root);
+  explicit JsonDocument(std::shared_ptr<JsonStore> store);
+  // A new document with a copy of the value (of this document's store; a null root when it
+  // is the store's missing value).
+  JsonDocument CopyOf(uint32_t value) const;
 
-  std::shared_ptr<JsonValue> root_;
+  std::shared_ptr<JsonStore> store_;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "net/json_document.h"
 #include "net/json_value.h"
@@ -206,6 +209,54 @@ TEST(JsonDocument, ACopySharesItsValueUntilEitherParsesAgain) {
   second.Parse(R"({"b":2})");
   EXPECT_EQ(first.GetText("b"), "");
   EXPECT_EQ(first.GetText("a"), "1");
+}
+
+// Every change leaves the value it replaced behind in the document's store, which is copied
+// anew from time to time; what the document holds must come through each copy.
+TEST(JsonDocument, KeepsItsValueThroughThousandsOfChanges) {
+  JsonDocument document;
+  ASSERT_TRUE(document.Parse(R"({"keep":{"a":[1,"x",{"b":null}]},"n":0})"));
+  JsonDocument shared = document;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_TRUE(document.SetNumber("n", i));
+    ASSERT_TRUE(document.SetMember("text", "value " + std::to_string(i)));
+    ASSERT_TRUE(document.SetMember("merged", R"({"k":)" + std::to_string(i) + R"(,"list":[)" + std::to_string(i) + "]}", true));
+    if (i % 100 == 0) {
+      ASSERT_TRUE(document.DeleteMember("merged"));
+    }
+  }
+  EXPECT_EQ(shared.ToText(),
+            R"({"keep":{"a":[1,"x",{"b":null}]},"n":19999,"text":"value 19999","merged":{"k":19999,"list":[19901)" +
+                [] {
+                  std::string rest;
+                  for (int i = 19902; i < 20000; ++i) rest += "," + std::to_string(i);
+                  return rest;
+                }() + "]}}");
+}
+
+// Parses on several threads at once each give their own value, whichever of them works with
+// what is kept from an earlier parse.
+TEST(JsonDocument, ParsesOnSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(4);
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([t, &results] {
+      const std::string tag = std::to_string(t);
+      for (int round = 0; round < 200; ++round) {
+        std::string object = "{";
+        for (int i = 0; i < 40; ++i) object += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":\"" + tag + "\"";
+        object += "}";
+        JsonDocument document;
+        if (!document.Parse(object) || !document.SetMember("", object, true) || document.ToText() != object) {
+          results[t] = "thread " + tag + " round " + std::to_string(round) + ": " + document.ToText();
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& result : results) EXPECT_EQ(result, "");
 }
 
 }  // namespace
