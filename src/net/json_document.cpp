@@ -87,7 +87,11 @@ std::optional<std::size_t> ArrayIndexOf(const PathStep& step) {
   return index;
 }
 
-std::wstring MemberNameOf(const PathStep& step) { return step.isIndex ? std::to_wstring(step.index) : step.name; }
+std::wstring MemberNameOf(const PathStep& step) {
+  if (!step.isIndex) return step.name;
+  const std::string digits = std::to_string(step.index);
+  return std::wstring(digits.begin(), digits.end());
+}
 
 constexpr JsonRef kMissing = JsonStore::kMissing;
 

@@ -192,7 +192,8 @@ void JsonStore::Extend(JsonRef target, const JsonStore& from, JsonRef source) {
       name = from.MemberName(source, i);
       value = from.MemberValue(source, i);
     } else {
-      indexName = std::to_wstring(i);
+      const std::string digits = std::to_string(i);
+      indexName.assign(digits.begin(), digits.end());
       name = indexName;
       value = from.Item(source, i);
     }

@@ -66,8 +66,11 @@ TEST_F(SettingsWindowTest, HiddenItKeepsNoPicturesAndItsNextShowLooksTheSame) {
   EXPECT_FALSE(s().form.Painting().BackgroundCache());
   RegistryEntry* entry = RegistryEntryOf(settingsWindow());
   ASSERT_NE(entry, nullptr);
-  for (int index = 1; index <= entry->ComponentCount(); ++index)
-    if (const ComponentRecord* record = entry->Component(index)) EXPECT_FALSE(record->surface) << "component " << index;
+  for (int index = 1; index <= entry->ComponentCount(); ++index) {
+    if (const ComponentRecord* record = entry->Component(index)) {
+      EXPECT_FALSE(record->surface) << "component " << index;
+    }
+  }
 
   s().form.Visible(1);
   ASSERT_TRUE(test::PumpUntil(presented, 5000));
