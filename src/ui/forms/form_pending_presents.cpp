@@ -93,8 +93,8 @@ void FormPainting::PresentPending() {
   state_.pendingPresent.clear();
   HWND window = form_.WindowHandle();
   if (areas.empty() || !window || !IsWindow(window)) return;
-  // A hidden top-level form keeps no composite: its show composes it whole.
-  if (!form_.IsEmbedded() && !IsWindowVisible(window)) return;
+  // A form hidden since it let its pictures go composes nothing: its show composes it whole.
+  if (state_.surfacesReleased) return;
   ComposeOptions options = CrossFadeOptions(form_.Background().CrossFadeNow());
   HDC composed = nullptr;
   for (const RECT& area : areas) {
