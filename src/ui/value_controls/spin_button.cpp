@@ -165,6 +165,10 @@ int SpinButton::Disabled(std::optional<int> value) {
   return UiControl::Disabled(value);
 }
 
+void SpinButton::OnVisibilityChanged(bool shown) {
+  if (!shown) EndInteraction();
+}
+
 std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: Reset(); break;
@@ -195,9 +199,6 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
       state.pressed = false;
       Redraw();
       StopRepeat();
-      break;
-    case private_message::kVisibilityChanged:
-      if (wParam == 0) EndInteraction();
       break;
     default: break;
   }
