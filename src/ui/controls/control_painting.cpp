@@ -231,38 +231,13 @@ void UiControl::PresentArea(const RECT& area) {
   if (!scope.Entered()) return;
   if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
 
+  const PresentTarget target = PresentTargetOf(window);
+  const RECT onTarget = target.Place(area);
   // The form presents what changed once its batch of messages is handled.
-  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
-  if (!IsPresentedLayered(window) && ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
-      IsPresentedLayered(embeddingParent)) {
-    RECT inParent = area;
-    const RECT offset = GetWindowRectRelativeTo(window, embeddingParent);
-    OffsetRect(&inParent, offset.left, offset.top);
-    if (MarkPresentPending(embeddingParent, inParent)) return;
-  } else if (MarkPresentPending(window, area)) {
-    return;
-  }
-
-  if (IsPresentedLayered(window)) {
-    ComposeOptions options = CrossFadeOptionsOf(window);
-    options.rect = area;
-    if (HDC composed = ComposeIntoComposite(window, options))
-      CurrentFormPresenter().PresentLayeredArea(window, composed, area);
-    return;
-  }
-  const HWND parent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
-  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1 && IsPresentedLayered(parent)) {
-    // An embedded window shows through its layered parent's picture.
-    RECT inParent = area;
-    const RECT offset = GetWindowRectRelativeTo(window, parent);
-    OffsetRect(&inParent, offset.left, offset.top);
-    ComposeOptions options = CrossFadeOptionsOf(parent);
-    options.rect = inParent;
-    if (HDC composed = ComposeIntoComposite(parent, options))
-      CurrentFormPresenter().PresentLayeredArea(parent, composed, inParent);
-    return;
-  }
-  CopyAreaToWindow(window, area);
+  if (MarkPresentPending(target.window, onTarget)) return;
+  ComposeOptions options = CrossFadeOptionsOf(target.window);
+  options.rect = onTarget;
+  if (HDC composed = ComposeIntoComposite(target.window, options)) PresentPicture(target, composed, &onTarget);
 }
 
 void BlitComponentToWindow(HWND window, int componentIndex) {

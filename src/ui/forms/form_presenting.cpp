@@ -43,12 +43,13 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
       ReadOwnProperty(window, kFirstShowDoneProperty) != 1)
     return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
-  const bool layered = IsPresentedLayered(window);
+  const PresentTarget target = PresentTargetOf(window, IsPresentedLayered(window), nullptr);
+  const bool layered = target.road == PresentTarget::Road::Layered;
   bool presented = false;
   if (layered) {
     if (!presentOnly) Redraw(false, true);
     if (HDC composed = ComposeIntoComposite(window)) {
-      CurrentFormPresenter().PresentLayered(window, composed);
+      PresentPicture(target, composed, nullptr);
       DropPendingPresent();
       presented = true;
     }
@@ -73,22 +74,20 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
 
 void FormPainting::RepaintFromCache(HWND window) {
   const bool embedded = form_.IsEmbedded();
-  if (embedded && IsPresentedLayered(form_.Owner())) {
-    HWND host = form_.Owner();
-    if (HDC composed = ComposeIntoComposite(host, CrossFadeOptionsOf(host)))
-      CurrentFormPresenter().PresentLayered(host, composed);
+  // An embedded form is presented with its owner's picture, or by copy.
+  const PresentTarget target =
+      PresentTargetOf(window, !embedded && IsPresentedLayered(window), embedded ? form_.Owner() : nullptr);
+  if (target.road == PresentTarget::Road::LayeredOwner) {
+    if (HDC composed = ComposeIntoComposite(target.window, CrossFadeOptionsOf(target.window)))
+      PresentPicture(target, composed, nullptr);
     return;
   }
   if (!embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
-  if (!embedded && IsPresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, composed);
-    DropPendingPresent();
-    return;
-  }
   const FormPlacement& placement = form_.Placement();
-  CurrentFormPresenter().CopyToWindow(window, composed, placement.WindowWidth(), placement.WindowHeight(), false);
+  PresentPicture(target, composed, nullptr, SIZE{placement.WindowWidth(), placement.WindowHeight()});
+  if (target.road == PresentTarget::Road::Layered) DropPendingPresent();
 }
 
 void FormPainting::OnPaint(HWND window, HDC) {
@@ -123,15 +122,14 @@ void FormPainting::OnPaint(HWND window, HDC) {
   }
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
-  if (IsPresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, composed);
-    DropPendingPresent();
-  } else if (HasDialogFrame(window)) {
+  // By the window's own flag: an embedded form that gets here paints its own window.
+  const PresentTarget target = PresentTargetOf(window, IsPresentedLayered(window), nullptr);
+  if (target.road == PresentTarget::Road::Copy && HasDialogFrame(window)) {
     Refresh();
-  } else {
-    CurrentFormPresenter().CopyToWindow(window, composed, form_.Placement().WindowWidth(),
-                                        form_.Placement().WindowHeight(), false);
+    return;
   }
+  PresentPicture(target, composed, nullptr, SIZE{form_.Placement().WindowWidth(), form_.Placement().WindowHeight()});
+  if (target.road == PresentTarget::Road::Layered) DropPendingPresent();
 }
 
 void FormPainting::CopyDCToComposite(HDC dc) {
