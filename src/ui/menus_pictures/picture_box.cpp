@@ -253,7 +253,7 @@ void PictureBox::OnVisibilityChanged(bool shown) {
   else PauseSlideShow(false);
 }
 
-std::optional<intptr_t> PictureBox::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<intptr_t> PictureBox::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
       StopSlideShow();

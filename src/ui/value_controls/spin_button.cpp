@@ -169,7 +169,7 @@ void SpinButton::OnVisibilityChanged(bool shown) {
   if (!shown) EndInteraction();
 }
 
-std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: Reset(); break;
     case WM_SIZE: Layout(); break;
