@@ -68,7 +68,11 @@ class TestComponent : public UiElement {
   int Register(TestForm& form, int parent = 0, int kind = 16, RECT rect = {0, 0, 10, 10});
   ComponentRegistration& registration() { return componentRegistration; }
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnFontChanged() override { ++fontChanges; }
+  void RefreshLook() override { ++lookRefreshes; }
   std::vector<UINT> messages;
+  int fontChanges = 0;
+  int lookRefreshes = 0;
 };
 
 }  // namespace test
