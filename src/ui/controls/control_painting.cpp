@@ -27,28 +27,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Windows with a present under way: a present asked for from inside one (composing can
-// make a control repaint) is dropped, not queued.
-std::vector<HWND> presentingWindows;
-
-class PresentScope {
- public:
-  explicit PresentScope(HWND window) : window_(window) {
-    entered_ = std::find(presentingWindows.begin(), presentingWindows.end(), window) == presentingWindows.end();
-    if (entered_) presentingWindows.push_back(window);
-  }
-  ~PresentScope() {
-    if (entered_) presentingWindows.erase(std::find(presentingWindows.begin(), presentingWindows.end(), window_));
-  }
-  PresentScope(const PresentScope&) = delete;
-  PresentScope& operator=(const PresentScope&) = delete;
-  bool Entered() const { return entered_; }
-
- private:
-  HWND window_;
-  bool entered_ = false;
-};
-
 
 // The component's rectangle widened on the right and below by its glow frame, inside the window.
 RECT DrawnArea(HWND window, const ComponentRecord& record) {
@@ -225,19 +203,8 @@ void UiControl::PresentPart(const RECT& local) {
 }
 
 void UiControl::PresentArea(const RECT& area) {
-  const HWND window = hostWindow;
-  if (!window || !Record() || IsRectEmpty(&area)) return;
-  const PresentScope scope(window);
-  if (!scope.Entered()) return;
-  if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
-
-  const PresentTarget target = PresentTargetOf(window);
-  const RECT onTarget = target.Place(area);
-  // The form presents what changed once its batch of messages is handled.
-  if (MarkPresentPending(target.window, onTarget)) return;
-  ComposeOptions options = CrossFadeOptionsOf(target.window);
-  options.rect = onTarget;
-  if (HDC composed = ComposeIntoComposite(target.window, options)) PresentPicture(target, composed, &onTarget);
+  if (!Record() || IsRectEmpty(&area)) return;
+  if (ComponentHost* host = Host()) host->InvalidateArea(area);
 }
 
 void BlitComponentToWindow(HWND window, int componentIndex) {

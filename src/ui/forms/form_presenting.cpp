@@ -3,6 +3,7 @@
 // Composing itself is below, in the composer of form_composition.h.
 
 #include <algorithm>
+#include <vector>
 
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -26,6 +27,28 @@ bool PresentsItself(HWND host) {
          (ReadOwnProperty(host, kForeignHostIndexProperty) == 0 && RegistryIndexOf(host) == 0);
 }
 
+// Windows with a present under way: a present asked for from inside one (composing can
+// make a control repaint) is dropped, not queued.
+std::vector<HWND> presentingWindows;
+
+class PresentScope {
+ public:
+  explicit PresentScope(HWND window) : window_(window) {
+    entered_ = std::find(presentingWindows.begin(), presentingWindows.end(), window) == presentingWindows.end();
+    if (entered_) presentingWindows.push_back(window);
+  }
+  ~PresentScope() {
+    if (entered_) presentingWindows.erase(std::find(presentingWindows.begin(), presentingWindows.end(), window_));
+  }
+  PresentScope(const PresentScope&) = delete;
+  PresentScope& operator=(const PresentScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  HWND window_;
+  bool entered_ = false;
+};
+
 int ReadPixel(const MemoryDc& picture, int x, int y) {
   if (!picture.Bits() || x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return -1;
   GdiFlush();
@@ -34,6 +57,20 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 }
 
 }  // namespace
+
+void PresentFormArea(HWND window, const RECT& area) {
+  if (!window || IsRectEmpty(&area)) return;
+  const PresentScope scope(window);
+  if (!scope.Entered()) return;
+  if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
+
+  const PresentTarget target = PresentTargetOf(window);
+  const RECT onTarget = target.Place(area);
+  if (MarkPresentPending(target.window, onTarget)) return;
+  ComposeOptions options = CrossFadeOptionsOf(target.window);
+  options.rect = onTarget;
+  if (HDC composed = ComposeIntoComposite(target.window, options)) PresentPicture(target, composed, &onTarget);
+}
 
 void FormPainting::Refresh(std::optional<bool> rebuild) {
   HWND window = form_.WindowHandle();

@@ -39,13 +39,14 @@ class TestForm : public UiElement, public ComponentHost {
   std::vector<UINT> messages;
 
   // What the components asked, by name, in order.
-  enum class HostCall { kDropFocus, kForget, kBackgroundChanged, kRepaint, kRefresh, kShadowStyle };
+  enum class HostCall { kDropFocus, kForget, kBackgroundChanged, kInvalidate, kRepaint, kRefresh, kShadowStyle };
   int FocusedComponent() const override { return focused; }
   int HotComponent() const override { return hot; }
   bool RequestFocus(int, bool) override { return false; }
   void DropFocus(int component) override;
   void ForgetComponent(int component) override;
   void BackgroundChanged() override { hostCalls.push_back(HostCall::kBackgroundChanged); }
+  void InvalidateArea(const RECT&) override { hostCalls.push_back(HostCall::kInvalidate); }
   void RepaintFromCache() override { hostCalls.push_back(HostCall::kRepaint); }
   void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
   void ApplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
