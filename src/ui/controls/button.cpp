@@ -274,6 +274,8 @@ void Button::UpdateTool() {
   tip.SetToolText(componentIndex, tipText);
 }
 
+void Button::OnClickNotice() { FadeTo(true); }
+
 std::optional<intptr_t> Button::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: ResetButton(); break;
@@ -286,7 +288,6 @@ std::optional<intptr_t> Button::HandleMessage(HWND window, UINT message, WPARAM 
       FinishFades();
       Paint(PaintReason::Pressed);
       break;
-    case private_message::kClickNotice: FadeTo(true); break;
     case WM_SHOWWINDOW: tip.SetToolRect(componentIndex, wParam == 1 ? GetBounds() : RECT{}); break;
     case WM_MOVE:
       if (tipText.empty()) break;

@@ -107,6 +107,7 @@ class Button : public UiControl {
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnClickNotice() override;
   void DrawContent(GdipCanvas& canvas) override;
 
  private:

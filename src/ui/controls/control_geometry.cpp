@@ -36,7 +36,7 @@ void UiControl::RepaintContainer() {
       host->RepaintFromCache();
     }
   } else {
-    SendComponentMessage(parentIndex, hostWindow, private_message::kPresent, 0, 0);
+    if (UiControl* parent = GetComponentObject(hostWindow, parentIndex)) parent->Present();
   }
 }
 
@@ -118,7 +118,7 @@ std::string UiControl::Text(std::optional<std::string> text, std::optional<int> 
   if (!text) return title;
   SetTitle(*text);
   if (redraw.value_or(1) != 0) {
-    SendComponentMessage(componentIndex, hostWindow, private_message::kFinishFades, 0, 0);
+    FinishFades();
     Paint(PaintReason::Redraw);
   }
   return title;
@@ -165,7 +165,8 @@ void UiControl::Reposition(std::optional<int> x, std::optional<int> y, std::opti
   if (resized) SendComponentMessage(componentIndex, hostWindow, WM_SIZE, 0, PackSize(width, height));
   if (children) {
     const std::vector<int> kids = record->children;
-    for (int child : kids) SendComponentMessage(child, hostWindow, private_message::kParentMoved, 0, 1);
+    for (int child : kids)
+      if (UiControl* control = GetComponentObject(hostWindow, child)) control->Reposition(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true);
   }
   if (repaintForm)
     if (ComponentHost* host = Host()) host->Refresh(false, false);

@@ -91,7 +91,8 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   }
   NotifyComponentHook(0);
   state.savedHostProcedure = ReadOwnProperty(host, kFormProcedureProperty);
-  if (parent > 0) SendComponentMessage(parent, host, private_message::kAddChild, static_cast<WPARAM>(componentIndex), 0);
+  if (parent > 0)
+    if (UiElement* container = ComponentElement(host, parent)) container->AddChild(componentIndex);
   Redraw();
   return componentIndex;
 }
@@ -109,7 +110,8 @@ void UiControl::ReleaseComponent() {
   // next picture.
   if (parentIndex < 1) Visible(0);
   NotifyComponentHook(1);
-  if (parentIndex > 0) SendComponentMessage(parentIndex, host, private_message::kRemoveChild, static_cast<WPARAM>(index), 0);
+  if (parentIndex > 0)
+    if (UiElement* container = ComponentElement(host, parentIndex)) container->RemoveChild(index);
   const std::vector<int> children = childIndexes;
   for (int child : children) SendComponentMessage(child, host, WM_DESTROY, 0, 0);
   DropFades();

@@ -27,28 +27,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Windows with a present under way: a present asked for from inside one (composing can
-// make a control repaint) is dropped, not queued.
-std::vector<HWND> presentingWindows;
-
-class PresentScope {
- public:
-  explicit PresentScope(HWND window) : window_(window) {
-    entered_ = std::find(presentingWindows.begin(), presentingWindows.end(), window) == presentingWindows.end();
-    if (entered_) presentingWindows.push_back(window);
-  }
-  ~PresentScope() {
-    if (entered_) presentingWindows.erase(std::find(presentingWindows.begin(), presentingWindows.end(), window_));
-  }
-  PresentScope(const PresentScope&) = delete;
-  PresentScope& operator=(const PresentScope&) = delete;
-  bool Entered() const { return entered_; }
-
- private:
-  HWND window_;
-  bool entered_ = false;
-};
-
 
 // The component's rectangle widened on the right and below by its glow frame, inside the window.
 RECT DrawnArea(HWND window, const ComponentRecord& record) {
@@ -225,44 +203,8 @@ void UiControl::PresentPart(const RECT& local) {
 }
 
 void UiControl::PresentArea(const RECT& area) {
-  const HWND window = hostWindow;
-  if (!window || !Record() || IsRectEmpty(&area)) return;
-  const PresentScope scope(window);
-  if (!scope.Entered()) return;
-  if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
-
-  // The form presents what changed once its batch of messages is handled.
-  const HWND embeddingParent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
-  if (!IsPresentedLayered(window) && ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
-      IsPresentedLayered(embeddingParent)) {
-    RECT inParent = area;
-    const RECT offset = GetWindowRectRelativeTo(window, embeddingParent);
-    OffsetRect(&inParent, offset.left, offset.top);
-    if (MarkPresentPending(embeddingParent, inParent)) return;
-  } else if (MarkPresentPending(window, area)) {
-    return;
-  }
-
-  if (IsPresentedLayered(window)) {
-    ComposeOptions options = CrossFadeOptionsOf(window);
-    options.rect = area;
-    if (HDC composed = ComposeIntoComposite(window, options))
-      CurrentFormPresenter().PresentLayeredArea(window, composed, area);
-    return;
-  }
-  const HWND parent = reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty));
-  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1 && IsPresentedLayered(parent)) {
-    // An embedded window shows through its layered parent's picture.
-    RECT inParent = area;
-    const RECT offset = GetWindowRectRelativeTo(window, parent);
-    OffsetRect(&inParent, offset.left, offset.top);
-    ComposeOptions options = CrossFadeOptionsOf(parent);
-    options.rect = inParent;
-    if (HDC composed = ComposeIntoComposite(parent, options))
-      CurrentFormPresenter().PresentLayeredArea(parent, composed, inParent);
-    return;
-  }
-  CopyAreaToWindow(window, area);
+  if (!Record() || IsRectEmpty(&area)) return;
+  if (ComponentHost* host = Host()) host->InvalidateArea(area);
 }
 
 void BlitComponentToWindow(HWND window, int componentIndex) {

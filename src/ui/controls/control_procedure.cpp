@@ -74,8 +74,7 @@ void UiControl::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
   const bool before = visible;
   const ShowFlags flags = ShowFlags::FromLParam(lParam);
   ComponentVisible(wParam == 1 ? 1 : 0, flags.redraw, flags.source);
-  if (before != visible)
-    SendComponentMessage(componentIndex, hostWindow, private_message::kVisibilityChanged, wParam, lParam);
+  if (before != visible) OnVisibilityChanged(visible);
 }
 
 void UiControl::OnMoveMessage(WPARAM wParam, LPARAM lParam) {
@@ -101,11 +100,10 @@ void UiControl::OnFontChanged() {
   state.font.glowOn = given.glowOn;
   state.font.glowColour = given.glowColour;
   state.font.glowRadius = given.glowRadius;
-  SendComponentMessage(componentIndex, hostWindow, private_message::kFontNotice, 0, 0);
+  OnFontNotice();
 }
 
 intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  namespace cm = private_message;
   namespace pm = private_message;
   if (ComponentMessageMonitor) {
     const UserRoutine monitor = ComponentMessageMonitor;
@@ -149,84 +147,87 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       RaiseEvent(kEventMouseLeave);
       return 1;
     }
-    case cm::kSetBackground: SetBackground(static_cast<int32_t>(wParam), AsInt(lParam)); return 1;
-    case cm::kGetBackColor:
-    case cm::kQueryBackColor: return state.backColor;
-    case cm::kGetBackAlpha:
-    case cm::kQueryBackAlpha: return state.backAlpha;
+    case pm::kSetBackground: SetBackground(static_cast<int32_t>(wParam), AsInt(lParam)); return 1;
+    case pm::kGetBackColor:
+    case pm::kQueryBackColor: return state.backColor;
+    case pm::kGetBackAlpha:
+    case pm::kQueryBackAlpha: return state.backAlpha;
     case pm::kAddChild: AddChild(AsInt(wParam)); return 1;
-    case cm::kIsVisible: return visible ? 1 : 0;
+    case pm::kIsVisible: return visible ? 1 : 0;
     case pm::kRemoveChild: RemoveChild(AsInt(wParam)); return 1;
-    case cm::kPresent:
-    case cm::kPresentSurface: Present(); return 1;
-    case cm::kFinishFades: FinishFades(); return 1;
-    case cm::kGetWidth: return width;
-    case cm::kGetHeight: return height;
-    case cm::kDestroy: SendComponentMessage(componentIndex, hostWindow, WM_DESTROY, 0, 0); return 1;
-    case cm::kResize: SetBounds(std::nullopt, std::nullopt, AsInt(wParam), static_cast<int>(lParam)); return 1;
-    case cm::kMoveTo: SetBounds(AsInt(wParam), static_cast<int>(lParam), std::nullopt, std::nullopt, true); return 1;
-    case cm::kIsCreated: return HasHostWindow() ? 1 : 0;
-    case cm::kSetCaption: Text(TextAt(wParam)); return 1;
-    case cm::kSetBackColor: BackColor(static_cast<int32_t>(wParam)); return 1;
-    case cm::kSetStockCursor: SetCursor(AsInt(wParam)); return 1;
-    case cm::kSetVisible: Visible(wParam != 0 ? 1 : 0); return 1;
-    case cm::kSetStyleName: StyleName(TextAt(wParam)); return 1;
-    case cm::kSetTagValue: state.tagValue = static_cast<intptr_t>(wParam); return 1;
-    case cm::kGetTagValue: return state.tagValue;
-    case cm::kGetCursor: return reinterpret_cast<intptr_t>(state.cursor);
-    case cm::kSetUserText: state.tagTexts[0] = TextAt(wParam); return 1;
-    case cm::kSetSecondTagText: state.tagTexts[1] = TextAt(wParam); return 1;
-    case cm::kSetThirdTagText: state.tagTexts[2] = TextAt(wParam); return 1;
-    case cm::kSetBackAlpha: BackAlpha(AsInt(wParam)); return 1;
-    case cm::kSetKindText:
+    case pm::kPresent:
+    case pm::kPresentSurface: Present(); return 1;
+    case pm::kVisibilityChanged: OnVisibilityChanged(wParam == 1); return 1;
+    case pm::kFontNotice: OnFontNotice(); return 1;
+    case pm::kClickNotice: OnClickNotice(); return 1;
+    case pm::kFinishFades: FinishFades(); return 1;
+    case pm::kGetWidth: return width;
+    case pm::kGetHeight: return height;
+    case pm::kDestroy: CloseComponent(); return 1;
+    case pm::kResize: SetBounds(std::nullopt, std::nullopt, AsInt(wParam), static_cast<int>(lParam)); return 1;
+    case pm::kMoveTo: SetBounds(AsInt(wParam), static_cast<int>(lParam), std::nullopt, std::nullopt, true); return 1;
+    case pm::kIsCreated: return HasHostWindow() ? 1 : 0;
+    case pm::kSetCaption: Text(TextAt(wParam)); return 1;
+    case pm::kSetBackColor: BackColor(static_cast<int32_t>(wParam)); return 1;
+    case pm::kSetStockCursor: SetCursor(AsInt(wParam)); return 1;
+    case pm::kSetVisible: Visible(wParam != 0 ? 1 : 0); return 1;
+    case pm::kSetStyleName: StyleName(TextAt(wParam)); return 1;
+    case pm::kSetTagValue: state.tagValue = static_cast<intptr_t>(wParam); return 1;
+    case pm::kGetTagValue: return state.tagValue;
+    case pm::kGetCursor: return reinterpret_cast<intptr_t>(state.cursor);
+    case pm::kSetUserText: state.tagTexts[0] = TextAt(wParam); return 1;
+    case pm::kSetSecondTagText: state.tagTexts[1] = TextAt(wParam); return 1;
+    case pm::kSetThirdTagText: state.tagTexts[2] = TextAt(wParam); return 1;
+    case pm::kSetBackAlpha: BackAlpha(AsInt(wParam)); return 1;
+    case pm::kSetKindText:
       if (lParam == 0) state.kindText = TextAt(wParam);
       return 1;
-    case cm::kSetTopAndHeight: SetBounds(std::nullopt, AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
-    case cm::kSetLeftAndWidth: SetBounds(AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
-    case cm::kSetHeight: SetBounds(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam)); return 1;
-    case cm::kSetWidth: SetBounds(std::nullopt, std::nullopt, AsInt(wParam)); return 1;
-    case cm::kRefreshGlow: Redraw(); return 1;
-    case cm::kSetLeft:
+    case pm::kSetTopAndHeight: SetBounds(std::nullopt, AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
+    case pm::kSetLeftAndWidth: SetBounds(AsInt(wParam), std::nullopt, static_cast<int>(lParam)); return 1;
+    case pm::kSetHeight: SetBounds(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam)); return 1;
+    case pm::kSetWidth: SetBounds(std::nullopt, std::nullopt, AsInt(wParam)); return 1;
+    case pm::kRefreshGlow: RefreshLook(); return 1;
+    case pm::kSetLeft:
       Left(AsInt(wParam));
       if (lParam == 1) Redraw();
       return 1;
-    case cm::kSetTop: Top(AsInt(wParam)); return 1;
-    case cm::kGetVisible: return Visible() == 1 ? 1 : 0;
-    case cm::kGetLeft: return localX;
-    case cm::kGetTop: return localY;
-    case cm::kSetCursorFile: SetCursorFromFile(TextAt(wParam)); return 1;
+    case pm::kSetTop: Top(AsInt(wParam)); return 1;
+    case pm::kGetVisible: return Visible() == 1 ? 1 : 0;
+    case pm::kGetLeft: return localX;
+    case pm::kGetTop: return localY;
+    case pm::kSetCursorFile: SetCursorFromFile(TextAt(wParam)); return 1;
     case pm::kGetEventHandler:
       // The routine itself is not handed out as a number; a child asks its parent through
       // GetEventHandler directly. The answer says whether there is one.
       return GetEventHandler(AsInt(wParam)) ? 1 : 0;
-    case cm::kShowAsAsked:
+    case pm::kShowAsAsked:
       if (visible != (wParam == 1)) ComponentVisible(wParam == 1 ? 1 : 0, lParam == 1 ? ShowRedraw::Present : ShowRedraw::Render);
       return 1;
-    case cm::kWheelToParent: state.wheelToParent = wParam != 0; return 1;
+    case pm::kWheelToParent: state.wheelToParent = wParam != 0; return 1;
     case pm::kMousePixelTest:
-      if (lParam == 1) return state.pixelHitTest ? 1 : 0;
+      if (lParam == 1) return TestsMouseByPixel() ? 1 : 0;
       state.pixelHitTest = wParam == 1;
       return 1;
-    case cm::kSetFocus: SetFocus(wParam == 1); return 1;
-    case pm::kMouseClickThrough: return state.clickThrough ? 1 : 0;
+    case pm::kSetFocus: SetFocus(wParam == 1); return 1;
+    case pm::kMouseClickThrough: return PassesMouseThrough() ? 1 : 0;
     case pm::kDrawHook:
       // Reading only: a hook routine is set through SetDrawHook, never by a message.
       if (wParam != 0) return 1;
       return lParam == 1 ? (GetDrawHookEnabled() ? 1 : 0) : (GetDrawHook() ? 1 : 0);
-    case cm::kRepositionLeft: Reposition(AsInt(wParam), std::nullopt, std::nullopt, std::nullopt, lParam != 0); return 1;
-    case cm::kRepositionTop: Reposition(std::nullopt, AsInt(wParam), std::nullopt, std::nullopt, lParam != 0); return 1;
-    case cm::kRepositionWidth: Reposition(std::nullopt, std::nullopt, AsInt(wParam), std::nullopt, lParam != 0); return 1;
-    case cm::kRepositionHeight: Reposition(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam), lParam != 0); return 1;
-    case cm::kParentMoved:
+    case pm::kRepositionLeft: Reposition(AsInt(wParam), std::nullopt, std::nullopt, std::nullopt, lParam != 0); return 1;
+    case pm::kRepositionTop: Reposition(std::nullopt, AsInt(wParam), std::nullopt, std::nullopt, lParam != 0); return 1;
+    case pm::kRepositionWidth: Reposition(std::nullopt, std::nullopt, AsInt(wParam), std::nullopt, lParam != 0); return 1;
+    case pm::kRepositionHeight: Reposition(std::nullopt, std::nullopt, std::nullopt, AsInt(wParam), lParam != 0); return 1;
+    case pm::kParentMoved:
       Reposition(std::nullopt, std::nullopt, std::nullopt, std::nullopt, wParam != 0, lParam != 0);
       return 1;
     case pm::kFontChanged: OnFontChanged(); return 1;
-    case cm::kCheckState:
+    case pm::kCheckState:
       if (wParam == 0) return IsChecked() ? 1 : 0;
       SetChecked(lParam != 0);
       Redraw();
       return 1;
-    case cm::kApplyClassCursor:
+    case pm::kApplyClassCursor:
       SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(state.cursor));
       return 1;
     default: return 1;

@@ -64,7 +64,7 @@ void UiControl::StoreFont(const FontSettings& settings, std::string name, int gl
   if (ComponentRecord* record = Record())
     record->font = MakeFontRecord(state.font.name, state.font.colour, state.font.glowColour, state.font.size,
                                   state.font.style, state.font.glowOn, state.font.glowRadius);
-  if (settings.AnyGiven()) SendComponentMessage(componentIndex, hostWindow, private_message::kFontNotice, 0, 0);
+  if (settings.AnyGiven() && IsCreated()) OnFontNotice();
 }
 
 FontRecord UiControl::GetFont() {
@@ -79,7 +79,7 @@ FontRecord UiControl::GetFont() {
       // The table's entry becomes the control's own: later changes of the table leave it.
       record->font = Completed(*listed);
       const FontRecord chosen = record->font;
-      SendComponentMessage(componentIndex, hostWindow, private_message::kFontChanged, 0, 0);
+      OnFontChanged();
       return chosen;
     }
     if (ownFontSet) return state.font;

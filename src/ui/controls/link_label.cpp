@@ -129,6 +129,8 @@ void LinkLabel::OnClick() {
   Open();
 }
 
+void LinkLabel::OnClickNotice() { OnClick(); }
+
 std::optional<intptr_t> LinkLabel::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
   switch (message) {
     case WM_DESTROY: ResetLink(); break;
@@ -140,7 +142,6 @@ std::optional<intptr_t> LinkLabel::HandleMessage(HWND, UINT message, WPARAM, LPA
       state.hot = false;
       Redraw();
       break;
-    case private_message::kClickNotice: OnClick(); break;
     default: break;
   }
   return std::nullopt;

@@ -65,6 +65,7 @@ class LinkLabel : public UiControl {
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnClickNotice() override;
   void DrawContent(GdipCanvas& canvas) override;
 
  private:

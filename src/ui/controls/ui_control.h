@@ -72,7 +72,7 @@ class UiControl : public UiElement {
   // Moves and sizes without rendering; the children follow when asked.
   void Reposition(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
                   std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
-                  bool repaintForm = false, bool children = true);
+                  bool repaintForm = false, bool children = true) override;
   void Redraw() { Paint(PaintReason::Redraw); }
   void Render() { Paint(PaintReason::Render); }
 
@@ -242,6 +242,16 @@ class UiControl : public UiElement {
   // pixel test.
   int SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough);
   const FontRecord& OwnFont() const { return state.font; }
+  bool PassesMouseThrough() const override { return state.clickThrough; }
+  bool TestsMouseByPixel() const override { return state.pixelHitTest; }
+  void RefreshLook() override { Redraw(); }
+  // Takes the font of its record as its own, then tells the class (OnFontNotice).
+  void OnFontChanged() override;
+  // The control's font changed (kFontNotice from outside answers the same).
+  virtual void OnFontNotice() {}
+  // The control was shown or hidden, by its own setting or an ancestor's (kVisibilityChanged
+  // from outside answers the same, shown for wParam 1).
+  virtual void OnVisibilityChanged(bool /*shown*/) {}
 
  protected:
   // The class's own handling of a message; a value ends the message there (the after-hook
@@ -284,7 +294,6 @@ class UiControl : public UiElement {
   void OnKillFocusMessage();
   void OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
   void OnMoveMessage(WPARAM wParam, LPARAM lParam);
-  void OnFontChanged();
   intptr_t OnKeyMessage(int event, WPARAM key);
 
   // ---- Timers and fades ----

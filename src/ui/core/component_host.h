@@ -34,6 +34,10 @@ class ComponentHost {
   virtual void ForgetComponent(int component) = 0;
 
   // ---- Painting ----
+  // A changed area of the form's picture (client coordinates) is shown again: composed and
+  // presented once the batch of messages is handled, or at once outside a batch. Nothing
+  // shows before the form's first show.
+  virtual void InvalidateArea(const RECT& area) = 0;
   // Something under the components changed: the next paint builds the picture again.
   virtual void BackgroundChanged() = 0;
   // Presents the form's picture again, rebuilt when a change asked for it.

@@ -278,7 +278,7 @@ intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPA
   if (stateChange && HasGlowEffect(RegistryIndexOf(window), componentIndex)) {
     // The component may have gone while it handled the message.
     if (UiElement* still = ComponentElement(window, componentIndex))
-      still->WindowProc(window, private_message::kRefreshGlow, 0, 0);
+      still->RefreshLook();
   }
   return result;
 }

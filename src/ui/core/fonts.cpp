@@ -1,7 +1,7 @@
 #include "ui/core/fonts.h"
 
 #include "ui/core/component_registry.h"
-#include "ui/core/private_messages.h"
+#include "ui/core/ui_element.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void HandOutFont(HWND window, RegistryEntry& entry, const FontRecord& record, in
     ComponentRecord* component = entry.Component(index);
     if (!component || component->released || (kind != 0 && component->kind != kind)) continue;
     component->font = record;
-    SendComponentMessage(component->ownIndex, window, private_message::kFontChanged, 0, 0);
+    if (UiElement* element = ComponentElement(window, component->ownIndex)) element->OnFontChanged();
   }
 }
 

@@ -112,6 +112,17 @@ inline constexpr UINT kParentMoved = 0x17D2F;             // wParam: repaint the
 inline constexpr UINT kPresentSurface = 0x17D39;
 inline constexpr UINT kCheckState = 0x17D3E;              // wParam 0 reads; else lParam is the new state
 
+// ---- To a text box ----
+inline constexpr UINT kGetText = 0x17CF5;                 // answers the address of the text
+inline constexpr UINT kCopy = 0x17D1D;
+inline constexpr UINT kCut = 0x17D1E;
+inline constexpr UINT kPaste = 0x17D1F;
+inline constexpr UINT kSelectAll = 0x17D20;
+inline constexpr UINT kDeleteSelection = 0x17D21;
+
+// ---- To a popup menu's window (kSetStockCursor sets its cursor) ----
+inline constexpr UINT kSetAutoHide = 0x17D34;             // wParam 1 on, else off
+
 // True for messages that only the in-process paths may deliver.
 inline bool IsDirectCallOnly(UINT message) {
   return message > 0xFFFF || message == kGetBounds || message == kGetLocalBounds;

@@ -145,6 +145,22 @@ class UiElement : protected ElementState, public ThunkTarget {
   // the routine of event 16.
   virtual void SetClosedHandler(UserRoutine routine);
 
+  // ---- What the form and the registry ask of a component (its private messages answer the same) ----
+  // The mouse passes through the component to what lies under it.
+  virtual bool PassesMouseThrough() const { return false; }
+  // The mouse passes where the component's picture is empty.
+  virtual bool TestsMouseByPixel() const { return false; }
+  // The form's click reached the component, before its click event.
+  virtual void OnClickNotice() {}
+  // The component's look follows a new visual state (its glow is drawn again).
+  virtual void RefreshLook() {}
+  // The font record of the component changed.
+  virtual void OnFontChanged() {}
+  // Moves and sizes the component (local coordinates) without rendering; what is not given
+  // stays. The form's anchored layout places its components so.
+  virtual void Reposition(std::optional<int> /*x*/, std::optional<int> /*y*/, std::optional<int> /*newWidth*/,
+                          std::optional<int> /*newHeight*/, bool /*repaintForm*/ = false, bool /*children*/ = true) {}
+
   // ---- Geometry, visibility and state ----
   // The one writer of the geometry and state fields. From its second call on, a form whose
   // shadow is on with a configured style is asked to lay its shadow out again.

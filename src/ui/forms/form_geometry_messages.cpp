@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/shell/event_args.h"
@@ -323,8 +324,12 @@ FormAnswer FormPlacement::OnAnchorLayout(const FormMessage& m) {
   const RECT& base = state_.anchorBaseBounds;
   const LONG widthGrowth = (windowRect.right - windowRect.left) - (base.right - base.left);
   const LONG heightGrowth = (windowRect.bottom - windowRect.top) - (base.bottom - base.top);
-  auto send = [window](int component, UINT message, int value) {
-    SendComponentMessage(component, window, message, static_cast<WPARAM>(static_cast<intptr_t>(value)), 0);
+  enum class Edge { Left, Top, Width, Height };
+  auto place = [window](int component, Edge edge, int value) {
+    UiElement* element = ComponentElement(window, component);
+    if (!element) return;
+    const auto given = [&](Edge which) { return edge == which ? std::optional<int>(value) : std::nullopt; };
+    element->Reposition(given(Edge::Left), given(Edge::Top), given(Edge::Width), given(Edge::Height));
   };
 
   // A component's handling may change the list and the registry: both are read again.
@@ -351,23 +356,23 @@ FormAnswer FormPlacement::OnAnchorLayout(const FormMessage& m) {
     const auto clientWidth = static_cast<float>(client.right);
     const auto clientHeight = static_cast<float>(client.bottom);
     if (measured.left && measured.top && measured.right && measured.bottom) {
-      send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * measured.values[0]));
-      send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * measured.values[1]));
-      send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * measured.values[2]));
-      send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * measured.values[3]));
+      place(component, Edge::Left, TruncateToInt(clientWidth * measured.values[0]));
+      place(component, Edge::Top, TruncateToInt(clientHeight * measured.values[1]));
+      place(component, Edge::Width, TruncateToInt(clientWidth * measured.values[2]));
+      place(component, Edge::Height, TruncateToInt(clientHeight * measured.values[3]));
     } else if (measured.left || measured.top) {
       // Anchored right and bottom as well as left or top: the component keeps its place.
       if (!measured.right || !measured.bottom) {
-        if (measured.left) send(component, private_message::kRepositionLeft, TruncateToInt(clientWidth * measured.values[0]));
-        if (measured.top) send(component, private_message::kRepositionTop, TruncateToInt(clientHeight * measured.values[1]));
-        if (measured.right) send(component, private_message::kRepositionWidth, TruncateToInt(clientWidth * measured.values[2]));
-        if (measured.bottom) send(component, private_message::kRepositionHeight, TruncateToInt(clientHeight * measured.values[3]));
+        if (measured.left) place(component, Edge::Left, TruncateToInt(clientWidth * measured.values[0]));
+        if (measured.top) place(component, Edge::Top, TruncateToInt(clientHeight * measured.values[1]));
+        if (measured.right) place(component, Edge::Width, TruncateToInt(clientWidth * measured.values[2]));
+        if (measured.bottom) place(component, Edge::Height, TruncateToInt(clientHeight * measured.values[3]));
       }
     } else {
       if (measured.right)
-        send(component, private_message::kRepositionWidth, TruncateToInt(measured.values[2] + static_cast<float>(widthGrowth)));
+        place(component, Edge::Width, TruncateToInt(measured.values[2] + static_cast<float>(widthGrowth)));
       if (measured.bottom)
-        send(component, private_message::kRepositionHeight,
+        place(component, Edge::Height,
              TruncateToInt(measured.values[3] + static_cast<float>(heightGrowth)));
     }
     DispatchPendingMessages();

@@ -10,7 +10,7 @@
 
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
-#include "ui/core/private_messages.h"
+#include "ui/core/ui_element.h"
 #include "ui/forms/form_input.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
@@ -90,9 +90,10 @@ int FormInput::IsComponentTransparentAtCursor(int component) {
 
 int FormInput::IsComponentTransparentAt(int component, POINT point) {
   HWND window = form_.WindowHandle();
-  // Also -1 when the component cannot be reached: nothing is there to catch the mouse.
-  if (SendComponentMessage(component, window, private_message::kMouseClickThrough, 0, 0) != 0) return 1;
-  if (SendComponentMessage(component, window, private_message::kMousePixelTest, 0, 1) == 0) return 0;
+  // A component that cannot be reached catches nothing.
+  const UiElement* element = ComponentElement(window, component);
+  if (!element || element->PassesMouseThrough()) return 1;
+  if (!element->TestsMouseByPixel()) return 0;
   return IsComponentPixelEmptyAt(window, component, point) ? 1 : 0;
 }
 

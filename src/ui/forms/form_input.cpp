@@ -117,6 +117,8 @@ void FormInput::ForgetComponent(int component) {
 
 void FormInput::BackgroundChanged() { form_.Painting().MarkPaintPending(); }
 
+void FormInput::InvalidateArea(const RECT& area) { PresentFormArea(form_.WindowHandle(), area); }
+
 void FormInput::RepaintFromCache() { form_.Painting().PresentAgain(); }
 
 void FormInput::Refresh(bool rebuild, bool replace) { form_.RefreshRequest(rebuild, replace); }

@@ -67,6 +67,7 @@ class FormInput final : public ComponentHost {
   void DropFocus(int component) override;
   void ForgetComponent(int component) override;
   void BackgroundChanged() override;
+  void InvalidateArea(const RECT& area) override;
   void RepaintFromCache() override;
   void Refresh(bool rebuild, bool replace) override;
   void ApplyShadowStyle() override;

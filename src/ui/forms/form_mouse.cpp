@@ -156,7 +156,7 @@ intptr_t FormInput::OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPA
     }
     // A click needs the press to have focused this very component; left-up wins over it.
     if (state_.focused == state_.hot && !leftUp) {
-      SendComponentMessage(state_.hot, window, private_message::kClickNotice, wParam, lParam);
+      if (UiElement* clicked = ComponentElement(window, state_.hot)) clicked->OnClickNotice();
       const UserRoutine click = GetComponentEventHandler(state_.hot, kEventClick);
       if (!click) return 1;
       CallRoutineWithArgs(click, {WindowArg(window), state_.focused});

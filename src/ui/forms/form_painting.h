@@ -144,6 +144,9 @@ class FormPainting {
 // Marks an area of a form's window as changed (see FormPainting::MarkPresentPending); false
 // for a window without a form object, which the caller presents at once.
 bool MarkPresentPending(HWND window, const RECT& area);
+// Shows an area of a form's window again (ComponentHost::InvalidateArea): marked for the
+// end of the batch, or composed and presented now where it goes (PresentTargetOf).
+void PresentFormArea(HWND window, const RECT& area);
 // Presents, for every form of the thread, what changed since its last present. The message
 // loops call it when the queue is empty; a caller that needs the screen now calls it as well.
 void PresentPendingNow();

@@ -103,8 +103,8 @@ void FormPainting::PresentPending() {
   }
   if (!composed) return;
   const RECT all = UnionOf(areas);
-  if (IsPresentedLayered(window)) CurrentFormPresenter().PresentLayeredArea(window, composed, all);
-  else CurrentFormPresenter().CopyAreaToWindow(window, composed, all);
+  // Only target windows are marked: the window's road is its own.
+  PresentPicture(PresentTargetOf(window), composed, &all);
 }
 
 bool MarkPresentPending(HWND window, const RECT& area) {

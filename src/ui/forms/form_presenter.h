@@ -26,5 +26,35 @@ class FormPresenter {
 };
 
 FormPresenter& CurrentFormPresenter();
+
+// Where a window's picture goes to reach the screen. Decided in one place (PresentTargetOf)
+// and taken by one road (PresentPicture), whoever presents: a control, a form, its batch of
+// presents, a popup menu.
+struct PresentTarget {
+  enum class Road {
+    Layered,       // the window's own layered picture
+    Copy,          // copied onto the window's DC
+    LayeredOwner,  // a form embedded in a layered one shows through the owner's picture
+  };
+  Road road = Road::Copy;
+  HWND window = nullptr;  // whose picture is composed and presented
+  POINT offset{};         // of the presenting window inside that one
+
+  // An area of the presenting window in the target window's coordinates.
+  RECT Place(const RECT& area) const {
+    RECT placed = area;
+    OffsetRect(&placed, offset.x, offset.y);
+    return placed;
+  }
+};
+
+// The target of a window presented layered or not; an embedding owner (or nullptr) is taken
+// when the window itself is not layered and the owner is.
+PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner);
+// The same with what the window's properties say of its layered flag and its embedding.
+PresentTarget PresentTargetOf(HWND window);
+// Brings the target window's picture to the screen: all of it (size: the copy's width and
+// height), or only the area (target coordinates) when one is given.
+void PresentPicture(const PresentTarget& target, HDC picture, const RECT* area, SIZE size = {});
 // nullptr puts the system's back.
 void SetFormPresenterForTesting(FormPresenter* presenter);

@@ -3,6 +3,7 @@
 // Composing itself is below, in the composer of form_composition.h.
 
 #include <algorithm>
+#include <vector>
 
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
@@ -26,6 +27,28 @@ bool PresentsItself(HWND host) {
          (ReadOwnProperty(host, kForeignHostIndexProperty) == 0 && RegistryIndexOf(host) == 0);
 }
 
+// Windows with a present under way: a present asked for from inside one (composing can
+// make a control repaint) is dropped, not queued.
+std::vector<HWND> presentingWindows;
+
+class PresentScope {
+ public:
+  explicit PresentScope(HWND window) : window_(window) {
+    entered_ = std::find(presentingWindows.begin(), presentingWindows.end(), window) == presentingWindows.end();
+    if (entered_) presentingWindows.push_back(window);
+  }
+  ~PresentScope() {
+    if (entered_) presentingWindows.erase(std::find(presentingWindows.begin(), presentingWindows.end(), window_));
+  }
+  PresentScope(const PresentScope&) = delete;
+  PresentScope& operator=(const PresentScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  HWND window_;
+  bool entered_ = false;
+};
+
 int ReadPixel(const MemoryDc& picture, int x, int y) {
   if (!picture.Bits() || x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return -1;
   GdiFlush();
@@ -35,6 +58,20 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 
 }  // namespace
 
+void PresentFormArea(HWND window, const RECT& area) {
+  if (!window || IsRectEmpty(&area)) return;
+  const PresentScope scope(window);
+  if (!scope.Entered()) return;
+  if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
+
+  const PresentTarget target = PresentTargetOf(window);
+  const RECT onTarget = target.Place(area);
+  if (MarkPresentPending(target.window, onTarget)) return;
+  ComposeOptions options = CrossFadeOptionsOf(target.window);
+  options.rect = onTarget;
+  if (HDC composed = ComposeIntoComposite(target.window, options)) PresentPicture(target, composed, &onTarget);
+}
+
 void FormPainting::Refresh(std::optional<bool> rebuild) {
   HWND window = form_.WindowHandle();
   if (!window) return;
@@ -43,12 +80,13 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
       ReadOwnProperty(window, kFirstShowDoneProperty) != 1)
     return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
-  const bool layered = IsPresentedLayered(window);
+  const PresentTarget target = PresentTargetOf(window, IsPresentedLayered(window), nullptr);
+  const bool layered = target.road == PresentTarget::Road::Layered;
   bool presented = false;
   if (layered) {
     if (!presentOnly) Redraw(false, true);
     if (HDC composed = ComposeIntoComposite(window)) {
-      CurrentFormPresenter().PresentLayered(window, composed);
+      PresentPicture(target, composed, nullptr);
       DropPendingPresent();
       presented = true;
     }
@@ -73,22 +111,20 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
 
 void FormPainting::RepaintFromCache(HWND window) {
   const bool embedded = form_.IsEmbedded();
-  if (embedded && IsPresentedLayered(form_.Owner())) {
-    HWND host = form_.Owner();
-    if (HDC composed = ComposeIntoComposite(host, CrossFadeOptionsOf(host)))
-      CurrentFormPresenter().PresentLayered(host, composed);
+  // An embedded form is presented with its owner's picture, or by copy.
+  const PresentTarget target =
+      PresentTargetOf(window, !embedded && IsPresentedLayered(window), embedded ? form_.Owner() : nullptr);
+  if (target.road == PresentTarget::Road::LayeredOwner) {
+    if (HDC composed = ComposeIntoComposite(target.window, CrossFadeOptionsOf(target.window)))
+      PresentPicture(target, composed, nullptr);
     return;
   }
   if (!embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
-  if (!embedded && IsPresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, composed);
-    DropPendingPresent();
-    return;
-  }
   const FormPlacement& placement = form_.Placement();
-  CurrentFormPresenter().CopyToWindow(window, composed, placement.WindowWidth(), placement.WindowHeight(), false);
+  PresentPicture(target, composed, nullptr, SIZE{placement.WindowWidth(), placement.WindowHeight()});
+  if (target.road == PresentTarget::Road::Layered) DropPendingPresent();
 }
 
 void FormPainting::OnPaint(HWND window, HDC) {
@@ -123,15 +159,14 @@ void FormPainting::OnPaint(HWND window, HDC) {
   }
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
-  if (IsPresentedLayered(window)) {
-    CurrentFormPresenter().PresentLayered(window, composed);
-    DropPendingPresent();
-  } else if (HasDialogFrame(window)) {
+  // By the window's own flag: an embedded form that gets here paints its own window.
+  const PresentTarget target = PresentTargetOf(window, IsPresentedLayered(window), nullptr);
+  if (target.road == PresentTarget::Road::Copy && HasDialogFrame(window)) {
     Refresh();
-  } else {
-    CurrentFormPresenter().CopyToWindow(window, composed, form_.Placement().WindowWidth(),
-                                        form_.Placement().WindowHeight(), false);
+    return;
   }
+  PresentPicture(target, composed, nullptr, SIZE{form_.Placement().WindowWidth(), form_.Placement().WindowHeight()});
+  if (target.road == PresentTarget::Road::Layered) DropPendingPresent();
 }
 
 void FormPainting::CopyDCToComposite(HDC dc) {

@@ -246,18 +246,18 @@ void PictureBox::PaintSlideFade() {
   state.painting = false;
 }
 
-std::optional<intptr_t> PictureBox::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+void PictureBox::OnVisibilityChanged(bool shown) {
+  // The show waits while the control is hidden, and goes on where it was.
+  if (!state.playing) return;
+  if (shown) ResumeSlideShow();
+  else PauseSlideShow(false);
+}
+
+std::optional<intptr_t> PictureBox::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
       StopSlideShow();
       Release();
-      break;
-    case private_message::kVisibilityChanged:
-      // The show waits while the control is hidden, and goes on where it was.
-      if (state.playing) {
-        if (wParam != 0) ResumeSlideShow();
-        else PauseSlideShow(false);
-      }
       break;
     case WM_MOUSEMOVE:
       if (mouseMoveRoutine) {

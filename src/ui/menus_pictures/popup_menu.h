@@ -145,9 +145,6 @@ class PopupMenu {
   PopupMenu(const PopupMenu&) = delete;
   PopupMenu& operator=(const PopupMenu&) = delete;
 
-  // Private messages a menu window answers when they come through the in-process path.
-  static constexpr UINT kSetAutoHideMessage = 97588;  // wParam 1 on, else off
-  static constexpr UINT kSetCursorMessage = 97524;    // wParam: a stock cursor kind
   // The window property of a submenu's window naming its parent menu's window.
   static constexpr wchar_t kParentMenuProperty[] = L"Cd_Fckjb";
   static constexpr int kCloseWait = 100;  // ms the close routine waits, messages flowing

@@ -5,6 +5,7 @@
 
 #include "app/shell/threads.h"
 #include "ui/core/input_helpers.h"
+#include "ui/core/private_messages.h"
 #include "ui/forms/skin_form.h"
 #include "ui/menus_pictures/popup_menu_internal.h"
 
@@ -149,7 +150,7 @@ intptr_t PopupMenu::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       // Another program taking the activation closes the menu; this one getting it does not.
       if (wParam == FALSE) HideMenuChain(false);
       break;
-    case kSetAutoHideMessage:
+    case private_message::kSetAutoHide:
       autoHide = wParam == 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY: OnNcDestroy(); break;
@@ -178,7 +179,7 @@ intptr_t PopupMenu::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       if (LOWORD(wParam) == WA_INACTIVE && !state.hidden) HideUnlessSubmenuOpen();
       break;
     case WM_KEYUP: OnKeyUp(wParam); break;
-    case kSetCursorMessage: SetCursor(static_cast<int>(wParam)); break;
+    case private_message::kSetStockCursor: SetCursor(static_cast<int>(wParam)); break;
     default: break;
   }
   if (living.expired()) return DefWindowProcW(window, message, wParam, lParam);

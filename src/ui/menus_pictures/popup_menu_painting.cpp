@@ -100,8 +100,7 @@ bool PopupMenu::BindCanvas(GdipCanvas& canvas) {
 
 void PopupMenu::Present(const RECT* area) {
   if (!state.window || !state.backBuffer) return;
-  if (area) CurrentFormPresenter().PresentLayeredArea(state.window, state.backBuffer.Dc(), *area);
-  else CurrentFormPresenter().PresentLayered(state.window, state.backBuffer.Dc());
+  PresentPicture(PresentTarget{PresentTarget::Road::Layered, state.window, {}}, state.backBuffer.Dc(), area);
 }
 
 void PopupMenu::PaintFrame() {

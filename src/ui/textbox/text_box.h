@@ -307,6 +307,7 @@ class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnFontNotice() override;
 
  private:
   CharacterMeasurer& Measurer() { return measurer_ ? *measurer_ : SharedCharacterMeasurer(); }

@@ -110,24 +110,25 @@ std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam
       if (scrollBar_.IsCreated()) scrollBar_.Scroll(down ? 1 : 0, kScrollWheel);
       break;
     }
-    case kGetTextMessage:
+    case private_message::kGetText:
       input_.gotText = Text();
       return reinterpret_cast<intptr_t>(input_.gotText.c_str());
-    case kCopyMessage: return Copy() ? 1 : 0;
-    case kCutMessage: return Cut() ? 1 : 0;
-    case kPasteMessage: return Paste() ? 1 : 0;
-    case kSelectAllMessage: return SelectAll();
-    case kDeleteSelectionMessage: DeleteSelection(1); return 1;
-    case private_message::kFontNotice:
-      if (!text_.document.IsEmpty()) {
-        RefreshFont();
-        Relayout();
-        if (scrollBar_.IsCreated()) scrollBar_.Redraw();
-      }
-      // A new colour alone changes no layout but every glyph.
-      Render(PaintReason::Redraw);
-      break;
+    case private_message::kCopy: return Copy() ? 1 : 0;
+    case private_message::kCut: return Cut() ? 1 : 0;
+    case private_message::kPaste: return Paste() ? 1 : 0;
+    case private_message::kSelectAll: return SelectAll();
+    case private_message::kDeleteSelection: DeleteSelection(1); return 1;
     default: break;
   }
   return std::nullopt;
+}
+
+void TextBox::OnFontNotice() {
+  if (!text_.document.IsEmpty()) {
+    RefreshFont();
+    Relayout();
+    if (scrollBar_.IsCreated()) scrollBar_.Redraw();
+  }
+  // A new colour alone changes no layout but every glyph.
+  Render(PaintReason::Redraw);
 }

@@ -444,16 +444,17 @@ std::optional<intptr_t> ScrollBar::HandleMessage(HWND, UINT message, WPARAM wPar
     case WM_MOUSEWHEEL:
       Scroll(HighWord(static_cast<intptr_t>(wParam)) > 0 ? 0 : 1, kScrollWheel);
       break;
-    case private_message::kVisibilityChanged:
-      if (wParam != 1) {
-        AbandonPress();
-      } else if (parentIndex > 0) {
-        SendComponentMessage(parentIndex, state.boundWindow, private_message::kVisibilityChanged, 1, 0);
-      }
-      break;
     default: break;
   }
   return std::nullopt;
+}
+
+void ScrollBar::OnVisibilityChanged(bool shown) {
+  if (!shown) {
+    AbandonPress();
+  } else if (parentIndex > 0) {
+    if (UiControl* parent = GetComponentObject(state.boundWindow, parentIndex)) parent->OnVisibilityChanged(true);
+  }
 }
 
 void ScrollBar::OnDestroy() {

@@ -202,6 +202,7 @@ class ScrollBar : public UiControl {
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnVisibilityChanged(bool shown) override;
   void DrawContent(GdipCanvas& canvas) override { Draw(canvas); }
 
  private:

@@ -165,7 +165,11 @@ int SpinButton::Disabled(std::optional<int> value) {
   return UiControl::Disabled(value);
 }
 
-std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+void SpinButton::OnVisibilityChanged(bool shown) {
+  if (!shown) EndInteraction();
+}
+
+std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: Reset(); break;
     case WM_SIZE: Layout(); break;
@@ -195,9 +199,6 @@ std::optional<intptr_t> SpinButton::HandleMessage(HWND, UINT message, WPARAM wPa
       state.pressed = false;
       Redraw();
       StopRepeat();
-      break;
-    case private_message::kVisibilityChanged:
-      if (wParam == 0) EndInteraction();
       break;
     default: break;
   }

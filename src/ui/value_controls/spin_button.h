@@ -75,6 +75,7 @@ class SpinButton : public UiControl {
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnVisibilityChanged(bool shown) override;
   void DrawContent(GdipCanvas& canvas) override;
 
  private:

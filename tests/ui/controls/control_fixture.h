@@ -18,15 +18,20 @@
 
 namespace test {
 
-// A control that fills itself with its background colour and notes what it was sent.
+// A control that fills itself with its background colour and notes what it was sent and
+// which notices it was given.
 class TestControl : public UiControl {
  public:
   std::vector<UINT> messages;
   int paints = 0;
+  int fontNotices = 0;
+  std::vector<bool> visibilityNotices;  // shown or hidden, in order
   std::function<void()> duringDraw;
 
   ComponentRecord* record() { return componentRegistration.Record(); }
   int index() const { return GetComponentIndex(); }
+  void OnFontNotice() override { ++fontNotices; }
+  void OnVisibilityChanged(bool shown) override { visibilityNotices.push_back(shown); }
 
  protected:
   std::optional<intptr_t> HandleMessage(HWND, UINT message, WPARAM, LPARAM) override {

@@ -11,7 +11,6 @@
 #include "control_fixture.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
-#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_composition.h"
@@ -290,17 +289,24 @@ TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
   ASSERT_TRUE(CreateForm());
   auto parent = MakeControl({.place = {.width = 200, .height = 100}});
   auto child = MakeControl({.place = {.parent = parent->index(), .width = 20, .height = 20}});
-  parent->messages.clear();
+  PresentPendingNow();
+  presenter.calls.clear();
   child->Width(30);
   EXPECT_EQ(child->record()->rect.right, 30);
-  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), private_message::kPresent), 1);
+  PresentPendingNow();
+  const std::vector<test::RecordingPresenter::Call> parentPresents = presenter.Of(Kind::kLayeredArea);
+  ASSERT_EQ(parentPresents.size(), 1u);
+  const RECT parentArea{0, 0, 200, 100};
+  EXPECT_TRUE(EqualRect(&parentPresents[0].area, &parentArea)) << "the parent presents its whole area";
 
   presenter.calls.clear();
   parent->Height(120);
   EXPECT_EQ(parent->record()->rect.bottom, 120);
   EXPECT_EQ(presenter.Count(Kind::kLayered), 1u) << "the form shows its whole picture";
+  presenter.calls.clear();
   child->Height(25, 0);
-  EXPECT_EQ(std::count(parent->messages.begin(), parent->messages.end(), private_message::kPresent), 1);
+  PresentPendingNow();
+  EXPECT_TRUE(presenter.calls.empty()) << "without a redraw the parent is not asked";
 }
 
 }  // namespace

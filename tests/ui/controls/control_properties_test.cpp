@@ -169,7 +169,7 @@ TEST_F(FontTest, TheSettersFillTheGapsByTheirRules) {
   auto control = MakeControl({});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    control->messages.clear();
+    control->fontNotices = 0;
     FontSettings settings{.colour = c.colour, .size = c.size, .glowRadius = c.glowRadius};
     if (c.name) settings.name = c.name;
     c.attributes ? control->SetFontAttributes(settings) : control->SetFont(settings);
@@ -177,15 +177,14 @@ TEST_F(FontTest, TheSettersFillTheGapsByTheirRules) {
     EXPECT_EQ(control->OwnFont().size, c.expectedSize);
     EXPECT_EQ(control->OwnFont().glowRadius, c.expectedGlowRadius);
     EXPECT_EQ(control->record()->font, control->OwnFont());
-    EXPECT_EQ(std::count(control->messages.begin(), control->messages.end(), private_message::kFontNotice), 1);
+    EXPECT_EQ(control->fontNotices, 1);
   }
   EXPECT_EQ(control->OwnFont().colour, RGB(2, 2, 2)) << "a colour not given stays";
 
-  control->messages.clear();
+  control->fontNotices = 0;
   control->SetFont();
   EXPECT_EQ(control->OwnFont().name, LibraryFontName) << "a call without a family resets it";
-  EXPECT_EQ(std::count(control->messages.begin(), control->messages.end(), private_message::kFontNotice), 0)
-      << "nothing given: the class hears nothing";
+  EXPECT_EQ(control->fontNotices, 0) << "nothing given: the class hears nothing";
 }
 
 TEST_F(FontTest, MakeDefaultFontRecordCompletesOnlyTheFamilyAndSize) {

@@ -103,14 +103,16 @@ TEST_F(RegistryTest, StateChangesOfAGlowingComponentAreFollowedByAGlowRefresh) {
     glow.size = c.size, glow.mode = static_cast<GlowMode>(c.mode), glow.normalColour = c.normalColour;
     glow.normalImage = c.withImage ? std::vector<uint8_t>{1} : std::vector<uint8_t>{};
     component.messages.clear();
+    component.lookRefreshes = 0;
     SendComponentMessage(index, form.window(), WM_LBUTTONDOWN, 0, 0);
-    const std::vector<UINT> expected = c.refreshed ? std::vector<UINT>{WM_LBUTTONDOWN, private_message::kRefreshGlow}
-                                                   : std::vector<UINT>{WM_LBUTTONDOWN};
-    EXPECT_EQ(component.messages, expected) << "size " << c.size << " mode " << c.mode;
+    EXPECT_EQ(component.messages, std::vector<UINT>{WM_LBUTTONDOWN});
+    EXPECT_EQ(component.lookRefreshes, c.refreshed ? 1 : 0) << "size " << c.size << " mode " << c.mode;
   }
   component.messages.clear();
+  component.lookRefreshes = 0;
   SendComponentMessage(index, form.window(), WM_MOUSEMOVE, 0, 0);
   EXPECT_EQ(component.messages, std::vector<UINT>{WM_MOUSEMOVE});
+  EXPECT_EQ(component.lookRefreshes, 0);
 }
 
 TEST_F(RegistryTest, GlowOfTheWindowItselfForAnIndexThatNamesNoComponent) {

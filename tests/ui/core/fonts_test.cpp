@@ -2,7 +2,6 @@
 
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
-#include "ui/core/private_messages.h"
 
 namespace {
 
@@ -49,13 +48,13 @@ TEST_F(FontTest, AKindOnAWindowRecordsSevenKeysAndTellsOnlyThatKind) {
   EXPECT_EQ(ComponentFontTable->GetValue(section, "组件1字体发光", ""), "真");
   EXPECT_EQ(ComponentFontTable->GetValue(section, "组件1字体发光半径", ""), "3");
   EXPECT_EQ(form.entry()->Component(labelIndex)->font.size, 18);
-  EXPECT_EQ(label.messages, std::vector<UINT>{private_message::kFontChanged});
-  EXPECT_TRUE(button.messages.empty());
+  EXPECT_EQ(label.fontChanges, 1);
+  EXPECT_EQ(button.fontChanges, 0);
 
   FontRecord whole = FontOfSize(22);
   ASSERT_TRUE(SetComponentFont(form.window(), 0, whole));
   EXPECT_EQ(form.entry()->font.size, 22);
-  EXPECT_EQ(button.messages, std::vector<UINT>{private_message::kFontChanged});
+  EXPECT_EQ(button.fontChanges, 1);
 
   test::TestWindow plain(50, 50, WS_POPUP);
   FontRecord unregistered = FontOfSize(0);

@@ -39,13 +39,14 @@ class TestForm : public UiElement, public ComponentHost {
   std::vector<UINT> messages;
 
   // What the components asked, by name, in order.
-  enum class HostCall { kDropFocus, kForget, kBackgroundChanged, kRepaint, kRefresh, kShadowStyle };
+  enum class HostCall { kDropFocus, kForget, kBackgroundChanged, kInvalidate, kRepaint, kRefresh, kShadowStyle };
   int FocusedComponent() const override { return focused; }
   int HotComponent() const override { return hot; }
   bool RequestFocus(int, bool) override { return false; }
   void DropFocus(int component) override;
   void ForgetComponent(int component) override;
   void BackgroundChanged() override { hostCalls.push_back(HostCall::kBackgroundChanged); }
+  void InvalidateArea(const RECT&) override { hostCalls.push_back(HostCall::kInvalidate); }
   void RepaintFromCache() override { hostCalls.push_back(HostCall::kRepaint); }
   void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
   void ApplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
@@ -68,7 +69,11 @@ class TestComponent : public UiElement {
   int Register(TestForm& form, int parent = 0, int kind = 16, RECT rect = {0, 0, 10, 10});
   ComponentRegistration& registration() { return componentRegistration; }
   intptr_t WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnFontChanged() override { ++fontChanges; }
+  void RefreshLook() override { ++lookRefreshes; }
   std::vector<UINT> messages;
+  int fontChanges = 0;
+  int lookRefreshes = 0;
 };
 
 }  // namespace test

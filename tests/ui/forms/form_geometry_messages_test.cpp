@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,19 +46,23 @@ class AnchoredComponent : public UiElement {
     return componentIndex;
   }
   AnchorInfo& Anchor() { return componentRegistration.Record()->anchor; }
-  intptr_t WindowProc(HWND, UINT message, WPARAM wParam, LPARAM) override {
-    const int value = static_cast<int>(wParam);
-    switch (message) {
-      case private_message::kRepositionLeft: SetGeometry({.formX = value, .localX = value}); break;
-      case private_message::kRepositionTop: SetGeometry({.formY = value, .localY = value}); break;
-      case private_message::kRepositionWidth: SetGeometry({.width = value}); break;
-      case private_message::kRepositionHeight: SetGeometry({.height = value}); break;
-      default: return 0;
-    }
-    orders.emplace_back(message, value);
-    return 0;
+  intptr_t WindowProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+  // Each edge the form gives is noted as an order of its own, in the order given.
+  void Reposition(std::optional<int> x, std::optional<int> y, std::optional<int> newWidth,
+                  std::optional<int> newHeight, bool, bool) override {
+    if (x) Order(Edge::kLeft, *x, {.formX = *x, .localX = *x});
+    if (y) Order(Edge::kTop, *y, {.formY = *y, .localY = *y});
+    if (newWidth) Order(Edge::kWidth, *newWidth, {.width = *newWidth});
+    if (newHeight) Order(Edge::kHeight, *newHeight, {.height = *newHeight});
   }
-  std::vector<std::pair<UINT, int>> orders;
+  enum class Edge { kLeft, kTop, kWidth, kHeight };
+  std::vector<std::pair<Edge, int>> orders;
+
+ private:
+  void Order(Edge edge, int value, const ElementGeometry& change) {
+    SetGeometry(change);
+    orders.emplace_back(edge, value);
+  }
 };
 
 class FormGeometryTest : public test::LibraryTest {
@@ -408,11 +413,12 @@ TEST_F(FormGeometryTest, LeavingTheMinimisedStateRestoresThenNextSizeEndsTheRest
 
 // ---- Anchored layout ----
 
-using Orders = std::vector<std::pair<UINT, int>>;
-constexpr UINT kLeft = private_message::kRepositionLeft;
-constexpr UINT kTop = private_message::kRepositionTop;
-constexpr UINT kWidth = private_message::kRepositionWidth;
-constexpr UINT kHeight = private_message::kRepositionHeight;
+using Edge = AnchoredComponent::Edge;
+using Orders = std::vector<std::pair<Edge, int>>;
+constexpr Edge kLeft = Edge::kLeft;
+constexpr Edge kTop = Edge::kTop;
+constexpr Edge kWidth = Edge::kWidth;
+constexpr Edge kHeight = Edge::kHeight;
 
 TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
   struct Case {

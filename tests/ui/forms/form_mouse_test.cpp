@@ -34,7 +34,6 @@ std::string MessageName(UINT message) {
     case WM_MOUSEHOVER: return "hover";
     case WM_MOUSELEAVE: return "leave";
     case WM_MOUSEWHEEL: return "wheel";
-    case private_message::kClickNotice: return "notice";
     case private_message::kFormResized: return "resized";
     case private_message::kFormMoved: return "moved";
     default: return {};
@@ -62,17 +61,19 @@ class RoutedComponent : public UiElement {
   int index() const { return componentIndex; }
 
   intptr_t WindowProc(HWND, UINT message, WPARAM wParam, LPARAM) override {
-    if (message == private_message::kMouseClickThrough || message == private_message::kMousePixelTest) return 0;
     const std::string name = MessageName(message);
     if (name.empty()) return 1;
     std::string line = std::to_string(componentIndex) + " " + name;
     if (message == WM_SETFOCUS) line += " " + std::to_string(wParam);
-    log_.push_back(line + " s" + std::to_string(record().visualState));
+    Note(line);
     const auto answer = answers.find(message);
     return answer == answers.end() ? 1 : answer->second;
   }
+  void OnClickNotice() override { Note(std::to_string(componentIndex) + " notice"); }
 
  private:
+  void Note(const std::string& line) { log_.push_back(line + " s" + std::to_string(record().visualState)); }
+
   Log& log_;
 };
 

@@ -15,7 +15,6 @@
 
 #include "benchmark_library.h"
 #include "ui/core/component_registry.h"
-#include "ui/core/private_messages.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
@@ -25,8 +24,8 @@ constexpr int kComponents = 40;
 constexpr int kPoints = 1000;
 constexpr int kRounds = 20;
 
-// A control that catches the mouse: a plain one answers both questions with 0; a shaped
-// one asks to be pixel tested and has an opaque picture, so it catches the mouse too.
+// A control that catches the mouse: a plain one lets nothing through; a shaped one asks to
+// be pixel tested and has an opaque picture, so it catches the mouse too.
 class BenchComponent : public UiElement {
  public:
   void Add(HWND window, const RECT& rect, bool shaped) {
@@ -38,9 +37,8 @@ class BenchComponent : public UiElement {
     GdiFlush();
     for (int i = 0; i < record->surface.Width() * record->surface.Height(); ++i) record->surface.Bits()[i] = 0xFF336699;
   }
-  intptr_t WindowProc(HWND, UINT message, WPARAM, LPARAM lParam) override {
-    return message == private_message::kMousePixelTest && lParam == 1 && pixelTested ? 1 : 0;
-  }
+  bool TestsMouseByPixel() const override { return pixelTested; }
+  intptr_t WindowProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
 
  private:
   bool pixelTested = false;

@@ -13,7 +13,7 @@
 namespace test {
 
 // A windowless component of a form, registered as the control base registers one. It
-// answers the mouse-transparency queries from its two flags, records every other message
+// answers whether the mouse passes from its two flags, records every message
 // with the form's focus at that moment, and can fill its picture.
 class ProbeComponent : public UiElement {
  public:
@@ -55,9 +55,9 @@ class ProbeComponent : public UiElement {
       for (int x = from; x < to; ++x) r.surface.Bits()[y * r.surface.Width() + x] = argb;
   }
 
-  intptr_t WindowProc(HWND, UINT message, WPARAM, LPARAM lParam) override {
-    if (message == private_message::kMouseClickThrough) return clickThrough ? 1 : 0;
-    if (message == private_message::kMousePixelTest && lParam == 1) return pixelTested ? 1 : 0;
+  bool PassesMouseThrough() const override { return clickThrough; }
+  bool TestsMouseByPixel() const override { return pixelTested; }
+  intptr_t WindowProc(HWND, UINT message, WPARAM, LPARAM) override {
     received.push_back({message, focusNow ? focusNow() : -1});
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "menus_pictures_fixture.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/forms/recording_presenter.h"
 
@@ -393,10 +394,10 @@ TEST_F(PopupMenuTest, MessagesFromOutsideAreDroppedAndDropsNotTaken) {
   HWND w = menu.GetWindow();
   EXPECT_EQ(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
   EXPECT_NE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
-  PostMessageW(w, PopupMenu::kSetAutoHideMessage, 1, 0);
+  PostMessageW(w, private_message::kSetAutoHide, 1, 0);
   test::PumpMessagesFor(50);
   EXPECT_FALSE(menu.AutoHide()) << "the system's road carries no private message";
-  SendToFormProcedure(w, PopupMenu::kSetAutoHideMessage, 1, 0);
+  SendToFormProcedure(w, private_message::kSetAutoHide, 1, 0);
   EXPECT_TRUE(menu.AutoHide()) << "the in-process one does";
   EXPECT_EQ(PopupMenu::FromWindow(w), &menu);
   EXPECT_EQ(PopupMenu::FromWindow(window), nullptr) << "a form is no menu";

@@ -10,6 +10,7 @@
 #include "text_box_fixture.h"
 #include "text_box_input.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/private_messages.h"
 #include "ui/textbox/clipboard.h"
 
 namespace {
@@ -181,12 +182,12 @@ TEST_F(TextBoxClipboardTest, ShortcutsAndMessagesCopyCutAndPaste) {
   EXPECT_EQ(box->Text(), "adbc") << "V without Ctrl pastes nothing";
   const int index = box->GetComponentIndex();
   box->SetSelection(TextPoint{1, 0}, TextPoint{1, 1});
-  EXPECT_EQ(SendComponentMessage(index, window, TextBox::kCopyMessage, 0, 0), 1);
+  EXPECT_EQ(SendComponentMessage(index, window, private_message::kCopy, 0, 0), 1);
   EXPECT_EQ(ReadClipboardText(window), L"a");
-  EXPECT_EQ(SendComponentMessage(index, window, TextBox::kCutMessage, 0, 0), 1);
+  EXPECT_EQ(SendComponentMessage(index, window, private_message::kCut, 0, 0), 1);
   EXPECT_EQ(box->Text(), "dbc");
   box->SetCaretOffset(1, 3);
-  EXPECT_EQ(SendComponentMessage(index, window, TextBox::kPasteMessage, 0, 0), 1);
+  EXPECT_EQ(SendComponentMessage(index, window, private_message::kPaste, 0, 0), 1);
   EXPECT_EQ(box->Text(), "dbca");
 }
 

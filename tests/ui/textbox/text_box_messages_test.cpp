@@ -14,6 +14,7 @@
 #include "text_box_fixture.h"
 #include "text_box_input.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/private_messages.h"
 #include "ui/textbox/input_method.h"
 
 namespace {
@@ -141,12 +142,12 @@ TEST_F(TextBoxMessagesTest, PendingInputCountsAgainstTheMaximumLength) {
 TEST_F(TextBoxMessagesTest, PrivateMessagesAndTheWheel) {
   auto box = FocusedBox({.place = {.width = 122, .height = 40}, .multiLine = true}, "ab\r\ncd");
   const int index = box->GetComponentIndex();
-  const auto text = reinterpret_cast<const char*>(SendComponentMessage(index, window, TextBox::kGetTextMessage, 0, 0));
+  const auto text = reinterpret_cast<const char*>(SendComponentMessage(index, window, private_message::kGetText, 0, 0));
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "ab\r\ncd");
-  SendComponentMessage(index, window, TextBox::kSelectAllMessage, 0, 0);
+  SendComponentMessage(index, window, private_message::kSelectAll, 0, 0);
   EXPECT_EQ(box->GetSelectedText(), "ab\r\ncd");
-  SendComponentMessage(index, window, TextBox::kDeleteSelectionMessage, 0, 0);
+  SendComponentMessage(index, window, private_message::kDeleteSelection, 0, 0);
   EXPECT_EQ(box->Text(), "");
   EXPECT_EQ(changes, 1);
   EXPECT_STREQ(text, "ab\r\ncd") << "the text handed out stays until the next request";

@@ -537,20 +537,16 @@ TEST_F(ScrollBarTest, ShowingPassesTheVisibilityNoticeToTheParent) {
   auto parent = MakeControl({.place = {.x = 10, .y = 10, .width = 250, .height = 160}});
   auto bar = MakeBar({.place = {.parent = parent->index(), .x = 200, .y = 10}, .visible = false});
   ASSERT_EQ(bar->GetParentIndex(), parent->index());
-  const auto notices = [&] {
-    return std::count(parent->messages.begin(), parent->messages.end(), private_message::kVisibilityChanged);
-  };
-  parent->messages.clear();
+  parent->visibilityNotices.clear();
   bar->Visible(1);
-  EXPECT_EQ(notices(), 1);
-  parent->messages.clear();
+  EXPECT_EQ(parent->visibilityNotices, std::vector<bool>{true});
+  parent->visibilityNotices.clear();
   bar->Visible(0);
-  EXPECT_EQ(notices(), 0);
+  EXPECT_TRUE(parent->visibilityNotices.empty());
   // Without a parent nothing is passed on.
   auto alone = MakeBar({.visible = false});
-  parent->messages.clear();
   alone->Visible(1);
-  EXPECT_EQ(notices(), 0);
+  EXPECT_TRUE(parent->visibilityNotices.empty());
 }
 
 // Moving within the track repaints once; within the thumb on every move.
