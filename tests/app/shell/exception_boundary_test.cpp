@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/shell/exception_boundary.h"
+#include "app/shell/standard_library_throws.h"
 #include "support/child_process.h"
 #include "support/debug_output_capture.h"
 
@@ -34,6 +37,31 @@ TEST(CallGuarded, AnEscapingExceptionIsReportedUnderTheRoutinesNameAndTheFallbac
   EXPECT_EQ(text.rfind("ThreadEntry: exception escaped: xxx", 0), 0u);
   EXPECT_LT(text.size(), 1000u) << "a long text is cut short";
   EXPECT_EQ(text.back(), '\n');
+}
+
+// The containers' and strings' own failures reach the boundary as std::exception with the
+// library's text, which is what the report shows.
+TEST(RunGuarded, ReportsTheStandardLibrarysOwnFailuresWithTheirText) {
+  struct Case {
+    void (*fail)();
+    const char* report;
+  };
+  for (const Case& c : {
+           Case{[] { (void)std::string("abc").substr(4); },
+                "Library: exception escaped: basic_string::substr: __pos (which is 4) > this->size() (which is 3)\n"},
+           Case{[] { (void)std::vector<int>(2).at(2); },
+                "Library: exception escaped: vector::_M_range_check: __n (which is 2) >= this->size() (which is 2)\n"},
+           Case{[] { std::string().reserve(std::string().max_size() + 1); },
+                "Library: exception escaped: basic_string::"},
+           Case{[] { std::function<void()>()(); }, "Library: exception escaped: bad_function_call"},
+           Case{[] { ThrowSystemFailure(-5); }, "Library: exception escaped: system error -5\n"},
+           Case{[] { ThrowSystemFailure(10035); }, "Library: exception escaped: system error 10035\n"},
+       }) {
+    SCOPED_TRACE(c.report);
+    test::DebugOutputCapture output;
+    RunGuarded("Library", c.fail);
+    EXPECT_EQ(output.Text().rfind(c.report, 0), 0u) << output.Text();
+  }
 }
 
 TEST(Terminate, ReportsTheExceptionThatReachedItAndAborts) {
