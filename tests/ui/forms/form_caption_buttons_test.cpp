@@ -160,8 +160,9 @@ TEST_F(CaptionButtonsTest, AllFlagsBuildTheFiveButtonsInTheCornerWithTheirFrames
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(buttons[i].tip, kAllTips[i]);
       EXPECT_TRUE(SameFrames(buttons[i].frames, c.frames[i])) << i << ": " << Describe(buttons[i].frames);
-      if (!c.frames[i].disabled)
+      if (!c.frames[i].disabled) {
         EXPECT_EQ(buttons[i].frames.disabled.value_or(-1), c.frames[i].normal) << "the normal frame shows";
+      }
     }
     EXPECT_EQ(form->buttons().maximizeIndex, 4);
     EXPECT_EQ(bar.bar.TopLayer(false, false), 1);
