@@ -21,6 +21,12 @@ CASES = [
     ("the shell includes the start-up road", {
         "app/shell/exit.cpp": '  #  include "app/startup/global_objects.h"\n',
     }, False),
+    ("a control includes the forms that host it", {
+        "ui/controls/control.cpp": '#include "ui/forms/skin_form.h"\n',
+    }, False),
+    ("a form includes the controls it hosts", {
+        "ui/forms/caption.cpp": '#include "ui/controls/button_bar.h"\n#include "ui/textbox/text_box.h"\n',
+    }, True),
     ("two modules of one rank", {
         "app/countdown/window.cpp": '#include "net/update.h"\n',
     }, False),

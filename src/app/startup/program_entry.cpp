@@ -14,7 +14,6 @@
 #include "app/update/startup_update_check.h"
 #include "app/update/update_window.h"
 #include "net/self_update.h"
-#include "ui/controls/form_caption_bar.h"
 #include "ui/core/ui_library.h"
 
 void ProgramEntry() {
@@ -23,7 +22,6 @@ void ProgramEntry() {
   CreateGlobalObjects();
   RegisterShutdownRoutine(DestroyGlobalObjects);
   StartUiLibrary();
-  InstallFormCaptionButtons();
   StartupRoutine();
   ExitProgram(0);
 }

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
 #include "ui/core/private_messages.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/memory_stream.h"
-#include "ui/forms/form_rendering.h"
 
 using namespace Gdiplus::DllExports;
 

@@ -9,10 +9,9 @@
 
 #include "ui/controls/button_face.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
 #include "ui/core/input_helpers.h"
 #include "ui/drawing/dc_canvas.h"
-#include "ui/forms/form_rendering.h"
-#include "ui/forms/form_window_helpers.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -244,8 +243,8 @@ void ButtonBar::PaintFace(GdipCanvas& canvas, int position, int x, int y, bool h
   ButtonFace face;
   face.x = x;
   face.y = y;
-  face.width = RectWidth(rect);
-  face.height = RectHeight(rect);
+  face.width = rect.right - rect.left;
+  face.height = rect.bottom - rect.top;
   face.caption = item.name;
   face.kind = kFaceImage;
   face.hot = hot;
@@ -266,7 +265,7 @@ void ButtonBar::DrawButton(int position, bool present, bool fade, bool hot, bool
   if (!InRange(position) || static_cast<size_t>(position) > state.rectangles.size() || !IsCreated()) return;
   if (!SurfaceDc()) return;  // never painted, or hidden: nothing to bring a face to
   const RECT rect = state.rectangles[position - 1];
-  const int faceWidth = RectWidth(rect), faceHeight = RectHeight(rect);
+  const int faceWidth = rect.right - rect.left, faceHeight = rect.bottom - rect.top;
   MemoryDc face = CreateBitmapDC(faceWidth, faceHeight);
   if (!face || !face.Bits()) return;
   if (state.checkable != 0) down = state.buttons[position - 1].checked != 0;

@@ -97,6 +97,7 @@ class ButtonBar : public UiControl {
   // routine and options are cleared. WM_DESTROY runs it.
   void ResetBar();
   void SetButtonClickHandler(UserRoutine routine) { state.clickRoutine = std::move(routine); }
+  const UserRoutine& GetButtonClickHandler() const { return state.clickRoutine; }
 
   // Checkable bars only (false otherwise, or out of range). Exclusive: every other button
   // takes the opposite of the value's low bit.

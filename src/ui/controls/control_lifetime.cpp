@@ -8,7 +8,6 @@
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/private_messages.h"
-#include "ui/forms/form_properties.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
     SetVisibleFlag(false);
   }
   NotifyComponentHook(0);
-  state.savedHostProcedure = ReadOwnProperty(host, kFormProcedureProperty);
+  if (const ComponentHost* formHost = Host()) state.savedHostProcedure = formHost->UnhandledProcedure();
   if (parent > 0)
     if (UiElement* container = ComponentElement(host, parent)) container->AddChild(componentIndex);
   Redraw();

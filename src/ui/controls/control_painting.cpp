@@ -10,18 +10,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/window_properties.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_owners.h"
-#include "ui/forms/form_composition.h"
-#include "ui/forms/form_painting.h"
-#include "ui/forms/form_presenter.h"
-#include "ui/forms/form_properties.h"
-#include "ui/forms/form_rendering.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -38,14 +33,6 @@ RECT DrawnArea(HWND window, const ComponentRecord& record) {
     IntersectRect(&area, &area, &whole);
   }
   return area;
-}
-
-// Composes the area of a window that is not layered and copies it to the window.
-void CopyAreaToWindow(HWND window, const RECT& area) {
-  ComposeOptions options = CrossFadeOptionsOf(window);
-  options.rect = area;
-  if (HDC composed = ComposeIntoComposite(window, options))
-    CurrentFormPresenter().CopyAreaToWindow(window, composed, area);
 }
 
 ByteSet EncodeDib(const MemoryDc& picture, const std::string& format) {
@@ -82,9 +69,10 @@ HDC UiControl::BeginPaint(PaintReason reason) {
   if (!record || !RegistryEntryOf(hostWindow)) return nullptr;
   // Before its form's first show nobody sees a control: the setters of a form being built
   // paint nothing, and the first show paints each control once (a render).
-  if (reason == PaintReason::Redraw && !IsWindowVisible(hostWindow) &&
-      ReadOwnProperty(hostWindow, kFirstShowDoneProperty) != 1)
-    return nullptr;
+  if (reason == PaintReason::Redraw && !IsWindowVisible(hostWindow)) {
+    const ComponentHost* host = Host();
+    if (!host || !host->FirstShowDone()) return nullptr;
+  }
   if (ComponentVisible() == 0) {
     // Hidden: its old picture leaves the screen with one present of its area.
     if (reason != PaintReason::Render) Present();
@@ -207,12 +195,6 @@ void UiControl::PresentArea(const RECT& area) {
   if (ComponentHost* host = Host()) host->InvalidateArea(area);
 }
 
-void BlitComponentToWindow(HWND window, int componentIndex) {
-  RegistryEntry* entry = RegistryEntryOf(window);
-  const ComponentRecord* record = entry ? entry->Component(componentIndex) : nullptr;
-  if (record) CopyAreaToWindow(window, DrawnArea(window, *record));
-}
-
 bool UiControl::PutSurface(MemoryDc* picture, SurfaceMerge mode) {
   ComponentRecord* record = Record();
   if (!record || !RegistryEntryOf(hostWindow)) return false;
@@ -250,9 +232,9 @@ ByteSet UiControl::Snapshot(const std::string& format, std::optional<int> target
   }
   const int pictureWidth = targetWidth.value_or(width), pictureHeight = targetHeight.value_or(height);
   if (pictureWidth < 1 || pictureHeight < 1) return {};
-  ComposeOptions options;
-  options.componentIndex = componentIndex;
-  const MemoryDc composed = ComposeWindowImage(hostWindow, options);
+  ComponentHost* host = Host();
+  if (!host) return {};
+  const MemoryDc composed = host->ComposePicture(componentIndex);
   const MemoryDc scaled = CreateMemoryDc(RECT{0, 0, pictureWidth, pictureHeight});
   if (!composed || !scaled) return {};
   SetStretchBltMode(scaled.Dc(), COLORONCOLOR);

@@ -7,13 +7,11 @@
 #include <string>
 
 #include "app/shell/window_properties.h"
-#include "ui/core/private_messages.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
-#include "ui/forms/form_properties.h"
-#include "ui/forms/skin_form.h"
 
 namespace {
 
@@ -55,17 +53,17 @@ void UiControl::OnSetFocusMessage(HWND window) {
   HWND focus = GetFocus();
   // A native child window of the host had the keys: the form's unhandled messages go to the
   // default procedure while the component has them.
-  if (state.savedHostProcedure != reinterpret_cast<intptr_t>(&DefaultWindowProc) && focus != window && focus &&
-      GetParent(focus) == window)
-    SetProcedureProperty(hostWindow, &DefaultWindowProc);
+  ComponentHost* host = Host();
+  if (host && state.savedHostProcedure != &DefaultWindowProc && focus != window && focus && GetParent(focus) == window)
+    host->SetUnhandledProcedure(&DefaultWindowProc);
   ::SetFocus(hostWindow);
   SetForegroundWindow(hostWindow);
   RaiseEvent(kEventFocusGained);
 }
 
 void UiControl::OnKillFocusMessage() {
-  if (state.savedHostProcedure != 0)
-    SetPropW(hostWindow, kFormProcedureProperty, reinterpret_cast<HANDLE>(state.savedHostProcedure));
+  if (ComponentHost* host = Host(); host && state.savedHostProcedure)
+    host->SetUnhandledProcedure(state.savedHostProcedure);
   RaiseEvent(kEventFocusLost);
   if (ComponentRecord* record = Record(); record && record->kind == kStandardCheckBoxKind) Paint(PaintReason::Redraw);
 }
@@ -140,7 +138,8 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 1;
     case WM_MOUSELEAVE: {
       // The form's own cursor, else the class cursor this control replaced.
-      HCURSOR restore = reinterpret_cast<HCURSOR>(ReadOwnProperty(hostWindow, kFormCursorProperty));
+      const ComponentHost* host = Host();
+      HCURSOR restore = host ? host->RestingCursor() : nullptr;
       if (!restore) restore = state.cursorBeforeHover;
       if (restore) SetClassLongPtrW(hostWindow, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(restore));
       state.cursorBeforeHover = nullptr;

@@ -7,14 +7,13 @@
 #include <utility>
 
 #include "app/shell/text.h"
-#include "ui/core/private_messages.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/input_helpers.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/glow_text.h"
-#include "ui/forms/skin_form.h"
 
 namespace {
 
@@ -131,8 +130,8 @@ int UiControl::SetMouseTransparency(std::optional<bool> pixelTest, std::optional
 // ---- Cursor ----
 
 bool UiControl::FormHasOwnCursor() const {
-  const SkinForm* form = FormOfWindow(hostWindow);
-  return form && form->FormCursor();
+  const ComponentHost* host = Host();
+  return host && host->OwnCursor();
 }
 
 void UiControl::DestroyOwnCursor() { ReplaceCursor(nullptr, false); }

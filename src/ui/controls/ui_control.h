@@ -10,6 +10,7 @@
 
 #include "app/shell/event_args.h"
 #include "ui/controls/control_records.h"
+#include "ui/core/component_host.h"
 #include "ui/core/font_record.h"
 #include "ui/core/method_thunk.h"
 #include "ui/core/ui_element.h"
@@ -17,7 +18,6 @@
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
-#include "ui/forms/skin_form.h"
 
 // The base of every windowless control: it lives on a form, is addressed by the form's
 // window and its component index, draws into a surface of its own that the form composes,
@@ -311,7 +311,7 @@ class UiControl : public UiElement {
     int backAlpha = 0;
     FontRecord font;  // the control's own font fields
     std::deque<CachedMethodThunk> methodThunks;  // a deque: handed-out thunks stay in place
-    intptr_t savedHostProcedure = 0;
+    WNDPROC savedHostProcedure = nullptr;
     HCURSOR cursor = nullptr;
     bool cursorOwned = false;
     HCURSOR cursorBeforeHover = nullptr;
@@ -347,8 +347,6 @@ UiControl* GetComponentObject(HWND window, int componentIndex);
 void CaptureMouseForComponent(HWND window, int componentIndex, intptr_t cursor = 0);
 // Lets the mouse go from whichever component of the window holds it.
 void ReleaseComponentCapture(HWND window);
-// Composes one component's area of a window that is not layered and copies it to the window.
-void BlitComponentToWindow(HWND window, int componentIndex);
 // The form's top-level components that are in use, in the order the form composes them
 // (any not in its z-order list last, by index); empty for a window that is not a registered
 // library window.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "ui/drawing/memory_dc.h"
+
 // A form's background cross-fade as it shows now: the new background at alpha over the
 // previous one (source).
 struct CrossFadeView {
@@ -48,6 +50,26 @@ class ComponentHost {
   virtual void ApplyShadowStyle() = 0;
   // The cross-fade of the form's background, which the components' pictures are blended with.
   virtual CrossFadeView CrossFade() const = 0;
+  // Whether the form's first show is handled; before it nobody sees a component, so a change
+  // of one paints nothing while the form is hidden.
+  virtual bool FirstShowDone() const = 0;
+  // The form's picture composed afresh, as a copy the caller owns: the whole window, or only
+  // the drawn area of the component (0 for all) over what lies beneath it.
+  virtual MemoryDc ComposePicture(int component) = 0;
+
+  // ---- The window's cursor and its unhandled messages ----
+  // The cursor the form was given of its own; nullptr when it keeps its class cursor.
+  virtual HCURSOR OwnCursor() const = 0;
+  // The cursor the form shows again once the pointer leaves a component that replaced it.
+  virtual HCURSOR RestingCursor() const = 0;
+  // Where the form's window passes the messages it does not handle. A component whose keys a
+  // native child window holds sends them to the default procedure meanwhile.
+  virtual WNDPROC UnhandledProcedure() const = 0;
+  virtual void SetUnhandledProcedure(WNDPROC procedure) = 0;
+
+  // ---- The input method ----
+  // The input method's composition window at a point of the form's client area.
+  virtual void PlaceCompositionWindow(POINT at) = 0;
 
   // ---- The mouse ----
   // The component gets the mouse messages until it lets the mouse go, also while the pointer

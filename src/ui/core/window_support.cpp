@@ -59,6 +59,8 @@ void FollowOwnerWithShadow(HWND owner, int force, int visibilityMode) {
   }
 }
 
+bool PopupMenuShown = false;
+
 HDC GetDcExcludingChildren(HWND window, HDC dc) {
   if (!dc) dc = GetDC(window);
   ForEachChildWindow(window, [dc](HWND child) {
@@ -68,6 +70,21 @@ HDC GetDcExcludingChildren(HWND window, HDC dc) {
     if (rect.top < 0) rect.top = 0;
     if (rect.right < rect.left) rect.right = rect.left;
     if (rect.bottom < rect.top) rect.bottom = rect.top;
+    ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  });
+  return dc;
+}
+
+HDC GetWindowDcExcludingChildren(HWND window) {
+  HDC dc = GetWindowDC(window);
+  if (!dc) return nullptr;
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  ForEachChildWindow(window, [dc, &outer](HWND child) {
+    if (!IsWindowVisible(child)) return;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    OffsetRect(&rect, -outer.left, -outer.top);
     ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   });
   return dc;

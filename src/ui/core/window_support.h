@@ -35,6 +35,12 @@ void ForEachChildWindow(HWND window, Visit visit) {
 // The window's DC (its own GetDC unless one is given) with every visible direct child's
 // rectangle excluded from the clipping. The caller releases a DC this routine got.
 HDC GetDcExcludingChildren(HWND window, HDC dc = nullptr);
+// The whole-window DC with the visible direct children excluded; the caller releases it.
+HDC GetWindowDcExcludingChildren(HWND window);
+
+// 1 while a popup menu window is shown; the menu sets and clears it, a form's
+// WM_MOUSEACTIVATE reads and clears it.
+extern bool PopupMenuShown;
 
 // The child's window rectangle relative to its parent's client area.
 RECT GetChildRectInParent(HWND child);

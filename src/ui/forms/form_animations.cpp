@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/shell/window_properties.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/ui_library.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/argb_color.h"
@@ -14,7 +15,6 @@
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/forms/form_composition.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 

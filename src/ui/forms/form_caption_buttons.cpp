@@ -13,7 +13,6 @@
 
 #include "ui/core/component_registry.h"
 #include "ui/core/ui_library.h"
-#include "ui/forms/caption_button_bar.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
@@ -56,6 +55,14 @@ constexpr CaptionButtonKind kCaptionButtonKinds[] = {
 
 bool IsKnownStyle(int style) { return style == 0 || style == 1; }
 
+ButtonBarButton ButtonOf(const CaptionButtonFrames& frames, const std::string& tip) {
+  return {.normalImage = frames.normal,
+          .hoverImage = frames.hover,
+          .pressedImage = frames.pressed,
+          .disabledImage = frames.disabled,
+          .tip = tip};
+}
+
 // Close alone is narrower in style 1; any other style only counts the square buttons.
 int BarWidth(int flags, int style) {
   int width = 0;
@@ -70,16 +77,11 @@ int BarWidth(int flags, int style) {
 }  // namespace
 
 void FormCaptionButtons::BuildCaptionButtons(int flags) {
-  CaptionButtonBar* bar = kept_.bar.get();
-  if (bar && bar->Exists()) bar->Close();
+  if (HasCaptionButtonBar()) kept_.bar->CloseComponent();
   const int width = BarWidth(flags, state_.style);
   if (width == 0) return;
-  // Without a bar from the control module the form has no caption buttons and keeps its limits.
-  if (!bar) {
-    kept_.bar = MakeCaptionButtonBar();
-    bar = kept_.bar.get();
-    if (!bar) return;
-  }
+  if (!kept_.bar) kept_.bar = std::make_unique<ButtonBar>();
+  ButtonBar* bar = kept_.bar.get();
 
   HWND window = form_.WindowHandle();
   const int borderWidth = form_.Frame().BorderWidth();
@@ -93,16 +95,16 @@ void FormCaptionButtons::BuildCaptionButtons(int flags) {
     // the buttons sit on the border's inner line.
     const int x = RectWidth(client) - width - borderWidth + 2;
     const int y = borderWidth - (style == 0 ? 2 : 3);
-    bar->Create(window, x, y, width, kBarHeight, state_.images);
+    bar->Create(window, state_.images, {.place = {.x = x, .y = y, .width = width, .height = kBarHeight}});
     for (const CaptionButtonKind& kind : kCaptionButtonKinds) {
       if (!(flags & kind.flag)) continue;
-      const int position = bar->AddButton(kind.frames[static_cast<std::size_t>(style)], kind.tip);
+      const int position = bar->AddButton(ButtonOf(kind.frames[static_cast<std::size_t>(style)], kind.tip));
       if (kind.flag == kCaptionMaximize) kept_.maximizeIndex = position;
     }
   }
   state_.images.Clear();
   bar->SetButtonClickHandler(form_.GetOwnMethodThunk(kCaptionClickOperation, kCaptionClickArguments).AsRoutine());
-  bar->TopLayer();
+  bar->TopLayer(true, true);
   form_.SetSizeLimits(width + 2 * borderWidth, kMinimumHeightWithButtons);
 }
 
@@ -156,12 +158,11 @@ void FormCaptionButtons::ResetCaptionButtons(int flags, std::optional<int> style
 }
 
 RECT FormCaptionButtons::GetCaptionButtonBarRect() const {
-  const CaptionButtonBar* bar = kept_.bar.get();
-  if (!bar || !bar->Exists()) return RECT{0, 0, 0, 0};
-  return form_.Input().GetComponentRect(bar->ComponentIndex());
+  if (!HasCaptionButtonBar()) return RECT{0, 0, 0, 0};
+  return form_.Input().GetComponentRect(kept_.bar->GetComponentIndex());
 }
 
-bool FormCaptionButtons::HasCaptionButtonBar() const { return kept_.bar && kept_.bar->Exists(); }
+bool FormCaptionButtons::HasCaptionButtonBar() const { return kept_.bar && kept_.bar->HasHostWindow(); }
 
 void FormCaptionButtons::PlaceCaptionButtonBar(int formWidth) {
   if (!HasCaptionButtonBar()) return;
@@ -171,7 +172,7 @@ void FormCaptionButtons::PlaceCaptionButtonBar(int formWidth) {
   // but for style 1, which always rises one pixel.
   const int borderWidth = form_.Frame().BorderWidth();
   const bool bordered = borderWidth > 0;
-  const int x = formWidth - kept_.bar->Width() - borderWidth + (bordered ? 2 : 0);
+  const int x = formWidth - kept_.bar->BarWidth() - borderWidth + (bordered ? 2 : 0);
   const int y = style == 0 ? borderWidth - (bordered ? 2 : 0) : borderWidth - (bordered ? 3 : 1);
   kept_.bar->SetBounds(x, y);
 }
@@ -180,6 +181,13 @@ void FormCaptionButtons::ShowMaximizeButtonAsRestore(bool restore) {
   if (!HasCaptionButtonBar() || !IsKnownStyle(state_.style)) return;
   const auto style = static_cast<std::size_t>(state_.style);
   // A layered window shows the change with its next presentation.
-  kept_.bar->ModifyButton(kept_.maximizeIndex, restore ? kRestoreFrames[style] : kMaximizeFrames[style],
-                          restore ? kRestoreTip : kMaximizeTip, !form_.IsLayered());
+  const ButtonBarButton look = ButtonOf(restore ? kRestoreFrames[style] : kMaximizeFrames[style],
+                                        restore ? kRestoreTip : kMaximizeTip);
+  kept_.bar->ModifyButton(kept_.maximizeIndex,
+                          {.normalImage = look.normalImage,
+                           .hoverImage = look.hoverImage,
+                           .pressedImage = look.pressedImage,
+                           .disabledImage = look.disabledImage,
+                           .tip = look.tip},
+                          !form_.IsLayered());
 }

@@ -5,10 +5,19 @@
 #include <memory>
 #include <optional>
 
+#include "ui/controls/button_bar.h"
 #include "ui/drawing/image_strip.h"
-#include "ui/forms/caption_button_bar.h"
 
 class SkinForm;
+
+// The frames of one caption button in the form's caption strip (1-based); a button without a
+// disabled frame shows its normal frame when disabled.
+struct CaptionButtonFrames {
+  int normal = 0;
+  int hover = 0;
+  int pressed = 0;
+  std::optional<int> disabled;
+};
 
 // Which caption buttons a form has.
 enum CaptionButtonFlags : int {
@@ -34,8 +43,8 @@ class FormCaptionButtons {
   struct Kept {
     int flags = 0;  // CaptionButtonFlags
     int maximizeIndex = 0;  // 1-based position of the maximise/restore button in the bar
-    // Made on the first build and kept across windows; none while no maker is installed.
-    std::unique_ptr<CaptionButtonBar> bar;
+    // Made on the first build that has buttons, and kept across windows.
+    std::unique_ptr<ButtonBar> bar;
   };
 
   explicit FormCaptionButtons(SkinForm& form) : form_(form) {}
@@ -54,7 +63,7 @@ class FormCaptionButtons {
   int Flags() const { return kept_.flags; }
   int Style() const { return state_.style; }
   void SetCaptionButtonsInert(bool value) { state_.inert = value; }
-  CaptionButtonBar* Bar() const { return kept_.bar.get(); }
+  ButtonBar* Bar() const { return kept_.bar.get(); }
 
   // Closes the bar there is, then builds one for the CaptionButtonFlags in the current style
   // at the top-right corner and sets the minimum size it needs. No flags: no bar, the limits

@@ -5,13 +5,13 @@
 
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
-#include "ui/forms/form_rendering.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 

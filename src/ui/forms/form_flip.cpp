@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ui/core/form_presenter.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/float_truncation.h"
 #include "ui/forms/form_animations.h"
-#include "ui/forms/form_presenter.h"
 
 namespace {
 

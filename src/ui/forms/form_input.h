@@ -63,6 +63,13 @@ class FormInput final : public ComponentHost {
   int HotComponent() const override;
   int MouseHolder() const override;
   CrossFadeView CrossFade() const override;
+  bool FirstShowDone() const override;
+  MemoryDc ComposePicture(int component) override;
+  HCURSOR OwnCursor() const override;
+  HCURSOR RestingCursor() const override;
+  WNDPROC UnhandledProcedure() const override;
+  void SetUnhandledProcedure(WNDPROC procedure) override;
+  void PlaceCompositionWindow(POINT at) override;
   bool RequestFocus(int component, bool activate) override;
   void DropFocus(int component) override;
   void ForgetComponent(int component) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/text.h"
+#include "ui/core/form_presenter.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_message.h"
 
@@ -147,6 +148,12 @@ bool MarkPresentPending(HWND window, const RECT& area);
 // Shows an area of a form's window again (ComponentHost::InvalidateArea): marked for the
 // end of the batch, or composed and presented now where it goes (PresentTargetOf).
 void PresentFormArea(HWND window, const RECT& area);
+
+// The target of a window presented layered or not; an embedding owner (or nullptr) is taken
+// when the window itself is not layered and the owner is.
+PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner);
+// The same with what the window's properties say of its layered flag and its embedding.
+PresentTarget PresentTargetOf(HWND window);
 // Presents, for every form of the thread, what changed since its last present. The message
 // loops call it when the queue is empty; a caller that needs the screen now calls it as well.
 void PresentPendingNow();

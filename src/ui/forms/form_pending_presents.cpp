@@ -12,9 +12,9 @@
 #include "app/shell/exception_boundary.h"
 #include "app/shell/message_dispatch.h"
 #include "app/shell/message_loop.h"
+#include "ui/core/form_presenter.h"
 #include "ui/forms/form_composition.h"
 #include "ui/forms/form_painting.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 

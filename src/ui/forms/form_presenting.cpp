@@ -7,14 +7,14 @@
 
 #include "app/shell/window_properties.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
 #include "ui/forms/form_composition.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
-#include "ui/forms/form_rendering.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
@@ -57,6 +57,22 @@ int ReadPixel(const MemoryDc& picture, int x, int y) {
 }
 
 }  // namespace
+
+PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner) {
+  if (layered) return PresentTarget{PresentTarget::Road::Layered, window, {}};
+  if (embeddingOwner && IsPresentedLayered(embeddingOwner)) {
+    const RECT offset = GetWindowRectRelativeTo(window, embeddingOwner);
+    return PresentTarget{PresentTarget::Road::LayeredOwner, embeddingOwner, POINT{offset.left, offset.top}};
+  }
+  return PresentTarget{PresentTarget::Road::Copy, window, {}};
+}
+
+PresentTarget PresentTargetOf(HWND window) {
+  const HWND owner = ReadOwnProperty(window, kEmbeddedFormProperty) == 1
+                         ? reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty))
+                         : nullptr;
+  return PresentTargetOf(window, IsPresentedLayered(window), owner);
+}
 
 void PresentFormArea(HWND window, const RECT& area) {
   if (!window || IsRectEmpty(&area)) return;

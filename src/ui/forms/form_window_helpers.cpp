@@ -42,18 +42,6 @@ std::string GetWindowTextAny(HWND window) {
   return FromWide(wide);
 }
 
-HDC GetWindowDcExcludingChildren(HWND window) {
-  HDC dc = GetWindowDC(window);
-  if (!dc) return nullptr;
-  for (HWND child = FindWindowExW(window, nullptr, nullptr, nullptr); child;
-       child = FindWindowExW(window, child, nullptr, nullptr)) {
-    if (!IsWindowVisible(child)) continue;
-    const RECT rect = GetWindowRectInParent(child);
-    ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-  }
-  return dc;
-}
-
 bool IntersectRects(const RECT& a, const RECT& b, RECT& out) {
   const OwnedRegion first(CreateRectRgnIndirect(&a));
   const OwnedRegion second(CreateRectRgnIndirect(&b));

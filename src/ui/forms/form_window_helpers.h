@@ -20,8 +20,6 @@ RECT GetWindowRectInParent(HWND window);
 void MakeWindowLayered(HWND window, bool mouseTransparent);
 // The window's text, asked again through WM_GETTEXT when GetWindowText gives none.
 std::string GetWindowTextAny(HWND window);
-// The whole-window DC with the visible direct children excluded; the caller releases it.
-HDC GetWindowDcExcludingChildren(HWND window);
 // True with the intersection in out when the two meet in one non-empty rectangle; out is
 // left alone otherwise.
 bool IntersectRects(const RECT& a, const RECT& b, RECT& out);

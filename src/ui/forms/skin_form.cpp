@@ -10,8 +10,6 @@
 #include "ui/core/component_registry.h"
 #include "ui/forms/form_properties.h"
 
-bool PopupMenuShown = false;
-
 SkinForm::SkinForm() = default;
 
 SkinForm::~SkinForm() {

@@ -37,10 +37,6 @@
 #include "ui/forms/form_settings.h"
 #include "ui/forms/form_takeover.h"
 
-// 1 while a popup menu window is shown; the menu sets and clears it, a form's
-// WM_MOUSEACTIVATE reads and clears it.
-extern bool PopupMenuShown;
-
 // The skinned top-level window: every screen of the program is one. The object outlives its
 // window: Create gives it one (or a take-over adopts one), the window's teardown takes it
 // back, and Create may run again.

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
 #include "ui/core/input_helpers.h"
+#include "ui/core/private_messages.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/rounded_rect_path.h"
-#include "ui/forms/form_rendering.h"
 #include "ui/menus_pictures/image_layout.h"
 
 namespace flat = Gdiplus::DllExports;

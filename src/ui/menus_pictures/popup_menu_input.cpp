@@ -6,7 +6,7 @@
 #include "app/shell/threads.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
-#include "ui/forms/skin_form.h"
+#include "ui/core/window_support.h"
 #include "ui/menus_pictures/popup_menu_internal.h"
 
 namespace {

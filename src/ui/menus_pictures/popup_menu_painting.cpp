@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "ui/core/component_rendering.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/rounded_rect_path.h"
-#include "ui/forms/form_presenter.h"
-#include "ui/forms/form_rendering.h"
 #include "ui/menus_pictures/popup_menu_internal.h"
 
 namespace flat = Gdiplus::DllExports;

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "ui/core/input_helpers.h"
+#include "ui/core/input_method.h"
 #include "ui/core/private_messages.h"
-#include "ui/textbox/input_method.h"
 #include "ui/textbox/text_box.h"
 #include "ui/textbox/text_input.h"
 
@@ -37,9 +37,10 @@ int TextBox::ShowCaret() {
 }
 
 void TextBox::PlaceCompositionWindow() {
+  ComponentHost* host = Host();
+  if (!host) return;
   const RECT bounds = GetBounds();
-  CurrentInputMethod().MoveCompositionWindow(
-      GetHostWindow(), {bounds.left + static_cast<LONG>(caret_.x), bounds.top + static_cast<LONG>(caret_.y)});
+  host->PlaceCompositionWindow({bounds.left + static_cast<LONG>(caret_.x), bounds.top + static_cast<LONG>(caret_.y)});
 }
 
 void TextBox::InsertImeResult(const std::wstring& text) {

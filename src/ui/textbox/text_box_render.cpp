@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/rounded_rect_path.h"
-#include "ui/forms/form_rendering.h"
 #include "ui/textbox/text_box.h"
 
 using namespace Gdiplus::DllExports;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/dc_canvas.h"
-#include "ui/forms/form_rendering.h"
 
 GlobalObject<ImageStrip> CheckMarkStrip{"CheckMarkStrip"};
 

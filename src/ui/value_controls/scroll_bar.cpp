@@ -9,14 +9,14 @@
 #include <limits>
 #include <utility>
 
-#include "ui/core/private_messages.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/component_rendering.h"
 #include "ui/core/input_helpers.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/rounded_rect_path.h"
-#include "ui/forms/form_rendering.h"
 
 using namespace Gdiplus::DllExports;
 

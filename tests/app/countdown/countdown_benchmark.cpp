@@ -41,13 +41,13 @@
 #include "support/child_process.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/library_window.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/color_matrix.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/image_strip.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/value_controls/check_box.h"
 
 using namespace Gdiplus::DllExports;

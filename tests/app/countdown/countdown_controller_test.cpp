@@ -6,8 +6,8 @@
 #include "app/countdown/toast.h"
 #include "app/shell/settings_file.h"
 #include "countdown_window_fixture.h"
+#include "ui/core/form_presenter.h"
 #include "ui/forms/form_painting.h"
-#include "ui/forms/form_presenter.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "app/shell/program_constants.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/color_matrix.h"
 #include "ui/drawing/image_strip.h"
 #include "ui/forms/benchmark_library.h"
 #include "ui/forms/form_painting.h"
-#include "ui/forms/form_presenter.h"
 
 using test::Time;
 

@@ -17,7 +17,6 @@
 #include "app/update/update_window.h"
 #include "net/address_policy.h"
 #include "support/child_process.h"
-#include "ui/controls/form_caption_bar.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/ui_library.h"
@@ -47,7 +46,6 @@ int RunChild(const std::string& serverUrl) {
   ThemeColor = 0xF58453;
   AppVersion = "2.01";
   StartUiLibrary();
-  InstallFormCaptionButtons();
   BuildMainWindow();
   LoadMainWindowSettings();
   static StartupUpdateCheck check;

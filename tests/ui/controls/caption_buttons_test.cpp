@@ -12,7 +12,7 @@
 #include "resource_ids.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
-#include "ui/controls/form_caption_bar.h"
+#include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
 #include "ui/forms/skin_form.h"
@@ -21,7 +21,7 @@ namespace {
 
 class CaptionForm : public SkinForm {
  public:
-  ButtonBar& Bar() { return static_cast<FormCaptionBar&>(*CaptionButtons().Bar()).Bar(); }
+  ButtonBar& Bar() { return *CaptionButtons().Bar(); }
 };
 
 // Skinned forms with their real caption bars: the form's dispatch and the bar's own mouse
@@ -30,7 +30,6 @@ class CaptionButtonsTest : public test::LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    InstallFormCaptionButtons();
     CaptionButtonsImage0 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE0);
     CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
   }
@@ -38,7 +37,6 @@ class CaptionButtonsTest : public test::LibraryTest {
     for (auto& form : forms)
       if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
     forms.clear();
-    InstallCaptionButtonBarMaker(nullptr);
     CaptionButtonsImage0.clear();
     CaptionButtonsImage1.clear();
     LibraryTest::TearDown();
@@ -128,6 +126,23 @@ TEST_F(CaptionButtonsTest, ClicksReachTheHandlersOnlyWhenPressAndReleaseMeetOnOn
   Click(form, 5, 5);
   test::PumpMessagesFor(50);
   EXPECT_FALSE(IsWindow(window)) << "a close handler answering 0 lets the form close";
+}
+
+// Style 1 has no disabled frames: a disabled button keeps its normal look.
+TEST_F(CaptionButtonsTest, AButtonWithoutADisabledFrameLooksTheSameDisabled) {
+  CaptionForm& form = Make(1, 0, 0, true);
+  ButtonBar& bar = form.Bar();
+  ASSERT_EQ(bar.GetButtonCount(), 5);
+  EXPECT_EQ(bar.GetButton(5)->disabledImage, bar.GetButton(5)->normalImage);
+  const auto surface = [&] {
+    GdiFlush();
+    const ComponentRecord* record = RegistryEntryOf(form.WindowHandle())->Component(bar.GetComponentIndex());
+    return test::ReadDibPixels(record->surface.Bitmap()).pixels;
+  };
+  const auto normal = surface();
+  ASSERT_FALSE(normal.empty());
+  ASSERT_TRUE(bar.SetButtonDisabled(5));
+  EXPECT_EQ(surface(), normal);
 }
 
 TEST_F(CaptionButtonsTest, MaximizeTurnsIntoRestore) {

@@ -11,8 +11,8 @@
 
 #include "support/pixels.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/library_fixture.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/recording_presenter.h"
 #include "ui/forms/skin_form.h"
 

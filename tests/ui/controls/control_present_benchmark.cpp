@@ -16,8 +16,8 @@
 #include "../forms/benchmark_library.h"
 #include "app/shell/window_properties.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/form_presenter.h"
 #include "ui/forms/form_painting.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 

@@ -51,6 +51,13 @@ class TestForm : public UiElement, public ComponentHost {
   void Refresh(bool, bool) override { hostCalls.push_back(HostCall::kRefresh); }
   void ApplyShadowStyle() override { hostCalls.push_back(HostCall::kShadowStyle); }
   CrossFadeView CrossFade() const override { return {}; }
+  bool FirstShowDone() const override { return true; }
+  MemoryDc ComposePicture(int) override { return {}; }
+  HCURSOR OwnCursor() const override { return nullptr; }
+  HCURSOR RestingCursor() const override { return nullptr; }
+  WNDPROC UnhandledProcedure() const override { return nullptr; }
+  void SetUnhandledProcedure(WNDPROC) override {}
+  void PlaceCompositionWindow(POINT) override {}
   void CaptureMouse(int component) override;
   void ReleaseMouse(int component) override;
   int MouseHolder() const override { return mouseHolder; }

@@ -7,8 +7,8 @@
 #include "app/shell/threads.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/ui_library.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/skin_form.h"
 
 namespace test {

@@ -17,6 +17,7 @@
 #include "resource_ids.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
+#include "ui/core/form_presenter.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
@@ -24,7 +25,6 @@
 #include "ui/drawing/memory_dc.h"
 #include "ui/forms/form_animations.h"
 #include "ui/forms/form_composition.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 

@@ -9,22 +9,27 @@
 
 #include "app/shell/builtin_resources.h"
 #include "form_test_access.h"
-#include "probe_component.h"
 #include "resource_ids.h"
 #include "support/test_windows.h"
+#include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/ui_library.h"
 #include "ui/core/window_support.h"
-#include "ui/forms/caption_button_bar.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
 
 RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 
-bool SameFrames(const CaptionButtonFrames& a, const CaptionButtonFrames& b) {
-  return a.normal == b.normal && a.hover == b.hover && a.pressed == b.pressed && a.disabled == b.disabled;
+// A button's frames as the bar holds them: a frame not given is the normal one.
+CaptionButtonFrames FramesOf(const ButtonBarItem& item) {
+  return {item.normalImage, item.hoverImage, item.pressedImage, item.disabledImage};
+}
+
+bool SameFrames(const CaptionButtonFrames& held, const CaptionButtonFrames& expected) {
+  return held.normal == expected.normal && held.hover == expected.hover && held.pressed == expected.pressed &&
+         (!expected.disabled || held.disabled == *expected.disabled);
 }
 
 std::string Describe(const CaptionButtonFrames& f) {
@@ -32,83 +37,37 @@ std::string Describe(const CaptionButtonFrames& f) {
          (f.disabled ? std::to_string(*f.disabled) : "-");
 }
 
-// A bar that records what the form asks of it. Its rectangle is a real component record of
-// the host window, so the form's view of the bar's place can be read back.
-class FakeBar : public CaptionButtonBar {
- public:
+// The form's real bar, read back: its buttons, its place on the host, and its click.
+struct BarView {
   struct Button {
     CaptionButtonFrames frames;
     std::string tip;
-    bool redrawnOnModify = false;
   };
+  ButtonBar& bar;
 
-  static inline std::vector<FakeBar*> made;
-  static std::unique_ptr<CaptionButtonBar> Make() {
-    auto bar = std::make_unique<FakeBar>();
-    made.push_back(bar.get());
-    return bar;
-  }
-  ~FakeBar() override { std::erase(made, this); }
-
-  bool Exists() const override { return component != nullptr; }
-  int Create(HWND window, int x, int y, int w, int h, const ImageStrip& strip) override {
-    ++creates;
-    host = window;
-    width = w;
-    height = h;
-    framesGiven = strip.GetCount();
-    buttons.clear();
-    component = std::make_unique<test::ProbeComponent>();
-    return component->Add(window, RECT{x, y, x + w, y + h});
-  }
-  int AddButton(const CaptionButtonFrames& frames, const std::string& tip) override {
-    buttons.push_back({frames, tip});
-    return static_cast<int>(buttons.size());
-  }
-  bool ModifyButton(int position, const CaptionButtonFrames& frames, const std::string& tip, bool redraw) override {
-    if (position < 1 || position > static_cast<int>(buttons.size())) return false;
-    buttons[static_cast<std::size_t>(position - 1)] = {frames, tip, redraw};
-    return true;
-  }
-  std::string GetButtonTip(int position) const override {
-    if (position < 1 || position > static_cast<int>(buttons.size())) return "";
-    return buttons[static_cast<std::size_t>(position - 1)].tip;
-  }
-  void SetButtonClickHandler(UserRoutine routine) override { click = std::move(routine); }
-  void TopLayer() override { raised = true; }
-  void SetBounds(int x, int y) override {
-    RECT& rect = component->record().rect;
-    rect = {x, y, x + width, y + height};
-  }
-  int Width() const override { return width; }
-  int ComponentIndex() const override { return component ? component->index() : 0; }
-  void Close() override {
-    ++closes;
-    component.reset();
-  }
-
-  // The bar's click on the button at the position, as the control reports it.
-  intptr_t Click(int position) const {
-    return click({reinterpret_cast<intptr_t>(host), ComponentIndex(), position});
+  HWND Host() const { return bar.GetHostWindow(); }
+  int Width() const { return bar.BarWidth(); }
+  int Height() const { return bar.BarHeight(); }
+  std::vector<Button> Buttons() const {
+    std::vector<Button> buttons;
+    for (int position = 1; position <= bar.GetButtonCount(); ++position)
+      buttons.push_back({FramesOf(*bar.GetButton(position)), bar.GetButtonTip(position)});
+    return buttons;
   }
   int PositionOf(const std::string& tip) const {
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-      if (buttons[i].tip == tip) return static_cast<int>(i + 1);
+    for (int position = 1; position <= bar.GetButtonCount(); ++position)
+      if (bar.GetButtonTip(position) == tip) return position;
     return 0;
   }
   POINT Place() const {
-    const RECT& rect = component->record().rect;
-    return {rect.left, rect.top};
+    const ComponentRecord* record = RegistryEntryOf(Host())->Component(bar.GetComponentIndex());
+    return {record->rect.left, record->rect.top};
   }
-
-  HWND host = nullptr;
-  int width = 0, height = 0;
-  int framesGiven = 0;
-  int creates = 0, closes = 0;
-  bool raised = false;
-  std::vector<Button> buttons;
-  UserRoutine click;
-  std::unique_ptr<test::ProbeComponent> component;
+  // The bar's click on the button at the position, as the control reports it.
+  intptr_t Click(int position) const {
+    return CallRoutineWithArgs(bar.GetButtonClickHandler(),
+                               EventArgs{reinterpret_cast<intptr_t>(Host()), bar.GetComponentIndex(), position});
+  }
 };
 
 // A form whose records the tests read and set.
@@ -129,7 +88,6 @@ class CaptionButtonsTest : public test::LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     SetWorkAreaRoutineForTesting(TestWorkArea);
-    InstallCaptionButtonBarMaker(&FakeBar::Make);
     // The library's start-up loads them; the fixture does not.
     CaptionButtonsImage0 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE0);
     CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
@@ -138,7 +96,6 @@ class CaptionButtonsTest : public test::LibraryTest {
     if (form)
       if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
     form.reset();
-    InstallCaptionButtonBarMaker(nullptr);
     SetWorkAreaRoutineForTesting(nullptr);
     CaptionButtonsImage0.clear();
     CaptionButtonsImage1.clear();
@@ -159,7 +116,8 @@ class CaptionButtonsTest : public test::LibraryTest {
     EXPECT_NE(window, nullptr);
     return window;
   }
-  FakeBar& Bar() const { return *static_cast<FakeBar*>(form->buttons().bar.get()); }
+  BarView Bar() const { return BarView{*form->buttons().bar}; }
+  bool BarMade() const { return form->buttons().bar != nullptr; }
 
   std::unique_ptr<ButtonForm> form;
 };
@@ -188,24 +146,27 @@ TEST_F(CaptionButtonsTest, AllFlagsBuildTheFiveButtonsInTheCornerWithTheirFrames
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.look.style) + (c.look.rounded ? " rounded" : ""));
     HWND window = Make(31, c.look);
-    ASSERT_EQ(FakeBar::made.size(), 1u);
-    FakeBar& bar = Bar();
-    EXPECT_EQ(bar.host, window);
-    EXPECT_EQ(bar.creates, 1);
-    EXPECT_EQ(bar.width, c.barWidth);
-    EXPECT_EQ(bar.height, 21);
+    ASSERT_TRUE(BarMade());
+    const BarView bar = Bar();
+    EXPECT_EQ(bar.Host(), window);
+    EXPECT_EQ(bar.Width(), c.barWidth);
+    EXPECT_EQ(bar.Height(), 21);
     EXPECT_EQ(bar.Place().x, c.x);
     EXPECT_EQ(bar.Place().y, c.y);
-    EXPECT_EQ(bar.framesGiven, c.framesInPicture) << "the picture of the style, cut at its own separator";
+    EXPECT_EQ(bar.bar.Images().GetCount(), c.framesInPicture) << "the picture of the style, cut at its own separator";
     EXPECT_EQ(form->CaptionButtons().state().images.GetCount(), 0) << "the strip holds frames only during the build";
-    ASSERT_EQ(bar.buttons.size(), 5u);
+    const std::vector<BarView::Button> buttons = bar.Buttons();
+    ASSERT_EQ(buttons.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
-      EXPECT_EQ(bar.buttons[i].tip, kAllTips[i]);
-      EXPECT_TRUE(SameFrames(bar.buttons[i].frames, c.frames[i])) << i << ": " << Describe(bar.buttons[i].frames);
+      EXPECT_EQ(buttons[i].tip, kAllTips[i]);
+      EXPECT_TRUE(SameFrames(buttons[i].frames, c.frames[i])) << i << ": " << Describe(buttons[i].frames);
+      if (!c.frames[i].disabled) {
+        EXPECT_EQ(buttons[i].frames.disabled.value_or(-1), c.frames[i].normal) << "the normal frame shows";
+      }
     }
     EXPECT_EQ(form->buttons().maximizeIndex, 4);
-    EXPECT_TRUE(bar.raised);
-    EXPECT_TRUE(bar.click);
+    EXPECT_EQ(bar.bar.TopLayer(false, false), 1);
+    EXPECT_TRUE(bar.bar.GetButtonClickHandler());
 
     const FormPlacement::State& sizing = form->limits();
     EXPECT_TRUE(sizing.limitsOn);
@@ -238,32 +199,26 @@ TEST_F(CaptionButtonsTest, SomeFlagsKeepTheOrderAndTheMaximiseButtonsPosition) {
     SCOPED_TRACE(c.flags);
     Make(c.flags, {c.style, false});
     std::vector<std::string> tips;
-    for (const FakeBar::Button& button : Bar().buttons) tips.push_back(button.tip);
+    for (const BarView::Button& button : Bar().Buttons()) tips.push_back(button.tip);
     EXPECT_EQ(tips, c.tips);
-    EXPECT_EQ(Bar().width, c.width);
+    EXPECT_EQ(Bar().Width(), c.width);
     EXPECT_EQ(form->limits().minWidth, c.width);
     EXPECT_EQ(form->buttons().maximizeIndex, c.maximizeIndex);
   }
 }
 
-TEST_F(CaptionButtonsTest, NoFlagsNoMakerOrAnUnknownStyleBuildNoBar) {
+TEST_F(CaptionButtonsTest, NoFlagsOrAnUnknownStyleBuildNoBar) {
   Make(0);
-  EXPECT_TRUE(FakeBar::made.empty()) << "no flags: not even a bar object";
+  EXPECT_FALSE(BarMade()) << "no flags: not even a bar object";
   EXPECT_FALSE(form->limits().limitsOn);
   EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
-
-  InstallCaptionButtonBarMaker(nullptr);
-  Make(31);
-  EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
-  EXPECT_FALSE(form->limits().limitsOn) << "without a bar the form is as it was";
-  InstallCaptionButtonBarMaker(&FakeBar::Make);
 
   // Any other style cuts no picture and makes no control, but the minimum size still follows
   // the width of the four square buttons: close counts for nothing there.
   Make(31, {2, true});
-  ASSERT_EQ(FakeBar::made.size(), 1u);
-  EXPECT_EQ(Bar().creates, 0);
-  EXPECT_TRUE(Bar().buttons.empty());
+  ASSERT_TRUE(BarMade());
+  EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
+  EXPECT_EQ(Bar().bar.GetButtonCount(), 0);
   EXPECT_TRUE(form->limits().limitsOn);
   EXPECT_EQ(form->limits().minWidth, 4 * 28 + 2 * 2);
   const RECT rect = form->GetCaptionButtonBarRect();
@@ -272,21 +227,21 @@ TEST_F(CaptionButtonsTest, NoFlagsNoMakerOrAnUnknownStyleBuildNoBar) {
 
 TEST_F(CaptionButtonsTest, RebuildingReusesTheBarAndLeavesTheCreationFlags) {
   HWND window = Make(31);
-  FakeBar& bar = Bar();
+  const ButtonBar* made = form->buttons().bar.get();
+  const BarView bar = Bar();
   form->SetCaptionButtons(kCaptionClose, 1);
-  EXPECT_EQ(FakeBar::made.size(), 1u);
-  EXPECT_EQ(bar.closes, 1);
-  EXPECT_EQ(bar.creates, 2);
-  EXPECT_EQ(bar.width, 39);
+  EXPECT_EQ(form->buttons().bar.get(), made) << "the one bar object is built again";
+  EXPECT_EQ(bar.bar.GetButtonCount(), 1);
+  EXPECT_EQ(bar.Width(), 39);
   EXPECT_EQ(form->GetCaptionButtonStyle(), 1);
   EXPECT_EQ(form->GetCaptionButtonFlags(), 31);
 
   // The style alone changes nothing until the next build.
   form->SetCaptionButtons(std::nullopt, 0);
-  EXPECT_EQ(bar.creates, 2);
+  EXPECT_EQ(bar.Width(), 39);
   form->ResetCaptionButtons(kCaptionMinimize | kCaptionClose);
-  EXPECT_EQ(bar.creates, 3);
-  EXPECT_EQ(bar.width, 70);
+  EXPECT_EQ(bar.bar.GetButtonCount(), 2);
+  EXPECT_EQ(bar.Width(), 70);
   EXPECT_EQ(form->GetCaptionButtonFlags(), 31);
 
   // The caption's double click still follows the creation flags, which include maximise.
@@ -296,8 +251,7 @@ TEST_F(CaptionButtonsTest, RebuildingReusesTheBarAndLeavesTheCreationFlags) {
 
   // Rebuilding with no flags closes the bar and builds none; the limits stay.
   form->ResetCaptionButtons(0);
-  EXPECT_EQ(bar.closes, 3);
-  EXPECT_EQ(bar.creates, 3);
+  EXPECT_FALSE(bar.bar.HasHostWindow());
   EXPECT_FALSE(form->CaptionButtons().HasCaptionButtonBar());
   EXPECT_EQ(form->limits().minWidth, 70);
   const RECT rect = form->GetCaptionButtonBarRect();
@@ -315,15 +269,15 @@ TEST_F(CaptionButtonsTest, ResizingAndTheLayeredSwitchPutTheBarBackInTheCorner) 
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.look.style) + (c.look.rounded ? " rounded" : ""));
     HWND window = Make(31, c.look);
-    FakeBar& bar = Bar();
+    const BarView bar = Bar();
     SetWindowPos(window, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(bar.Place().x, 500 - bar.width);
+    EXPECT_EQ(bar.Place().x, 500 - bar.Width());
     EXPECT_EQ(bar.Place().y, c.y);
-    EXPECT_EQ(form->GetCaptionButtonBarRect().left, 500 - bar.width);
+    EXPECT_EQ(form->GetCaptionButtonBarRect().left, 500 - bar.Width());
 
-    bar.SetBounds(0, 0);
+    bar.bar.SetBounds(0, 0);
     form->SetLayeredMode(false);
-    EXPECT_EQ(bar.Place().x, 500 - bar.width);
+    EXPECT_EQ(bar.Place().x, 500 - bar.Width());
     EXPECT_EQ(bar.Place().y, c.y);
   }
 }
@@ -338,7 +292,7 @@ TEST_F(CaptionButtonsTest, ANewShadowBorderPutsTheBarAgainstIt) {
   options.captionButtons = 31;
   HWND window = form->Create(options);
   ASSERT_NE(window, nullptr);
-  Bar().SetBounds(0, 0);
+  Bar().bar.SetBounds(0, 0);
   // As a change of the form's geometry asks for it.
   SendToFormProcedure(window, private_message::kApplyShadowStyle);
   const int border = form->BorderWidth();
@@ -357,27 +311,24 @@ TEST_F(CaptionButtonsTest, MaximiseAndRestoreSwapTheButtonsFramesAndTip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     HWND window = Make(kCaptionMaximize | kCaptionClose, {c.style, false});
-    FakeBar& bar = Bar();
-    const FakeBar::Button& button = bar.buttons[0];
+    const BarView bar = Bar();
     SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    EXPECT_EQ(button.tip, "还原");
-    EXPECT_TRUE(SameFrames(button.frames, c.restore)) << Describe(button.frames);
-    EXPECT_FALSE(button.redrawnOnModify) << "a layered form shows it with its next picture";
-    EXPECT_EQ(bar.buttons[1].tip, "关闭");
+    EXPECT_EQ(bar.Buttons()[0].tip, "还原");
+    EXPECT_TRUE(SameFrames(bar.Buttons()[0].frames, c.restore)) << Describe(bar.Buttons()[0].frames);
+    EXPECT_EQ(bar.Buttons()[1].tip, "关闭");
 
     SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_EQ(button.tip, "最大化");
-    EXPECT_TRUE(SameFrames(button.frames, c.maximize)) << Describe(button.frames);
+    EXPECT_EQ(bar.Buttons()[0].tip, "最大化");
+    EXPECT_TRUE(SameFrames(bar.Buttons()[0].frames, c.maximize)) << Describe(bar.Buttons()[0].frames);
   }
 
   // Back from minimised the button keeps what it shows.
   HWND window = Make(kCaptionMaximize);
   form->SetLayeredMode(false);
   SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  EXPECT_TRUE(Bar().buttons[0].redrawnOnModify);
   SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-  EXPECT_EQ(Bar().buttons[0].tip, "还原");
+  EXPECT_EQ(Bar().Buttons()[0].tip, "还原");
 }
 
 class CaptionClickTest : public CaptionButtonsTest {
@@ -488,7 +439,7 @@ TEST_F(CaptionClickTest, MaximiseThenRestoreThroughTheSameButton) {
   Bar().Click(position);
   EXPECT_TRUE(form->IsMaximized());
   EXPECT_EQ(form->buttons().maximizeIndex, position) << "the click records where the button is";
-  EXPECT_EQ(Bar().GetButtonTip(position), "还原");
+  EXPECT_EQ(Bar().bar.GetButtonTip(position), "还原");
 
   // Inert, the click still records the position but does nothing else.
   form->SetCaptionButtonsInert(true);
@@ -504,14 +455,14 @@ TEST_F(CaptionClickTest, MaximiseThenRestoreThroughTheSameButton) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].args, (std::vector<intptr_t>{reinterpret_cast<intptr_t>(window), 0}));
   EXPECT_FALSE(form->IsMaximized());
-  EXPECT_EQ(Bar().GetButtonTip(position), "最大化");
+  EXPECT_EQ(Bar().bar.GetButtonTip(position), "最大化");
 }
 
 TEST_F(CaptionClickTest, AFormWithoutItsWindowIgnoresClicks) {
-  const UserRoutine click = Bar().click;
-  FakeBar* bar = &Bar();
+  const UserRoutine click = Bar().bar.GetButtonClickHandler();
+  const ButtonBar* bar = &Bar().bar;
   DestroyWindow(window);
-  ASSERT_EQ(FakeBar::made.size(), 1u) << "the bar object stays for the next window";
+  ASSERT_TRUE(BarMade()) << "the bar object stays for the next window";
   EXPECT_EQ(form->CaptionButtons().OnCaptionButtonClick(window, 1, 1), 0);
   EXPECT_EQ(click({0, 1, 1}), 0) << "the form's routine ends with its window";
   EXPECT_EQ(form->GetCaptionButtonBarRect().right, 0);
@@ -522,9 +473,9 @@ TEST_F(CaptionClickTest, AFormWithoutItsWindowIgnoresClicks) {
   options.captionButtons = kCaptionClose;
   window = form->Create(options);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(&Bar(), bar);
-  EXPECT_EQ(bar->host, window);
-  EXPECT_EQ(bar->Click(1), 1);
+  EXPECT_EQ(&Bar().bar, bar);
+  EXPECT_EQ(Bar().Host(), window);
+  EXPECT_EQ(Bar().Click(1), 1);
   EXPECT_TRUE(form->CloseRequested());
 }
 
@@ -534,9 +485,9 @@ TEST_F(CaptionButtonsTest, TakenOverAndEmbeddedWindowsGetTheirBar) {
   TakeOverOptions options;
   options.captionButtons = kCaptionClose;
   ASSERT_EQ(form->TakeOverWindow(plain.hwnd(), options), plain.hwnd());
-  ASSERT_EQ(FakeBar::made.size(), 1u);
-  EXPECT_EQ(Bar().host, plain.hwnd());
-  EXPECT_EQ(Bar().buttons.size(), 1u);
+  ASSERT_TRUE(BarMade());
+  EXPECT_EQ(Bar().Host(), plain.hwnd());
+  EXPECT_EQ(Bar().Buttons().size(), 1u);
 
   ButtonForm embedded;
   test::TestWindow host(300, 200, WS_POPUP);
@@ -545,9 +496,10 @@ TEST_F(CaptionButtonsTest, TakenOverAndEmbeddedWindowsGetTheirBar) {
   embedOptions.captionButtons = kCaptionClose | kCaptionMinimize;
   embedOptions.captionButtonStyle = 1;
   ASSERT_EQ(embedded.TakeOverChildWindow(child.hwnd(), embedOptions), child.hwnd());
-  ASSERT_EQ(FakeBar::made.size(), 2u);
-  EXPECT_EQ(FakeBar::made[1]->host, child.hwnd());
-  EXPECT_EQ(FakeBar::made[1]->width, 67);
+  const ButtonBar* embeddedBar = FormTestAccess::Kept(embedded.CaptionButtons()).bar.get();
+  ASSERT_NE(embeddedBar, nullptr);
+  EXPECT_EQ(embeddedBar->GetHostWindow(), child.hwnd());
+  EXPECT_EQ(embeddedBar->BarWidth(), 67);
 }
 
 }  // namespace

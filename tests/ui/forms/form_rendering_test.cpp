@@ -10,11 +10,11 @@
 #include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
+#include "ui/core/component_rendering.h"
 #include "ui/core/library_fixture.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/forms/form_composition.h"
 #include "ui/forms/form_properties.h"
-#include "ui/forms/form_rendering.h"
 #include "ui/forms/skin_form.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
+#include "ui/core/window_support.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"

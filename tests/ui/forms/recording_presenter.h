@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/pixels.h"
-#include "ui/forms/form_presenter.h"
+#include "ui/core/form_presenter.h"
 
 namespace test {
 

@@ -14,8 +14,8 @@
 #include "../forms/benchmark_library.h"
 #include "app/shell/builtin_resources.h"
 #include "resource_ids.h"
+#include "ui/core/form_presenter.h"
 #include "ui/drawing/memory_dc.h"
-#include "ui/forms/form_presenter.h"
 #include "ui/menus_pictures/popup_menu.h"
 
 using test::Cost;

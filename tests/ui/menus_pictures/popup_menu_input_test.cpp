@@ -7,7 +7,7 @@
 #include "menus_pictures_fixture.h"
 #include "support/pointer_steps.h"
 #include "support/test_windows.h"
-#include "ui/forms/form_presenter.h"
+#include "ui/core/form_presenter.h"
 #include "ui/menus_pictures/popup_menu.h"
 
 namespace {

@@ -27,7 +27,6 @@
 #include "support/test_windows.h"
 #include "ui/controls/button.h"
 #include "ui/controls/button_bar.h"
-#include "ui/controls/form_caption_bar.h"
 #include "ui/controls/label.h"
 #include "ui/controls/link_label.h"
 #include "ui/core/library_fixture.h"
@@ -106,7 +105,6 @@ class StormTest : public test::LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    InstallFormCaptionButtons();
     CaptionButtonsImage0 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE0);
     CaptionButtonsImage1 = LoadBuiltinResource(IDR_CAPTION_BUTTONS_IMAGE1);
     ArrowDownImage = LoadBuiltinResource(IDR_ARROW_DOWN_IMAGE);
@@ -130,7 +128,6 @@ class StormTest : public test::LibraryTest {
     picture.reset();
     progress.reset();
     form.reset();
-    InstallFormCaptionButtons();
     CaptionButtonsImage0.clear();
     CaptionButtonsImage1.clear();
     LibraryTest::TearDown();

@@ -14,8 +14,8 @@
 #include "text_box_fixture.h"
 #include "text_box_input.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/input_method.h"
 #include "ui/core/private_messages.h"
-#include "ui/textbox/input_method.h"
 
 namespace {
 

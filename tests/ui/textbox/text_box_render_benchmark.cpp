@@ -14,7 +14,7 @@
 
 #include "../forms/benchmark_library.h"
 #include "app/shell/window_properties.h"
-#include "ui/forms/form_presenter.h"
+#include "ui/core/form_presenter.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 #include "ui/textbox/text_box.h"

@@ -1,4 +1,4 @@
-#include "ui/forms/form_rendering.h"
+#include "ui/core/component_rendering.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,9 +14,6 @@
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
 #include "ui/drawing/visual_state.h"
-#include "ui/forms/form_presenter.h"
-#include "ui/forms/form_properties.h"
-#include "ui/forms/form_window_helpers.h"
 
 namespace {
 
@@ -84,8 +81,8 @@ HDC ApplyGlowToSurface(const RECT& componentRect, HWND window, int componentInde
   GlowFrame frame = RenderGlowFrame(componentRect, window, componentIndex);
   ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
   if (!frame.picture || !record) return surface;
-  const int width = RectWidth(record->rect);
-  const int height = RectHeight(record->rect);
+  const int width = record->rect.right - record->rect.left;
+  const int height = record->rect.bottom - record->rect.top;
   // The surface's own pixels, alpha included, replace the frame inside: it shows only in
   // the band around them.
   StretchBltCapture(frame.picture.Dc(), frame.size, frame.size, width, height, surface, 0, 0, width, height, SRCCOPY);
@@ -105,8 +102,8 @@ GlowFrame RenderGlowFrame(const RECT& componentRect, int registryIndex, int comp
   const int glowSize = glow.size;
   if (glowSize <= 0) return {};
   const GlowLook look = LookOfState(glow, record->visualState);
-  const int width = RectWidth(componentRect);
-  const int height = RectHeight(componentRect);
+  const int width = componentRect.right - componentRect.left;
+  const int height = componentRect.bottom - componentRect.top;
 
   GlowFrame frame;
   frame.size = glowSize;

@@ -27,7 +27,7 @@ class FormPresenter {
 
 FormPresenter& CurrentFormPresenter();
 
-// Where a window's picture goes to reach the screen. Decided in one place (PresentTargetOf)
+// Where a window's picture goes to reach the screen. Decided in one place (the form's PresentTargetOf)
 // and taken by one road (PresentPicture), whoever presents: a control, a form, its batch of
 // presents, a popup menu.
 struct PresentTarget {
@@ -48,11 +48,6 @@ struct PresentTarget {
   }
 };
 
-// The target of a window presented layered or not; an embedding owner (or nullptr) is taken
-// when the window itself is not layered and the owner is.
-PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner);
-// The same with what the window's properties say of its layered flag and its embedding.
-PresentTarget PresentTargetOf(HWND window);
 // Brings the target window's picture to the screen: all of it (size: the copy's width and
 // height), or only the area (target coordinates) when one is given.
 void PresentPicture(const PresentTarget& target, HDC picture, const RECT* area, SIZE size = {});

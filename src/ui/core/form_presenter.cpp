@@ -1,27 +1,8 @@
-#include "ui/forms/form_presenter.h"
+#include "ui/core/form_presenter.h"
 
 #include "app/shell/owned_handle.h"
 #include "ui/core/form_shadow.h"
 #include "ui/core/window_support.h"
-#include "ui/forms/form_properties.h"
-#include "ui/forms/form_rendering.h"
-#include "ui/forms/form_window_helpers.h"
-
-PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner) {
-  if (layered) return PresentTarget{PresentTarget::Road::Layered, window, {}};
-  if (embeddingOwner && IsPresentedLayered(embeddingOwner)) {
-    const RECT offset = GetWindowRectRelativeTo(window, embeddingOwner);
-    return PresentTarget{PresentTarget::Road::LayeredOwner, embeddingOwner, POINT{offset.left, offset.top}};
-  }
-  return PresentTarget{PresentTarget::Road::Copy, window, {}};
-}
-
-PresentTarget PresentTargetOf(HWND window) {
-  const HWND owner = ReadOwnProperty(window, kEmbeddedFormProperty) == 1
-                         ? reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty))
-                         : nullptr;
-  return PresentTargetOf(window, IsPresentedLayered(window), owner);
-}
 
 void PresentPicture(const PresentTarget& target, HDC picture, const RECT* area, SIZE size) {
   FormPresenter& presenter = CurrentFormPresenter();

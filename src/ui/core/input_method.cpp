@@ -1,4 +1,4 @@
-#include "ui/textbox/input_method.h"
+#include "ui/core/input_method.h"
 
 #include <imm.h>
 
