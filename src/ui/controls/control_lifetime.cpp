@@ -56,7 +56,10 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   StyleName("0");
   const int placedWidth = *place.width, placedHeight = *place.height;
   POINT origin{0, 0};
-  if (parent > 0) origin = POINT{parentRecord->rect.left, parentRecord->rect.top};
+  if (parent > 0) {
+    const RECT parentRect = parentRecord->Rect();
+    origin = POINT{parentRect.left, parentRect.top};
+  }
   const int hostX = origin.x + place.x;
   const int hostY = origin.y + place.y;
   const StatePainter none;
@@ -76,23 +79,17 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   parentIndex = parent;
   componentIndex = componentRegistration.ComponentIndex();
   record->focusable = options.focusable;
-  record->borderWidth = options.borderWidth;
-  record->cornerRadius = options.cornerRadius;
-  record->visible = options.visible;
-  record->disabled = options.disabled;
+  SetVisibleFlag(options.visible);
   state.kindText = std::to_string(options.kind);
 
   if (!options.visible) {
     record->hiddenByOwnSetting = true;
-  } else if (parent > 0 && !RegistryEntryOf(host)->Component(parent)->visible) {
+  } else if (parent > 0 && !RegistryEntryOf(host)->Component(parent)->IsVisible()) {
     // Shown together with the parent later.
-    record->visible = false;
     SetVisibleFlag(false);
   }
   NotifyComponentHook(0);
   state.savedHostProcedure = ReadOwnProperty(host, kFormProcedureProperty);
-  if (parent > 0)
-    if (UiElement* container = ComponentElement(host, parent)) container->AddChild(componentIndex);
   Redraw();
   return componentIndex;
 }

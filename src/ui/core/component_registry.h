@@ -28,29 +28,32 @@ struct AnchorInfo {
   bool left = false, top = false, right = false, bottom = false;
 };
 
-// One windowless component of a form.
+// One windowless component of a form. Its parent, place, visibility, disabled flag, frame,
+// children and draw hook are its element's: the record reads them there, and a released
+// record (no element) answers none.
 struct ComponentRecord {
   bool released = false;
   int kind = 0;  // ControlKind; 9 = container
-  int parentIndex = 0;
   int ownIndex = 0;
   bool hiddenByOwnSetting = false;
-  bool visible = false;
-  bool disabled = false;
   bool focusable = false;  // takes the keyboard's input when focused, and a place in the Tab order
-  RECT rect{};  // in form client coordinates
-  int borderWidth = 0;
-  int cornerRadius = 0;
   UiElement* element = nullptr;  // the component's object
-  std::vector<int> children;
   int visualState = kVisualNormal;
   FontRecord font;
   DrawHookInfo drawHookInfo;
-  UserRoutine drawHook;
-  bool drawHookEnabled = false;
   GlowEffect glow;
   MemoryDc surface;  // the control's picture, larger by its glow frame when it has one
   AnchorInfo anchor;
+
+  int ParentIndex() const;
+  bool IsVisible() const;
+  bool IsDisabled() const;
+  RECT Rect() const;  // in form client coordinates
+  int BorderWidth() const;
+  int CornerRadius() const;
+  const std::vector<int>& Children() const;
+  const UserRoutine& DrawHook() const;
+  bool DrawHookEnabled() const;
 };
 
 // A window shown, hidden and moved together with its owner.

@@ -84,8 +84,8 @@ HDC ApplyGlowToSurface(const RECT& componentRect, HWND window, int componentInde
   GlowFrame frame = RenderGlowFrame(componentRect, window, componentIndex);
   ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
   if (!frame.picture || !record) return surface;
-  const int width = RectWidth(record->rect);
-  const int height = RectHeight(record->rect);
+  const int width = RectWidth(record->Rect());
+  const int height = RectHeight(record->Rect());
   // The surface's own pixels, alpha included, replace the frame inside: it shows only in
   // the band around them.
   StretchBltCapture(frame.picture.Dc(), frame.size, frame.size, width, height, surface, 0, 0, width, height, SRCCOPY);
@@ -201,5 +201,5 @@ POINT CursorPosInComponent(HWND window, int componentIndex) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  return POINT{cursor.x - record->rect.left, cursor.y - record->rect.top};
+  return POINT{cursor.x - record->Rect().left, cursor.y - record->Rect().top};
 }

@@ -77,8 +77,7 @@ class FakeBar : public CaptionButtonBar {
   void SetButtonClickHandler(UserRoutine routine) override { click = std::move(routine); }
   void TopLayer() override { raised = true; }
   void SetBounds(int x, int y) override {
-    RECT& rect = component->record().rect;
-    rect = {x, y, x + width, y + height};
+    component->SetGeometry({.formX = x, .formY = y, .width = width, .height = height});
   }
   int Width() const override { return width; }
   int ComponentIndex() const override { return component ? component->index() : 0; }
@@ -97,7 +96,7 @@ class FakeBar : public CaptionButtonBar {
     return 0;
   }
   POINT Place() const {
-    const RECT& rect = component->record().rect;
+    const RECT rect = component->record().Rect();
     return {rect.left, rect.top};
   }
 

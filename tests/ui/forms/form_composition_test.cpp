@@ -181,7 +181,7 @@ TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
   const int hidden = AddPatch({0, 0, 20, 20}, kRed);
   const int bare = AddPatch({20, 0, 40, 20}, kGreen);
   const int released = AddPatch({40, 0, 60, 20}, kBlue);
-  Record(hidden).visible = false;
+  Record(hidden).element->SetVisibleFlag(false);
   Record(bare).surface.Reset();
   Record(released).released = true;
   Entry().zOrder = {0, hidden, bare, released};

@@ -219,9 +219,8 @@ TEST_F(ClipTest, AComponentIsClippedInsideEachAncestorsBorderAndCorners) {
   ComponentRegistration leafReg = AddComponent(window, leaf, innerReg.ComponentIndex(), 16, {0, 0, 150, 150});
   ComponentRegistration looseReg = AddComponent(window, loose, 0, 16, {0, 0, 150, 150});
   ASSERT_TRUE(leafReg.Record());
-  outerReg.Record()->borderWidth = 3;
-  innerReg.Record()->borderWidth = 2;
-  innerReg.Record()->cornerRadius = 10;
+  outer.SetGeometry({.borderWidth = 3});
+  inner.SetGeometry({.borderWidth = 2, .cornerRadius = 10});
 
   // The inner container leaves (22, 22, 98, 98) with rounded corners; the outer one is wider.
   ClipToComponentAncestors(window, leafReg.ComponentIndex(), dc, {0, 0, 50, 50}, true);
