@@ -35,7 +35,7 @@ void UiControl::NotifyComponentHook(int event) const {
   const ComponentRecord* record = Record();
   const UserRoutine hook = ComponentHook;
   CallRoutineWithArgs(hook, EventArgs{reinterpret_cast<intptr_t>(hostWindow), parentIndex, componentIndex,
-                                      record ? record->kind : 0, event});
+                                      record ? static_cast<int>(record->kind) : 0, event});
 }
 
 void UiControl::LeaveFormInput() const {
@@ -80,7 +80,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   componentIndex = componentRegistration.ComponentIndex();
   record->focusable = options.focusable;
   SetVisibleFlag(options.visible);
-  state.kindText = std::to_string(options.kind);
+  state.kindText = std::to_string(static_cast<int>(options.kind));
 
   if (!options.visible) {
     record->hiddenByOwnSetting = true;
@@ -105,7 +105,7 @@ void UiControl::ReleaseComponent() {
   const int index = componentIndex;
   // A component directly on the form leaves the screen now; a child goes with its parent's
   // next picture.
-  if (parentIndex < 1) Visible(0);
+  if (parentIndex < 1) SetVisible(false);
   NotifyComponentHook(1);
   if (parentIndex > 0)
     if (UiElement* container = ComponentElement(host, parentIndex)) container->RemoveChild(index);

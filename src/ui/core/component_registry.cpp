@@ -85,7 +85,7 @@ FormRegistration RegistryTable::RegisterForm(UiElement& form) {
   return FormRegistration(HandleOf(index));
 }
 
-ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
                                                   const RECT& rect) {
   RegistryEntryHandle handle = HandleOf(registryIndex);
   RegistryEntry* entry = handle.Find();
@@ -104,7 +104,7 @@ ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& 
 }
 
 ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiElement& element, int parentIndex,
-                                                         int kind, const RECT& rect) {
+                                                         ControlKind kind, const RECT& rect) {
   RegistryEntryHandle handle = HandleOf(registryIndex);
   RegistryEntry* entry = handle.Find();
   if (!entry) return {};
@@ -205,13 +205,13 @@ FormRegistration RegisterForm(UiElement& form) {
   return ComponentRegistry.Exists() ? ComponentRegistry->RegisterForm(form) : FormRegistration{};
 }
 
-ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, int kind, const RECT& rect) {
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind, const RECT& rect) {
   const int index = RegistryIndexOf(window);
   if (index == 0 || !ComponentRegistry.Exists()) return {};
   return ComponentRegistry->AddComponent(index, element, parentIndex, kind, rect);
 }
 
-ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, int kind,
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
                                           const RECT& rect) {
   const int index = RegistryIndexOf(window);
   if (index == 0 || !ComponentRegistry.Exists()) return {};

@@ -25,8 +25,6 @@ int VisualStateOf(int event) {
   }
 }
 
-constexpr int kContainerKind = 9;
-
 }  // namespace
 
 UiElement::~UiElement() {
@@ -106,7 +104,7 @@ int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, Sho
     if (ComponentHost* host = Host()) host->DropFocus(componentIndex);
 
   record = ComponentRegistry->Component(index, componentIndex);
-  if (record && record->kind != kContainerKind) Paint(redraw == ShowRedraw::Present ? PaintReason::Redraw : PaintReason::Render);
+  if (record && record->kind != kKindContainer) Paint(redraw == ShowRedraw::Present ? PaintReason::Redraw : PaintReason::Render);
   return visible ? 1 : 0;
 }
 

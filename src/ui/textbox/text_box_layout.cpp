@@ -121,7 +121,7 @@ void TextBox::UpdateScrollRange() {
       frame_.spinButtonPlaced = true;
       spinButton_.SetBounds(text.right + 3, text.top, frame_.spinAreaWidth, text.bottom - text.top);
     }
-    if (spinButton_.Visible() == 0) spinButton_.Visible(1);
+    if (!spinButton_.IsVisible()) spinButton_.SetVisible(true);
   }
 
   const TextParagraph& last = document.At(document.Count());
@@ -133,12 +133,12 @@ void TextBox::UpdateScrollRange() {
     const int thumb = std::max(kMinimumThumb, TruncateToInt(static_cast<double>(track) * track / content));
     scrollBar_.SetRange(std::nullopt, content - metrics_.TextHeight(), metrics_.LineHeight());
     scrollBar_.SetThumbLength(thumb);
-    if (frame_.scrollBarShown && scrollBar_.Disabled() != 0) scrollBar_.Disabled(0);
+    if (frame_.scrollBarShown && scrollBar_.IsDisabled()) scrollBar_.SetDisabled(false);
   } else {
     scrollBar_.SetRange(std::nullopt, 1, std::nullopt, std::nullopt, 1);
     metrics_.verticalOffset = 0;
     if (frame_.scrollBarShown) {
-      if (scrollBar_.Disabled() == 0) scrollBar_.Disabled(1);
+      if (!scrollBar_.IsDisabled()) scrollBar_.SetDisabled(true);
       PlaceScrollBar();
     }
   }

@@ -140,7 +140,7 @@ TEST_F(FormFocusTest, TabPassesOverChildrenOfADisabledContainer) {
   EXPECT_EQ(form.GetFocusedComponent(), 6);
 
   // A component that takes Tab itself keeps the focus.
-  c[5].record().kind = 29;
+  c[5].record().kind = static_cast<ControlKind>(29);
   c[1].SetDisabledFlag(false);
   form.FocusNextComponent();
   EXPECT_EQ(form.GetFocusedComponent(), 6);

@@ -57,7 +57,7 @@ class SolidComponent : public UiElement {
   int Register(HWND form, const RECT& rect, std::vector<int>* paintLog) {
     log = paintLog;
     hostWindow = form;
-    componentRegistration = AddComponent(form, *this, 0, 16, rect);
+    componentRegistration = AddComponent(form, *this, 0, kKindStyledButton, rect);
     componentIndex = componentRegistration.ComponentIndex();
     SetGeometry({.formX = static_cast<int>(rect.left), .formY = static_cast<int>(rect.top),
                  .width = static_cast<int>(rect.right - rect.left),

@@ -214,10 +214,10 @@ TEST_F(ClipTest, RoundedClientClipFollowsTheSkinBorder) {
 
 TEST_F(ClipTest, AComponentIsClippedInsideEachAncestorsBorderAndCorners) {
   test::TestComponent outer, inner, leaf, loose;
-  ComponentRegistration outerReg = AddComponent(window, outer, 0, 9, {10, 10, 110, 110});
-  ComponentRegistration innerReg = AddComponent(window, inner, outerReg.ComponentIndex(), 9, {20, 20, 100, 100});
-  ComponentRegistration leafReg = AddComponent(window, leaf, innerReg.ComponentIndex(), 16, {0, 0, 150, 150});
-  ComponentRegistration looseReg = AddComponent(window, loose, 0, 16, {0, 0, 150, 150});
+  ComponentRegistration outerReg = AddComponent(window, outer, 0, kKindContainer, {10, 10, 110, 110});
+  ComponentRegistration innerReg = AddComponent(window, inner, outerReg.ComponentIndex(), kKindContainer, {20, 20, 100, 100});
+  ComponentRegistration leafReg = AddComponent(window, leaf, innerReg.ComponentIndex(), kKindStyledButton, {0, 0, 150, 150});
+  ComponentRegistration looseReg = AddComponent(window, loose, 0, kKindStyledButton, {0, 0, 150, 150});
   ASSERT_TRUE(leafReg.Record());
   outer.SetGeometry({.borderWidth = 3});
   inner.SetGeometry({.borderWidth = 2, .cornerRadius = 10});

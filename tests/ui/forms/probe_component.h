@@ -31,7 +31,7 @@ class ProbeComponent : public UiElement {
   // Adds the record under the parent (0: the form), last in the painting order; the
   // component index, 0 when the window has no entry.
   int Add(HWND window, RECT rect, int parent = 0, int kind = 16) {
-    componentRegistration = AddComponent(window, *this, parent, kind, rect);
+    componentRegistration = AddComponent(window, *this, parent, static_cast<ControlKind>(kind), rect);
     hostWindow = window;
     componentIndex = componentRegistration.ComponentIndex();
     parentIndex = parent;
