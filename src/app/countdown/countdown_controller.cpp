@@ -82,7 +82,7 @@ void OnSave() {
     ShowToast(kBadTimeToast);
     return;
   }
-  mainParts.saveButton.Visible(0);
+  mainParts.saveButton.SetVisible(false);
   WriteSetting(setting_keys::kPresetHours, mainParts.hours.Text());
   WriteSetting(setting_keys::kPresetMinutes, mainParts.minutes.Text());
   WriteSetting(setting_keys::kPresetSeconds, mainParts.seconds.Text());
@@ -157,7 +157,7 @@ int64_t StoredPresetSeconds() {
 
 intptr_t OnMainWindowPressed(const EventArgs& args) {
   MainWindowParts& mainParts = *MainWindow;
-  if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
+  if (mainParts.saveButton.IsVisible()) mainParts.saveButton.SetVisible(false);
   const int index = static_cast<int>(args[1]);
   if (index <= 0) return 1;
   if (index == mainParts.resetLink.GetComponentIndex())
@@ -175,7 +175,7 @@ void OnCountdownTick() {
   MainWindowParts& mainParts = *MainWindow;
   const CountdownTick tick = mainParts.countdown.OnCountdownTick(Now());
   if (!tick.show) return;
-  if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
+  if (mainParts.saveButton.IsVisible()) mainParts.saveButton.SetVisible(false);
   WriteCountdownFields(tick.seconds);
   if (tick.ends) {
     // Zero is on the screen on its second: opening the ringtone can take a good part of one.

@@ -178,7 +178,7 @@ void BuildMainWindow() {
                                                .height = 40},
                                      .caption = "修改时间",
                                      .cornerRadius = 40});
-  mainParts.saveButton.Visible(0);
+  mainParts.saveButton.SetVisible(false);
 
   const int area = mainParts.controlArea.Create(
       window, {.place = {.x = 300, .y = 430, .width = 300, .height = 100}, .backColor = 0, .backAlpha = 0});
@@ -263,23 +263,23 @@ void BuildMainWindow() {
 void OnMainWindowMouseEnter(HWND window) {
   MainWindowParts& mainParts = *MainWindow;
   if (window != mainParts.form.GetHostWindow() || !window) return;
-  mainParts.captionTab.Visible(1);
-  mainParts.productName.Visible(1);
-  mainParts.controlArea.Visible(1);
-  mainParts.title1.Visible(1);
-  mainParts.title2.Visible(1);
+  mainParts.captionTab.SetVisible(true);
+  mainParts.productName.SetVisible(true);
+  mainParts.controlArea.SetVisible(true);
+  mainParts.title1.SetVisible(true);
+  mainParts.title2.SetVisible(true);
 }
 
 void OnMainWindowMouseLeave(HWND window) {
   MainWindowParts& mainParts = *MainWindow;
   if (window != mainParts.form.GetHostWindow() || !window) return;
-  mainParts.captionTab.Visible(0);
-  mainParts.productName.Visible(0);
-  if (mainParts.saveButton.Visible() != 0) mainParts.saveButton.Visible(0);
+  mainParts.captionTab.SetVisible(false);
+  mainParts.productName.SetVisible(false);
+  if (mainParts.saveButton.IsVisible()) mainParts.saveButton.SetVisible(false);
   const MainWindowSettings settings = CurrentSettings();
-  if (settings.hideControlsOutside) mainParts.controlArea.Visible(0);
+  if (settings.hideControlsOutside) mainParts.controlArea.SetVisible(false);
   if (settings.hideTitlesOutside) {
-    mainParts.title1.Visible(0);
-    mainParts.title2.Visible(0);
+    mainParts.title1.SetVisible(false);
+    mainParts.title2.SetVisible(false);
   }
 }

@@ -67,7 +67,7 @@ void SaveForEnd() {
   if (mainParts.endSaved) return;
   mainParts.endSaved = true;
   SaveSettings();
-  mainParts.form.Visible(0);
+  mainParts.form.SetVisible(false);
   SaveTitles();
 }
 

@@ -152,7 +152,7 @@ void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGla
   ground.alpha = transparent ? 1 : opacity;
   mainParts.form.SetBackground(ground);
   if (frostedGlass) EnableBlurBehind(mainParts.form.GetHostWindow());
-  if (mainParts.form.Visible() == 0) mainParts.form.Visible(1);
+  if (!mainParts.form.IsVisible()) mainParts.form.SetVisible(true);
   if (mainParts.form.Width() == kMainWindowWidth) {
     mainParts.title1.SetFont(Font(font, 30, kBold));
     mainParts.title2.SetFont(Font(font, 30, kBold));

@@ -61,8 +61,8 @@ void PlaceSaveButton() {
 intptr_t OnTimeFieldFocus(const EventArgs& args) {
   MainWindowParts& mainParts = *MainWindow;
   if (!IsTimeField(static_cast<int>(args[1]))) return 0;
-  if (mainParts.saveButton.Visible() != 0) return 1;
-  mainParts.saveButton.Visible(1);
+  if (mainParts.saveButton.IsVisible()) return 1;
+  mainParts.saveButton.SetVisible(true);
   PlaceSaveButton();
   return 1;
 }
@@ -76,7 +76,7 @@ intptr_t OnTimeFieldBlur(const EventArgs& args) {
     if (text.size() == 1) field->Text("0" + text);
     break;
   }
-  mainParts.saveButton.Visible(0);
+  mainParts.saveButton.SetVisible(false);
   return 1;
 }
 

@@ -103,7 +103,7 @@ void ShowToast(const std::string& text) {
   toast.picture->Create(window, {.place = {.x = 40, .y = 45, .width = 25, .height = 25},
                                  .image = LoadBuiltinResource(IDR_TOAST_ICON_IMAGE),
                                  .imageMode = kImageStretched});
-  toast.form->Visible(1);
+  toast.form->SetVisible(true);
   toast.showing = true;
   toast.deadline = GetTickCount64() + kToastShownMs;
   for (uint64_t now = GetTickCount64(); now < toast.deadline && IsWindow(window); now = GetTickCount64())

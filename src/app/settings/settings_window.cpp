@@ -184,7 +184,7 @@ void BuildSettingsWindow() {
 void ShowSettingsWindow() {
   SettingsWindowParts& settingsParts = *SettingsWindow;
   if (!IsWindow(settingsParts.form.GetHostWindow())) BuildSettingsWindow();
-  settingsParts.form.Visible(1);
+  settingsParts.form.SetVisible(true);
   SetForegroundWindow(settingsParts.form.GetHostWindow());
 }
 

@@ -137,7 +137,7 @@ intptr_t OnSettingsButtonPressed(const EventArgs& args) {
   if (index <= 0) return 0;
   if (index == settingsParts.closeButton.GetComponentIndex()) {
     StopRingtone();
-    settingsParts.form.Visible(0);
+    settingsParts.form.SetVisible(false);
   } else if (index == settingsParts.previewButton.GetComponentIndex()) {
     OnPreview();
   } else if (index == settingsParts.resetButton.GetComponentIndex()) {
@@ -173,11 +173,11 @@ intptr_t OnSettingsCheckBoxClicked(const EventArgs& args) {
       ground.alpha = 1;
     if (ground.alpha) mainParts.form.SetBackground(ground);
   } else if (index == settingsParts.options[2].GetComponentIndex()) {
-    mainParts.controlArea.Visible(settingsParts.options[2].Checked() ? 0 : 1);
+    mainParts.controlArea.SetVisible(!settingsParts.options[2].Checked());
   } else if (index == settingsParts.options[3].GetComponentIndex()) {
-    const int shown = settingsParts.options[3].Checked() ? 0 : 1;
-    mainParts.title1.Visible(shown);
-    mainParts.title2.Visible(shown);
+    const bool shown = !settingsParts.options[3].Checked();
+    mainParts.title1.SetVisible(shown);
+    mainParts.title2.SetVisible(shown);
   }
   return 0;
 }

@@ -60,8 +60,8 @@ int StartupRoutine() {
   updateCheck.Start(ServerApiSettings::FromProgram(), MainWindow->form.GetHostWindow(), [](const UpdateInfo& info) {
     OfferUpdate(info, AppVersion,
                 {.run = {},
-                 .hideMainWindow = [] { MainWindow->form.Visible(0); },
-                 .showMainWindow = [] { MainWindow->form.Visible(1); },
+                 .hideMainWindow = [] { MainWindow->form.SetVisible(false); },
+                 .showMainWindow = [] { MainWindow->form.SetVisible(true); },
                  .finish = [] { SaveAndExit(); }});
   });
   RunMessageLoop(MessageLoopMode::Plain);

@@ -83,7 +83,7 @@ intptr_t OnUpdateCloseClicked(const EventArgs& args) {
   if (!state.parts || args[1] != state.parts->closeButton.GetComponentIndex()) return 0;
   // The download is cut under its read; the window goes at once.
   state.cancelled = true;
-  state.parts->form.Visible(0);
+  state.parts->form.SetVisible(false);
   if (state.wake) SetEvent(state.wake);
   return 0;
 }

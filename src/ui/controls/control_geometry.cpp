@@ -62,7 +62,6 @@ int UiControl::Width(std::optional<int> value, int redraw) {
   if (!IsCreated()) return 0;
   if (!value || *value == width) return width;
   width = *value;
-  if (ComponentRecord* record = Record()) record->rect.right = record->rect.left + width;
   SendComponentMessage(componentIndex, hostWindow, WM_SIZE, 1, PackSize(width, height));
   if (redraw == 1) RepaintContainer();
   return width;
@@ -72,7 +71,6 @@ int UiControl::Height(std::optional<int> value, int redraw) {
   if (!IsCreated()) return 0;
   if (!value || *value == height) return height;
   height = *value;
-  if (ComponentRecord* record = Record()) record->rect.bottom = record->rect.top + height;
   SendComponentMessage(componentIndex, hostWindow, WM_SIZE, 1, PackSize(width, height));
   if (redraw == 1) RepaintContainer();
   return height;
@@ -82,10 +80,7 @@ int UiControl::Disabled(std::optional<int> value) {
   if (!IsCreated()) return 0;
   if (!value) return disabled ? 1 : 0;
   disabled = *value != 0;
-  if (ComponentRecord* record = Record()) {
-    record->disabled = disabled;
-    record->visualState = disabled ? kVisualDisabled : kVisualNormal;
-  }
+  if (ComponentRecord* record = Record()) record->visualState = disabled ? kVisualDisabled : kVisualNormal;
   Paint(PaintReason::Redraw);
   return disabled ? 1 : 0;
 }
@@ -100,14 +95,14 @@ int UiControl::Visible(std::optional<int> value, ShowRedraw redraw) {
     for (int up = parentIndex; up > 0;) {
       const ComponentRecord* ancestor = entry->Component(up);
       if (!ancestor || ancestor->released) break;
-      if (!ancestor->visible) {
+      if (!ancestor->IsVisible()) {
         // Shown together with that ancestor.
         if (ComponentRecord* record = Record()) record->hiddenByOwnSetting = false;
         apply = 0;
         flags.source = ShowSource::Ancestor;
         break;
       }
-      up = ancestor->parentIndex;
+      up = ancestor->ParentIndex();
     }
   }
   SendComponentMessage(componentIndex, hostWindow, WM_SHOWWINDOW, apply, flags.ToLParam());
@@ -160,11 +155,10 @@ void UiControl::Reposition(std::optional<int> x, std::optional<int> y, std::opti
   const POINT origin = ParentOrigin();
   const int hostX = origin.x + left, hostY = origin.y + top;
   const bool resized = appliedWidth != width || appliedHeight != height;
-  record->rect = RECT{hostX, hostY, hostX + appliedWidth, hostY + appliedHeight};
   SetGeometry({.formX = hostX, .formY = hostY, .localX = left, .localY = top, .width = appliedWidth, .height = appliedHeight});
   if (resized) SendComponentMessage(componentIndex, hostWindow, WM_SIZE, 0, PackSize(width, height));
   if (children) {
-    const std::vector<int> kids = record->children;
+    const std::vector<int> kids = childIndexes;
     for (int child : kids)
       if (UiControl* control = GetComponentObject(hostWindow, child)) control->Reposition(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true);
   }

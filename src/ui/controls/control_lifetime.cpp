@@ -34,7 +34,7 @@ void UiControl::NotifyComponentHook(int event) const {
   const ComponentRecord* record = Record();
   const UserRoutine hook = ComponentHook;
   CallRoutineWithArgs(hook, EventArgs{reinterpret_cast<intptr_t>(hostWindow), parentIndex, componentIndex,
-                                      record ? record->kind : 0, event});
+                                      record ? static_cast<int>(record->kind) : 0, event});
 }
 
 void UiControl::LeaveFormInput() const {
@@ -55,7 +55,10 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   StyleName("0");
   const int placedWidth = *place.width, placedHeight = *place.height;
   POINT origin{0, 0};
-  if (parent > 0) origin = POINT{parentRecord->rect.left, parentRecord->rect.top};
+  if (parent > 0) {
+    const RECT parentRect = parentRecord->Rect();
+    origin = POINT{parentRect.left, parentRect.top};
+  }
   const int hostX = origin.x + place.x;
   const int hostY = origin.y + place.y;
   const StatePainter none;
@@ -75,23 +78,17 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   parentIndex = parent;
   componentIndex = componentRegistration.ComponentIndex();
   record->focusable = options.focusable;
-  record->borderWidth = options.borderWidth;
-  record->cornerRadius = options.cornerRadius;
-  record->visible = options.visible;
-  record->disabled = options.disabled;
-  state.kindText = std::to_string(options.kind);
+  SetVisibleFlag(options.visible);
+  state.kindText = std::to_string(static_cast<int>(options.kind));
 
   if (!options.visible) {
     record->hiddenByOwnSetting = true;
-  } else if (parent > 0 && !RegistryEntryOf(host)->Component(parent)->visible) {
+  } else if (parent > 0 && !RegistryEntryOf(host)->Component(parent)->IsVisible()) {
     // Shown together with the parent later.
-    record->visible = false;
     SetVisibleFlag(false);
   }
   NotifyComponentHook(0);
   if (const ComponentHost* formHost = Host()) state.savedHostProcedure = formHost->UnhandledProcedure();
-  if (parent > 0)
-    if (UiElement* container = ComponentElement(host, parent)) container->AddChild(componentIndex);
   Redraw();
   return componentIndex;
 }
@@ -107,7 +104,7 @@ void UiControl::ReleaseComponent() {
   const int index = componentIndex;
   // A component directly on the form leaves the screen now; a child goes with its parent's
   // next picture.
-  if (parentIndex < 1) Visible(0);
+  if (parentIndex < 1) SetVisible(false);
   NotifyComponentHook(1);
   if (parentIndex > 0)
     if (UiElement* container = ComponentElement(host, parentIndex)) container->RemoveChild(index);

@@ -26,7 +26,8 @@ namespace {
 // The component's rectangle widened on the right and below by its glow frame, inside the window.
 RECT DrawnArea(HWND window, const ComponentRecord& record) {
   const int grow = record.glow.size > 0 ? 2 * record.glow.size : 0;
-  RECT area{record.rect.left, record.rect.top, record.rect.right + grow, record.rect.bottom + grow};
+  const RECT rect = record.Rect();
+  RECT area{rect.left, rect.top, rect.right + grow, rect.bottom + grow};
   RECT bounds{};
   if (GetWindowRect(window, &bounds)) {
     const RECT whole{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
@@ -176,7 +177,7 @@ void UiControl::Present() {
   if (state.paintArea) {
     // An invalidation shows only what it painted again.
     area = *state.paintArea;
-    OffsetRect(&area, record->rect.left, record->rect.top);
+    OffsetRect(&area, formX, formY);
   }
   PresentArea(area);
 }
@@ -185,7 +186,7 @@ void UiControl::PresentPart(const RECT& local) {
   const ComponentRecord* record = Record();
   if (!hostWindow || !record) return;
   RECT area = local;
-  OffsetRect(&area, record->rect.left, record->rect.top);
+  OffsetRect(&area, formX, formY);
   const RECT drawn = DrawnArea(hostWindow, *record);
   if (IntersectRect(&area, &area, &drawn)) PresentArea(area);
 }

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr WPARAM kMoveNotice = 3;
-constexpr int kStandardCheckBoxKind = 4;
 
 // A text a sender hands over with the message; only the in-process path delivers these.
 std::string TextAt(WPARAM address) { return address ? std::string(reinterpret_cast<const char*>(address)) : std::string(); }
@@ -65,7 +64,7 @@ void UiControl::OnKillFocusMessage() {
   if (ComponentHost* host = Host(); host && state.savedHostProcedure)
     host->SetUnhandledProcedure(state.savedHostProcedure);
   RaiseEvent(kEventFocusLost);
-  if (ComponentRecord* record = Record(); record && record->kind == kStandardCheckBoxKind) Paint(PaintReason::Redraw);
+  if (ComponentRecord* record = Record(); record && record->kind == kKindCheckBox) Paint(PaintReason::Redraw);
 }
 
 void UiControl::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
@@ -169,7 +168,7 @@ intptr_t UiControl::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case pm::kSetCaption: Text(TextAt(wParam)); return 1;
     case pm::kSetBackColor: BackColor(static_cast<int32_t>(wParam)); return 1;
     case pm::kSetStockCursor: SetCursor(AsInt(wParam)); return 1;
-    case pm::kSetVisible: Visible(wParam != 0 ? 1 : 0); return 1;
+    case pm::kSetVisible: SetVisible(wParam != 0); return 1;
     case pm::kSetStyleName: StyleName(TextAt(wParam)); return 1;
     case pm::kSetTagValue: state.tagValue = static_cast<intptr_t>(wParam); return 1;
     case pm::kGetTagValue: return state.tagValue;

@@ -8,32 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "ui/core/component_registry.h"
 #include "ui/core/font_record.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/state_painter.h"
-
-// The code each control class creates its controls with; the record keeps it.
-enum ControlKind : int {
-  kKindLabel = 1,
-  kKindCheckBox = 4,
-  kKindProgressBar = 5,
-  kKindShape = 7,
-  kKindPictureBox = 8,
-  kKindTextBox = 11,
-  kKindAnimatedPicture = 12,
-  kKindSlider = 13,
-  kKindScrollBar = 14,
-  kKindStyledButton = 16,
-  kKindImageButton = 17,
-  kKindPlainButton = 18,
-  kKindButtonBar = 19,
-  kKindLinkLabel = 24,
-  kKindSpinButton = 31,
-  kKindColorPicker = 32,
-  kKindIconCheckBox = 43,
-  kKindImageCheckBox = 44,
-  kKindSwitch = 45,
-};
 
 // No background colour.
 inline constexpr int32_t kNoBackColor = -1;
@@ -63,7 +41,7 @@ struct ControlCreateOptions {
   bool visible = true;
   bool disabled = false;
   const StatePainter* style = nullptr;  // a configured one turns the frame style on
-  int kind = 0;
+  ControlKind kind = kKindNone;
   int borderWidth = 0;
   int cornerRadius = 0;
 };

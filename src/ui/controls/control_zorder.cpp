@@ -20,7 +20,7 @@ bool Contains(const std::vector<int>& list, int item) { return std::find(list.be
 void CollectDescendants(RegistryEntry& entry, int component, std::vector<int>& out) {
   const ComponentRecord* record = entry.Component(component);
   if (!record) return;
-  for (int child : record->children) {
+  for (int child : record->Children()) {
     if (child < 1 || static_cast<int>(out.size()) >= entry.ComponentCount()) continue;
     out.push_back(child);
     CollectDescendants(entry, child, out);
@@ -41,7 +41,7 @@ std::vector<int> TopLevelOf(RegistryEntry& entry) {
   std::vector<int> members;
   for (int index = 1; index <= entry.ComponentCount(); ++index) {
     const ComponentRecord* record = entry.Component(index);
-    if (!record->released && record->parentIndex == 0) members.push_back(index);
+    if (!record->released && record->ParentIndex() == 0) members.push_back(index);
   }
   return InZOrder(entry, std::move(members));
 }
@@ -50,7 +50,7 @@ std::vector<int> SiblingsOf(RegistryEntry& entry, int parent) {
   const ComponentRecord* record = entry.Component(parent);
   if (!record) return {};
   std::vector<int> members;
-  for (int child : record->children)
+  for (int child : record->Children())
     if (child >= 1) members.push_back(child);
   return InZOrder(entry, std::move(members));
 }
@@ -122,13 +122,13 @@ int UiControl::SetZOrder(int value) {
 
   if (to < from) std::rotate(level.begin() + to, level.begin() + from, level.begin() + from + 1);
   else std::rotate(level.begin() + from, level.begin() + from + 1, level.begin() + to + 1);
-  entry->Component(parentIndex)->children = level;
-  // The parent object keeps its own copy of the list.
-  if (UiControl* parent = GetComponentObject(hostWindow, parentIndex)) {
-    std::vector<int>& copy = parent->childIndexes;
-    std::stable_sort(copy.begin(), copy.end(), [&level](int first, int second) {
+  if (UiElement* parent = ComponentElement(hostWindow, parentIndex)) {
+    // Children outside the painting order keep their places after those in it.
+    std::vector<int> order = parent->ChildIndexes();
+    std::stable_sort(order.begin(), order.end(), [&level](int first, int second) {
       return std::find(level.begin(), level.end(), first) < std::find(level.begin(), level.end(), second);
     });
+    parent->SetChildOrder(std::move(order));
   }
   return 1;
 }

@@ -105,7 +105,7 @@ void Label::DrawContent(GdipCanvas& canvas) {
   if (style.IsConfigured()) {
     GdipResetClip(graphics);
     style.SetTargetRect(0, 0, width, height);
-    if (Disabled()) style.PaintDisabled(canvas);
+    if (IsDisabled()) style.PaintDisabled(canvas);
     else if (IsHot()) style.PaintHover(canvas);
     else style.PaintNormal(canvas);
     if (inside) GdipSetClipPath(graphics, inside.get(), Gdiplus::CombineModeReplace);

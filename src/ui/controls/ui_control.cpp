@@ -34,9 +34,9 @@ void UiControl::ExcludeChildrenFromClip(GdipCanvas& canvas) const {
   if (!entry || !canvas.GetGraphics()) return;
   for (int child : childIndexes) {
     const ComponentRecord* record = entry->Component(child);
-    if (!record || record->released || !record->visible) continue;
+    if (!record || record->released || !record->IsVisible()) continue;
     // The surface is drawn in the control's own coordinates.
-    const RECT& childRect = record->rect;
+    const RECT& childRect = record->Rect();
     Gdiplus::DllExports::GdipSetClipRectI(canvas.GetGraphics(), childRect.left - formX, childRect.top - formY, childRect.right - childRect.left,
                                           childRect.bottom - childRect.top, Gdiplus::CombineModeExclude);
   }
@@ -47,9 +47,9 @@ void UiControl::ExcludeChildrenFromDc(HDC dc) const {
   if (!entry || !dc) return;
   for (int child : childIndexes) {
     const ComponentRecord* record = entry->Component(child);
-    if (!record || record->released || !record->visible) continue;
-    ExcludeClipRect(dc, record->rect.left - formX, record->rect.top - formY, record->rect.right - formX,
-                    record->rect.bottom - formY);
+    if (!record || record->released || !record->IsVisible()) continue;
+    const RECT rect = record->Rect();
+    ExcludeClipRect(dc, rect.left - formX, rect.top - formY, rect.right - formX, rect.bottom - formY);
   }
 }
 

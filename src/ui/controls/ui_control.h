@@ -57,6 +57,11 @@ class UiControl : public UiElement {
   // Setting answers what was applied: 0 while a hidden ancestor keeps the control hidden.
   int Visible(std::optional<int> value = std::nullopt) { return Visible(value, ShowRedraw::Present); }
   int Visible(std::optional<int> value, ShowRedraw redraw);
+  // The same as typed calls, for the library's and the program's own code.
+  bool IsVisible() { return Visible() != 0; }
+  void SetVisible(bool shown) { Visible(shown ? 1 : 0); }
+  bool IsDisabled() { return Disabled() != 0; }
+  void SetDisabled(bool on) { Disabled(on ? 1 : 0); }
   // The second argument is the redraw flag. The text box keeps its own text.
   virtual std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> redraw = std::nullopt);
 

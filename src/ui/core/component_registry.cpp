@@ -17,6 +17,23 @@ bool GlowEffect::IsActive() const {
   return true;
 }
 
+namespace {
+
+const std::vector<int> kNoChildren;
+const UserRoutine kNoRoutine;
+
+}  // namespace
+
+int ComponentRecord::ParentIndex() const { return element ? element->GetParentIndex() : 0; }
+bool ComponentRecord::IsVisible() const { return element && element->GetVisibleFlag(); }
+bool ComponentRecord::IsDisabled() const { return element && element->GetDisabledFlag(); }
+RECT ComponentRecord::Rect() const { return element ? element->GetBounds() : RECT{}; }
+int ComponentRecord::BorderWidth() const { return element ? element->GetBorderWidth() : 0; }
+int ComponentRecord::CornerRadius() const { return element ? element->GetCornerRadius() : 0; }
+const std::vector<int>& ComponentRecord::Children() const { return element ? element->ChildIndexes() : kNoChildren; }
+const UserRoutine& ComponentRecord::DrawHook() const { return element ? element->GetDrawHook() : kNoRoutine; }
+bool ComponentRecord::DrawHookEnabled() const { return element && element->GetDrawHookEnabled(); }
+
 ComponentRecord* RegistryEntry::Component(int componentIndex) {
   if (componentIndex < 1 || componentIndex > ComponentCount()) return nullptr;
   return components[static_cast<std::size_t>(componentIndex - 1)].get();
@@ -68,27 +85,26 @@ FormRegistration RegistryTable::RegisterForm(UiElement& form) {
   return FormRegistration(HandleOf(index));
 }
 
-ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
                                                   const RECT& rect) {
   RegistryEntryHandle handle = HandleOf(registryIndex);
   RegistryEntry* entry = handle.Find();
   if (!entry) return {};
   auto record = std::make_unique<ComponentRecord>();
   record->kind = kind;
-  record->parentIndex = parentIndex;
-  record->visible = true;
-  record->rect = rect;
   record->element = &element;
+  element.PlaceInRegistry(parentIndex, rect);
   entry->components.push_back(std::move(record));
   const int index = entry->ComponentCount();
   entry->components.back()->ownIndex = index;
   entry->zOrder.push_back(index);
-  if (ComponentRecord* parent = entry->Component(parentIndex)) parent->children.push_back(index);
+  if (ComponentRecord* parent = entry->Component(parentIndex))
+    if (parent->element) parent->element->AddChild(index);
   return ComponentRegistration(std::move(handle), index);
 }
 
 ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiElement& element, int parentIndex,
-                                                         int kind, const RECT& rect) {
+                                                         ControlKind kind, const RECT& rect) {
   RegistryEntryHandle handle = HandleOf(registryIndex);
   RegistryEntry* entry = handle.Find();
   if (!entry) return {};
@@ -105,16 +121,15 @@ ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiEl
   }
   ComponentRecord* record = entry->Component(index);
   record->kind = kind;
-  record->parentIndex = parentIndex;
   record->ownIndex = index;
-  record->visible = true;
-  record->rect = rect;
   record->element = &element;
+  element.PlaceInRegistry(parentIndex, rect);
   if (ComponentRecord* parent = entry->Component(parentIndex)) {
-    const int anchor = parent->children.empty() ? parentIndex : parent->children.back();
+    const std::vector<int>& siblings = parent->Children();
+    const int anchor = siblings.empty() ? parentIndex : siblings.back();
     auto at = std::find(entry->zOrder.begin(), entry->zOrder.end(), anchor);
     if (at != entry->zOrder.end()) entry->zOrder.insert(at + 1, index);
-    parent->children.push_back(index);
+    if (parent->element) parent->element->AddChild(index);
   } else {
     entry->zOrder.push_back(index);
   }
@@ -190,13 +205,13 @@ FormRegistration RegisterForm(UiElement& form) {
   return ComponentRegistry.Exists() ? ComponentRegistry->RegisterForm(form) : FormRegistration{};
 }
 
-ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, int kind, const RECT& rect) {
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind, const RECT& rect) {
   const int index = RegistryIndexOf(window);
   if (index == 0 || !ComponentRegistry.Exists()) return {};
   return ComponentRegistry->AddComponent(index, element, parentIndex, kind, rect);
 }
 
-ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, int kind,
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
                                           const RECT& rect) {
   const int index = RegistryIndexOf(window);
   if (index == 0 || !ComponentRegistry.Exists()) return {};
@@ -261,12 +276,14 @@ void ComponentRegistration::Release() {
   const int index = std::exchange(componentIndex_, 0);
   entry_ = RegistryEntryHandle{};
   if (!record) return;
+  const int parentIndex = record->ParentIndex();
   record->released = true;
   record->element = nullptr;
   auto drop = [index](std::vector<int>& list) { list.erase(std::remove(list.begin(), list.end(), index), list.end()); };
   drop(entry->zOrder);
   drop(entry->topLayer);
-  if (ComponentRecord* parent = entry->Component(record->parentIndex)) drop(parent->children);
+  if (ComponentRecord* parent = entry->Component(parentIndex))
+    if (parent->element) parent->element->RemoveChild(index);
 }
 
 intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -305,8 +322,8 @@ bool AnswerDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* rou
   const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
                                       ? entry->Component(static_cast<int>(componentIndex))
                                       : nullptr;
-  const UserRoutine& hook = record ? record->drawHook : entry->drawHook;
-  const bool enabled = record ? record->drawHookEnabled : entry->drawHookEnabled;
+  const UserRoutine& hook = record ? record->DrawHook() : entry->drawHook;
+  const bool enabled = record ? record->DrawHookEnabled() : entry->drawHookEnabled;
   if (!hook || !enabled) return false;
   // Copies: the hook may replace itself or its values while it runs.
   if (routine) *routine = hook;

@@ -28,29 +28,57 @@ struct AnchorInfo {
   bool left = false, top = false, right = false, bottom = false;
 };
 
-// One windowless component of a form.
+// The code each control class creates its controls with; the record keeps it.
+enum ControlKind : int {
+  kKindNone = 0,
+  kKindLabel = 1,
+  kKindCheckBox = 4,
+  kKindProgressBar = 5,
+  kKindShape = 7,
+  kKindPictureBox = 8,
+  kKindContainer = 9,  // holds other components; shows no picture of its own
+  kKindTextBox = 11,
+  kKindAnimatedPicture = 12,
+  kKindSlider = 13,
+  kKindScrollBar = 14,
+  kKindStyledButton = 16,
+  kKindImageButton = 17,
+  kKindPlainButton = 18,
+  kKindButtonBar = 19,
+  kKindLinkLabel = 24,
+  kKindSpinButton = 31,
+  kKindColorPicker = 32,
+  kKindIconCheckBox = 43,
+  kKindImageCheckBox = 44,
+  kKindSwitch = 45,
+};
+
+// One windowless component of a form. Its parent, place, visibility, disabled flag, frame,
+// children and draw hook are its element's: the record reads them there, and a released
+// record (no element) answers none.
 struct ComponentRecord {
   bool released = false;
-  int kind = 0;  // ControlKind; 9 = container
-  int parentIndex = 0;
+  ControlKind kind = kKindNone;
   int ownIndex = 0;
   bool hiddenByOwnSetting = false;
-  bool visible = false;
-  bool disabled = false;
   bool focusable = false;  // takes the keyboard's input when focused, and a place in the Tab order
-  RECT rect{};  // in form client coordinates
-  int borderWidth = 0;
-  int cornerRadius = 0;
   UiElement* element = nullptr;  // the component's object
-  std::vector<int> children;
   int visualState = kVisualNormal;
   FontRecord font;
   DrawHookInfo drawHookInfo;
-  UserRoutine drawHook;
-  bool drawHookEnabled = false;
   GlowEffect glow;
   MemoryDc surface;  // the control's picture, larger by its glow frame when it has one
   AnchorInfo anchor;
+
+  int ParentIndex() const;
+  bool IsVisible() const;
+  bool IsDisabled() const;
+  RECT Rect() const;  // in form client coordinates
+  int BorderWidth() const;
+  int CornerRadius() const;
+  const std::vector<int>& Children() const;
+  const UserRoutine& DrawHook() const;
+  bool DrawHookEnabled() const;
 };
 
 // A window shown, hidden and moved together with its owner.
@@ -183,13 +211,13 @@ class RegistryTable final : public LibraryWindowList {
   // Adds a record for the element to an entry in use: under the parent (0: the form), of the
   // kind, at the rectangle (form client coordinates), visible, last in the painting order.
   // Empty when the index names no entry in use.
-  ComponentRegistration AddComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+  ComponentRegistration AddComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
                                      const RECT& rect);
   // Adds a record as a control registers: the lowest released record is taken again, started
   // clean, before one is appended. A child goes into the painting order right after its
   // parent's last child (the parent itself when it has none), and stays out of it when that
   // anchor is not listed. Empty when the index names no entry in use.
-  ComponentRegistration AddControlComponent(int registryIndex, UiElement& element, int parentIndex, int kind,
+  ComponentRegistration AddControlComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
                                             const RECT& rect);
   // The handle a registration of the entry keeps; an empty one when the index names no entry in use.
   RegistryEntryHandle HandleOf(int index);
@@ -227,9 +255,9 @@ int FindFreeRegistryEntry();
 // RegisterForm and AddComponent on the process's table; empty registrations when there is
 // none, or (AddComponent) when the window is not a registered library window.
 FormRegistration RegisterForm(UiElement& form);
-ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex = 0, int kind = 0,
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex = 0, ControlKind kind = kKindNone,
                                    const RECT& rect = {});
-ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, int kind,
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
                                           const RECT& rect);
 
 // Calls one component's window procedure directly; -1 when the component cannot be reached.

@@ -81,8 +81,9 @@ HDC ApplyGlowToSurface(const RECT& componentRect, HWND window, int componentInde
   GlowFrame frame = RenderGlowFrame(componentRect, window, componentIndex);
   ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
   if (!frame.picture || !record) return surface;
-  const int width = record->rect.right - record->rect.left;
-  const int height = record->rect.bottom - record->rect.top;
+  const RECT rect = record->Rect();
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
   // The surface's own pixels, alpha included, replace the frame inside: it shows only in
   // the band around them.
   StretchBltCapture(frame.picture.Dc(), frame.size, frame.size, width, height, surface, 0, 0, width, height, SRCCOPY);
@@ -198,5 +199,5 @@ POINT CursorPosInComponent(HWND window, int componentIndex) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  return POINT{cursor.x - record->rect.left, cursor.y - record->rect.top};
+  return POINT{cursor.x - record->Rect().left, cursor.y - record->Rect().top};
 }

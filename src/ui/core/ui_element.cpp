@@ -25,8 +25,6 @@ int VisualStateOf(int event) {
   }
 }
 
-constexpr int kContainerKind = 9;
-
 }  // namespace
 
 UiElement::~UiElement() {
@@ -55,6 +53,15 @@ void UiElement::SetGeometry(const ElementGeometry& values) {
     if (ComponentHost* host = Host()) host->ApplyShadowStyle();
 }
 
+void UiElement::PlaceInRegistry(int parent, const RECT& rect) {
+  parentIndex = parent;
+  formX = rect.left;
+  formY = rect.top;
+  width = rect.right - rect.left;
+  height = rect.bottom - rect.top;
+  visible = true;
+}
+
 ShowFlags ShowFlags::FromLParam(LPARAM packed) {
   return {LowWord(packed) == 1 ? ShowRedraw::Present : ShowRedraw::Render,
           HighWord(packed) == 1 ? ShowSource::Ancestor : ShowSource::Own};
@@ -72,15 +79,12 @@ int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, Sho
   if (source == ShowSource::Ancestor) {
     if (record->hiddenByOwnSetting) {
       visible = false;
-      record->visible = false;
       return 0;
     }
-    visible = shown;
   } else {
-    visible = shown;
     record->hiddenByOwnSetting = !shown;
   }
-  record->visible = shown;
+  visible = shown;
 
   // A child's handling may change the registry: records are looked up again each time.
   const std::vector<int> children = childIndexes;
@@ -89,7 +93,7 @@ int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, Sho
     if (!childRecord) continue;
     WPARAM show = shown ? 1 : 0;
     if (childRecord->hiddenByOwnSetting) {
-      childRecord->visible = false;
+      if (childRecord->element) childRecord->element->SetVisibleFlag(false);
       show = 0;
     }
     SendComponentMessage(child, hostWindow, WM_SHOWWINDOW, show,
@@ -100,7 +104,7 @@ int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, Sho
     if (ComponentHost* host = Host()) host->DropFocus(componentIndex);
 
   record = ComponentRegistry->Component(index, componentIndex);
-  if (record && record->kind != kContainerKind) Paint(redraw == ShowRedraw::Present ? PaintReason::Redraw : PaintReason::Render);
+  if (record && record->kind != kKindContainer) Paint(redraw == ShowRedraw::Present ? PaintReason::Redraw : PaintReason::Render);
   return visible ? 1 : 0;
 }
 
@@ -196,10 +200,8 @@ void UiElement::SetDrawHook(UserRoutine routine, std::optional<bool> enabled, st
     }
     return;
   }
-  own->drawHook = drawHook;
-  own->drawHookEnabled = drawHookEnabled;
   if (spread != 1) return;
-  const std::vector<int> children = own->children;  // a child's call must not disturb the walk
+  const std::vector<int> children = childIndexes;  // a child's call must not disturb the walk
   for (int child : children) {
     if (UiElement* element = ComponentElement(hostWindow, child)) element->SetDrawHook(drawHook, drawHookEnabled, 0);
   }
@@ -256,9 +258,10 @@ int UiElement::GetOverlappingSiblings(int component, std::vector<int>& out) cons
   RECT overlap;
   for (int index = entry->ComponentCount(); index >= 1; --index) {
     const ComponentRecord* other = entry->Component(index);
-    if (index == component || !other->visible || other->released || other->parentIndex != self->parentIndex)
+    if (index == component || other->released || !other->IsVisible() || other->ParentIndex() != self->ParentIndex())
       continue;
-    if (IntersectRect(&overlap, &self->rect, &other->rect)) out.push_back(index);
+    const RECT own = self->Rect(), theirs = other->Rect();
+    if (IntersectRect(&overlap, &own, &theirs)) out.push_back(index);
   }
   return static_cast<int>(out.size());
 }

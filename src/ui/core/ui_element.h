@@ -210,8 +210,8 @@ class UiElement : protected ElementState, public ThunkTarget {
   int GetMessageHookPhase() const { return messageHookPhase; }
 
   // ---- Draw hook ----
-  // Stores the hook and copies it to the registry. Propagate (form): every component gets
-  // it; propagate 1 (component): its direct children get it.
+  // Stores the hook (a form's is copied to its registry entry). Propagate (form): every
+  // component gets it; propagate 1 (component): its direct children get it.
   void SetDrawHook(UserRoutine routine, std::optional<bool> enabled = {}, std::optional<int> propagate = {});
   const UserRoutine& GetDrawHook() const { return drawHook; }
   bool GetDrawHookEnabled() const { return drawHookEnabled; }
@@ -244,6 +244,9 @@ class UiElement : protected ElementState, public ThunkTarget {
   // none (no window yet, a window that went, or one that is no form's).
   ComponentHost* Host() const { return HostOf(hostWindow); }
   bool HasHostWindow() const { return hostWindow != nullptr; }
+  // What a new registry record gives its element: the parent, the place (form client
+  // coordinates) and a shown state.
+  void PlaceInRegistry(int parent, const RECT& rect);
   int GetParentIndex() const { return parentIndex; }
   void SetParentIndex(int index) { parentIndex = index; }
   void SetComponentIndex(int index) { componentIndex = index; }
@@ -256,6 +259,8 @@ class UiElement : protected ElementState, public ThunkTarget {
   void SetVisibleFlag(bool flag) { visible = flag; }
   bool GetDisabledFlag() const { return disabled; }
   void SetDisabledFlag(bool flag) { disabled = flag; }
+  int GetBorderWidth() const { return borderWidth; }
+  int GetCornerRadius() const { return cornerRadius; }
   // Two values the caller keeps with the element; the library never reads them.
   void SetSpareValues(intptr_t value1, intptr_t value2) { callerValues = {value1, value2}; }
   intptr_t UserValue(std::optional<intptr_t> value = {});
@@ -266,8 +271,11 @@ class UiElement : protected ElementState, public ThunkTarget {
   // ---- Children ----
   // Replaces the caller's list with the component indexes of this element's children.
   int GetChildren(std::vector<int>& out) const;
+  const std::vector<int>& ChildIndexes() const { return childIndexes; }
   void AddChild(int index) { childIndexes.push_back(index); }
   void RemoveChild(int index);
+  // The children in a new painting order; the same indexes.
+  void SetChildOrder(std::vector<int> order) { childIndexes = std::move(order); }
   // The visible siblings whose rectangles overlap a component, highest index first.
   int GetOverlappingSiblings(int component, std::vector<int>& out) const;
 

@@ -54,7 +54,8 @@ void BlendSame(HDC destination, const RECT& area, HDC source, int alpha) {
 // to the right and below while its corner stays at the rectangle's.
 RECT DrawnArea(const ComponentRecord& record) {
   const int grow = record.glow.size > 0 ? 2 * record.glow.size : 0;
-  return RECT{record.rect.left, record.rect.top, record.rect.right + grow, record.rect.bottom + grow};
+  const RECT rect = record.Rect();
+  return RECT{rect.left, rect.top, rect.right + grow, rect.bottom + grow};
 }
 
 RECT ClampTo(RECT area, const RECT& bounds) {
@@ -112,7 +113,7 @@ Composition Plan(HWND window, const ComposeOptions& options) {
 
 void DrawComponent(const Composition& plan, int componentIndex, const ComponentRecord& record, HDC dc) {
   // Only a nested component or a skin border narrows what a component may cover.
-  const bool clipped = record.parentIndex > 0 || plan.skinBorder;
+  const bool clipped = record.ParentIndex() > 0 || plan.skinBorder;
   HDC surface = record.surface.Dc();
   RECT drawn = DrawnArea(record);
   if (!plan.partial) {
@@ -140,7 +141,7 @@ void DrawComponentList(const Composition& plan, const std::vector<int>& order, H
   for (int componentIndex : order) {
     if (componentIndex == 0) continue;
     const ComponentRecord* record = plan.entry->Component(componentIndex);
-    if (!record || record->released || !record->surface || !record->visible) continue;
+    if (!record || record->released || !record->surface || !record->IsVisible()) continue;
     DrawComponent(plan, componentIndex, *record, dc);
   }
 }

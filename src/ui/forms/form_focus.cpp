@@ -18,12 +18,12 @@ constexpr int kDragWasOff = 1;
 constexpr int kDragWasOn = 2;
 
 bool HasDisabledParent(RegistryEntry& entry, const ComponentRecord& record) {
-  const ComponentRecord* parent = record.parentIndex > 0 ? entry.Component(record.parentIndex) : nullptr;
-  return parent && parent->disabled;
+  const ComponentRecord* parent = record.ParentIndex() > 0 ? entry.Component(record.ParentIndex()) : nullptr;
+  return parent && parent->IsDisabled();
 }
 
 bool IsTabStop(const ComponentRecord* record) {
-  return record && !record->released && record->focusable && !record->disabled && record->visible;
+  return record && !record->released && record->focusable && !record->IsDisabled() && record->IsVisible();
 }
 
 POINT CursorPosition() {

@@ -56,7 +56,7 @@ void FormInput::RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam) {
   if (state_.hot > 0) {
     RegistryEntry* entry = RegistryEntryOf(window);
     const ComponentRecord* record = entry ? entry->Component(state_.hot) : nullptr;
-    if (record && record->visible) SendComponentMessage(state_.hot, window, WM_MOUSEMOVE, wParam, lParam);
+    if (record && record->IsVisible()) SendComponentMessage(state_.hot, window, WM_MOUSEMOVE, wParam, lParam);
   }
   const int previous = state_.previousHot;
   const int hot = state_.hot;

@@ -111,7 +111,7 @@ void FormPainting::Redraw(bool present, bool paintComponents) {
       RegistryEntry* entry = RegistryEntryOf(window);
       if (!entry || index > entry->ComponentCount()) break;
       ComponentRecord* record = entry->Component(index);
-      if (record && !record->released && record->visible && record->element) record->element->Paint(PaintReason::Render, 0, 0);
+      if (record && !record->released && record->IsVisible() && record->element) record->element->Paint(PaintReason::Render, 0, 0);
     }
   }
 
@@ -137,8 +137,9 @@ int FormPainting::ExcludeComponentsFromClip(HDC dc) {
   RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   if (!entry) return 0;
   for (const auto& record : entry->components) {
-    if (record && !record->released && record->visible && record->parentIndex == 0)
-      ExcludeClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
+    if (!record || record->released || !record->IsVisible() || record->ParentIndex() != 0) continue;
+    const RECT rect = record->Rect();
+    ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   }
   return entry->ComponentCount();
 }
@@ -147,8 +148,9 @@ int FormPainting::IntersectClipWithComponents(HDC dc) {
   RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   if (!entry) return 0;
   for (const auto& record : entry->components) {
-    if (record && record->parentIndex == 0)
-      IntersectClipRect(dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
+    if (!record || record->released || record->ParentIndex() != 0) continue;
+    const RECT rect = record->Rect();
+    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   }
   return entry->ComponentCount();
 }

@@ -32,8 +32,9 @@ inline constexpr wchar_t kPassGeometryToComponentsProperty[] = L"Hw_FuID";
 inline HDC ReadDcProperty(HWND window, const wchar_t* name) {
   return reinterpret_cast<HDC>(ReadOwnProperty(window, name));
 }
-// "FC_Jytm": the window is presented with per-pixel alpha.
-inline bool IsPresentedLayered(HWND window) { return ReadOwnProperty(window, kLayeredFormProperty) == 1; }
+// Whether the window is presented with per-pixel alpha: a form of this process answers from its
+// own state; "FC_Jytm" says it for any other window (a host of another library instance).
+bool IsPresentedLayered(HWND window);
 
 // "Fc_hProc" holds a window procedure.
 inline void SetProcedureProperty(HWND window, WNDPROC procedure) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/core/component_registry.h"
+#include "ui/forms/form_properties.h"
 #include "ui/forms/form_reference.h"
 #include "ui/forms/skin_form.h"
 
@@ -18,6 +19,11 @@ SkinForm* FormOfRegistryIndex(int index) {
 SkinForm* FormOfWindow(HWND window) {
   RegistryEntry* entry = RegistryEntryOf(window);
   return entry ? dynamic_cast<SkinForm*>(entry->form) : nullptr;
+}
+
+bool IsPresentedLayered(HWND window) {
+  if (const SkinForm* form = FormOfWindow(window)) return form->Painting().IsLayered();
+  return ReadOwnProperty(window, kLayeredFormProperty) == 1;
 }
 
 SkinForm* FormReference::BindToWindow(HWND window, int registryIndex) {

@@ -138,8 +138,8 @@ void SkinForm::ListAllComponents(std::vector<int>& ownIndexes, std::vector<int>&
   for (int index = 1; index <= ComponentRegistry->Count(); ++index) {
     for (const auto& record : ComponentRegistry->Entry(index)->components) {
       ownIndexes.push_back(record->ownIndex);
-      parentIndexes.push_back(record->parentIndex);
-      rects.push_back(record->rect);
+      parentIndexes.push_back(record->ParentIndex());
+      rects.push_back(record->Rect());
     }
   }
 }

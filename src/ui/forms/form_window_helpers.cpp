@@ -65,12 +65,12 @@ void ForEachAncestorClipRegion(HWND window, int component, Visit visit) {
   if (RegistryEntry* entry = RegistryEntryOf(window)) {
     const ComponentRecord* record = entry->Component(component);
     // A parent index that loops back would never end: no tree is deeper than its records.
-    for (int steps = 0; record && record->parentIndex > 0 && steps < entry->ComponentCount(); ++steps) {
-      const ComponentRecord* container = entry->Component(record->parentIndex);
+    for (int steps = 0; record && record->ParentIndex() > 0 && steps < entry->ComponentCount(); ++steps) {
+      const ComponentRecord* container = entry->Component(record->ParentIndex());
       if (!container) break;
-      const RECT& containerRect = container->rect;
-      const int containerBorder = container->borderWidth;
-      const int radius = container->cornerRadius;
+      const RECT& containerRect = container->Rect();
+      const int containerBorder = container->BorderWidth();
+      const int radius = container->CornerRadius();
       if (!offer(radius > 0 ? CreateRoundRectRgn(containerRect.left + containerBorder, containerRect.top + containerBorder, containerRect.right - containerBorder, containerRect.bottom - containerBorder, radius, radius)
                             : CreateRectRgn(containerRect.left + containerBorder, containerRect.top + containerBorder, containerRect.right - containerBorder, containerRect.bottom - containerBorder)))
         return;

@@ -161,7 +161,7 @@ FormAnswer SkinForm::OnDestroyMessage(const FormMessage& m) {
     entry = ComponentRegistry->Entry(index);
     if (!entry || component > entry->ComponentCount()) break;
     const ComponentRecord* record = entry->Component(component);
-    if (record->released || record->parentIndex != 0 || record->ownIndex <= 0) continue;
+    if (record->released || record->ParentIndex() != 0 || record->ownIndex <= 0) continue;
     SendComponentMessage(component, m.window, WM_DESTROY, 0, 0);
   }
   return std::nullopt;

@@ -75,7 +75,7 @@ bool FormPlacement::MoveAndResize(std::optional<int> x, std::optional<int> y, st
   // The window procedure records the final position again once the move has happened.
   form_.SetGeometry({.formX = static_cast<int>(bounds.left), .formY = static_cast<int>(bounds.top), .localX = left,
                      .localY = top, .width = appliedWidth, .height = appliedHeight});
-  if (ReadOwnProperty(window, kLayeredFormProperty) == 0) form_.Painting().MarkPaintPending();
+  if (!IsPresentedLayered(window)) form_.Painting().MarkPaintPending();
 
   HWND owner = form_.Owner();
   if (owner && state_.boundToOwner) {

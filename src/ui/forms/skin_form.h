@@ -108,6 +108,8 @@ class SkinForm : public UiElement {
   int Disabled(std::optional<int> value = std::nullopt);
   // Shows or hides the form's window, and its shadow with it. 0 for a form without a window.
   int Visible(std::optional<int> value = std::nullopt);
+  bool IsVisible() { return Visible() != 0; }
+  void SetVisible(bool shown) { Visible(shown ? 1 : 0); }
   // The title; with send (the default) the window text too, which redraws the caption.
   std::string Text(std::optional<std::string> text = std::nullopt, std::optional<int> send = std::nullopt);
   bool MoveAndResize(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,

@@ -106,8 +106,8 @@ int TextBox::Create(HWND host, const TextBoxCreateOptions& options) {
                            .visible = false,
                            .inTopLayer = false});
   scrollBar_.WheelStep(metrics_.LineHeight());
-  scrollBar_.Disabled(1);
-  if (frame_.scrollBarShown) scrollBar_.Visible(1);
+  scrollBar_.SetDisabled(true);
+  if (frame_.scrollBarShown) scrollBar_.SetVisible(true);
   scrollBar_.SetPositionChangedHandler([this](const EventArgs& args) -> intptr_t {
     OnScrollBarMoved(static_cast<int>(args[2]));
     return 0;

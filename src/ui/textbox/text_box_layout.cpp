@@ -108,7 +108,7 @@ void TextBox::UpdateScrollRange() {
     const RegistryEntry* entry = RegistryEntryOf(GetHostWindow());
     const int index = frame_.attachedComponent;
     if (entry && index <= static_cast<int>(entry->components.size())) {
-      const RECT& attached = entry->components[static_cast<std::size_t>(index - 1)]->rect;
+      const RECT& attached = entry->components[static_cast<std::size_t>(index - 1)]->Rect();
       text.right -= attached.right - attached.left + 2;
       if (!frame_.attachedPlaced) {
         frame_.attachedPlaced = true;
@@ -121,7 +121,7 @@ void TextBox::UpdateScrollRange() {
       frame_.spinButtonPlaced = true;
       spinButton_.SetBounds(text.right + 3, text.top, frame_.spinAreaWidth, text.bottom - text.top);
     }
-    if (spinButton_.Visible() == 0) spinButton_.Visible(1);
+    if (!spinButton_.IsVisible()) spinButton_.SetVisible(true);
   }
 
   const TextParagraph& last = document.At(document.Count());
@@ -133,12 +133,12 @@ void TextBox::UpdateScrollRange() {
     const int thumb = std::max(kMinimumThumb, TruncateToInt(static_cast<double>(track) * track / content));
     scrollBar_.SetRange(std::nullopt, content - metrics_.TextHeight(), metrics_.LineHeight());
     scrollBar_.SetThumbLength(thumb);
-    if (frame_.scrollBarShown && scrollBar_.Disabled() != 0) scrollBar_.Disabled(0);
+    if (frame_.scrollBarShown && scrollBar_.IsDisabled()) scrollBar_.SetDisabled(false);
   } else {
     scrollBar_.SetRange(std::nullopt, 1, std::nullopt, std::nullopt, 1);
     metrics_.verticalOffset = 0;
     if (frame_.scrollBarShown) {
-      if (scrollBar_.Disabled() == 0) scrollBar_.Disabled(1);
+      if (!scrollBar_.IsDisabled()) scrollBar_.SetDisabled(true);
       PlaceScrollBar();
     }
   }
@@ -196,19 +196,20 @@ void TextBox::PlaceAttachedComponent() {
   const int index = frame_.attachedComponent;
   if (!entry || index < 1 || index > static_cast<int>(entry->components.size())) return;
   const ComponentRecord& attached = *entry->components[static_cast<std::size_t>(index - 1)];
-  const int w = attached.rect.right - attached.rect.left;
-  const int h = attached.rect.bottom - attached.rect.top;
+  const RECT attachedRect = attached.Rect();
+  const int w = attachedRect.right - attachedRect.left;
+  const int h = attachedRect.bottom - attachedRect.top;
   int x = Width() - frame_.borderWidth - w - 2;
   int y = frame_.attachedY >= 1 ? frame_.attachedY
                                 : static_cast<int>(metrics_.textRect.top) + (metrics_.TextHeight() - h) / 2;
   // Places are the box's own; a component with another parent is moved into its parent's terms.
-  if (attached.parentIndex != GetComponentIndex()) {
+  if (attached.ParentIndex() != GetComponentIndex()) {
     POINT origin{};
-    if (attached.parentIndex >= 1 && attached.parentIndex <= static_cast<int>(entry->components.size())) {
-      const RECT& parent = entry->components[static_cast<std::size_t>(attached.parentIndex - 1)]->rect;
+    if (attached.ParentIndex() >= 1 && attached.ParentIndex() <= static_cast<int>(entry->components.size())) {
+      const RECT& parent = entry->components[static_cast<std::size_t>(attached.ParentIndex() - 1)]->Rect();
       origin = {parent.left, parent.top};
     }
-    const RECT& own = entry->components[static_cast<std::size_t>(GetComponentIndex() - 1)]->rect;
+    const RECT& own = entry->components[static_cast<std::size_t>(GetComponentIndex() - 1)]->Rect();
     x += own.left - origin.x;
     y += own.top - origin.y;
   }

@@ -39,7 +39,7 @@ bool IsNoImage(const ByteSet& bytes) {
 }
 
 int CheckBox::Register(HWND host, const ControlPlacement& place, const std::string& caption,
-                       const StatePainter* painter, int kind, bool checked) {
+                       const StatePainter* painter, ControlKind kind, bool checked) {
   SetHostWindow(host);
   // Stored first, so that the creation's own paint shows it.
   SetChecked(checked);

@@ -169,7 +169,7 @@ class CheckBox : public UiControl {
  private:
   // The common end of every create: the record, the checked state.
   int Register(HWND host, const ControlPlacement& place, const std::string& caption,
-               const StatePainter* painter, int kind, bool checked);
+               const StatePainter* painter, ControlKind kind, bool checked);
   void Toggle(bool byClick, bool noAnimation);
   void StartAnimation();
   void StopAnimation();

@@ -190,7 +190,8 @@ TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
     EXPECT_EQ(!presenter.calls.empty(), c.repaintsForm) << c.mode;
     EXPECT_EQ(control->Left(), x) << c.mode;
     const RECT expected{x, 12, x + 40, 32};
-    EXPECT_TRUE(EqualRect(&control->record()->rect, &expected)) << c.mode;
+    const RECT recorded = control->record()->Rect();
+    EXPECT_TRUE(EqualRect(&recorded, &expected)) << c.mode;
   }
 }
 
@@ -205,19 +206,20 @@ TEST_F(ControlTest, SettersKeepTheRecordInStepAndMoveTheChildren) {
 
   parent->SetBounds(30, std::nullopt);
   const RECT childPlaced{35, 15, 55, 35};
-  EXPECT_TRUE(EqualRect(&child->record()->rect, &childPlaced));
+  const RECT recorded = child->record()->Rect();
+  EXPECT_TRUE(EqualRect(&recorded, &childPlaced));
   EXPECT_EQ(child->GetHostX(), 35);
 
   parent->messages.clear();
   parent->SetBounds(std::nullopt, std::nullopt, 120);
-  EXPECT_EQ(parent->record()->rect.right, 150);
+  EXPECT_EQ(parent->record()->Rect().right, 150);
   ASSERT_GE(parent->messages.size(), 2u);
   EXPECT_EQ(parent->messages.front(), static_cast<UINT>(WM_SIZE));
   EXPECT_EQ(parent->messages.back(), static_cast<UINT>(WM_MOVE)) << "the notice comes last";
 
   EXPECT_EQ(parent->Disabled(1), 1);
   EXPECT_EQ(parent->record()->visualState, kVisualDisabled);
-  EXPECT_TRUE(parent->record()->disabled);
+  EXPECT_TRUE(parent->record()->IsDisabled());
   parent->record()->visualState = kVisualHot;
   EXPECT_EQ(parent->Disabled(0), 0);
   EXPECT_EQ(parent->record()->visualState, kVisualNormal);

@@ -26,8 +26,7 @@ TEST_F(ControlTest, AFreedIndexIsTakenAgainAndStartsClean) {
   ComponentRecord* recordA = a->record();
   recordA->font.name = "宋体";
   recordA->glow.size = 4;
-  recordA->drawHook = [](const EventArgs&) -> intptr_t { return 0; };
-  recordA->drawHookEnabled = true;
+  a->SetDrawHook([](const EventArgs&) -> intptr_t { return 0; }, true);
 
   a->CloseComponent();
   EXPECT_EQ(a->GetComponentIndex(), 0);
@@ -40,8 +39,8 @@ TEST_F(ControlTest, AFreedIndexIsTakenAgainAndStartsClean) {
   const ComponentRecord* recordC = c->record();
   EXPECT_TRUE(recordC->font.IsEmpty());
   EXPECT_EQ(recordC->glow.size, 0);
-  EXPECT_FALSE(recordC->drawHook);
-  EXPECT_FALSE(recordC->drawHookEnabled);
+  EXPECT_FALSE(recordC->DrawHook());
+  EXPECT_FALSE(recordC->DrawHookEnabled());
   EXPECT_EQ(recordC->element, c.get());
   EXPECT_EQ(GetComponentKind(window, 1), kKindTextBox);
   EXPECT_EQ(c->KindText(), "11");
@@ -61,7 +60,8 @@ TEST_F(ControlTest, CreationNeedsALibraryWindowAndHappensOnce) {
   auto control = MakeControl({.place = {.x = 5, .y = 6}});
   ASSERT_EQ(control->index(), 1);
   const RECT expected{5, 6, 105, 66};  // 100 x 60 unless given
-  EXPECT_TRUE(EqualRect(&control->record()->rect, &expected));
+  const RECT recorded = control->record()->Rect();
+  EXPECT_TRUE(EqualRect(&recorded, &expected));
   control->messages.clear();
   EXPECT_EQ(control->Create(window, {.place = {.x = 50}}), 1);
   EXPECT_TRUE(control->messages.empty());
@@ -77,12 +77,13 @@ TEST_F(ControlTest, AChildGoesRightAfterItsParentsLastChildInZOrder) {
   auto top = MakeControl({.place = {.x = 250, .y = 10, .width = 20, .height = 20}});
 
   EXPECT_EQ(entry()->zOrder, (std::vector<int>{1, 2, 4, 3, 5}));
-  EXPECT_EQ(entry()->Component(1)->children, (std::vector<int>{2, 4}));
+  EXPECT_EQ(entry()->Component(1)->Children(), (std::vector<int>{2, 4}));
   std::vector<int> children;
   panel->GetChildren(children);
   EXPECT_EQ(children, (std::vector<int>{2, 4}));
   const RECT placed{17, 17, 27, 27};  // host coordinates through both parents
-  EXPECT_TRUE(EqualRect(&grandchild->record()->rect, &placed));
+  const RECT recorded = grandchild->record()->Rect();
+  EXPECT_TRUE(EqualRect(&recorded, &placed));
 
   // A parent that names no live record counts as none.
   auto orphan = MakeControl({.place = {.parent = 42, .x = 1, .y = 1}});
@@ -97,7 +98,7 @@ TEST_F(ControlTest, AChildShowsWithItsParentUnlessHiddenByItsOwnSetting) {
   auto follower = MakeControl({.place = {.parent = parent->index(), .x = 5, .y = 5, .width = 30, .height = 30}});
   auto ownHidden =
       MakeControl({.place = {.parent = parent->index(), .x = 50, .y = 5, .width = 30, .height = 30}, .visible = false});
-  EXPECT_FALSE(follower->record()->visible);
+  EXPECT_FALSE(follower->record()->IsVisible());
   EXPECT_EQ(follower->Visible(), 0);
   EXPECT_FALSE(follower->record()->hiddenByOwnSetting);
   EXPECT_TRUE(ownHidden->record()->hiddenByOwnSetting);
@@ -108,12 +109,12 @@ TEST_F(ControlTest, AChildShowsWithItsParentUnlessHiddenByItsOwnSetting) {
   EXPECT_EQ(late->Visible(), 0);
 
   parent->Visible(1);
-  EXPECT_TRUE(parent->record()->visible);
+  EXPECT_TRUE(parent->record()->IsVisible());
   EXPECT_EQ(follower->Visible(), 1);
-  EXPECT_TRUE(follower->record()->visible);
+  EXPECT_TRUE(follower->record()->IsVisible());
   EXPECT_EQ(late->Visible(), 1);
   EXPECT_EQ(ownHidden->Visible(), 0);
-  EXPECT_FALSE(ownHidden->record()->visible);
+  EXPECT_FALSE(ownHidden->record()->IsVisible());
 
   parent->Visible(0);
   EXPECT_EQ(follower->Visible(), 0);

@@ -98,13 +98,13 @@ TEST_F(ControlZOrderTest, AControlMovesWithItsSubtreeAndSiblingModesReorderItsPa
   // Sibling modes act among the parent's children; TopFirst on a child is SiblingsFirst.
   ASSERT_EQ(second->SetZOrder(Mode::TopFirst), 1);
   EXPECT_EQ(entry()->zOrder, (List{1, 3, 2, 4, 5}));
-  EXPECT_EQ(panel->record()->children, (List{3, 2}));
+  EXPECT_EQ(panel->record()->Children(), (List{3, 2}));
   std::vector<int> objectChildren;
   panel->GetChildren(objectChildren);
   EXPECT_EQ(objectChildren, (List{3, 2}));
   ASSERT_EQ(second->SetZOrder(Mode::OneUp), 1);
   EXPECT_EQ(entry()->zOrder, (List{1, 2, 4, 3, 5}));
-  EXPECT_EQ(panel->record()->children, (List{2, 3}));
+  EXPECT_EQ(panel->record()->Children(), (List{2, 3}));
   EXPECT_EQ(first->SetZOrder(Mode::TopLast), 1) << "TopLast on a child is SiblingsLast";
   EXPECT_EQ(entry()->zOrder, (List{1, 3, 2, 4, 5}));
 

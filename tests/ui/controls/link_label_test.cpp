@@ -132,8 +132,8 @@ TEST_F(LinkLabelTest, TheFrameComesFromTheStyleElseThePlainFrame) {
     ASSERT_GE(index, 1);
     EXPECT_EQ(link.BorderWidth(), c.border);
     EXPECT_EQ(link.CornerRadius(), c.radius);
-    EXPECT_EQ(entry()->Component(index)->borderWidth, c.border);
-    EXPECT_EQ(entry()->Component(index)->cornerRadius, c.radius);
+    EXPECT_EQ(entry()->Component(index)->BorderWidth(), c.border);
+    EXPECT_EQ(entry()->Component(index)->CornerRadius(), c.radius);
     link.CloseComponent();
   }
 }

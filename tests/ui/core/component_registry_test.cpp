@@ -228,13 +228,14 @@ TEST_F(RegistryTest, AComponentRecordNeverPointsAtAnElementThatHasGone) {
   ASSERT_EQ(button->registration().Record(), record);
   EXPECT_EQ(record->element, button.get());
   EXPECT_EQ(record->ownIndex, buttonIndex);
-  EXPECT_EQ(record->parentIndex, panelIndex);
+  EXPECT_EQ(record->ParentIndex(), panelIndex);
   EXPECT_EQ(record->kind, 16);
-  EXPECT_TRUE(record->visible);
+  EXPECT_TRUE(record->IsVisible());
   const RECT placed{1, 2, 30, 40};
-  EXPECT_TRUE(EqualRect(&record->rect, &placed));
+  const RECT recorded = record->Rect();
+  EXPECT_TRUE(EqualRect(&recorded, &placed));
   EXPECT_EQ(entry->zOrder, (std::vector<int>{panelIndex, buttonIndex}));
-  EXPECT_EQ(entry->Component(panelIndex)->children, std::vector<int>{buttonIndex});
+  EXPECT_EQ(entry->Component(panelIndex)->Children(), std::vector<int>{buttonIndex});
   entry->topLayer.push_back(buttonIndex);
 
   button.reset();
@@ -244,7 +245,7 @@ TEST_F(RegistryTest, AComponentRecordNeverPointsAtAnElementThatHasGone) {
   EXPECT_EQ(SendComponentMessage(buttonIndex, form.window(), WM_APP, 0, 0), -1);
   EXPECT_EQ(entry->zOrder, std::vector<int>{panelIndex});
   EXPECT_TRUE(entry->topLayer.empty());
-  EXPECT_TRUE(entry->Component(panelIndex)->children.empty());
+  EXPECT_TRUE(entry->Component(panelIndex)->Children().empty());
   EXPECT_EQ(entry->ComponentCount(), 2) << "indexes are positions: the record stays";
 
   test::TestComponent next;

@@ -80,16 +80,16 @@ TEST_F(ComponentVisibleTest, AChildHiddenByItsOwnSettingStaysHiddenWithItsContai
 
   EXPECT_EQ(container.ComponentVisible(0), 0);
   EXPECT_FALSE(first.GetVisibleFlag());
-  EXPECT_FALSE(RecordOf(firstIndex)->visible);
+  EXPECT_FALSE(RecordOf(firstIndex)->IsVisible());
   EXPECT_FALSE(RecordOf(firstIndex)->hiddenByOwnSetting) << "hidden only by its parent";
   EXPECT_EQ(first.paintReasons, std::vector<int>{0}) << "the parent asks for no full repaint";
   EXPECT_TRUE(container.paintReasons.empty()) << "a container is not repainted";
 
   EXPECT_EQ(container.ComponentVisible(1), 1);
   EXPECT_TRUE(first.GetVisibleFlag());
-  EXPECT_TRUE(RecordOf(firstIndex)->visible);
+  EXPECT_TRUE(RecordOf(firstIndex)->IsVisible());
   EXPECT_FALSE(second.GetVisibleFlag()) << "hidden by its own setting, it stays hidden";
-  EXPECT_FALSE(RecordOf(secondIndex)->visible);
+  EXPECT_FALSE(RecordOf(secondIndex)->IsVisible());
 
   EXPECT_EQ(second.ComponentVisible(1, ShowRedraw::Render), 1);
   EXPECT_FALSE(RecordOf(secondIndex)->hiddenByOwnSetting);

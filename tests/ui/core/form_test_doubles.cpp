@@ -68,7 +68,6 @@ void SkinFormDouble::Text(const std::string& text) {
 
 int ControlDouble::Create(SkinFormDouble& form, ControlDouble* parent, int kind) {
   const int index = Register(form, parent ? parent->GetComponentIndex() : 0, kind);
-  if (parent) parent->AddChild(index);
   SetVisibleFlag(true);
   StyleName("0");
   return index;

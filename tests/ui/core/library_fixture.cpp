@@ -74,7 +74,7 @@ int TestForm::CountOf(HostCall call) const {
 }
 
 int TestComponent::Register(TestForm& form, int parent, int kind, RECT rect) {
-  componentRegistration = AddComponent(form.window(), *this, parent, kind, rect);
+  componentRegistration = AddComponent(form.window(), *this, parent, static_cast<ControlKind>(kind), rect);
   const int index = componentRegistration.ComponentIndex();
   hostWindow = form.window();
   componentIndex = index;

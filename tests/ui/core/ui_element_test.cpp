@@ -64,7 +64,7 @@ TEST_F(ElementTest, DrawHookPropagation) {
   const int panelIndex = panel.Register(form, 0, 9);
   const int childIndex = child.Register(form, panelIndex);
   const int otherIndex = other.Register(form);
-  auto hooked = [&](int index) { return static_cast<bool>(form.entry()->Component(index)->drawHook); };
+  auto hooked = [&](int index) { return static_cast<bool>(form.entry()->Component(index)->DrawHook()); };
   UserRoutine hook = Returning(0);
 
   panel.SetDrawHook(hook, true, 2);
@@ -114,7 +114,7 @@ TEST_F(ElementTest, OverlappingSiblingsComeHighestIndexFirst) {
   add({15, 15, 25, 25}, panel);                    // 6 overlaps, other container
   add({49, 0, 70, 11});                            // 7 overlaps
   add({50, 50, 80, 80});                           // 8 only touches the corner
-  form.entry()->Component(hidden)->visible = false;
+  components[static_cast<std::size_t>(hidden - 1)]->SetVisibleFlag(false);
 
   std::vector<int> siblings{42};
   EXPECT_EQ(components[0]->GetOverlappingSiblings(target, siblings), 3);

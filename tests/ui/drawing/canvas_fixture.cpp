@@ -118,9 +118,7 @@ void CanvasTest::MakeForm() {
 }
 
 void CanvasTest::EnableComponentHook(bool enabled) {
-  ComponentRecord* record = form.entry()->Component(componentIndex);
-  record->drawHook = hook.Routine();
-  record->drawHookEnabled = enabled;
+  component.SetDrawHook(hook.Routine(), enabled);
 }
 
 void CanvasTest::EnableFormHook(bool enabled) {

@@ -216,9 +216,7 @@ TEST_F(FillTest, BrushesMadeByFlatteningAreDeletedAndTheCallersBrushStillWorks) 
   const BrushSet brushes(nullptr);
   form.entry()->brushFlattenMode = 2;
   intptr_t answer = 0;  // a hook that keeps nothing, so the heap shows only the canvas
-  ComponentRecord* record = form.entry()->Component(componentIndex);
-  record->drawHook = [&](const EventArgs&) { return answer; };
-  record->drawHookEnabled = true;
+  component.SetDrawHook([&](const EventArgs&) { return answer; }, true);
   test::DibSurface surface(40, 40);
   GdipCanvas canvas;
   ASSERT_TRUE(canvas.FromHdc(surface.dc(), nullptr, componentIndex, form.window()));

@@ -499,7 +499,7 @@ TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlph
       const RECT rects[] = {{0, 0, 30, 20}, {50, 30, 80, 50}};
       const uint32_t colours[] = {0x80102040, 0xFF2040C0};
       for (int i = 0; i < 2; ++i) {
-        controls[i].registration = AddComponent(window, controls[i].element, 0, 16, rects[i]);
+        controls[i].registration = AddComponent(window, controls[i].element, 0, kKindStyledButton, rects[i]);
         ComponentRecord* record = controls[i].registration.Record();
         ASSERT_NE(record, nullptr) << name;
         record->surface = CreateMemoryDc(RECT{0, 0, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top});

@@ -65,7 +65,7 @@ class ComposedForm : public SkinForm {
 class PaintCounter : public test::TestComponent {
  public:
   int Attach(HWND window, RECT rect) {
-    registration() = AddComponent(window, *this, 0, 16, rect);
+    registration() = AddComponent(window, *this, 0, kKindStyledButton, rect);
     hostWindow = window;
     componentIndex = registration().ComponentIndex();
     return componentIndex;
@@ -125,7 +125,7 @@ class FormCompositionTest : public test::LibraryTest {
   };
   int AddPatch(RECT rect, uint32_t color, int glow = 0) {
     auto patch = std::make_unique<Patch>();
-    patch->registration = AddComponent(formObject->WindowHandle(), patch->element, 0, 16, rect);
+    patch->registration = AddComponent(formObject->WindowHandle(), patch->element, 0, kKindStyledButton, rect);
     ComponentRecord* record = patch->record();
     record->glow.size = glow;
     record->surface = CreateMemoryDc(RECT{0, 0, rect.right - rect.left + 2 * glow, rect.bottom - rect.top + 2 * glow});
@@ -181,7 +181,7 @@ TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
   const int hidden = AddPatch({0, 0, 20, 20}, kRed);
   const int bare = AddPatch({20, 0, 40, 20}, kGreen);
   const int released = AddPatch({40, 0, 60, 20}, kBlue);
-  Record(hidden).visible = false;
+  Record(hidden).element->SetVisibleFlag(false);
   Record(bare).surface.Reset();
   Record(released).released = true;
   Entry().zOrder = {0, hidden, bare, released};

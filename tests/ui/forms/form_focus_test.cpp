@@ -71,9 +71,9 @@ TEST_F(FormFocusTest, RefusesWhatCannotTakeTheFocus) {
   std::array<test::ProbeComponent, 4> c;
   AddComponents(c);
   c[0].record().focusable = false;
-  c[1].record().disabled = true;  // its own flag is the caller's business
-  c[2].record().parentIndex = 4;
-  c[3].record().disabled = true;
+  c[1].SetDisabledFlag(true);  // its own flag is the caller's business
+  c[2].SetParentIndex(4);
+  c[3].SetDisabledFlag(true);
   EXPECT_EQ(form.SetFocusedComponent(2), 1);
 
   for (int refused : {1, 3, 0, 5, -1}) {
@@ -102,7 +102,7 @@ TEST_F(FormFocusTest, TabWalksEligibleComponentsByIndexAndWrapsAround) {
   std::array<test::ProbeComponent, 7> c;
   AddComponents(c);
   for (int index : {1, 3, 4, 6}) c[index - 1].record().focusable = false;
-  c[4].record().visible = false;  // 5
+  c[4].SetVisibleFlag(false);  // 5
 
   form.FocusNextComponent();
   EXPECT_EQ(form.GetFocusedComponent(), 2);  // nothing focused: the first
@@ -113,7 +113,7 @@ TEST_F(FormFocusTest, TabWalksEligibleComponentsByIndexAndWrapsAround) {
   EXPECT_EQ(form.GetFocusedComponent(), 7);
 
   // The only one left eligible is told again, without losing the focus first.
-  c[1].record().disabled = true;
+  c[1].SetDisabledFlag(true);
   c[6].received.clear();
   form.FocusNextComponent();
   EXPECT_EQ(form.GetFocusedComponent(), 7);
@@ -128,10 +128,10 @@ TEST_F(FormFocusTest, TabPassesOverChildrenOfADisabledContainer) {
   c[0].record().focusable = false;
   c[1].record().focusable = false;  // 2: the container
   c[4].record().focusable = false;
-  c[2].record().parentIndex = 2;
-  c[3].record().parentIndex = 2;
+  c[2].SetParentIndex(2);
+  c[3].SetParentIndex(2);
   form.SetFocusedComponent(3);  // focused before its container was disabled
-  c[1].record().disabled = true;
+  c[1].SetDisabledFlag(true);
 
   form.FocusNextComponent();
   EXPECT_EQ(form.GetFocusedComponent(), 6);
@@ -140,8 +140,8 @@ TEST_F(FormFocusTest, TabPassesOverChildrenOfADisabledContainer) {
   EXPECT_EQ(form.GetFocusedComponent(), 6);
 
   // A component that takes Tab itself keeps the focus.
-  c[5].record().kind = 29;
-  c[1].record().disabled = false;
+  c[5].record().kind = static_cast<ControlKind>(29);
+  c[1].SetDisabledFlag(false);
   form.FocusNextComponent();
   EXPECT_EQ(form.GetFocusedComponent(), 6);
 }

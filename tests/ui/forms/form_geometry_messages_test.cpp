@@ -38,7 +38,7 @@ class CountingForm : public SkinForm {
 class AnchoredComponent : public UiElement {
  public:
   int Register(HWND form, RECT rect) {
-    componentRegistration = AddComponent(form, *this, 0, 16, rect);
+    componentRegistration = AddComponent(form, *this, 0, kKindStyledButton, rect);
     hostWindow = form;
     componentIndex = componentRegistration.ComponentIndex();
     SetGeometry({.formX = rect.left, .formY = rect.top, .localX = rect.left, .localY = rect.top,

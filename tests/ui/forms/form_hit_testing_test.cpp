@@ -65,10 +65,10 @@ TEST_F(FormHitTestingTest, ZOrderPassFollowsRectanglesGlowAncestorsAndClickThrou
   c[5].Add(window, {20, 120, 80, 180});       // 6: container
   c[6].Add(window, {60, 150, 120, 190}, 6);   // 7: its child, sticking out to the right
   c[7].Add(window, {150, 130, 190, 170});     // 8: disabled container
-  c[7].record().disabled = true;
+  c[7].SetDisabledFlag(true);
   c[8].Add(window, {155, 135, 185, 165}, 8);  // 9: its child
   c[9].Add(window, {200, 130, 240, 170});     // 10: hidden container
-  c[9].record().visible = false;
+  c[9].SetVisibleFlag(false);
   c[10].Add(window, {205, 135, 235, 165}, 10);  // 11: its child, still visible itself
 
   struct Case {
@@ -148,7 +148,7 @@ TEST_F(FormHitTestingTest, PixelTestedComponentLetsTheMouseThroughOnlyWhereItsPi
   test::ProbeComponent back, container, shaped, solid;
   back.Add(window, {0, 0, kFormWidth, kFormHeight});
   container.Add(window, {100, 40, 200, 140});
-  container.record().borderWidth = 5;
+  container.SetGeometry({.borderWidth = 5});
   shaped.Add(window, {100, 40, 200, 140}, container.index());
   shaped.pixelTested = true;
   shaped.FillPicture(0x00000000);        // right half: nothing drawn

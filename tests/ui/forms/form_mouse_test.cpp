@@ -50,7 +50,7 @@ class RoutedComponent : public UiElement {
   std::map<UINT, intptr_t> answers;
 
   int Add(HWND window, RECT rect, bool focusable) {
-    componentRegistration = AddComponent(window, *this, 0, 16, rect);
+    componentRegistration = AddComponent(window, *this, 0, kKindStyledButton, rect);
     hostWindow = window;
     componentIndex = componentRegistration.ComponentIndex();
     registryIndex = RegistryIndexOf(window);

@@ -47,7 +47,7 @@ struct Controls {
                           kDisplayRect,      {100, 480, 300, 530}, {600, 480, 800, 530}};
     for (const RECT& rect : rects) {
       elements.push_back(std::make_unique<Control>());
-      registrations.push_back(AddComponent(window, *elements.back(), 0, 16, rect));
+      registrations.push_back(AddComponent(window, *elements.back(), 0, kKindStyledButton, rect));
       ComponentRecord* record = registrations.back().Record();
       if (!record) continue;
       record->surface = CreateMemoryDc(RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});

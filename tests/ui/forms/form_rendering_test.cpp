@@ -57,7 +57,7 @@ class SolidComponent : public UiElement {
   int Register(HWND form, const RECT& rect, std::vector<int>* paintLog) {
     log = paintLog;
     hostWindow = form;
-    componentRegistration = AddComponent(form, *this, 0, 16, rect);
+    componentRegistration = AddComponent(form, *this, 0, kKindStyledButton, rect);
     componentIndex = componentRegistration.ComponentIndex();
     SetGeometry({.formX = static_cast<int>(rect.left), .formY = static_cast<int>(rect.top),
                  .width = static_cast<int>(rect.right - rect.left),
@@ -71,13 +71,13 @@ class SolidComponent : public UiElement {
     if (log) log->push_back(componentIndex);
     ComponentRecord* own = record();
     if (!own) return;
-    own->surface = CreateMemoryDc(RECT{0, 0, own->rect.right - own->rect.left, own->rect.bottom - own->rect.top});
+    own->surface = CreateMemoryDc(RECT{0, 0, own->Rect().right - own->Rect().left, own->Rect().bottom - own->Rect().top});
     GdiFlush();
     std::fill_n(own->surface.Bits(), own->surface.Width() * own->surface.Height(), kGreen);
     GdipCanvas canvas;
     canvas.FromHdc(own->surface.Dc());
     graphicsGiven = canvas.GetGraphics();
-    DrawComponentAndHook(hostWindow, own->drawHook, own->drawHookEnabled ? 1 : 0, componentIndex,
+    DrawComponentAndHook(hostWindow, own->DrawHook(), own->DrawHookEnabled() ? 1 : 0, componentIndex,
                          canvas.GetGraphics(), own->surface.Dc());
   }
 
@@ -231,7 +231,7 @@ TEST_F(FormRenderingTest, PaintComponentsRepaintsVisibleLiveComponentsInIndexOrd
   SolidComponent components[4];
   for (int i = 0; i < 4; ++i) components[i].Register(window, RECT{10 * i, 0, 10 * i + 8, 8}, &log);
   RegistryEntryOf(window)->zOrder = {3, 1, 2};
-  Record(2)->visible = false;
+  Record(2)->element->SetVisibleFlag(false);
   components[3].Release();
 
   form.Redraw(false, false);
@@ -506,7 +506,7 @@ TEST_F(FormRenderingTest, ClipHelpersFollowTopLevelComponents) {
   EXPECT_EQ(GetClipBox(dc.Dc(), &box), NULLREGION);
 
   SelectClipRgn(dc.Dc(), nullptr);
-  Record(2)->visible = false;
+  Record(2)->element->SetVisibleFlag(false);
   EXPECT_EQ(form.Painting().ExcludeComponentsFromClip(dc.Dc()), 2);
   EXPECT_FALSE(PtVisible(dc.Dc(), 5, 5));   // the visible one is cut out
   EXPECT_TRUE(PtVisible(dc.Dc(), 45, 5));   // the hidden one is not

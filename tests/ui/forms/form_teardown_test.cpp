@@ -174,7 +174,7 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   form.pictures().backgroundCache = CreateMemoryDc(small);
   form.caption().background = CreateMemoryDc(small);
   UiElement component;
-  ComponentRegistration registration = AddComponent(window, component, 0, 16, RECT{1, 2, 3, 4});
+  ComponentRegistration registration = AddComponent(window, component, 0, kKindStyledButton, RECT{1, 2, 3, 4});
   ASSERT_NE(registration.Record(), nullptr);
   registration.Record()->surface = CreateMemoryDc(small);
   ASSERT_GE(LiveMemoryDcCount(), picturesBefore + 6);
@@ -508,9 +508,9 @@ TEST_F(FormTeardownTest, ListingAllComponentsAppendsAfterWhatTheArraysHold) {
   HWND first = form.Create(Hidden());
   HWND second = other.Create(Hidden());
   UiElement a, b, c;
-  ComponentRegistration ra = AddComponent(first, a, 0, 9, RECT{1, 2, 30, 40});
-  ComponentRegistration rb = AddComponent(first, b, 1, 16, RECT{5, 6, 7, 8});
-  ComponentRegistration rc = AddComponent(second, c, 0, 16, RECT{10, 20, 30, 40});
+  ComponentRegistration ra = AddComponent(first, a, 0, kKindContainer, RECT{1, 2, 30, 40});
+  ComponentRegistration rb = AddComponent(first, b, 1, kKindStyledButton, RECT{5, 6, 7, 8});
+  ComponentRegistration rc = AddComponent(second, c, 0, kKindStyledButton, RECT{10, 20, 30, 40});
 
   std::vector<int> own{99}, parents{98};
   std::vector<RECT> rects{RECT{-1, -1, -1, -1}};

@@ -215,14 +215,13 @@ TEST_F(ClipTest, RoundedClientClipFollowsTheSkinBorder) {
 
 TEST_F(ClipTest, AComponentIsClippedInsideEachAncestorsBorderAndCorners) {
   test::TestComponent outer, inner, leaf, loose;
-  ComponentRegistration outerReg = AddComponent(window, outer, 0, 9, {10, 10, 110, 110});
-  ComponentRegistration innerReg = AddComponent(window, inner, outerReg.ComponentIndex(), 9, {20, 20, 100, 100});
-  ComponentRegistration leafReg = AddComponent(window, leaf, innerReg.ComponentIndex(), 16, {0, 0, 150, 150});
-  ComponentRegistration looseReg = AddComponent(window, loose, 0, 16, {0, 0, 150, 150});
+  ComponentRegistration outerReg = AddComponent(window, outer, 0, kKindContainer, {10, 10, 110, 110});
+  ComponentRegistration innerReg = AddComponent(window, inner, outerReg.ComponentIndex(), kKindContainer, {20, 20, 100, 100});
+  ComponentRegistration leafReg = AddComponent(window, leaf, innerReg.ComponentIndex(), kKindStyledButton, {0, 0, 150, 150});
+  ComponentRegistration looseReg = AddComponent(window, loose, 0, kKindStyledButton, {0, 0, 150, 150});
   ASSERT_TRUE(leafReg.Record());
-  outerReg.Record()->borderWidth = 3;
-  innerReg.Record()->borderWidth = 2;
-  innerReg.Record()->cornerRadius = 10;
+  outer.SetGeometry({.borderWidth = 3});
+  inner.SetGeometry({.borderWidth = 2, .cornerRadius = 10});
 
   // The inner container leaves (22, 22, 98, 98) with rounded corners; the outer one is wider.
   ClipToComponentAncestors(window, leafReg.ComponentIndex(), dc, {0, 0, 50, 50}, true);

@@ -29,7 +29,7 @@ constexpr int kRounds = 20;
 class BenchComponent : public UiElement {
  public:
   void Add(HWND window, const RECT& rect, bool shaped) {
-    componentRegistration = AddComponent(window, *this, 0, 16, rect);
+    componentRegistration = AddComponent(window, *this, 0, kKindStyledButton, rect);
     pixelTested = shaped;
     if (!shaped) return;
     ComponentRecord* record = componentRegistration.Record();

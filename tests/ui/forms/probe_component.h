@@ -31,7 +31,7 @@ class ProbeComponent : public UiElement {
   // Adds the record under the parent (0: the form), last in the painting order; the
   // component index, 0 when the window has no entry.
   int Add(HWND window, RECT rect, int parent = 0, int kind = 16) {
-    componentRegistration = AddComponent(window, *this, parent, kind, rect);
+    componentRegistration = AddComponent(window, *this, parent, static_cast<ControlKind>(kind), rect);
     hostWindow = window;
     componentIndex = componentRegistration.ComponentIndex();
     parentIndex = parent;
@@ -44,7 +44,7 @@ class ProbeComponent : public UiElement {
   void FillPicture(uint32_t argb) {
     ComponentRecord& r = record();
     const int frame = r.glow.IsActive() ? 2 * r.glow.size : 0;
-    r.surface = CreateMemoryDc(RECT{0, 0, r.rect.right - r.rect.left + frame, r.rect.bottom - r.rect.top + frame});
+    r.surface = CreateMemoryDc(RECT{0, 0, r.Rect().right - r.Rect().left + frame, r.Rect().bottom - r.Rect().top + frame});
     GdiFlush();
     for (int i = 0; i < r.surface.Width() * r.surface.Height(); ++i) r.surface.Bits()[i] = argb;
   }

@@ -140,7 +140,7 @@ TEST_F(TextBoxTest, ReusedIndexStartsFromACleanRecord) {
   ASSERT_EQ(box->GetComponentIndex(), index);
   const ComponentRecord* record = entry()->Component(index);
   EXPECT_TRUE(record->font.IsEmpty());
-  EXPECT_FALSE(record->drawHook);
+  EXPECT_FALSE(record->DrawHook());
   EXPECT_FALSE(record->glow.IsActive());
   EXPECT_EQ(box->GetFont().size, 12);
   EXPECT_EQ(box->Metrics().fontSize, 12);
