@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/builtin_resources.h"
-#include "form_test_access.h"
 #include "probe_component.h"
 #include "resource_ids.h"
 #include "support/test_windows.h"
@@ -96,6 +96,13 @@ class FakeBar : public CaptionButtonBar {
       if (buttons[i].tip == tip) return static_cast<int>(i + 1);
     return 0;
   }
+  // Swaps two buttons, as a bar may rearrange its buttons after the build; the new position
+  // of the first.
+  int Swap(const std::string& tip, const std::string& other) {
+    const int from = PositionOf(tip), to = PositionOf(other);
+    std::swap(buttons[static_cast<std::size_t>(from - 1)], buttons[static_cast<std::size_t>(to - 1)]);
+    return to;
+  }
   POINT Place() const {
     const RECT& rect = component->record().rect;
     return {rect.left, rect.top};
@@ -111,13 +118,16 @@ class FakeBar : public CaptionButtonBar {
   std::unique_ptr<test::ProbeComponent> component;
 };
 
-// A form whose records the tests read and set.
 class ButtonForm : public SkinForm {
  public:
-  FormCaptionButtons::Kept& buttons() { return FormTestAccess::Kept(CaptionButtons()); }
   const FormPlacement::State& limits() const { return Placement().state(); }
-  bool CloseRequested() { return FormTestAccess::BindingOf(*this).closeRequested; }
 };
+
+// Whether the form asked for its close: the request posts the system's close command.
+bool ClosePosted(HWND window) {
+  MSG message{};
+  return PeekMessageW(&message, window, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE) && message.wParam == SC_CLOSE;
+}
 
 struct Look {
   int style;
@@ -159,7 +169,8 @@ class CaptionButtonsTest : public test::LibraryTest {
     EXPECT_NE(window, nullptr);
     return window;
   }
-  FakeBar& Bar() const { return *static_cast<FakeBar*>(form->buttons().bar.get()); }
+  // The bar of the form (the first made while another form with a bar lives too).
+  FakeBar& Bar() const { return *FakeBar::made.front(); }
 
   std::unique_ptr<ButtonForm> form;
 };
@@ -203,7 +214,6 @@ TEST_F(CaptionButtonsTest, AllFlagsBuildTheFiveButtonsInTheCornerWithTheirFrames
       EXPECT_EQ(bar.buttons[i].tip, kAllTips[i]);
       EXPECT_TRUE(SameFrames(bar.buttons[i].frames, c.frames[i])) << i << ": " << Describe(bar.buttons[i].frames);
     }
-    EXPECT_EQ(form->buttons().maximizeIndex, 4);
     EXPECT_TRUE(bar.raised);
     EXPECT_TRUE(bar.click);
 
@@ -219,6 +229,9 @@ TEST_F(CaptionButtonsTest, AllFlagsBuildTheFiveButtonsInTheCornerWithTheirFrames
     EXPECT_EQ(rect.top, c.y);
     EXPECT_EQ(rect.right, c.x + c.barWidth);
     EXPECT_EQ(rect.bottom, c.y + 21);
+
+    form->Maximize();
+    EXPECT_EQ(bar.GetButtonTip(4), "还原") << "the form knows where its maximise button is";
   }
 }
 
@@ -242,7 +255,8 @@ TEST_F(CaptionButtonsTest, SomeFlagsKeepTheOrderAndTheMaximiseButtonsPosition) {
     EXPECT_EQ(tips, c.tips);
     EXPECT_EQ(Bar().width, c.width);
     EXPECT_EQ(form->limits().minWidth, c.width);
-    EXPECT_EQ(form->buttons().maximizeIndex, c.maximizeIndex);
+    form->Maximize();
+    EXPECT_EQ(Bar().PositionOf("还原"), c.maximizeIndex);
   }
 }
 
@@ -427,7 +441,7 @@ TEST_F(CaptionClickTest, EachButtonReachesItsOwnRoutineWithTheFormsWindow) {
   }
   EXPECT_FALSE(form->IsMaximized());
   EXPECT_FALSE(form->IsMinimized());
-  EXPECT_FALSE(form->CloseRequested());
+  EXPECT_FALSE(ClosePosted(window));
 
   calls.clear();
   EXPECT_EQ(Bar().Click(9), 1) << "a position with no button does nothing";
@@ -464,7 +478,7 @@ TEST_F(CaptionClickTest, ARoutineAnsweringZeroOrNoneLetsTheDefaultRunUnlessTheBu
     Bar().Click(Bar().PositionOf(c.tip));
     EXPECT_EQ(calls.size(), c.routineCalled ? 1u : 0u);
     const std::string tip = c.tip;
-    const bool ran = tip == "关闭"     ? form->CloseRequested()
+    const bool ran = tip == "关闭"     ? ClosePosted(window)
                      : tip == "最小化" ? form->IsMinimized()
                                        : form->IsMaximized();
     EXPECT_EQ(ran, c.defaultRan);
@@ -483,23 +497,24 @@ TEST_F(CaptionClickTest, CloseRoutineAnsweringOneKeepsTheFormAndZeroClosesIt) {
 }
 
 TEST_F(CaptionClickTest, MaximiseThenRestoreThroughTheSameButton) {
-  const int position = Bar().PositionOf("最大化");
-  form->buttons().maximizeIndex = 0;
+  // Moved since the build: the click tells the form where the button is.
+  int position = Bar().Swap("最大化", "关闭");
   Bar().Click(position);
   EXPECT_TRUE(form->IsMaximized());
-  EXPECT_EQ(form->buttons().maximizeIndex, position) << "the click records where the button is";
-  EXPECT_EQ(Bar().GetButtonTip(position), "还原");
+  EXPECT_EQ(Bar().GetButtonTip(position), "还原") << "the click records where the button is";
 
   // Inert, the click still records the position but does nothing else.
   form->SetCaptionButtonsInert(true);
-  form->buttons().maximizeIndex = 0;
+  position = Bar().Swap("还原", "最小化");
   calls.clear();
   Bar().Click(position);
-  EXPECT_EQ(form->buttons().maximizeIndex, position);
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(form->IsMaximized());
+  form->Restore();
+  EXPECT_EQ(Bar().GetButtonTip(position), "最大化");
 
   form->SetCaptionButtonsInert(false);
+  form->Maximize();
   Bar().Click(position);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].args, (std::vector<intptr_t>{reinterpret_cast<intptr_t>(window), 0}));
@@ -525,7 +540,7 @@ TEST_F(CaptionClickTest, AFormWithoutItsWindowIgnoresClicks) {
   EXPECT_EQ(&Bar(), bar);
   EXPECT_EQ(bar->host, window);
   EXPECT_EQ(bar->Click(1), 1);
-  EXPECT_TRUE(form->CloseRequested());
+  EXPECT_TRUE(ClosePosted(window));
 }
 
 TEST_F(CaptionButtonsTest, TakenOverAndEmbeddedWindowsGetTheirBar) {
