@@ -281,11 +281,12 @@ TEST_F(FormTeardownTest, ObjectReturnsToANewObjectsStateButForWhatALaterWindowKe
   EXPECT_EQ(form.Background().kept().imageX, 11);
   EXPECT_EQ(form.RegistryIndex(), index);
 
-  // The next window: no thunk of the last one is cached, the caller's text is still there.
-  HWND again = form.Create(Hidden());
-  ASSERT_NE(again, nullptr);
   EXPECT_EQ(form.GetOwnMethodThunk(kHitTestOperation, 2).ArgumentCount(), 2)
       << "made anew, not the one of the last window";
+
+  // The caller's text is there for the next window.
+  HWND again = form.Create(Hidden());
+  ASSERT_NE(again, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(SendToFormProcedure(again, private_message::kGetUserText))),
             userText);
 }
