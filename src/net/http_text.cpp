@@ -26,7 +26,7 @@ struct FoldedByte {
 
 }  // namespace
 
-const char* HttpVerb(int method) {
+const char* HttpVerb(HttpMethod method) {
   static const char* const kVerbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
   return method >= 0 && method < 8 ? kVerbs[method] : kVerbs[0];
 }

@@ -24,7 +24,7 @@ enum HttpMethod : int {
 };
 
 // The verb of a method number; any number that is no HttpMethod gives GET.
-const char* HttpVerb(int method);
+const char* HttpVerb(HttpMethod method);
 
 // Without leading and trailing blanks and tabs.
 std::string TrimBlanks(std::string_view text);

@@ -6,9 +6,9 @@ namespace {
 
 TEST(HttpVerb, MapsTheEightMethodsAndAnythingElseToGet) {
   const char* const expected[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
-  for (int method = 0; method < 8; ++method) EXPECT_STREQ(HttpVerb(method), expected[method]);
-  EXPECT_STREQ(HttpVerb(9), "GET");
-  EXPECT_STREQ(HttpVerb(-1), "GET");
+  for (int method = 0; method < 8; ++method) EXPECT_STREQ(HttpVerb(static_cast<HttpMethod>(method)), expected[method]);
+  EXPECT_STREQ(HttpVerb(static_cast<HttpMethod>(9)), "GET");
+  EXPECT_STREQ(HttpVerb(static_cast<HttpMethod>(-1)), "GET");
 }
 
 TEST(NormaliseHeaderNames, RaisesFirstLettersAndDropsLinesWithoutAColon) {

@@ -70,7 +70,7 @@ int PictureBox::Create(HWND host, const PictureBoxCreateOptions& options) {
 
 void PictureBox::SetImage(const std::optional<ByteSet>& bytes, std::optional<int> mode, bool redraw) {
   if (bytes) state.image = *bytes;
-  if (mode) state.imageMode = *mode;
+  if (mode) state.imageMode = static_cast<ImageDrawMode>(*mode);
   state.picture = LoadImageBitmap(state.image);
   Paint(redraw ? PaintReason::Redraw : PaintReason::Render);
 }

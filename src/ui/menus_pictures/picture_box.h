@@ -14,12 +14,13 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/memory_dc.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/menus_pictures/image_layout.h"
 
 // The settings of PictureBox::Create; what is not given takes the default noted.
 struct PictureBoxCreateOptions {
   ControlPlacement place{};  // 200 x 160
   ByteSet image{};
-  int imageMode = 0;  // ImageDrawMode
+  ImageDrawMode imageMode = kImageTopLeft;
   int32_t backColor = -1;  // laid over the picture
   int backAlpha = 0;
   const StatePainter* painter = nullptr;
@@ -109,7 +110,7 @@ class PictureBox : public UiControl {
   // What Release takes back to zero.
   struct State {
     ByteSet image;
-    int imageMode = 0;
+    ImageDrawMode imageMode = kImageTopLeft;
     UINT_PTR slideTimer = 0;
     std::vector<ByteSet> slides;
     int currentSlide = 0;

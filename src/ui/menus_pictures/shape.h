@@ -10,6 +10,7 @@
 #include "app/shell/text.h"
 #include "ui/controls/ui_control.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/menus_pictures/image_layout.h"
 
 // The figures a shape draws; any other kind draws none.
 enum ShapeKind : int {
@@ -41,7 +42,7 @@ inline constexpr int kShapeShadowSize = 6;
 struct ShapeCreateOptions {
   ControlPlacement place{};  // 200 x 160
   ByteSet image{};
-  int imageMode = 0;  // ImageDrawMode
+  ImageDrawMode imageMode = kImageTopLeft;
   int32_t backColor = -1;  // laid over the image inside the figure
   int backAlpha = 0;
   ShapeKind kind = kShapeRoundedRectangle;
@@ -108,7 +109,7 @@ class Shape : public UiControl {
     ShapeStyle style = kShapeNoOutline;
     int penWidth = 0;
     ByteSet image;
-    int imageMode = 0;
+    ImageDrawMode imageMode = kImageTopLeft;
     int cornerRadius = 0;
     int32_t fillColor = 0;
     int fillAlpha = 0;

@@ -143,9 +143,8 @@ void TextBox::Reset() {
   input_ = {};
   text_ = {};
   frame_ = {};
-  metrics_ = {};
-  metrics_.multiLine = look_.multiLine;
-  metrics_.alignment = look_.alignment;
+  // The look stays for the next creation, and the layout follows it.
+  metrics_ = {.multiLine = look_.multiLine, .alignment = look_.alignment};
   visible_ = {};
   caret_ = {};
   spin_ = {};

@@ -11,7 +11,6 @@
 
 #include "../drawing/image_samples.h"
 #include "app/shell/window_properties.h"
-#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
@@ -36,11 +35,6 @@ class BackgroundForm : public SkinForm {
  public:
   const FormBackground::State& background() { return Background().state(); }
   const FormBackground::CrossFade& crossFade() { return Background().state().crossFade; }
-  FormPainting::State& pictures() { return FormTestAccess::State(Painting()); }
-  void EmbedIn(HWND host) {
-    FormTestAccess::BindingOf(*this).embedded = host != nullptr;
-    FormTestAccess::BindingOf(*this).owner = host;
-  }
 };
 
 // Top-down pixel of a picture the form keeps.
@@ -89,7 +83,6 @@ class FormBackgroundTest : public test::LibraryTest {
 
   void Discard() {
     if (!form) return;
-    form->EmbedIn(nullptr);
     if (HWND window = form->WindowHandle(); window && IsWindow(window)) DestroyWindow(window);
     form.reset();
   }
@@ -266,23 +259,28 @@ TEST_F(FormBackgroundTest, EmbeddedChildrenHearOfTheChangeOnlyFromAFormThatIsNot
 
 TEST_F(FormBackgroundTest, AnEmbeddedFormOnlyAsksForItsNextPaint) {
   for (const bool hostLayered : {false, true}) {
-    FormCreateOptions options;
-    options.visible = true;
-    HWND window = Make(false, kRedColor, options);
-    UpdateWindow(window);
-    presenter.Clear();
+    SCOPED_TRACE(hostLayered);
+    Discard();
+    form = std::make_unique<BackgroundForm>();
     test::TestWindow host;
     if (hostLayered) SetNumberProperty(host.hwnd(), kLayeredFormProperty, 1);
-    form->EmbedIn(host.hwnd());
-    form->pictures().paintPending = false;
-    const uint32_t cached = PixelOf(form->pictures().backgroundCache, 60, 40);
+    test::TestWindow child(kWidth, kHeight, WS_CHILD | WS_VISIBLE, 0, {}, host.hwnd());
+    EmbedOptions options;
+    options.backgroundColor = kRedColor;
+    HWND window = form->TakeOverChildWindow(child.hwnd(), options);
+    ASSERT_EQ(window, child.hwnd());
+    SendMessageW(window, WM_PAINT, 0, 0);  // its first paint
+    ASSERT_FALSE(form->Painting().IsPaintPending());
+    ValidateRect(window, nullptr);
+    presenter.Clear();
+    const uint32_t cached = PixelOf(form->Painting().BackgroundCache(), 60, 40);
 
     BackgroundChange change;
     change.color = kGreenColor;
     form->SetBackground(change);
     EXPECT_TRUE(form->Painting().IsPaintPending());
-    EXPECT_TRUE(Frames().empty()) << hostLayered;
-    EXPECT_EQ(PixelOf(form->pictures().backgroundCache, 60, 40), cached) << "not redrawn by itself";
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(PixelOf(form->Painting().BackgroundCache(), 60, 40), cached) << "not redrawn by itself";
     MSG posted{};
     EXPECT_EQ(PeekMessageW(&posted, window, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_POSTMESSAGE) != FALSE, hostLayered);
     EXPECT_EQ(GetUpdateRect(window, nullptr, FALSE) != FALSE, !hostLayered);
@@ -514,7 +512,7 @@ TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlph
       form->SetBackground(change);
       ASSERT_EQ(Frames().size(), 1u) << name;
       const test::PixelBuffer changed = Frames().back();
-      EXPECT_EQ(static_cast<int>(PixelOf(form->pictures().backgroundCache, kWidth / 2, kHeight / 2) >> 24),
+      EXPECT_EQ(static_cast<int>(PixelOf(form->Painting().BackgroundCache(), kWidth / 2, kHeight / 2) >> 24),
                 c.kept ? 255 : alpha)
           << name << ": a kept ground is not painted again";
 

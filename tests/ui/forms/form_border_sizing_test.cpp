@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "form_test_access.h"
 #include "probe_component.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/library_fixture.h"
@@ -40,12 +39,11 @@ class RecordingLoop : public FormMoveSizeLoop {
   }
 };
 
-// A form whose border, shadow and window state a test can set directly.
+// A form whose border and shadow a test can set directly.
 class BorderForm : public SkinForm {
  public:
   void SetBorderWidth(int value) { Frame().SetBorderWidth(value); }
   void SetShadowOn(bool value) { shadowOn = value; }
-  void SetMaximizedFlag(bool value) { FormTestAccess::State(Placement()).maximized = value; }
   // What a press on the form's own surface or on a component without focus does.
   void ArmDrag() { Frame().ArmDrag(true); }
   bool DragArmed() const { return Frame().IsDragArmed(); }
@@ -202,7 +200,7 @@ TEST_F(FormBorderSizingTest, HeldMoveSizesDragsOrLeavesThePressAlone) {
     button.Add(window, {0, 40, 60, 80});
     label.Add(window, {0, 120, 60, 160});
     ComponentFocusable(window, button.index(), 1, true);
-    form.SetMaximizedFlag(t.maximized);
+    if (t.maximized) form.Maximize();
 
     EXPECT_EQ(FirstHeldMoveAt(t.x, t.y), t.expected) << t.what;
   }
@@ -261,9 +259,9 @@ TEST_F(FormBorderSizingTest, SizingCursorShowsOverTheBandOnly) {
   };
   for (const Case& t : cases) EXPECT_EQ(cursorAt(t.x, t.y), LoadStockCursor(t.cursorKind)) << t.x << "," << t.y;
 
-  form.SetMaximizedFlag(true);
+  form.Maximize();
   EXPECT_EQ(cursorAt(1, 1), arrow) << "maximised";
-  form.SetMaximizedFlag(false);
+  form.Restore();
   form.SetResizable(false);
   EXPECT_EQ(cursorAt(1, 1), arrow) << "fixed size";
 }

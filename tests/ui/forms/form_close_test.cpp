@@ -20,7 +20,8 @@ RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 // A form whose records the tests read and set.
 class ClosingForm : public SkinForm {
  public:
-  bool CloseRequested() { return FormTestAccess::BindingOf(*this).closeRequested; }
+  // The strip holds frames only while the buttons are built, so no operation of the form
+  // leaves anything in it for the release to let go of.
   ImageStrip& ButtonImages() { return FormTestAccess::State(CaptionButtons()).images; }
 };
 
@@ -70,7 +71,6 @@ class FormCloseTest : public test::LibraryTest {
 
   void ExpectFullyClosed() {
     EXPECT_EQ(form->WindowHandle(), nullptr);
-    EXPECT_FALSE(form->CloseRequested());
     EXPECT_FALSE(form->GetHandlers().closing);
   }
 
@@ -123,7 +123,6 @@ TEST_F(FormCloseTest, SystemCloseIsSwallowedUntilCloseRunsAndThenReachesTheClosi
   EXPECT_EQ(asked, 0);
 
   form->Close();
-  EXPECT_TRUE(form->CloseRequested());
   EXPECT_TRUE(test::PumpUntil([&] { return asked == 1; }, 2000));
   EXPECT_TRUE(IsWindow(window)) << "refused";
   EXPECT_EQ(closed, 0);
@@ -141,8 +140,7 @@ TEST_F(FormCloseTest, SystemCloseIsSwallowedUntilCloseRunsAndThenReachesTheClosi
 
 TEST_F(FormCloseTest, CloseAndReleaseLetsGoOfDroppingAndTheButtonImagesFirst) {
   form = std::make_unique<ClosingForm>();
-  form->CloseAndRelease();
-  EXPECT_FALSE(form->CloseRequested()) << "nothing happens without a window";
+  form->CloseAndRelease();  // nothing happens without a window
 
   FormCreateOptions options;
   options.acceptFiles = true;
@@ -151,7 +149,6 @@ TEST_F(FormCloseTest, CloseAndReleaseLetsGoOfDroppingAndTheButtonImagesFirst) {
   ASSERT_EQ(form->ButtonImages().AddImage(test::MakeSolidPng(4, 4, 0xFF808080)), 1);
 
   form->CloseAndRelease();
-  EXPECT_TRUE(form->CloseRequested());
   EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   EXPECT_EQ(form->ButtonImages().GetCount(), 0);
   EXPECT_TRUE(test::PumpUntil([&] { return !IsWindow(window); }, 2000));

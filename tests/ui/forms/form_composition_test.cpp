@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
-#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
+#include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/window_support.h"
@@ -54,9 +54,6 @@ class ComposedForm : public SkinForm {
     std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), backgroundColor);
   }
   const MemoryDc& Composite() const { return Painting().Composite(); }
-  void SetFirstShowPending(bool value) { FormTestAccess::State(Painting()).firstShowPending = value; }
-  void SetShowAnimation(int kind) { FormTestAccess::State(Animations()).show = kind; }
-  void SetPaintPending(bool value) { FormTestAccess::State(Painting()).paintPending = value; }
 
   uint32_t backgroundColor = kBackground;
 };
@@ -96,7 +93,7 @@ class FormCompositionTest : public test::LibraryTest {
   }
 
   // A new form each time: a case of a table starts from nothing.
-  HWND Create(bool layered = true, int width = kWidth, int height = kHeight) {
+  HWND Create(bool layered = true, int width = kWidth, int height = kHeight, int showAnimation = kShowNone) {
     Discard();
     formObject = std::make_unique<ComposedForm>();
     presenter.Clear();
@@ -108,6 +105,7 @@ class FormCompositionTest : public test::LibraryTest {
     options.width = width;
     options.height = height;
     options.captionShown = false;
+    options.showAnimation = showAnimation;
     return formObject->Create(options);
   }
   // A hidden form never shown draws nothing: one whose pictures a test reads counts as shown.
@@ -338,8 +336,8 @@ TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
   HWND window = Create(false);
   MarkShown(window);
   ShowWindow(window, SW_SHOWNOACTIVATE);  // a hidden window keeps no update region
-  form().SetFirstShowPending(false);
-  form().SetPaintPending(false);
+  ASSERT_TRUE(test::PumpUntil(
+      [&] { return !form().Painting().IsFirstShowPending() && !form().Painting().IsPaintPending(); }, 2000));
   ValidateRect(window, nullptr);
   presenter.Clear();
   form().backgroundColor = kGreen;
@@ -421,8 +419,7 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
     SCOPED_TRACE(c.name);
     HWND window = Create(c.layered);
     MarkShown(window);
-    form().Redraw(false, false);
-    form().SetFirstShowPending(false);
+    form().Painting().OnPaint(window, nullptr);  // the first show
     if (c.dialogFrame) SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_DLGFRAME);
     presenter.Clear();
     form().backgroundColor = kGreen;
@@ -461,9 +458,8 @@ TEST_F(FormCompositionTest, TheFirstPaintRebuildsRepaintsTheControlsPresentsAndE
 }
 
 TEST_F(FormCompositionTest, TheFirstPaintWithAShowAnimationMarksItStartedAndPlaysIt) {
-  HWND window = Create(true);
+  HWND window = Create(true, kWidth, kHeight, kShowFadeIn);
   MakeVisibleQuietly(window);
-  form().SetShowAnimation(kShowFadeIn);
   form().backgroundColor = kGreen;
   form().Painting().OnPaint(window, nullptr);
   EXPECT_EQ(ReadOwnProperty(window, kShowAnimationStartedProperty), 1);
@@ -504,7 +500,9 @@ TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheC
 
 TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLayered) {
   HWND window = Create(true);
-  form().SetFirstShowPending(false);
+  MarkShown(window);
+  form().Painting().OnPaint(window, nullptr);  // the first show
+  presenter.Clear();
 
   form().SetLayeredMode(false);
   EXPECT_FALSE(form().IsLayered());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ui/core/library_fixture.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
+#include "ui/forms/form_border_sizing.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
@@ -28,10 +30,21 @@ class CountingForm : public SkinForm {
     ++skinPaints;
     SkinForm::DrawSkin(canvas);
   }
-  FormPlacement::State& Sizes() { return FormTestAccess::State(Placement()); }
-  FormPainting::State& Pictures() { return FormTestAccess::State(Painting()); }
 
   int skinPaints = 0;
+};
+
+// A move loop that runs what the drag does in place of the system's modal loop.
+struct DraggingLoop : FormMoveSizeLoop {
+  explicit DraggingLoop(std::function<void()> whileMoving) : drag(std::move(whileMoving)) {}
+  bool LeftButtonDown() override { return true; }
+  LRESULT Move(HWND) override {
+    drag();
+    moved = true;
+    return 0;
+  }
+  std::function<void()> drag;
+  bool moved = false;
 };
 
 // A windowless component that records the anchored layout's orders and follows them.
@@ -168,8 +181,16 @@ TEST_F(FormGeometryTest, DraggedAboveTheTopTheFormKeepsItsHeight) {
     CountingForm dragged;
     HWND window = CreateFormOn(dragged, true, false);
     ASSERT_NE(window, nullptr);
-    FormTestAccess::State(dragged.Frame()).dragMoving = c.dragMoving;
-    MoveWindow(window, 100, c.y, 300, 260, TRUE);
+    if (c.dragMoving) {
+      // The system's move loop moves the window while the drag lasts.
+      DraggingLoop loop{[&] { MoveWindow(window, 100, c.y, 300, 260, TRUE); }};
+      SetFormMoveSizeLoopForTesting(&loop);
+      dragged.Frame().OnBorderMouseDown(window, MAKELPARAM(150, 100));
+      SetFormMoveSizeLoopForTesting(nullptr);
+      ASSERT_TRUE(loop.moved);
+    } else {
+      MoveWindow(window, 100, c.y, 300, 260, TRUE);
+    }
     const RECT rect = WindowRect(window);
     EXPECT_EQ(rect.top, c.y) << c.dragMoving << " " << c.y;
     EXPECT_EQ(rect.bottom - rect.top, c.height) << c.dragMoving << " " << c.y;
@@ -300,10 +321,15 @@ TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedFirstShowAndCode) {
   GetClientRect(window, &client);
 
   for (const Case& c : cases) {
-    form.Pictures().paintPending = c.pending;
-    form.Pictures().firstShowPending = c.firstShow;
-    SetNumberProperty(window, kFirstShowDoneProperty, c.firstShow ? 0 : 1);
-    FormTestAccess::Kept(form.Painting()).paintSuppressed = c.suppressed;
+    // The paint before left nothing pending.
+    if (c.pending) form.Painting().MarkPaintPending();
+    if (c.firstShow) {
+      form.Painting().ExpectFirstShow();
+      SetNumberProperty(window, kFirstShowDoneProperty, 0);
+    } else {
+      form.Painting().EndFirstShow(window);
+    }
+    form.Painting().SuppressPaint(c.suppressed);
     form.skinPaints = 0;
     presenter.Clear();
 
@@ -323,7 +349,7 @@ TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedFirstShowAndCode) {
       EXPECT_EQ(copies[0].clientArea, c.clientArea) << label;
     }
   }
-  FormTestAccess::Kept(form.Painting()).paintSuppressed = false;
+  form.Painting().SuppressPaint(false);
 }
 
 // ---- Minimise, maximise and size limits ----
@@ -356,13 +382,8 @@ TEST_F(FormGeometryTest, MinMaxInfoFollowsMaximisedStateWorkAreaAndLimits) {
     CountingForm limited;
     HWND window = CreateFormOn(limited, false, c.layered, c.style);
     ASSERT_NE(window, nullptr) << c.name;
-    FormPlacement::State& sizing = limited.Sizes();
-    sizing.maximized = c.maximized;
-    sizing.limitsOn = c.limitsOn;
-    sizing.minWidth = 120;
-    sizing.minHeight = 90;
-    sizing.maxWidth = 640;
-    sizing.maxHeight = 480;
+    limited.SetSizeLimits(120, 90, 640, 480, c.limitsOn);
+    if (c.maximized) limited.Maximize();
 
     MINMAXINFO info{};
     info.ptMaxPosition = preset;
@@ -393,7 +414,9 @@ TEST_F(FormGeometryTest, LeavingTheMinimisedStateRestoresThenNextSizeEndsTheRest
   RegistryEntryOf(window)->embeddedWindows = {embedded.hwnd(), hiddenChild.hwnd()};
   test::PumpMessagesFor(20);
   childPaints.clear();
-  FormPlacement::State& sizing = form.Sizes();
+  // Minimised from the maximised state as far as the form knows: the window itself is not,
+  // so that the size the test gives next reaches it as the system's restore would.
+  FormPlacement::State& sizing = FormTestAccess::State(form.Placement());
   sizing.minimized = true;
   sizing.restoreMaximized = true;
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "form_test_access.h"
 #include "support/pointer_steps.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
@@ -253,7 +252,7 @@ TEST_F(FormMouseTest, ACaptureComponentTakesEveryPressAndClicksWhereverReleased)
   b.SetClickHandler(Logger("clickB"));
   a.SetClickHandler(Logger("clickA"));
   a.SetLeftUpHandler(Logger("leftupA"));
-  FormTestAccess::State(form.Input()).mouseHolder = 2;
+  form.Input().CaptureMouse(2);  // as a control takes the mouse on its press
 
   Send(WM_LBUTTONDOWN, 30, 40, MK_LBUTTON);
   Send(WM_LBUTTONUP, 30, 40);

@@ -15,14 +15,14 @@
 
 namespace {
 
-// A form whose active components a test sets.
+// A form whose active components a test sets, including numbers no operation of the form
+// stores (a negative holder or focus, a focus on a form without a window).
 class ProbeForm : public SkinForm {
  public:
   void SetActive(int hot, int focused) {
     FormTestAccess::State(Input()).hot = hot;
     FormTestAccess::State(Input()).focused = focused;
   }
-  std::size_t CachedThunkCount() { return FormTestAccess::BindingOf(*this).ownMethodThunks.size(); }
 };
 
 constexpr int kHitTestOperation = 8;
@@ -58,7 +58,6 @@ TEST_F(OwnOperationsTest, EachOperationGetsOneThunkBoundToItsFormThatPassesTheAr
   // The first call fixed the count: another count returns the same thunk unchanged.
   EXPECT_EQ(&form.GetOwnMethodThunk(kHitTestOperation, 4), &first);
   EXPECT_EQ(first.ArgumentCount(), 2);
-  EXPECT_EQ(form.CachedThunkCount(), 1u);
 
   // Later thunks do not move the ones handed out.
   const MethodThunk& close = form.GetOwnMethodThunk(53, 0);
@@ -123,7 +122,7 @@ TEST_F(OwnOperationsTest, ThunksStopAtTheWindowsTeardownAndWithTheObject) {
   EXPECT_EQ(routine({20, 20}), 1);
   DestroyWindow(window);
   EXPECT_EQ(routine({20, 20}), 0);
-  EXPECT_EQ(form.CachedThunkCount(), 0u);
+  EXPECT_EQ(form.GetOwnMethodThunk(kHitTestOperation, 4).ArgumentCount(), 4) << "the cache went with the window";
 
   auto windowless = std::make_unique<ProbeForm>();
   windowless->SetActive(0, 4);

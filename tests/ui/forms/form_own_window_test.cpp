@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/shell/window_properties.h"
-#include "form_test_access.h"
+#include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/window_support.h"
@@ -113,9 +113,11 @@ TEST_F(FormOwnWindowTest, DisabledAnyNonZeroValueDisablesAndAGlowShowsIt) {
 }
 
 TEST_F(FormOwnWindowTest, VisibleShowsTheWindowAndMarksAnEmbeddedForm) {
-  HWND window = CreateForm();
-  ASSERT_NE(window, nullptr);
-  FormTestAccess::BindingOf(form).embedded = true;
+  test::TestWindow host;
+  test::TestWindow child(200, 100, WS_CHILD, 0, {}, host.hwnd());
+  HWND window = form.TakeOverChildWindow(child.hwnd());
+  ASSERT_EQ(window, child.hwnd());
+  ASSERT_TRUE(form.IsEmbedded());
   EXPECT_EQ(form.Visible(), 0);
   EXPECT_EQ(form.Visible(1), 1);
   EXPECT_TRUE(IsWindowVisible(window));
@@ -125,7 +127,6 @@ TEST_F(FormOwnWindowTest, VisibleShowsTheWindowAndMarksAnEmbeddedForm) {
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_FALSE(form.GetVisibleFlag());
   EXPECT_EQ(PropertyOf(window, kHiddenEmbeddedFormProperty), 1);
-  FormTestAccess::BindingOf(form).embedded = false;
 }
 
 TEST_F(FormOwnWindowTest, TextSetsTheTitleAndTheWindowText) {

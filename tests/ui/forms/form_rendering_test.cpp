@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/shell/window_properties.h"
-#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
 #include "ui/core/component_rendering.h"
@@ -29,13 +29,6 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 class TestableForm : public SkinForm {
  public:
   void SetRememberedSize(int rememberedWidth, int rememberedHeight) { Placement().SetWindowSize(rememberedWidth, rememberedHeight); }
-  void SetCaptionRect(const RECT& rect) { FormTestAccess::State(Caption()).textRect = rect; }
-  // The title is not drawn: only the skin reaches the cache.
-  void HideCaption() { FormTestAccess::State(Caption()).shown = false; }
-  void EmbedIn(HWND host) {
-    FormTestAccess::BindingOf(*this).embedded = host != nullptr;
-    FormTestAccess::BindingOf(*this).owner = host;
-  }
   const MemoryDc& Composite() const { return Painting().Composite(); }
 
   void DrawSkin(GdipCanvas& canvas) override {
@@ -94,9 +87,12 @@ class FormRenderingTest : public test::LibraryTest {
     LibraryTest::TearDown();
   }
 
-  HWND CreateForm(bool layered = true) {
+  // Without a caption shown, only the skin reaches the cache.
+  HWND CreateForm(bool layered = true, bool captionShown = true, const std::string& title = {}) {
     FormCreateOptions options;
     options.visible = false;
+    options.captionShown = captionShown;
+    options.title = title;
     options.x = 20;
     options.y = 30;
     options.width = 240;
@@ -174,36 +170,38 @@ TEST_F(FormRenderingTest, RememberedSizeReplacesTheClientSizeOnlyWhenBothAreGive
 }
 
 TEST_F(FormRenderingTest, CaptionBackgroundIsTheSkinUnderTheCaptionBeforeItsText) {
-  HWND window = CreateForm();
+  // A title long enough to reach across the middle at 120.
+  HWND window = CreateForm(true, false, "一个长得多的标题 Long Title");
   ASSERT_NE(window, nullptr);
   form.skin = TestableForm::Skin::Halves;
-  form.HideCaption();
-  form.SetCaptionRect(RECT{100, 10, 140, 30});  // across the middle at 120
   form.Redraw(false, false);
+  const RECT rect = form.Caption().state().textRect;
+  ASSERT_LT(rect.left, 120);
+  ASSERT_GT(rect.right, 121);
   const MemoryDc& background = form.Caption().state().background;
-  ASSERT_EQ(background.Width(), 40);
-  ASSERT_EQ(background.Height(), 20);
+  ASSERT_EQ(background.Width(), rect.right - rect.left);
+  ASSERT_EQ(background.Height(), rect.bottom - rect.top);
   GdiFlush();
   const test::PixelBuffer pixels = test::ReadDibPixels(background.Bitmap());
+  const int middle = 120 - rect.left, bottom = background.Height() - 1;
   EXPECT_EQ(pixels.At(0, 0), kRed);
-  EXPECT_EQ(pixels.At(19, 19), kRed);
-  EXPECT_EQ(pixels.At(20, 0), kGreen);
-  EXPECT_EQ(pixels.At(39, 19), kGreen);
+  EXPECT_EQ(pixels.At(middle - 1, bottom), kRed);
+  EXPECT_EQ(pixels.At(middle, 0), kGreen);
+  EXPECT_EQ(pixels.At(background.Width() - 1, bottom), kGreen);
 }
 
 TEST_F(FormRenderingTest, EmbeddedFormStartsFromItsForeignHostsBackground) {
-  HWND window = CreateForm();  // at (20, 30) on the screen
-  ASSERT_NE(window, nullptr);
   HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(host, nullptr);
+  // At (20, 30) in the host.
+  HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 20, 30, 240, 160, host, nullptr, nullptr, nullptr);
+  ASSERT_EQ(form.TakeOverChildWindow(child), child);
   MemoryDc hostBackground = CreateMemoryDc(RECT{0, 0, 400, 300});
   GdiFlush();
   std::fill_n(hostBackground.Bits(), 400 * 300, kGreen);
   hostBackground.Bits()[(299 - 34) * 400 + 23] = kRed;  // host (23, 34): the form's (3, 4)
   SetPropW(host, kHostBackgroundProperty, hostBackground.Dc());
-  form.EmbedIn(host);
   form.skin = TestableForm::Skin::None;
-  form.HideCaption();
 
   struct Case {
     intptr_t hostIndex;
@@ -218,7 +216,6 @@ TEST_F(FormRenderingTest, EmbeddedFormStartsFromItsForeignHostsBackground) {
     EXPECT_EQ(pixels.At(3, 4), c.at34) << c.hostIndex;
     EXPECT_EQ(pixels.At(0, 0), c.at00) << c.hostIndex;
   }
-  form.EmbedIn(nullptr);
   RemovePropW(host, kHostBackgroundProperty);
   RemovePropW(host, kForeignHostIndexProperty);
   DestroyWindow(host);

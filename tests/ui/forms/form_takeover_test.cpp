@@ -9,7 +9,6 @@
 #include "../drawing/image_samples.h"
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
-#include "form_test_access.h"
 #include "recording_presenter.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/library_fixture.h"
@@ -26,7 +25,6 @@ RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 // A form whose records the tests read.
 class ProbeForm : public SkinForm {
  public:
-  WNDPROC PreviousProcedure() { return FormTestAccess::KeptOf(*this).previousWindowProc; }
   bool PopupReparented() const { return IsPopupReparented(); }
   bool PaintSuppressed() const { return Painting().kept().paintSuppressed; }
 };
@@ -320,7 +318,6 @@ TEST_F(TakeOverTest, UnhandledMessagesReachTheWindowsOwnProcedureWhichTeardownPu
   EXPECT_TRUE(form.ClassName().empty());
 
   EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(LibraryWindowProcedure));
-  EXPECT_EQ(form.PreviousProcedure(), OwnProcedure);
   EXPECT_EQ(Property(window, kFormProcedureProperty), reinterpret_cast<intptr_t>(OwnProcedure));
   EXPECT_EQ(SendMessageW(window, kOwnMessage, 0, 0), kOwnAnswer);
   EXPECT_EQ(ownLog.ownMessages, 1);

@@ -10,10 +10,11 @@
 
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
+#include "../drawing/image_samples.h"
 #include "form_test_access.h"
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
-#include "ui/core/library_window.h"
+#include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/memory_dc.h"
@@ -26,39 +27,19 @@ namespace {
 
 RECT TestWorkArea() { return RECT{0, 0, 1024, 728}; }
 
-// A form whose records the tests may read and set.
+// A form whose records the teardown test fills with pictures and timers, each of which the
+// teardown must give back; the form's own operations make them only while shown and running.
 class ProbeForm : public SkinForm {
  public:
   FormBackground::State& background() { return FormTestAccess::State(Background()); }
-  FormBackground::Kept& backgroundKept() { return FormTestAccess::Kept(Background()); }
   FormBackground::CrossFade& crossFade() { return background().crossFade; }
   FormPainting::State& pictures() { return FormTestAccess::State(Painting()); }
   FormCaption::State& caption() { return FormTestAccess::State(Caption()); }
-  FormCaption::Kept& captionKept() { return FormTestAccess::Kept(Caption()); }
-  FormFrame::Kept& borderKept() { return FormTestAccess::Kept(Frame()); }
-  FormPlacement::State& placement() { return FormTestAccess::State(Placement()); }
   FormInput::State& input() { return FormTestAccess::State(Input()); }
-  SkinForm::Handlers& handlers() { return FormTestAccess::HandlersOf(*this); }
-  SkinForm::KeptHandlers& keptHandlers() { return FormTestAccess::KeptHandlersOf(*this); }
-  auto& binding() { return FormTestAccess::BindingOf(*this); }
-  auto& kept() { return FormTestAccess::KeptOf(*this); }
-
-  // What taking over an existing window does, as far as teardown reads it: the window
-  // now runs the library's procedure and remembers its own.
-  void TakeOverForTest(HWND window) {
-    formRegistration = RegisterForm(*this);
-    registryIndex = formRegistration.Index();
-    formRegistration.Entry()->window = window;
-    binding().window = window;
-    kept().className.clear();
-    kept().previousWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    SetHostWindow(window);
-    SetNumberProperty(window, kRegistryIndexProperty, registryIndex);
-    SetNumberProperty(window, kCreatedByFormProperty, 1);
-    SetProcedureProperty(window, kept().previousWindowProc);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LibraryWindowProcedure));
-  }
 };
+
+// An own operation of the form's (the hit test, of two arguments).
+constexpr int kHitTestOperation = 8;
 
 FormCreateOptions Hidden() {
   FormCreateOptions options;
@@ -237,6 +218,8 @@ TEST_F(FormTeardownTest, ObjectReturnsToANewObjectsStateButForWhatALaterWindowKe
   options.backgroundImage = {1, 2, 3};
   options.resizable = true;
   options.showAnimation = kShowFadeIn;
+  options.captionIcon = {9};
+  options.title = "标题";
   options.createHandler = [](const EventArgs&) -> intptr_t { return 0; };
   HWND window = form.Create(options);
   ASSERT_NE(window, nullptr);
@@ -244,53 +227,68 @@ TEST_F(FormTeardownTest, ObjectReturnsToANewObjectsStateButForWhatALaterWindowKe
   form.SetClosedHandler([](const EventArgs&) -> intptr_t { return 0; });
   form.SetClosingHandler([](const EventArgs&) -> intptr_t { return 1; });
   form.SetClickHandler([](const EventArgs&) -> intptr_t { return 0; });
-  form.kept().userText = "文字";
-  form.placement().anchoredComponents = {1, 2};
-  form.placement().anchorBaseBounds = RECT{1, 2, 3, 4};
-  form.background().layers.resize(2);
-  form.caption().iconBytes = {9};
-  form.caption().textRect = RECT{1, 1, 5, 5};
-  form.backgroundKept().imageX = 11;
-  form.GetOwnMethodThunk(1, 4);
+  const std::string userText = "文字";
+  SendToFormProcedure(window, private_message::kSetUserText, reinterpret_cast<WPARAM>(userText.c_str()));
+  UiElement component;
+  ComponentRegistration registration = AddComponent(window, component, 0, 16, RECT{1, 2, 3, 4});
+  SendToFormProcedure(window, private_message::kAnchorTakeBase);
+  SendToFormProcedure(window, private_message::kAnchorComponent, static_cast<WPARAM>(registration.ComponentIndex()));
+  ASSERT_FALSE(form.Placement().state().anchoredComponents.empty());
+  const ByteSet layer = test::MakeSolidPng(4, 4, 0xFF808080);
+  form.AddImageLayer(layer, 1, 1);
+  form.AddImageLayer(layer, 2, 2);
+  ASSERT_EQ(form.Background().state().layers.size(), 2u);
+  form.Caption().LayoutCaptionText();
+  ASSERT_GT(form.Caption().state().textRect.right, 0);
+  form.SetBackgroundImageOffset(11, 0);
+  form.GetOwnMethodThunk(kHitTestOperation, 4);
   DestroyWindow(window);
 
   // Cleared.
+  const FormCaption::State& caption = form.Caption().state();
+  const FormPlacement::State& placement = form.Placement().state();
   EXPECT_EQ(form.Owner(), nullptr);
   EXPECT_FALSE(form.IsModal());
   EXPECT_EQ(form.GetBackgroundColor(), 0);
   EXPECT_EQ(form.GetBackgroundAlpha(), 0);
   EXPECT_TRUE(form.GetBackgroundImageBytes().empty());
-  EXPECT_TRUE(form.background().layers.empty());
-  EXPECT_TRUE(form.binding().ownMethodThunks.empty());
+  EXPECT_TRUE(form.Background().state().layers.empty());
   EXPECT_FALSE(form.IsResizable());
   EXPECT_EQ(form.Draggable(), 0);
   EXPECT_FALSE(form.IsLayered());
   EXPECT_FALSE(form.Painting().IsFirstShowPending());
-  EXPECT_FALSE(form.caption().shown);
-  EXPECT_TRUE(form.caption().iconBytes.empty());
-  EXPECT_EQ(form.caption().textRect.right, 0);
-  EXPECT_TRUE(form.placement().anchoredComponents.empty());
-  EXPECT_EQ(form.placement().anchorBaseBounds.right, 0);
-  EXPECT_FALSE(form.handlers().create);
-  EXPECT_FALSE(form.handlers().closing);
+  EXPECT_FALSE(caption.shown);
+  EXPECT_TRUE(caption.iconBytes.empty());
+  EXPECT_EQ(caption.textRect.right, 0);
+  EXPECT_TRUE(placement.anchoredComponents.empty());
+  EXPECT_EQ(placement.anchorBaseBounds.right, 0);
+  EXPECT_FALSE(form.GetHandlers().create);
+  EXPECT_FALSE(form.GetHandlers().closing);
   EXPECT_EQ(form.GetEventHandler(kEventClick), nullptr);
   EXPECT_EQ(form.GetHostWindow(), nullptr);
   // The caption font of a form not yet made.
-  EXPECT_EQ(form.caption().fontName, LibraryFontName);
-  EXPECT_EQ(form.caption().fontColor, 0xFFFFFFu);
-  EXPECT_EQ(form.caption().fontSize, 14);
-  EXPECT_TRUE(form.caption().glow);
-  EXPECT_EQ(form.caption().glowColor, 0u);
+  EXPECT_EQ(caption.fontName, LibraryFontName);
+  EXPECT_EQ(caption.fontColor, 0xFFFFFFu);
+  EXPECT_EQ(caption.fontSize, 14);
+  EXPECT_TRUE(caption.glow);
+  EXPECT_EQ(caption.glowColor, 0u);
   // Kept for the next window.
   EXPECT_EQ(form.CaptionHeight(), 30);
-  EXPECT_EQ(form.borderKept().alpha, 100);
-  EXPECT_EQ(form.borderKept().cornerRadius, 7);
+  EXPECT_EQ(form.Frame().kept().alpha, 100);
+  EXPECT_EQ(form.Frame().kept().cornerRadius, 7);
   EXPECT_EQ(form.GetCaptionButtonFlags(), kCaptionClose | kCaptionMinimize);
-  EXPECT_TRUE(form.keptHandlers().closed);
-  EXPECT_EQ(form.kept().userText, "文字");
-  EXPECT_EQ(form.backgroundKept().imageX, 11);
+  EXPECT_TRUE(form.GetKeptHandlers().closed);
+  EXPECT_EQ(form.Background().kept().imageX, 11);
   EXPECT_EQ(form.RegistryIndex(), index);
-  EXPECT_EQ(form.kept().previousWindowProc, LibraryWindowProcedure);
+
+  EXPECT_EQ(form.GetOwnMethodThunk(kHitTestOperation, 2).ArgumentCount(), 2)
+      << "made anew, not the one of the last window";
+
+  // The caller's text is there for the next window.
+  HWND again = form.Create(Hidden());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(SendToFormProcedure(again, private_message::kGetUserText))),
+            userText);
 }
 
 // Live copies of a routine's captured state.
@@ -439,7 +437,7 @@ TEST_F(FormTeardownTest, ATakenOverWindowGetsItsOwnProcedureBackAndItsLastMessag
                                 GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
   SetNumberProperty(window, L"TeardownOwnProperty", 1);
-  form.TakeOverForTest(window);
+  ASSERT_EQ(form.TakeOverWindow(window), window);
   const int index = form.RegistryIndex();
   ownProcedureMessages.clear();
   SendMessageW(window, WM_APP, 0, 0);

@@ -2,9 +2,9 @@
 
 #include "ui/forms/skin_form.h"
 
-// The records a form and its parts keep, for a test that sets up a state the form's own
-// operations do not reach directly (a flag the system sets in the middle of a loop, a size
-// the window procedure remembers) or reads what no operation answers.
+// The records a form and its parts keep, for the few tests that set up a state no operation
+// of the form reaches (a picture only a running show makes, a flag the system sets in the
+// middle of a loop); every other test goes through the form's own operations.
 struct FormTestAccess {
   template <typename Part>
   static auto& State(Part& part) {
@@ -15,7 +15,4 @@ struct FormTestAccess {
     return part.kept_;
   }
   static auto& BindingOf(SkinForm& form) { return form.binding_; }
-  static auto& KeptOf(SkinForm& form) { return form.kept_; }
-  static SkinForm::Handlers& HandlersOf(SkinForm& form) { return form.handlers_; }
-  static SkinForm::KeptHandlers& KeptHandlersOf(SkinForm& form) { return form.keptHandlers_; }
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/window_properties.h"
-#include "form_test_access.h"
+#include "probe_component.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/cursor_samples.h"
@@ -24,11 +24,7 @@ namespace {
 RECT workArea{0, 0, 1024, 728};
 RECT TestWorkArea() { return workArea; }
 
-class StateForm : public SkinForm {
- public:
-  void SetHot(int component) { FormTestAccess::State(Input()).hot = component; }
-  void SetEmbedded(bool value) { FormTestAccess::BindingOf(*this).embedded = value; }
-};
+class StateForm : public SkinForm {};
 
 HCURSOR ClassCursor(HWND window) { return reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)); }
 
@@ -329,11 +325,15 @@ TEST_F(FormWindowStatesTest, CursorMadeFromBytesIsDestroyedOnceUnusedAndWithTheF
   // Over a component the class keeps the cursor it has, so that one stays.
   ASSERT_EQ(form->SetFormCursorFromBytes(bytes), 1);
   const HCURSOR second = form->FormCursor();
-  form->SetHot(1);
+  test::ProbeComponent component;
+  component.Add(window, RECT{0, 0, 20, 20});
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_EQ(form->GetHotComponent(), component.index());
   ASSERT_EQ(form->SetFormCursorFromBytes({3}), 1);
   EXPECT_EQ(ClassCursor(window), second);
   EXPECT_TRUE(CursorAlive(second));
-  form->SetHot(0);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(150, 100));
+  ASSERT_EQ(form->GetHotComponent(), 0);
 
   ASSERT_EQ(form->SetFormCursorFromBytes(bytes), 1);
   const HCURSOR third = form->FormCursor();
@@ -390,10 +390,13 @@ TEST_F(FormWindowStatesTest, TopmostSwitchesAndAnEmbeddedFormRefuses) {
   EXPECT_TRUE(form->SetTopmostOrder(false));
   EXPECT_EQ(form->Topmost(), 0);
 
-  form->SetEmbedded(true);
-  EXPECT_EQ(form->Topmost(), 0);
-  EXPECT_EQ(form->Topmost(1), 0);
-  EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  StateForm embedded;  // outlives its window
+  test::TestWindow host;
+  test::TestWindow child(100, 80, WS_CHILD | WS_VISIBLE, 0, {}, host.hwnd());
+  ASSERT_EQ(embedded.TakeOverChildWindow(child.hwnd()), child.hwnd());
+  EXPECT_EQ(embedded.Topmost(), 0);
+  EXPECT_EQ(embedded.Topmost(1), 0);
+  EXPECT_EQ(GetWindowLongPtrW(child.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
 }  // namespace

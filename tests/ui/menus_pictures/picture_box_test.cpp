@@ -144,7 +144,7 @@ TEST_F(PictureBoxTest, TheMouseMoveRoutineGetsFormCoordinates) {
 TEST_F(PictureBoxTest, ImageModesPlaceThePicture) {
   const ByteSet blue = test::SolidPng(20, 10, 0xFF0000FF);
   struct Case {
-    int mode;
+    ImageDrawMode mode;
     POINT inside, outside;
   } cases[] = {{kImageTopLeft, {2, 2}, {30, 2}},
                {kImageTopRight, {58, 2}, {30, 2}},
