@@ -81,7 +81,7 @@ ByteSet RenderGlowImage(uint32_t centreColour, float size, std::optional<float> 
     GdipSetClipRectI(graphics, hole, hole, kHoleSide, kHoleSide, CombineModeExclude);
     frameCanvas.DrawImageSized(spot.get(), 0, 0, static_cast<float>(side), static_cast<float>(side));
   }
-  ByteSet png = EncodeImage(frame.get(), kPngFormatText);
+  ByteSet png = EncodeOwnPng(frame.get());
   if (keptImage) *keptImage = frame.release();
   return png;
 }

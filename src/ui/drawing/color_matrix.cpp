@@ -130,5 +130,5 @@ ByteSet TintImage(int width, int height, const ByteSet& image, COLORREF color, f
   flat::GdipDrawImageRectRect(graphics.get(), source, 0, 0, static_cast<Gdiplus::REAL>(width),
                               static_cast<Gdiplus::REAL>(height), 0, 0, TintImageSize->width,
                               TintImageSize->height, Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
-  return EncodeImage(bitmap.get(), kPngFormatText);
+  return EncodeOwnPng(bitmap.get());
 }

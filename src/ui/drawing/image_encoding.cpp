@@ -8,6 +8,7 @@
 
 #include "ui/drawing/gdip_status.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/drawing/png_codec.h"
 
 namespace {
 
@@ -80,6 +81,40 @@ ByteSet EncodeImage(Gdiplus::GpImage* image, std::string_view format, const Enco
   ByteSet bytes = target.ReadAll();
   target.Release(false);
   return bytes;
+}
+
+ByteSet EncodeOwnPng(Gdiplus::GpBitmap* bitmap) {
+  UINT width = 0, height = 0;
+  if (!bitmap || Gdiplus::DllExports::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok ||
+      Gdiplus::DllExports::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok || width < 1 || height < 1 ||
+      width > INT_MAX || height > INT_MAX)
+    return {};
+  const Gdiplus::GpRect all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+  Gdiplus::BitmapData data{};
+  if (Gdiplus::DllExports::GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) !=
+      Gdiplus::Ok)
+    return {};
+  ByteSet bytes;
+  if (data.Stride > 0)
+    bytes = EncodePng(static_cast<int>(width), static_cast<int>(height), static_cast<const uint32_t*>(data.Scan0),
+                      data.Stride / 4);
+  Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap, &data);
+  return bytes;
+}
+
+OwnedGdipBitmap BitmapOfPixels(int width, int height, const uint32_t* argb, int stride) {
+  OwnedGdipBitmap bitmap = NewArgbBitmap(width, height);
+  if (!bitmap || !argb || stride < width) return nullptr;
+  const Gdiplus::GpRect all{0, 0, width, height};
+  Gdiplus::BitmapData data{};
+  if (Gdiplus::DllExports::GdipBitmapLockBits(bitmap.get(), &all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+                                              &data) != Gdiplus::Ok)
+    return nullptr;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                argb + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4);
+  Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap.get(), &data);
+  return bitmap;
 }
 
 namespace {

@@ -5,11 +5,13 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/shell/text.h"
+#include "ui/drawing/gdip_owners.h"
 
 // Image formats and encoders are named by GUID texts in registry form: 38 characters,
 // upper-case hexadecimal digits in braces.
@@ -52,6 +54,15 @@ struct EncoderParamSet {
 // is left in LastGdipStatus.
 ByteSet EncodeImage(Gdiplus::GpImage* image, std::string_view format = {},
                     const EncoderParamSet* parameters = nullptr);
+
+// The bitmap as a PNG written by the library's own writer (png_codec.h), for the pictures it
+// makes and keeps itself (frames cut from a strip, tinted marks); empty when GDI+ cannot give
+// its pixels.
+ByteSet EncodeOwnPng(Gdiplus::GpBitmap* bitmap);
+
+// A 32-bit ARGB bitmap holding a copy of the pixels (rows top-down, stride in pixels).
+std::unique_ptr<Gdiplus::GpBitmap, GdipImageDisposer> BitmapOfPixels(int width, int height, const uint32_t* argb,
+                                                                     int stride);
 
 // The class id text of the first installed encoder whose format text equals the given text
 // exactly; empty when none does. The encoders are read from GDI+ once per process.

@@ -52,7 +52,7 @@ ByteSet CutFrame(Gdiplus::GpBitmap* picture, int32_t frame, int32_t y, int64_t f
   flat::GdipCloneBitmapAreaI(static_cast<INT>(x), y, static_cast<INT>(frameWidth), static_cast<INT>(frameHeight),
                              PixelFormatDontCare, picture, &created);
   const OwnedGdipBitmap clone(created);
-  return clone ? EncodeImage(clone.get(), kPngFormatText) : ByteSet{};
+  return clone ? EncodeOwnPng(clone.get()) : ByteSet{};
 }
 
 // Magenta marks one pixel either side of the frame's middle row and column.
@@ -131,7 +131,7 @@ int32_t ImageStrip::Split(const ByteSet& bytes, int32_t frameSize, bool markGuid
     const int32_t width = across ? length : size.width, height = across ? size.height : length;
     OwnedGdipBitmap frame = CloneArea(AsBitmap(picture), x, y, width, height);
     if (frame && markGuides) MarkGuides(frame.get(), width, height);
-    items_.push_back({EncodeImage(frame.get(), kPngFormatText), width, height});
+    items_.push_back({EncodeOwnPng(frame.get()), width, height});
   }
   return GetCount();
 }
@@ -192,7 +192,7 @@ int32_t ImageStrip::SplitBySeparator(const ByteSet& bytes) {
   // the picture's own format; two adjacent separators give an empty one.
   auto cut = [&](int32_t start, int32_t width) {
     const OwnedGdipBitmap part = width > 0 ? CloneArea(bitmap, start, 0, width, size.height) : nullptr;
-    items_.push_back({part ? EncodeImage(part.get(), kPngFormatText) : ByteSet{}, width, size.height});
+    items_.push_back({part ? EncodeOwnPng(part.get()) : ByteSet{}, width, size.height});
   };
 
   const Gdiplus::ARGB separator = ColorToArgb(separatorColor_, 255);
@@ -262,7 +262,7 @@ ByteSet CropImageToPng(const ByteSet& bytes, const Gdiplus::RectF& rect) {
   canvas.DrawImageRectToRect(picture.GetImage(), 0, 0, rect.Width, rect.Height, rect.X, rect.Y, rect.Width,
                              rect.Height, Gdiplus::UnitPixel);
   canvas.Release();
-  return EncodeImage(target.get(), kPngFormatText);
+  return EncodeOwnPng(target.get());
 }
 
 ByteSet JoinImagesToStrip(const std::vector<ByteSet>& images, COLORREF separator) {
@@ -295,5 +295,5 @@ ByteSet JoinImagesToStrip(const std::vector<ByteSet>& images, COLORREF separator
     decoded[i].Dispose();
   }
   canvas.Release();
-  return EncodeImage(strip.get(), kPngFormatText);
+  return EncodeOwnPng(strip.get());
 }

@@ -9,6 +9,8 @@
 
 #include "ui/drawing/gdip_status.h"
 #include "ui/drawing/image_header.h"
+#include "ui/drawing/image_encoding.h"
+#include "ui/drawing/png_codec.h"
 
 namespace {
 
@@ -295,6 +297,16 @@ Gdiplus::GpStatus StreamImage::Load(std::shared_ptr<const ByteSet> bytes, bool u
   Dispose();
   // Decoders fill the whole picture a header states before reading a pixel of it.
   if (bytes && ClaimsTooManyPixels(*bytes)) return Gdiplus::OutOfMemory;
+  // The PNGs the library keeps are read here, without the system's imaging codecs.
+  if (bytes && !useColorManagement) {
+    if (std::optional<PngPixels> pixels = DecodePng(*bytes, kMaxDecodedPixels)) {
+      ++decodeCount;
+      OwnedGdipBitmap bitmap = BitmapOfPixels(pixels->width, pixels->height, pixels->argb.data(), pixels->width);
+      if (!bitmap) return Gdiplus::OutOfMemory;
+      image_ = bitmap.release();
+      return Gdiplus::Ok;
+    }
+  }
   Microsoft::WRL::ComPtr<IStream> stream;
   stream.Attach(CreateByteStream(bytes ? std::move(bytes) : std::make_shared<const ByteSet>()));
   if (!stream) return Gdiplus::OutOfMemory;

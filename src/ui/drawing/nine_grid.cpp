@@ -275,5 +275,5 @@ ByteSet MakeBorderNineGrid(const ByteSet& imageBytes, float n, NineGridRects& pi
   canvas.DrawLine(pen.get(), n, 0, n, h);
   canvas.DrawLine(pen.get(), w - n, 0, w - n, h);
   canvas.Release();  // the drawing is flushed into the copy before it is encoded
-  return EncodeImage(copy.get());
+  return EncodeOwnPng(copy.get());
 }

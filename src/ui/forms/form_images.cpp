@@ -10,6 +10,7 @@
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/memory_stream.h"
 #include "ui/drawing/nine_grid.h"
+#include "ui/drawing/png_codec.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -57,7 +58,7 @@ std::string GetImageFormatText(GpImage* image) {
 bool HasNineGridGuides(const ByteSet& bytes) {
   if (bytes.empty() || bytes.size() > kLargestSkinImage) return false;
   StreamImage decoded;
-  if (decoded.LoadFromBytes(bytes) != Ok || GetImageFormatText(decoded.GetImage()) != kPngFormatText) return false;
+  if (!HasPngSignature(bytes) || decoded.LoadFromBytes(bytes) != Ok) return false;
   const NineGridGuides guides = FindNineGridGuides(decoded.GetImage());
   return guides.HasColumns() || guides.HasRows();
 }

@@ -332,5 +332,5 @@ ByteSet RecolorImage(std::optional<COLORREF> color, const ByteSet& image) {
     }
   }
   flat::GdipBitmapUnlockBits(bitmap.get(), &data);
-  return EncodeImage(bitmap.get(), kPngFormatText);
+  return EncodeOwnPng(bitmap.get());
 }
