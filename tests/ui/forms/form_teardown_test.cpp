@@ -230,7 +230,7 @@ TEST_F(FormTeardownTest, ObjectReturnsToANewObjectsStateButForWhatALaterWindowKe
   const std::string userText = "文字";
   SendToFormProcedure(window, private_message::kSetUserText, reinterpret_cast<WPARAM>(userText.c_str()));
   UiElement component;
-  ComponentRegistration registration = AddComponent(window, component, 0, 16, RECT{1, 2, 3, 4});
+  ComponentRegistration registration = AddComponent(window, component, 0, kKindStyledButton, RECT{1, 2, 3, 4});
   SendToFormProcedure(window, private_message::kAnchorTakeBase);
   SendToFormProcedure(window, private_message::kAnchorComponent, static_cast<WPARAM>(registration.ComponentIndex()));
   ASSERT_FALSE(form.Placement().state().anchoredComponents.empty());
