@@ -230,6 +230,8 @@ HWND SkinForm::TakeOverChildWindow(HWND window, const EmbedOptions& options) {
   SetGeometry({.formX = x, .formY = y, .localX = x, .localY = y, .width = windowWidth, .height = windowHeight,
                .shadowOn = style.IsConfigured(), .shadowStyle = &style, .formFlag = true});
   background_.ApplyWindowRegion();
+  // Its first WM_PAINT draws it whole.
+  painting_.MarkPaintPending();
 
   // Properties of another process's window are not trusted: ReadOwnProperty answers 0 there.
   if (ReadOwnProperty(host, kForeignHostIndexProperty) > 0) {
