@@ -55,10 +55,10 @@ phrase() {
   sox -R -m "${notes[@]}" "$file" norm -1
 }
 
-# encode WAV MP3: mono, 64 kbit/s, 44.1 kHz (ample for these synthesised tones and the
-# spoken phrase, and a third smaller than 96); lame writes no tag of its own.
+# encode WAV MP3: mono, 56 kbit/s (ample for these synthesised tones and the
+# spoken phrase, and keeps the product under 1.3 MB); lame writes no tag of its own.
 encode() {
-  lame --quiet --noreplaygain -m m -b 64 "$1" "$2"
+  lame --quiet --noreplaygain -m m -b 56 "$1" "$2"
 }
 
 # tag MP3 TITLE: puts an ID3v2.4 tag (UTF-8 title and artist) in front of the audio.
