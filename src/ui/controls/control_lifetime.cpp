@@ -56,7 +56,7 @@ int UiControl::Create(HWND host, const ControlCreateOptions& options) {
   const int placedWidth = *place.width, placedHeight = *place.height;
   POINT origin{0, 0};
   if (parent > 0) {
-    const RECT parentRect = parentRecord->Rect();
+    const RECT parentRect = parentRecord->FormRect();
     origin = POINT{parentRect.left, parentRect.top};
   }
   const int hostX = origin.x + place.x;

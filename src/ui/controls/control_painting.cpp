@@ -26,7 +26,7 @@ namespace {
 // The component's rectangle widened on the right and below by its glow frame, inside the window.
 RECT DrawnArea(HWND window, const ComponentRecord& record) {
   const int grow = record.glow.size > 0 ? 2 * record.glow.size : 0;
-  const RECT rect = record.Rect();
+  const RECT rect = record.FormRect();
   RECT area{rect.left, rect.top, rect.right + grow, rect.bottom + grow};
   RECT bounds{};
   if (GetWindowRect(window, &bounds)) {

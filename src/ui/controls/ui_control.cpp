@@ -36,7 +36,7 @@ void UiControl::ExcludeChildrenFromClip(GdipCanvas& canvas) const {
     const ComponentRecord* record = entry->Component(child);
     if (!record || record->released || !record->IsVisible()) continue;
     // The surface is drawn in the control's own coordinates.
-    const RECT& childRect = record->Rect();
+    const RECT& childRect = record->FormRect();
     Gdiplus::DllExports::GdipSetClipRectI(canvas.GetGraphics(), childRect.left - formX, childRect.top - formY, childRect.right - childRect.left,
                                           childRect.bottom - childRect.top, Gdiplus::CombineModeExclude);
   }
@@ -48,7 +48,7 @@ void UiControl::ExcludeChildrenFromDc(HDC dc) const {
   for (int child : childIndexes) {
     const ComponentRecord* record = entry->Component(child);
     if (!record || record->released || !record->IsVisible()) continue;
-    const RECT rect = record->Rect();
+    const RECT rect = record->FormRect();
     ExcludeClipRect(dc, rect.left - formX, rect.top - formY, rect.right - formX, rect.bottom - formY);
   }
 }

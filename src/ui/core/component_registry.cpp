@@ -27,7 +27,7 @@ const UserRoutine kNoRoutine;
 int ComponentRecord::ParentIndex() const { return element ? element->GetParentIndex() : 0; }
 bool ComponentRecord::IsVisible() const { return element && element->GetVisibleFlag(); }
 bool ComponentRecord::IsDisabled() const { return element && element->GetDisabledFlag(); }
-RECT ComponentRecord::Rect() const { return element ? element->GetBounds() : RECT{}; }
+RECT ComponentRecord::FormRect() const { return element ? element->GetBounds() : RECT{}; }
 int ComponentRecord::BorderWidth() const { return element ? element->GetBorderWidth() : 0; }
 int ComponentRecord::CornerRadius() const { return element ? element->GetCornerRadius() : 0; }
 const std::vector<int>& ComponentRecord::Children() const { return element ? element->ChildIndexes() : kNoChildren; }

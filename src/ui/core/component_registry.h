@@ -73,7 +73,7 @@ struct ComponentRecord {
   int ParentIndex() const;
   bool IsVisible() const;
   bool IsDisabled() const;
-  RECT Rect() const;  // in form client coordinates
+  RECT FormRect() const;  // in form client coordinates
   int BorderWidth() const;
   int CornerRadius() const;
   const std::vector<int>& Children() const;

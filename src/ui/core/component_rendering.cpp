@@ -81,7 +81,7 @@ HDC ApplyGlowToSurface(const RECT& componentRect, HWND window, int componentInde
   GlowFrame frame = RenderGlowFrame(componentRect, window, componentIndex);
   ComponentRecord* record = ComponentOf(RegistryEntryOf(window), componentIndex);
   if (!frame.picture || !record) return surface;
-  const RECT rect = record->Rect();
+  const RECT rect = record->FormRect();
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   // The surface's own pixels, alpha included, replace the frame inside: it shows only in
@@ -199,5 +199,5 @@ POINT CursorPosInComponent(HWND window, int componentIndex) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  return POINT{cursor.x - record->Rect().left, cursor.y - record->Rect().top};
+  return POINT{cursor.x - record->FormRect().left, cursor.y - record->FormRect().top};
 }

@@ -260,7 +260,7 @@ int UiElement::GetOverlappingSiblings(int component, std::vector<int>& out) cons
     const ComponentRecord* other = entry->Component(index);
     if (index == component || other->released || !other->IsVisible() || other->ParentIndex() != self->ParentIndex())
       continue;
-    const RECT own = self->Rect(), theirs = other->Rect();
+    const RECT own = self->FormRect(), theirs = other->FormRect();
     if (IntersectRect(&overlap, &own, &theirs)) out.push_back(index);
   }
   return static_cast<int>(out.size());

@@ -54,7 +54,7 @@ void BlendSame(HDC destination, const RECT& area, HDC source, int alpha) {
 // to the right and below while its corner stays at the rectangle's.
 RECT DrawnArea(const ComponentRecord& record) {
   const int grow = record.glow.size > 0 ? 2 * record.glow.size : 0;
-  const RECT rect = record.Rect();
+  const RECT rect = record.FormRect();
   return RECT{rect.left, rect.top, rect.right + grow, rect.bottom + grow};
 }
 

@@ -39,7 +39,7 @@ bool InsideAncestors(RegistryEntry& entry, const ComponentRecord& record, POINT 
   for (int steps = 0; current->ParentIndex() > 0 && steps < entry.ComponentCount(); ++steps) {
     const ComponentRecord* container = entry.Component(current->ParentIndex());
     if (!container) break;
-    if (!Contains(container->Rect(), point.x, point.y)) return false;
+    if (!Contains(container->FormRect(), point.x, point.y)) return false;
     if (enabledOnly && container->IsDisabled()) return false;
     current = container;
   }
@@ -49,7 +49,7 @@ bool InsideAncestors(RegistryEntry& entry, const ComponentRecord& record, POINT 
 bool IsPointOverComponent(HWND window, int component, POINT point) {
   RegistryEntry* entry = RegistryEntryOf(window);
   const ComponentRecord* record = entry && component >= 1 ? entry->Component(component) : nullptr;
-  if (!record || !Contains(record->Rect(), point.x, point.y)) return false;
+  if (!record || !Contains(record->FormRect(), point.x, point.y)) return false;
   return InsideAncestors(*entry, *record, point, false);
 }
 
@@ -65,8 +65,8 @@ bool IsComponentPixelEmptyAt(HWND window, int component, POINT point) {
   // A component that has not painted yet shows nothing.
   if (!surface.Bits() || surface.Width() < 1 || surface.Height() < 1) return true;
   // The picture stands at the rectangle's top-left corner, its glow frame included.
-  const int x = std::clamp(static_cast<int>(point.x - record->Rect().left), 0, surface.Width() - 1);
-  const int y = std::clamp(static_cast<int>(point.y - record->Rect().top), 0, surface.Height() - 1);
+  const int x = std::clamp(static_cast<int>(point.x - record->FormRect().left), 0, surface.Width() - 1);
+  const int y = std::clamp(static_cast<int>(point.y - record->FormRect().top), 0, surface.Height() - 1);
   GdiFlush();
   const uint32_t pixel =
       surface.Bits()[static_cast<std::size_t>(surface.Height() - 1 - y) * static_cast<std::size_t>(surface.Width()) +
@@ -131,7 +131,7 @@ int FormInput::HitTestComponents(int x, int y) {
     if (!IsLiveCandidate(record)) continue;
     // A glowing component's picture, and so its hit area, stands shifted by the glow size.
     const int glow = GlowSizeOf(*record);
-    RECT hitRect = record->Rect();
+    RECT hitRect = record->FormRect();
     OffsetRect(&hitRect, glow, glow);
     if (!Contains(hitRect, x, y) || !InsideAncestors(*entry, *record, point, true)) continue;
     if (IsComponentTransparentAt(*it, point) == 0) return *it;
@@ -143,5 +143,5 @@ int FormInput::HitTestComponents(int x, int y) {
 RECT FormInput::GetComponentRect(int component) const {
   RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   const ComponentRecord* record = entry && component >= 1 ? entry->Component(component) : nullptr;
-  return record ? record->Rect() : RECT{0, 0, 0, 0};
+  return record ? record->FormRect() : RECT{0, 0, 0, 0};
 }

@@ -371,8 +371,8 @@ FormAnswer FormInput::OnMouseRestTimer(const FormMessage& m) {
   POINT at = GetMouseInClient(window);
   if (state_.hot > 0) {
     if (const ComponentRecord* record = ComponentRegistry->Component(form_.RegistryIndex(), state_.hot)) {
-      at.x -= record->Rect().left;
-      at.y -= record->Rect().top;
+      at.x -= record->FormRect().left;
+      at.y -= record->FormRect().top;
     }
   }
   CallRoutineWithArgs(routine, {WindowArg(window), state_.hot, at.x, at.y,

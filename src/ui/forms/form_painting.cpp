@@ -138,7 +138,7 @@ int FormPainting::ExcludeComponentsFromClip(HDC dc) {
   if (!entry) return 0;
   for (const auto& record : entry->components) {
     if (!record || record->released || !record->IsVisible() || record->ParentIndex() != 0) continue;
-    const RECT rect = record->Rect();
+    const RECT rect = record->FormRect();
     ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   }
   return entry->ComponentCount();
@@ -149,7 +149,7 @@ int FormPainting::IntersectClipWithComponents(HDC dc) {
   if (!entry) return 0;
   for (const auto& record : entry->components) {
     if (!record || record->released || record->ParentIndex() != 0) continue;
-    const RECT rect = record->Rect();
+    const RECT rect = record->FormRect();
     IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   }
   return entry->ComponentCount();

@@ -139,7 +139,7 @@ void SkinForm::ListAllComponents(std::vector<int>& ownIndexes, std::vector<int>&
     for (const auto& record : ComponentRegistry->Entry(index)->components) {
       ownIndexes.push_back(record->ownIndex);
       parentIndexes.push_back(record->ParentIndex());
-      rects.push_back(record->Rect());
+      rects.push_back(record->FormRect());
     }
   }
 }

@@ -68,7 +68,7 @@ void ForEachAncestorClipRegion(HWND window, int component, Visit visit) {
     for (int steps = 0; record && record->ParentIndex() > 0 && steps < entry->ComponentCount(); ++steps) {
       const ComponentRecord* container = entry->Component(record->ParentIndex());
       if (!container) break;
-      const RECT& containerRect = container->Rect();
+      const RECT& containerRect = container->FormRect();
       const int containerBorder = container->BorderWidth();
       const int radius = container->CornerRadius();
       if (!offer(radius > 0 ? CreateRoundRectRgn(containerRect.left + containerBorder, containerRect.top + containerBorder, containerRect.right - containerBorder, containerRect.bottom - containerBorder, radius, radius)

@@ -108,7 +108,7 @@ void TextBox::UpdateScrollRange() {
     const RegistryEntry* entry = RegistryEntryOf(GetHostWindow());
     const int index = frame_.attachedComponent;
     if (entry && index <= static_cast<int>(entry->components.size())) {
-      const RECT& attached = entry->components[static_cast<std::size_t>(index - 1)]->Rect();
+      const RECT& attached = entry->components[static_cast<std::size_t>(index - 1)]->FormRect();
       text.right -= attached.right - attached.left + 2;
       if (!frame_.attachedPlaced) {
         frame_.attachedPlaced = true;
@@ -196,7 +196,7 @@ void TextBox::PlaceAttachedComponent() {
   const int index = frame_.attachedComponent;
   if (!entry || index < 1 || index > static_cast<int>(entry->components.size())) return;
   const ComponentRecord& attached = *entry->components[static_cast<std::size_t>(index - 1)];
-  const RECT attachedRect = attached.Rect();
+  const RECT attachedRect = attached.FormRect();
   const int w = attachedRect.right - attachedRect.left;
   const int h = attachedRect.bottom - attachedRect.top;
   int x = Width() - frame_.borderWidth - w - 2;
@@ -206,10 +206,10 @@ void TextBox::PlaceAttachedComponent() {
   if (attached.ParentIndex() != GetComponentIndex()) {
     POINT origin{};
     if (attached.ParentIndex() >= 1 && attached.ParentIndex() <= static_cast<int>(entry->components.size())) {
-      const RECT& parent = entry->components[static_cast<std::size_t>(attached.ParentIndex() - 1)]->Rect();
+      const RECT& parent = entry->components[static_cast<std::size_t>(attached.ParentIndex() - 1)]->FormRect();
       origin = {parent.left, parent.top};
     }
-    const RECT& own = entry->components[static_cast<std::size_t>(GetComponentIndex() - 1)]->Rect();
+    const RECT& own = entry->components[static_cast<std::size_t>(GetComponentIndex() - 1)]->FormRect();
     x += own.left - origin.x;
     y += own.top - origin.y;
   }

@@ -292,7 +292,7 @@ TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
   PresentPendingNow();
   presenter.calls.clear();
   child->Width(30);
-  EXPECT_EQ(child->record()->Rect().right, 30);
+  EXPECT_EQ(child->record()->FormRect().right, 30);
   PresentPendingNow();
   const std::vector<test::RecordingPresenter::Call> parentPresents = presenter.Of(Kind::kLayeredArea);
   ASSERT_EQ(parentPresents.size(), 1u);
@@ -301,7 +301,7 @@ TEST_F(ControlTest, WidthAndHeightRepaintTheFormOrAskTheParent) {
 
   presenter.calls.clear();
   parent->Height(120);
-  EXPECT_EQ(parent->record()->Rect().bottom, 120);
+  EXPECT_EQ(parent->record()->FormRect().bottom, 120);
   EXPECT_EQ(presenter.Count(Kind::kLayered), 1u) << "the form shows its whole picture";
   presenter.calls.clear();
   child->Height(25, 0);

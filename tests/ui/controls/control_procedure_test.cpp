@@ -190,7 +190,7 @@ TEST_F(ControlTest, MoveModesDecideWhatIsDrawn) {
     EXPECT_EQ(!presenter.calls.empty(), c.repaintsForm) << c.mode;
     EXPECT_EQ(control->Left(), x) << c.mode;
     const RECT expected{x, 12, x + 40, 32};
-    const RECT recorded = control->record()->Rect();
+    const RECT recorded = control->record()->FormRect();
     EXPECT_TRUE(EqualRect(&recorded, &expected)) << c.mode;
   }
 }
@@ -206,13 +206,13 @@ TEST_F(ControlTest, SettersKeepTheRecordInStepAndMoveTheChildren) {
 
   parent->SetBounds(30, std::nullopt);
   const RECT childPlaced{35, 15, 55, 35};
-  const RECT recorded = child->record()->Rect();
+  const RECT recorded = child->record()->FormRect();
   EXPECT_TRUE(EqualRect(&recorded, &childPlaced));
   EXPECT_EQ(child->GetHostX(), 35);
 
   parent->messages.clear();
   parent->SetBounds(std::nullopt, std::nullopt, 120);
-  EXPECT_EQ(parent->record()->Rect().right, 150);
+  EXPECT_EQ(parent->record()->FormRect().right, 150);
   ASSERT_GE(parent->messages.size(), 2u);
   EXPECT_EQ(parent->messages.front(), static_cast<UINT>(WM_SIZE));
   EXPECT_EQ(parent->messages.back(), static_cast<UINT>(WM_MOVE)) << "the notice comes last";

@@ -60,7 +60,7 @@ TEST_F(ControlTest, CreationNeedsALibraryWindowAndHappensOnce) {
   auto control = MakeControl({.place = {.x = 5, .y = 6}});
   ASSERT_EQ(control->index(), 1);
   const RECT expected{5, 6, 105, 66};  // 100 x 60 unless given
-  const RECT recorded = control->record()->Rect();
+  const RECT recorded = control->record()->FormRect();
   EXPECT_TRUE(EqualRect(&recorded, &expected));
   control->messages.clear();
   EXPECT_EQ(control->Create(window, {.place = {.x = 50}}), 1);
@@ -82,7 +82,7 @@ TEST_F(ControlTest, AChildGoesRightAfterItsParentsLastChildInZOrder) {
   panel->GetChildren(children);
   EXPECT_EQ(children, (std::vector<int>{2, 4}));
   const RECT placed{17, 17, 27, 27};  // host coordinates through both parents
-  const RECT recorded = grandchild->record()->Rect();
+  const RECT recorded = grandchild->record()->FormRect();
   EXPECT_TRUE(EqualRect(&recorded, &placed));
 
   // A parent that names no live record counts as none.

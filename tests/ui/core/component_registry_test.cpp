@@ -232,7 +232,7 @@ TEST_F(RegistryTest, AComponentRecordNeverPointsAtAnElementThatHasGone) {
   EXPECT_EQ(record->kind, 16);
   EXPECT_TRUE(record->IsVisible());
   const RECT placed{1, 2, 30, 40};
-  const RECT recorded = record->Rect();
+  const RECT recorded = record->FormRect();
   EXPECT_TRUE(EqualRect(&recorded, &placed));
   EXPECT_EQ(entry->zOrder, (std::vector<int>{panelIndex, buttonIndex}));
   EXPECT_EQ(entry->Component(panelIndex)->Children(), std::vector<int>{buttonIndex});

@@ -61,7 +61,7 @@ struct BarView {
   }
   POINT Place() const {
     const ComponentRecord* record = RegistryEntryOf(Host())->Component(bar.GetComponentIndex());
-    return {record->Rect().left, record->Rect().top};
+    return {record->FormRect().left, record->FormRect().top};
   }
   // The bar's click on the button at the position, as the control reports it.
   intptr_t Click(int position) const {

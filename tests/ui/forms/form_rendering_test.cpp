@@ -64,7 +64,7 @@ class SolidComponent : public UiElement {
     if (log) log->push_back(componentIndex);
     ComponentRecord* own = record();
     if (!own) return;
-    own->surface = CreateMemoryDc(RECT{0, 0, own->Rect().right - own->Rect().left, own->Rect().bottom - own->Rect().top});
+    own->surface = CreateMemoryDc(RECT{0, 0, own->FormRect().right - own->FormRect().left, own->FormRect().bottom - own->FormRect().top});
     GdiFlush();
     std::fill_n(own->surface.Bits(), own->surface.Width() * own->surface.Height(), kGreen);
     GdipCanvas canvas;

@@ -44,7 +44,7 @@ class ProbeComponent : public UiElement {
   void FillPicture(uint32_t argb) {
     ComponentRecord& r = record();
     const int frame = r.glow.IsActive() ? 2 * r.glow.size : 0;
-    r.surface = CreateMemoryDc(RECT{0, 0, r.Rect().right - r.Rect().left + frame, r.Rect().bottom - r.Rect().top + frame});
+    r.surface = CreateMemoryDc(RECT{0, 0, r.FormRect().right - r.FormRect().left + frame, r.FormRect().bottom - r.FormRect().top + frame});
     GdiFlush();
     for (int i = 0; i < r.surface.Width() * r.surface.Height(); ++i) r.surface.Bits()[i] = argb;
   }
