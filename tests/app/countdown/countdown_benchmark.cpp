@@ -115,6 +115,21 @@ void Settle(ULONGLONG ms) {
   }
 }
 
+// The pointer to the screen's corner as input, the way a person moves it (here SetCursorPos
+// left it where it was): a window's hover tracking polls while the pointer rests on it.
+void MovePointerAway() {
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(INPUT));
+  POINT at{};
+  for (const ULONGLONG end = GetTickCount64() + 2'000; GetTickCount64() < end;) {
+    Settle(20);
+    if (GetCursorPos(&at) && at.x == 0 && at.y == 0) return;
+  }
+  std::printf("(the pointer stayed at %ld,%ld)\n", at.x, at.y);
+}
+
 // The wake-ups of the thread over 3 s with nothing to do, and what woke it: a wake-up that
 // finds no message was the platform's own (Wine's driver handling its display's events).
 void MeasureIdle(const char* what) {
@@ -148,7 +163,7 @@ void MeasureIdle(const char* what) {
 // The same idle wait with only a bare layered window of this process standing, presented once
 // and the pointer away: what the platform itself wakes the thread for.
 void IdleOfABareWindow() {
-  SetCursorPos(0, 0);
+  MovePointerAway();
   HWND bare = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, 40, 40, 900,
                               600, nullptr, nullptr, nullptr, nullptr);
   HDC screen = GetDC(nullptr);
@@ -281,7 +296,7 @@ void MeasureCounting(CountingPresenter& presenter) {
   WriteSetting("yszsjm", "30");
   HWND window = w.form.GetHostWindow();
   // The pointer away from the window, whose hover tracking would wake it.
-  SetCursorPos(0, 0);
+  MovePointerAway();
   Settle(1000);
   OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.startButton.GetComponentIndex()});
   // The start button's change of mark fades in over a few frames first.
