@@ -135,6 +135,14 @@ void UiControl::Paint(PaintReason reason, intptr_t, intptr_t) {
     state.captured = EncodeImage(bitmap.get(), kPngFormatText);
     return;
   }
+  if (ComponentRecord* record = Record(); record && record->glow.size <= 0 && !GetDrawHook() && DrawsNothing()) {
+    // Nothing to show: no picture of the control's size is kept, and one shown before leaves.
+    if (record->surface) {
+      record->surface.Reset();
+      if (reason == PaintReason::Redraw) Present();
+    }
+    return;
+  }
   HDC surface = BeginPaint(reason);
   if (!surface) return;
   GdipCanvas canvas;

@@ -265,6 +265,9 @@ class UiControl : public UiElement {
   // What the paint operation draws, in local coordinates (0, 0, width, height). The base
   // fills its background colour when it has one with an alpha of 1 or more.
   virtual void DrawContent(GdipCanvas& canvas);
+  // Whether DrawContent would leave the surface clear as things stand: such a control (a
+  // container that only holds others) keeps no surface. The base always draws.
+  virtual bool DrawsNothing() { return false; }
   // Raises a user event with [host window, component index, values...]; the routine's result,
   // nothing when no routine is found.
   std::optional<intptr_t> RaiseEvent(int event, std::initializer_list<intptr_t> values = {});

@@ -128,7 +128,9 @@ void FormBackground::SetBackground(const BackgroundChange& change) {
   if (change.crossFade) {
     // The fade starts from what the cache shows now, also in the middle of another fade.
     MemoryDc source = CreateMemoryDc(client);
-    if (source && painting.BackgroundCache()) {
+    if (source && painting.HasPlainGround()) {
+      painting.FillPlainGround(source, RECT{0, 0, source.Width(), source.Height()}, shownCacheAlpha);
+    } else if (source && painting.BackgroundCache()) {
       if (shownCacheAlpha == 255)
         BitBlt(source.Dc(), 0, 0, RectWidth(client), RectHeight(client), painting.GetBackgroundCacheDC(), 0, 0,
                SRCCOPY);
@@ -146,7 +148,8 @@ void FormBackground::SetBackground(const BackgroundChange& change) {
 
   const bool alphaOnly = !colorChanges && !change.imageBytes && !change.imageMode;
   const MemoryDc& cache = painting.BackgroundCache();
-  const bool cacheFits = cache && cache.Width() == RectWidth(client) && cache.Height() == RectHeight(client);
+  const bool cacheFits =
+      painting.HasPlainGround() || (cache && cache.Width() == RectWidth(client) && cache.Height() == RectHeight(client));
   if (alphaOnly && state_.groundAtFullAlpha && cacheFits && IsPresentedLayered(window)) {
     // The kept ground takes the new alpha when it is composed: nothing is painted again.
     if (HDC composed = ComposeIntoComposite(window, CrossFadeOptions(CrossFadeNow()))) {

@@ -115,6 +115,10 @@ class FormBackground {
   void KeepGroundAtFullAlpha(bool keep) { kept_.keepGroundAtFullAlpha = keep; }
   // The alpha the background cache is composed with: 255 unless it holds the ground at full alpha.
   int CacheAlpha() const;
+  // Whether the ground about to be painted is one colour over the whole window with nothing
+  // drawn over it (a kept ground, not rounded, without a draw hook): composing fills it in, so
+  // no picture of the window's size keeps it. Notes the ground as kept at full alpha.
+  bool TakePlainGround();
 
   // ---- Cross-fade: ten steps of the new background over the old one, one per timer tick ----
   // Starts the cross-fade timer from the background kept in the cross-fade's source; when no

@@ -198,9 +198,15 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   }
   // A ground kept at full alpha takes the form's alpha here, with the cross-fade's step.
   const int cacheAlpha = plan.form ? plan.form->Background().CacheAlpha() : 255;
-  BlendSame(dc, area,
-            plan.form ? plan.form->Painting().GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
-            (options.alpha.value_or(255) * cacheAlpha + 127) / 255);
+  const int groundAlpha = (options.alpha.value_or(255) * cacheAlpha + 127) / 255;
+  if (plan.form && plan.form->Painting().HasPlainGround() && !options.crossFadeSource) {
+    GdiFlush();
+    plan.form->Painting().FillPlainGround(picture, area, groundAlpha);
+  } else {
+    BlendSame(dc, area,
+              plan.form ? plan.form->Painting().GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
+              groundAlpha);
+  }
 
   const RECT* partArea = plan.partial ? &area : nullptr;
   if (plan.entry) {

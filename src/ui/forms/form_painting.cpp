@@ -17,7 +17,10 @@
 #include "ui/core/form_presenter.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
+#include "ui/drawing/argb_color.h"
+#include "ui/drawing/dc_canvas.h"
 #include "ui/drawing/gdip_canvas.h"
+#include "ui/drawing/gdip_owners.h"
 #include "ui/forms/form_composition.h"
 #include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
@@ -69,25 +72,33 @@ void FormPainting::Redraw(bool present, bool paintComponents) {
     area.bottom = placement.WindowHeight();
   }
   MemoryDc& cache = state_.backgroundCache;
-  if (cache && cache.Bits() && cache.Width() == RectWidth(area) && cache.Height() == RectHeight(area)) {
-    // The same size: cleared in place, which spares a new picture of the window's size on
-    // every redraw.
-    GdiFlush();
-    std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), 0u);
-    SelectClipRgn(cache.Dc(), nullptr);
+  // A cross-fade blends from the cache and may start from it, so a fade keeps one.
+  if (!embedded && !form_.Background().CrossFadeSourceDc() && form_.Background().TakePlainGround()) {
+    // A plain ground is filled in where it is composed: no picture of the window's size keeps it.
+    DeleteDcIfAny(cache);
+    SetNumberProperty(window, kBackgroundCacheProperty, 0);
+    KeepPlainGround(window);
   } else {
-    cache = CreateMemoryDc(area);
-  }
-  SetNumberProperty(window, kBackgroundCacheProperty, Handle(cache.Dc()));
-  if (!cache) return;
+    state_.plainGround.Reset();
+    if (cache && cache.Bits() && cache.Width() == RectWidth(area) && cache.Height() == RectHeight(area)) {
+      // The same size: cleared in place, which spares a new picture of the window's size on
+      // every redraw.
+      GdiFlush();
+      std::fill_n(cache.Bits(), static_cast<size_t>(cache.Width()) * cache.Height(), 0u);
+      SelectClipRgn(cache.Dc(), nullptr);
+    } else {
+      cache = CreateMemoryDc(area);
+    }
+    SetNumberProperty(window, kBackgroundCacheProperty, Handle(cache.Dc()));
+    if (!cache) return;
 
-  if (embedded && ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) {
-    const RECT placed = GetWindowRectRelativeTo(window, owner);
-    if (HDC hostBackground = ReadDcProperty(owner, kHostBackgroundProperty))
-      BitBlt(cache.Dc(), 0, 0, RectWidth(placed), RectHeight(placed), hostBackground, placed.left, placed.top, SRCCOPY);
-  }
+    if (embedded && ReadOwnProperty(owner, kForeignHostIndexProperty) > 0) {
+      const RECT placed = GetWindowRectRelativeTo(window, owner);
+      if (HDC hostBackground = ReadDcProperty(owner, kHostBackgroundProperty))
+        BitBlt(cache.Dc(), 0, 0, RectWidth(placed), RectHeight(placed), hostBackground, placed.left, placed.top,
+               SRCCOPY);
+    }
 
-  {
     GdipCanvas canvas;
     canvas.FromHdc(cache.Dc(), nullptr, 0, window, 0);
     if (Gdiplus::GpGraphics* graphics = canvas.GetGraphics())
@@ -133,6 +144,38 @@ void FormPainting::Redraw(bool present, bool paintComponents) {
   if (ReadOwnProperty(window, kShowAnimationStartedProperty) != 0) state_.paintPending = false;
 }
 
+void FormPainting::KeepPlainGround(HWND window) {
+  // The pixel is filled as the skin fills a whole cache, so that composing gives the same picture.
+  if (!state_.plainGround) state_.plainGround = CreateMemoryDc(RECT{0, 0, 1, 1});
+  state_.plainGroundAlpha = -1;
+  if (!state_.plainGround.Bits()) return;
+  GdiFlush();
+  state_.plainGround.Bits()[0] = 0;
+  GdipCanvas canvas;
+  if (canvas.FromHdc(state_.plainGround.Dc(), nullptr, 0, window, 0)) {
+    const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(form_.Background().Color(), 255));
+    if (brush) canvas.FillRectangle(brush.get(), -1.0f, -1.0f, 3.0f, 3.0f);
+  }
+  canvas.Release();
+  GdiFlush();
+}
+
+void FormPainting::FillPlainGround(const MemoryDc& picture, const RECT& area, int alpha) {
+  if (!state_.plainGround || !picture.Bits() || area.right <= area.left || area.bottom <= area.top) return;
+  if (state_.plainGroundAlpha != alpha) {
+    // The ground blended at the alpha over nothing, as the cache would be: one pixel, then copies.
+    MemoryDc blended = CreateMemoryDc(RECT{0, 0, 1, 1});
+    if (!blended.Bits()) return;
+    AlphaBlendPerPixel(blended.Dc(), 0, 0, 1, 1, state_.plainGround.Dc(), 0, 0, 1, 1, alpha);
+    GdiFlush();
+    state_.plainGroundBlended = blended.Bits()[0];
+    state_.plainGroundAlpha = alpha;
+  }
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(&picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + area.left],
+                area.right - area.left, state_.plainGroundBlended);
+}
+
 int FormPainting::ExcludeComponentsFromClip(HDC dc) {
   RegistryEntry* entry = RegistryEntryOf(form_.WindowHandle());
   if (!entry) return 0;
@@ -162,6 +205,7 @@ void FormPainting::EndFirstShow(HWND window) {
 
 void FormPainting::ReleasePictures() {
   state_.backgroundCache.Reset();
+  state_.plainGround.Reset();
   state_.composite.Reset();
 }
 

@@ -27,6 +27,10 @@ class FormPainting {
   struct State {
     MemoryDc backgroundCache;  // "Fcsx_bjcj"
     MemoryDc composite;        // "Fcsx_gycj"
+    // Instead of the cache, a plain ground's one pixel at full alpha (FormBackground::TakePlainGround).
+    MemoryDc plainGround;
+    int plainGroundAlpha = -1;  // the alpha plainGroundBlended was made for
+    uint32_t plainGroundBlended = 0;
     bool paintPending = false;
     bool layered = false;  // presented with per-pixel alpha
     bool firstShowPending = false;
@@ -55,6 +59,10 @@ class FormPainting {
   void Redraw(bool present = false, bool paintComponents = false);
   HDC GetBackgroundCacheDC() const { return state_.backgroundCache.Dc(); }
   const MemoryDc& BackgroundCache() const;
+  // The last rebuild found a plain ground and kept its pixel instead of a cache.
+  bool HasPlainGround() const { return static_cast<bool>(state_.plainGround); }
+  // Fills the area of the picture (nothing drawn there yet) with the plain ground at the alpha.
+  void FillPlainGround(const MemoryDc& picture, const RECT& area, int alpha);
   // Excludes every in-use, visible top-level component from the DC's clip; the component count.
   int ExcludeComponentsFromClip(HDC dc);
   // Intersects the DC's clip with every top-level component's rectangle; the component count.
@@ -133,6 +141,8 @@ class FormPainting {
   // A paint: with a pending change, rebuilt (or from the cache only) and presented; else the
   // stored picture is put back.
   void Paint(HWND window, HDC paintDc, bool fromCache);
+  // Paints the plain ground's pixel for the current colour.
+  void KeepPlainGround(HWND window);
   // Every control of the window lets its surface go.
   static void ReleaseComponentSurfaces(HWND window);
   friend struct FormTestAccess;

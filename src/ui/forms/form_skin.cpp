@@ -97,6 +97,12 @@ bool FormBackground::GroundCanStayAtFullAlpha(bool shadowOn) const {
   return !entry || entry->embeddedWindows.empty();
 }
 
+bool FormBackground::TakePlainGround() {
+  const bool plain = !form_.Frame().state().rounded && !form_.GetDrawHook() && GroundCanStayAtFullAlpha(form_.ApplyShadow());
+  if (plain) state_.groundAtFullAlpha = true;
+  return plain;
+}
+
 void FormBackground::PaintSkin(GdipCanvas& canvas) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   HDC cache = form_.Painting().GetBackgroundCacheDC();

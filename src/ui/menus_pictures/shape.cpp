@@ -184,6 +184,16 @@ std::optional<intptr_t> Shape::HandleMessage(HWND, UINT message, WPARAM, LPARAM)
   return std::nullopt;
 }
 
+bool Shape::DrawsNothing() {
+  // No outline and nothing inside it: the figure only places the controls it holds.
+  const State& shape = state;
+  if (shape.style != kShapeNoOutline || shape.gradientOn || !shape.image.empty()) return false;
+  if ((shape.fillColor >= 0 && shape.fillAlpha >= 1) || (BackColor() >= 0 && GetBackAlpha() >= 1)) return false;
+  StatePainter painter;
+  ApplyShadow(&painter);
+  return !painter.IsConfigured();
+}
+
 void Shape::DrawContent(GdipCanvas& canvas) {
   if (!canvas.GetGraphics()) return;
   flat::GdipSetTextRenderingHint(canvas.GetGraphics(), Gdiplus::TextRenderingHintAntiAliasGridFit);

@@ -100,6 +100,7 @@ class Shape : public UiControl {
  protected:
   std::optional<intptr_t> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void DrawContent(GdipCanvas& canvas) override;
+  bool DrawsNothing() override;
 
  private:
   // What a destroy or Reset takes back to zero.

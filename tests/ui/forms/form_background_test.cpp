@@ -469,11 +469,12 @@ TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlph
     bool rounded;
     int lineAlpha;  // of the border lines; 0 draws none
     bool kept;      // the ground stays at full alpha in the cache
+    bool plain;     // one colour over the whole window: no cache, composing fills it in
   };
   const Case cases[] = {
-      {"rectangle", false, 0, true},
-      {"rounded", true, 0, true},
-      {"rounded with border lines over the ground", true, 255, false},
+      {"rectangle", false, 0, true, true},
+      {"rounded", true, 0, true, false},
+      {"rounded with border lines over the ground", true, 255, false, false},
   };
   for (const Case& c : cases) {
     for (const int alpha : {0, 1, 90, 200, 255}) {
@@ -512,9 +513,13 @@ TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlph
       form->SetBackground(change);
       ASSERT_EQ(Frames().size(), 1u) << name;
       const test::PixelBuffer changed = Frames().back();
-      EXPECT_EQ(static_cast<int>(PixelOf(form->Painting().BackgroundCache(), kWidth / 2, kHeight / 2) >> 24),
-                c.kept ? 255 : alpha)
-          << name << ": a kept ground is not painted again";
+      EXPECT_EQ(form->Painting().HasPlainGround(), c.plain) << name;
+      if (c.plain)
+        EXPECT_FALSE(form->Painting().BackgroundCache()) << name << ": no picture of the window's size keeps it";
+      else
+        EXPECT_EQ(static_cast<int>(PixelOf(form->Painting().BackgroundCache(), kWidth / 2, kHeight / 2) >> 24),
+                  c.kept ? 255 : alpha)
+            << name << ": a kept ground is not painted again";
 
       form->Background().KeepGroundAtFullAlpha(false);
       form->Redraw(true, false);

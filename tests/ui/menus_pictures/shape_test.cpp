@@ -137,6 +137,31 @@ TEST_F(ShapeTest, LinesAreNeverFilledAndNoPenDrawsNothing) {
   EXPECT_EQ(BoxOf(test::SurfaceOf(none), Any).left, -1);
 }
 
+// A figure without outline, fill, image or shadow only places what it holds: it keeps no
+// picture of its size until something of it would show.
+TEST_F(ShapeTest, AnEmptyContainerKeepsNoSurfaceUntilItDrawsSomething) {
+  Shape panel;
+  const int index = panel.Create(window, {.place = {.width = 200, .height = 100},
+                                          .backColor = 0,
+                                          .backAlpha = 0,
+                                          .style = kShapeNoOutline,
+                                          .cornerRadius = 30});
+  ASSERT_GE(index, 1);
+  Shape inside;
+  ASSERT_GE(inside.Create(window, {.place = {.parent = index, .x = 10, .y = 10, .width = 50, .height = 40},
+                                   .kind = kShapeRectangle,
+                                   .fillColor = RGB(255, 0, 0),
+                                   .fillAlpha = 255}),
+            1);
+  panel.Render();
+  inside.Render();
+  EXPECT_EQ(panel.SurfaceDc(), nullptr);
+  EXPECT_NE(BoxOf(test::SurfaceOf(inside), Opaque).left, -1) << "what it holds draws as before";
+
+  panel.SetGradient({.direction = 1, .color1 = RGB(0, 0, 255), .alpha1 = 255, .color2 = RGB(0, 255, 0), .alpha2 = 255});
+  EXPECT_NE(BoxOf(test::SurfaceOf(panel), Opaque).left, -1) << "a fill needs its surface again";
+}
+
 // The gradient's colours by direction: colour 1 at the start, colour 2 at the end; 5 and 6
 // turn back in the middle, half way to colour 2, and end as they began.
 TEST_F(ShapeTest, GradientsRunByDirection) {
