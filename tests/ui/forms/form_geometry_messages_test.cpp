@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "first_show.h"
 #include "app/shell/window_properties.h"
 #include "form_test_access.h"
 #include "recording_presenter.h"
@@ -325,7 +326,6 @@ TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedFirstShowAndCode) {
     if (c.pending) form.Painting().MarkPaintPending();
     if (c.firstShow) {
       form.Painting().ExpectFirstShow();
-      SetNumberProperty(window, kFirstShowDoneProperty, 0);
     } else {
       form.Painting().EndFirstShow(window);
     }
@@ -469,7 +469,7 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
     HWND window = CreateFormOn(anchored, false, true);
     ASSERT_NE(window, nullptr) << c.name;
     // Its presents are counted, and a hidden form never shown presents nothing.
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    ASSERT_TRUE(test::ShowUntilFirstPaint(anchored)) << c.name;
     AnchoredComponent component;
     const int index = component.Register(window, c.rect);
     ASSERT_GT(index, 0) << c.name;
