@@ -284,7 +284,8 @@ TEST_F(FormCompositionTest, APartialCompositionChangesNothingOutsideItsArea) {
 
 TEST_F(FormCompositionTest, APartialCompositionWithoutACompositeLeavesTheOutsideEmpty) {
   HWND window = Create();
-  ShowOnce(window);
+  // Counted as shown while it stays hidden: a real show would compose it whole.
+  form().Painting().EndFirstShow(window);
   form().Redraw(false, false);
   ComposeOptions options;
   options.rect = RECT{10, 10, 20, 20};

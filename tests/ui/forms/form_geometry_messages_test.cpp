@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "first_show.h"
 #include "app/shell/window_properties.h"
 #include "form_test_access.h"
 #include "recording_presenter.h"
@@ -468,8 +467,9 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
     CountingForm anchored;
     HWND window = CreateFormOn(anchored, false, true);
     ASSERT_NE(window, nullptr) << c.name;
-    // Its presents are counted, and a hidden form never shown presents nothing.
-    ASSERT_TRUE(test::ShowUntilFirstPaint(anchored)) << c.name;
+    // Its presents are counted, and a hidden form never shown presents nothing: it counts as
+    // shown while it stays hidden, so that no paint of the system's adds to them.
+    anchored.Painting().EndFirstShow(window);
     AnchoredComponent component;
     const int index = component.Register(window, c.rect);
     ASSERT_GT(index, 0) << c.name;
