@@ -87,16 +87,8 @@ void UiControl::OnMoveMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void UiControl::OnFontChanged() {
-  const ComponentRecord* record = Record();
-  if (!record) return;
-  const FontRecord& given = record->font;
-  if (!given.name.empty()) state.font.name = given.name;
-  if (given.size > 0) state.font.size = given.size;
-  state.font.colour = given.colour;
-  state.font.style = given.style;
-  state.font.glowOn = given.glowOn;
-  state.font.glowColour = given.glowColour;
-  state.font.glowRadius = given.glowRadius;
+  if (!Record()) return;
+  state.unrecordedFont = {};
   OnFontNotice();
 }
 

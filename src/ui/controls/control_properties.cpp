@@ -43,26 +43,35 @@ FontRecord MakeDefaultFontRecord(const FontRecord& font) {
 // ---- Fonts ----
 
 void UiControl::SetFont(const FontSettings& settings) {
-  StoreFont(settings, settings.name.value_or(LibraryFontName), settings.glowRadius.value_or(state.font.glowRadius));
+  StoreFont(settings, settings.name.value_or(LibraryFontName), settings.glowRadius.value_or(OwnFont().glowRadius));
 }
 
 void UiControl::SetFontAttributes(const FontSettings& settings) {
   StoreFont(settings, LibraryFontName, settings.glowRadius.value_or(kAttributesGlowRadius));
 }
 
+const FontRecord& UiControl::OwnFont() {
+  const ComponentRecord* record = Record();
+  return record && !record->font.IsEmpty() ? record->font : state.unrecordedFont;
+}
+
 void UiControl::StoreFont(const FontSettings& settings, std::string name, int glowRadius) {
-  state.font.name = std::move(name);
-  if (settings.colour) state.font.colour = *settings.colour;
-  if (settings.size) state.font.size = *settings.size;
-  if (settings.style) state.font.style = *settings.style;
-  if (settings.glowOn) state.font.glowOn = *settings.glowOn;
-  if (settings.glowColour) state.font.glowColour = *settings.glowColour;
-  state.font.glowRadius = glowRadius;
-  if (state.font.size < 1) state.font.size = MakeDefaultFontRecord(FontRecord{}).size;
   registryIndex = RegistryIndexOf(hostWindow);
-  if (ComponentRecord* record = Record())
-    record->font = MakeFontRecord(state.font.name, state.font.colour, state.font.glowColour, state.font.size,
-                                  state.font.style, state.font.glowOn, state.font.glowRadius);
+  FontRecord font = OwnFont();
+  font.name = std::move(name);
+  if (settings.colour) font.colour = *settings.colour;
+  if (settings.size) font.size = *settings.size;
+  if (settings.style) font.style = *settings.style;
+  if (settings.glowOn) font.glowOn = *settings.glowOn;
+  if (settings.glowColour) font.glowColour = *settings.glowColour;
+  font.glowRadius = glowRadius;
+  if (font.size < 1) font.size = MakeDefaultFontRecord(FontRecord{}).size;
+  if (ComponentRecord* record = Record()) {
+    record->font = std::move(font);
+    state.unrecordedFont = {};
+  } else {
+    state.unrecordedFont = std::move(font);
+  }
   if (settings.AnyGiven() && IsCreated()) OnFontNotice();
 }
 
@@ -70,8 +79,7 @@ FontRecord UiControl::GetFont() {
   registryIndex = RegistryIndexOf(hostWindow);
   RegistryEntry* entry = RegistryEntryOf(hostWindow);
   ComponentRecord* record = Record();
-  if (!entry || !record) return Completed(MakeDefaultFontRecord(state.font));
-  const bool ownFontSet = !state.font.name.empty() && state.font.size != 0;
+  if (!entry || !record) return Completed(MakeDefaultFontRecord(state.unrecordedFont));
 
   if (record->font.IsEmpty()) {
     if (const std::optional<FontRecord> listed = LookUpComponentFont(hostWindow, record->kind)) {
@@ -81,12 +89,14 @@ FontRecord UiControl::GetFont() {
       OnFontChanged();
       return chosen;
     }
-    if (ownFontSet) return state.font;
+    if (!state.unrecordedFont.IsEmpty()) {
+      record->font = Completed(std::exchange(state.unrecordedFont, {}));
+      return record->font;
+    }
     if (entry->font.IsEmpty()) return Completed(DefaultFontRecord());
     entry->font = Completed(entry->font);
     return entry->font;
   }
-  if (ownFontSet) return Completed(state.font);
   record->font = Completed(record->font);
   return record->font;
 }

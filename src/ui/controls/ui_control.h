@@ -198,16 +198,17 @@ class UiControl : public UiElement {
   bool CaptureRequested() const { return state.captureRequested; }
 
   // ---- Fonts and properties ----
-  // Sets the control's own font and puts it into its record. A family not given is the
-  // library's font; a size below 1 is the default font's; the rest stays when not given.
+  // Sets the control's own font: in its record, or, while it has none, kept until the record
+  // takes it. A family not given is the library's font; a size below 1 is the default font's;
+  // the rest stays when not given.
   // The class hears of it (kFontNotice) when anything was given.
   void SetFont(const FontSettings& settings = {});
   // The same in the library's font family whatever is named, with a glow radius of 2 when
   // none is given.
   void SetFontAttributes(const FontSettings& settings = {});
   // The font the control draws with: its record's font, else the font table's entry for its
-  // window and kind, its own fields, the form's font, the default font, in that order; the
-  // control's own fields win over the record's font once both are set. Always complete.
+  // window and kind, the font it was given before its record had one, the form's font, the
+  // default font, in that order. The first two become the record's font. Always complete.
   FontRecord GetFont();
 
   // A stock cursor is shared; one made from a file or bytes, or handed over, is the
@@ -246,11 +247,13 @@ class UiControl : public UiElement {
   // nothing is stored and the answer is 0. Otherwise stores what is given and answers the
   // pixel test.
   int SetMouseTransparency(std::optional<bool> pixelTest, std::optional<bool> passThrough);
-  const FontRecord& OwnFont() const { return state.font; }
+  // The control's own font: its record's, or the one waiting for the record.
+  const FontRecord& OwnFont();
   bool PassesMouseThrough() const override { return state.clickThrough; }
   bool TestsMouseByPixel() const override { return state.pixelHitTest; }
   void RefreshLook() override { Redraw(); }
-  // Takes the font of its record as its own, then tells the class (OnFontNotice).
+  // Its record's font was set for it: a font waiting for the record gives way; the class
+  // hears of it (OnFontNotice).
   void OnFontChanged() override;
   // The control's font changed (kFontNotice from outside answers the same).
   virtual void OnFontNotice() {}
@@ -317,7 +320,9 @@ class UiControl : public UiElement {
     UINT_PTR fadeTimer = 0;
     int32_t backColor = kNoBackColor;
     int backAlpha = 0;
-    FontRecord font;  // the control's own font fields
+    // A font given while the record has none; the record takes it (GetFont) unless the form
+    // sets one first. The record's font is the one copy from then on.
+    FontRecord unrecordedFont;
     std::deque<CachedMethodThunk> methodThunks;  // a deque: handed-out thunks stay in place
     WNDPROC savedHostProcedure = nullptr;
     HCURSOR cursor = nullptr;

@@ -322,8 +322,10 @@ bool AnswerDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* rou
   const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
                                       ? entry->Component(static_cast<int>(componentIndex))
                                       : nullptr;
-  const UserRoutine& hook = record ? record->DrawHook() : entry->drawHook;
-  const bool enabled = record ? record->DrawHookEnabled() : entry->drawHookEnabled;
+  // The window's own hook is its form's; a free entry's form is gone or going.
+  const UiElement* form = entry->free ? nullptr : entry->form;
+  const UserRoutine& hook = record ? record->DrawHook() : form ? form->GetDrawHook() : kNoRoutine;
+  const bool enabled = record ? record->DrawHookEnabled() : form && form->GetDrawHookEnabled();
   if (!hook || !enabled) return false;
   // Copies: the hook may replace itself or its values while it runs.
   if (routine) *routine = hook;

@@ -103,9 +103,7 @@ struct RegistryEntry {
   std::vector<int> zOrder;     // painting order; the last is the topmost
   std::vector<int> topLayer;   // painted after the z-order pass
   FontRecord font;
-  DrawHookInfo drawHookInfo;
-  UserRoutine drawHook;
-  bool drawHookEnabled = false;
+  DrawHookInfo drawHookInfo;  // the window's own; its hook is its form's
   int brushFlattenMode = 0;
   GlowEffect glow;
 

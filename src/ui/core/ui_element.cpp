@@ -191,8 +191,6 @@ void UiElement::SetDrawHook(UserRoutine routine, std::optional<bool> enabled, st
   const int spread = propagate.value_or(0);
   ComponentRecord* own = entry->Component(componentIndex);
   if (!own || (componentIndex == 1 && formFlag)) {
-    entry->drawHook = drawHook;
-    entry->drawHookEnabled = drawHookEnabled;
     if (spread == 0) return;
     for (int index = 1; index <= entry->ComponentCount(); ++index) {
       ComponentRecord* record = entry->Component(index);

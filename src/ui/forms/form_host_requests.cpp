@@ -8,9 +8,7 @@
 #include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
-bool FormInput::FirstShowDone() const {
-  return ReadOwnProperty(form_.WindowHandle(), kFirstShowDoneProperty) == 1;
-}
+bool FormInput::FirstShowDone() const { return form_.Painting().IsFirstShowDone(); }
 
 MemoryDc FormInput::ComposePicture(int component) {
   ComposeOptions options;

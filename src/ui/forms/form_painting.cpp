@@ -33,8 +33,6 @@ constexpr int kUnpaintedGrey = 0x404040;
 
 intptr_t Handle(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 
-bool IsFirstShowDone(HWND window) { return ReadOwnProperty(window, kFirstShowDoneProperty) == 1; }
-
 // A layered owner composes its embedded forms into its own picture, so it is the one to repaint.
 void AskOwnerToRepaint(HWND owner, LPARAM paintCode) {
   SendMessageW(owner, private_message::kBackgroundChanged, 0, 0);
@@ -60,7 +58,7 @@ void FormPainting::Redraw(bool present, bool paintComponents) {
   HWND window = form_.WindowHandle();
   if (!RegistryEntryOf(window)) return;
   // A top-level form hidden since it was made draws nothing: its first show draws it.
-  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window) && !IsFirstShowDone(window)) return;
+  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window)) return;
   const bool embedded = form_.IsEmbedded();
   HWND owner = form_.Owner();
 
@@ -200,6 +198,7 @@ int FormPainting::IntersectClipWithComponents(HDC dc) {
 
 void FormPainting::EndFirstShow(HWND window) {
   state_.firstShowPending = false;
+  state_.firstShowDone = true;
   SetNumberProperty(window, kFirstShowDoneProperty, 1);
 }
 
@@ -219,12 +218,12 @@ FormAnswer FormPainting::OnShowWindowMessage(const FormMessage& m) {
   OnShowWindow(m.window, show, m.lParam);
   if (!show)
     FollowOwnerWithShadow(m.window, 0, 1);
-  else if (IsFirstShowDone(owner))
+  else if (::IsFirstShowDone(owner))
     FollowOwnerWithShadow(m.window, 1, 1);
 
   if (form_.IsEmbedded()) {
     if (IsPresentedLayered(owner)) {
-      if (IsFirstShowDone(owner)) AskOwnerToRepaint(owner, kRepaintFromCacheCode);
+      if (::IsFirstShowDone(owner)) AskOwnerToRepaint(owner, kRepaintFromCacheCode);
     } else {
       state_.paintPending = true;
       PostMessageW(m.window, WM_PAINT, 0, state_.firstShowPending ? 0 : kRepaintFromCacheCode);
@@ -346,7 +345,7 @@ FormAnswer FormPainting::OnBackgroundChanged(const FormMessage& m) {
 
 void FormPainting::AfterMove(HWND window) {
   HWND owner = form_.Owner();
-  if (form_.IsEmbedded() && IsFirstShowDone(owner)) {
+  if (form_.IsEmbedded() && ::IsFirstShowDone(owner)) {
     if (IsPresentedLayered(owner)) {
       AskOwnerToRepaint(owner, 0);
     } else {
@@ -385,7 +384,7 @@ void FormPainting::AfterResize(HWND window) {
   } else if (embedded && visible) {
     state_.paintPending = true;
     HWND owner = form_.Owner();
-    if (IsPresentedLayered(owner) && IsFirstShowDone(owner)) AskOwnerToRepaint(owner, 0);
+    if (IsPresentedLayered(owner) && ::IsFirstShowDone(owner)) AskOwnerToRepaint(owner, 0);
   }
 
   if (state_.layered && form_.ApplyShadow()) Refresh();

@@ -34,6 +34,7 @@ class FormPainting {
     bool paintPending = false;
     bool layered = false;  // presented with per-pixel alpha
     bool firstShowPending = false;
+    bool firstShowDone = false;  // "Fc_Ckscxswc" says it to other windows
     bool restoringFromMinimize = false;  // the window comes back from the taskbar
     bool surfacesReleased = false;       // hidden: the controls paint again at the show
     std::vector<RECT> pendingPresent;    // changed since the last present, window coordinates
@@ -115,8 +116,12 @@ class FormPainting {
   bool IsPaintPending() const { return state_.paintPending; }
   void MarkPaintPending();
   bool IsFirstShowPending() const { return state_.firstShowPending; }
+  bool IsFirstShowDone() const { return state_.firstShowDone; }
   // A new window has its first show before it.
-  void ExpectFirstShow() { state_.firstShowPending = true; }
+  void ExpectFirstShow() {
+    state_.firstShowPending = true;
+    state_.firstShowDone = false;
+  }
   // Its first show handled: the window says so through "Fc_Ckscxswc" too.
   void EndFirstShow(HWND window);
   void SuppressPaint(bool suppressed) { kept_.paintSuppressed = suppressed; }

@@ -78,7 +78,7 @@ void PresentFormArea(HWND window, const RECT& area) {
   if (!window || IsRectEmpty(&area)) return;
   const PresentScope scope(window);
   if (!scope.Entered()) return;
-  if (ReadOwnProperty(window, kFirstShowDoneProperty) == 0) return;
+  if (!::IsFirstShowDone(window)) return;
 
   const PresentTarget target = PresentTargetOf(window);
   const RECT onTarget = target.Place(area);
@@ -92,9 +92,7 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
   HWND window = form_.WindowHandle();
   if (!window) return;
   // Hidden since it was made: its first show composes and presents it.
-  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window) &&
-      ReadOwnProperty(window, kFirstShowDoneProperty) != 1)
-    return;
+  if (state_.firstShowPending && !form_.IsEmbedded() && !IsWindowVisible(window)) return;
   const bool presentOnly = rebuild.has_value() && !*rebuild;
   const PresentTarget target = PresentTargetOf(window, IsPresentedLayered(window), nullptr);
   const bool layered = target.road == PresentTarget::Road::Layered;
@@ -117,8 +115,7 @@ void FormPainting::Refresh(std::optional<bool> rebuild) {
   const bool showAnimationWaits = state_.firstShowPending && form_.Animations().ShowKind() != kShowNone;
   if (presented && !showAnimationWaits) state_.paintPending = false;
   if (!state_.firstShowPending || showAnimationWaits) return;
-  SetNumberProperty(window, kFirstShowDoneProperty, 1);
-  state_.firstShowPending = false;
+  EndFirstShow(window);
   if (layered) return;
   // The window itself has not been painted yet: its WM_PAINT does that.
   state_.paintPending = true;
@@ -135,7 +132,7 @@ void FormPainting::RepaintFromCache(HWND window) {
       PresentPicture(target, composed, nullptr);
     return;
   }
-  if (!embedded && ReadOwnProperty(window, kFirstShowDoneProperty) != 1) return;
+  if (!embedded && !state_.firstShowDone) return;
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;
   const FormPlacement& placement = form_.Placement();
@@ -162,8 +159,7 @@ void FormPainting::OnPaint(HWND window, HDC) {
       }
       FollowOwnerWithShadow(window, 0, 1);
     }
-    state_.firstShowPending = false;
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    EndFirstShow(window);
     return;
   }
   if (embedded) {
@@ -171,7 +167,7 @@ void FormPainting::OnPaint(HWND window, HDC) {
       Redraw(true, false);
       return;
     }
-    if (ReadOwnProperty(owner, kFirstShowDoneProperty) != 1) return;
+    if (!::IsFirstShowDone(owner)) return;
   }
   HDC composed = ComposeIntoComposite(window, CrossFadeOptions(form_.Background().CrossFadeNow()));
   if (!composed) return;

@@ -35,6 +35,8 @@ inline HDC ReadDcProperty(HWND window, const wchar_t* name) {
 // Whether the window is presented with per-pixel alpha: a form of this process answers from its
 // own state; "FC_Jytm" says it for any other window (a host of another library instance).
 bool IsPresentedLayered(HWND window);
+// Whether the window's first show is handled, from the same owners: its form, else "Fc_Ckscxswc".
+bool IsFirstShowDone(HWND window);
 
 // "Fc_hProc" holds a window procedure.
 inline void SetProcedureProperty(HWND window, WNDPROC procedure) {

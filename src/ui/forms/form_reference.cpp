@@ -26,6 +26,11 @@ bool IsPresentedLayered(HWND window) {
   return ReadOwnProperty(window, kLayeredFormProperty) == 1;
 }
 
+bool IsFirstShowDone(HWND window) {
+  if (const SkinForm* form = FormOfWindow(window)) return form->Painting().IsFirstShowDone();
+  return ReadOwnProperty(window, kFirstShowDoneProperty) == 1;
+}
+
 SkinForm* FormReference::BindToWindow(HWND window, int registryIndex) {
   SkinForm* found = FormOfWindow(window);
   if (!found) found = FormOfRegistryIndex(registryIndex);

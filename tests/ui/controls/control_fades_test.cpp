@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "../forms/first_show.h"
 #include "support/debug_output_capture.h"
 #include "support/test_windows.h"
 #include "ui/drawing/memory_dc.h"
@@ -226,7 +227,7 @@ TEST_F(ControlFadeTest, ResizingTheHostsParentEndsEveryFadeAndRedrawsTheControl)
   window = form->Create(options);
   ASSERT_TRUE(window);
   ASSERT_EQ(GetParent(window), owner.hwnd());
-  MarkShown(true);
+  ASSERT_TRUE(test::ShowUntilFirstPaint(*form));
   auto control = MakeFadingControl();
   ASSERT_TRUE(control->StartFade(Picture(40, 20, kBlue), {.id = 1}));
   ASSERT_TRUE(control->StartFade(Picture(40, 20, kGreen), {.id = 2}));

@@ -1,7 +1,6 @@
 #include "control_fixture.h"
 
-#include "app/shell/window_properties.h"
-#include "ui/forms/form_properties.h"
+#include "../forms/first_show.h"
 
 namespace test {
 
@@ -18,6 +17,13 @@ void ControlTest::TearDown() {
 }
 
 HWND ControlTest::CreateForm(bool layered, int width, int height) {
+  if (!CreateFormNeverShown(layered, width, height)) return nullptr;
+  ShowUntilFirstPaint(*form);
+  presenter.calls.clear();
+  return window;
+}
+
+HWND ControlTest::CreateFormNeverShown(bool layered, int width, int height) {
   if (window && IsWindow(window)) DestroyWindow(window);
   form = std::make_unique<SkinForm>();
   FormCreateOptions options;
@@ -29,9 +35,6 @@ HWND ControlTest::CreateForm(bool layered, int width, int height) {
   options.height = height;
   options.backgroundColor = RGB(20, 30, 60);
   window = form->Create(options);
-  MarkShown(true);
-  // The background its first show would draw: a form never shown draws none before.
-  if (window) form->Redraw();
   presenter.calls.clear();
   return window;
 }
@@ -44,8 +47,6 @@ void ControlTest::MoveFormAwayFromPointer() {
   if (PtInRect(&placed, cursor))
     SetWindowPos(window, nullptr, cursor.x + 40, cursor.y + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-void ControlTest::MarkShown(bool shown) { SetNumberProperty(window, kFirstShowDoneProperty, shown ? 1 : 0); }
 
 std::unique_ptr<TestControl> ControlTest::MakeControl(ControlCreateOptions options, COLORREF color, int alpha) {
   auto control = std::make_unique<TestControl>();

@@ -45,8 +45,8 @@ class TestControl : public UiControl {
   }
 };
 
-// A real form (layered unless asked otherwise, hidden) whose presents are recorded; it counts
-// as shown, so that its controls present.
+// A real form (layered unless asked otherwise) whose presents are recorded; it is shown and
+// has had its first paint, so that its controls present.
 class ControlTest : public LibraryTest {
  protected:
   void SetUp() override;
@@ -54,7 +54,8 @@ class ControlTest : public LibraryTest {
 
   // A new form replaces the last one.
   HWND CreateForm(bool layered = true, int width = 300, int height = 200);
-  void MarkShown(bool shown);
+  // The same, never shown: its first show is still to come.
+  HWND CreateFormNeverShown(bool layered = true, int width = 300, int height = 200);
   // The form hit-tests its top layer at the pointer rather than at a message's point: a form
   // driven by messages is kept away from the pointer, so that the real pointer hits nothing.
   void MoveFormAwayFromPointer();

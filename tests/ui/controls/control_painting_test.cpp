@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "../forms/first_show.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
@@ -141,17 +142,16 @@ TEST_F(ControlTest, AHiddenControlPresentsOnceOnRedrawAndKeepsNoSurface) {
 }
 
 TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent) {
-  ASSERT_TRUE(CreateForm());
+  ASSERT_TRUE(CreateFormNeverShown());
   auto a = MakeControl({.place = {.x = 10, .y = 10, .width = 50, .height = 20}});
   auto b = MakeControl({.place = {.x = 80, .y = 10, .width = 50, .height = 20}});
-  MarkShown(false);
-  presenter.calls.clear();
   a->Redraw();
   PresentPendingNow();
   EXPECT_TRUE(presenter.calls.empty());
-  EXPECT_EQ(a->paints, 1) << "nor draws: its form's first show does";
+  EXPECT_EQ(a->paints, 0) << "nor draws: its form's first show does";
 
-  MarkShown(true);
+  ASSERT_TRUE(test::ShowUntilFirstPaint(*form));
+  presenter.calls.clear();
   presenter.onCall = [&](const test::RecordingPresenter::Call&) { b->Redraw(); };
   a->Redraw();
   PresentPendingNow();
@@ -165,8 +165,7 @@ TEST_F(ControlTest, NothingIsPresentedBeforeTheFirstShowNorInsideAnotherPresent)
 // The controls of a form being built hidden draw nothing, however often they change; the
 // form's first show draws each of them once.
 TEST_F(ControlTest, AFormNotShownYetDrawsNoControlAndItsFirstShowDrawsEachOnce) {
-  ASSERT_TRUE(CreateForm());
-  MarkShown(false);
+  ASSERT_TRUE(CreateFormNeverShown());
   auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 120, .height = 40}}, RGB(255, 0, 0));
   control->BackAlpha(255, 0);
   control->BackColor(RGB(0, 0, 255), 0);

@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "../forms/benchmark_library.h"
-#include "app/shell/window_properties.h"
+#include "../forms/first_show.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/form_presenter.h"
 #include "ui/forms/form_painting.h"
-#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
 using test::Cost;
@@ -47,7 +46,7 @@ int main() {
       return 1;
     }
     PumpMessages();
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    test::ShowUntilFirstPaint(form);
 
     // The controls of a main window: a few buttons, a panel and the one that changes.
     const RECT rects[] = {{20, 20, 120, 50},   {140, 20, 240, 50},   {760, 20, 880, 50},  {20, 80, 880, 560},

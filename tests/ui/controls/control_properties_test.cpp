@@ -98,7 +98,7 @@ TEST_F(FontTest, TheEffectiveFontComesFromTheFirstPlaceThatHasOne) {
   }
 }
 
-TEST_F(FontTest, ARecordFontIsCompletedInPlaceAndYieldsToTheOwnFont) {
+TEST_F(FontTest, ARecordFontIsCompletedInPlaceAndIsTheOneCopyOfTheOwnFont) {
   ASSERT_TRUE(CreateForm());
   auto label = MakeLabel();
   ComponentRecord* record = entry()->Component(label->GetComponentIndex());
@@ -108,8 +108,28 @@ TEST_F(FontTest, ARecordFontIsCompletedInPlaceAndYieldsToTheOwnFont) {
   EXPECT_EQ(label->GetFont().colour, RGB(9, 9, 9));
 
   label->SetFont({.name = "Arial", .size = 16});
-  record->font = MakeFontRecord("黑体", 0, 0, 20, 0, false, 4);
-  EXPECT_EQ(label->GetFont().name, "Arial") << "own fields win once both are set";
+  EXPECT_EQ(record->font.name, "Arial") << "the setter writes the record";
+  EXPECT_EQ(record->font.colour, RGB(9, 9, 9)) << "over what it held";
+  EXPECT_EQ(&label->OwnFont(), &record->font);
+}
+
+// A font given before the control is made waits for its record: the font table's entry for
+// the kind still comes first, the form's font after it.
+TEST_F(FontTest, AFontGivenBeforeCreationGoesIntoTheRecordUnlessTheTableHasOne) {
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed);
+    ComponentFontTable->Clear();
+    ASSERT_TRUE(CreateForm());
+    if (listed) SetTableFamily(nullptr, kKindLabel, "宋体");
+    entry()->font = MakeFontRecord("Tahoma", 0, 0, 18, 0, false, 4);
+    Label label;
+    label.SetFont({.name = "Arial", .size = 25});
+    EXPECT_EQ(label.GetFont().name, "Arial") << "its own before it has a record";
+    ASSERT_GT(label.Create(window, {.caption = "倒计时"}), 0);
+    const FontRecord font = label.GetFont();
+    EXPECT_EQ(font.name, listed ? "宋体" : "Arial");
+    EXPECT_EQ(RegistryEntryOf(window)->Component(label.GetComponentIndex())->font, font) << "the one copy";
+  }
 }
 
 TEST_F(FontTest, ALabelsTableEntryReachesEveryFormAndBecomesItsOwnFont) {

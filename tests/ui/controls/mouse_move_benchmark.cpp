@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "../forms/benchmark_library.h"
-#include "app/shell/window_properties.h"
+#include "../forms/first_show.h"
 #include "ui/controls/button.h"
 #include "ui/forms/form_painting.h"
-#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 
 using test::PumpMessages;
@@ -146,7 +145,7 @@ int main() {
       return 1;
     }
     PumpMessages();
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    test::ShowUntilFirstPaint(form);
     std::vector<std::unique_ptr<Button>> buttons;
     for (int i = 0; i < kColumns * kRows; ++i) {
       const RECT r = ButtonRect(i);

@@ -7,6 +7,7 @@
 #include "support/test_windows.h"
 #include "ui/core/library_fixture.h"
 #include "ui/core/private_messages.h"
+#include "ui/drawing/component_lookup.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST_F(RegistryTest, AReusedEntryStartsCleanAndItsFontSectionGoesWithItsWindow) 
   ASSERT_TRUE(form->Create());
   RegistryEntry* entry = form->entry();
   entry->brushFlattenMode = 2;
-  entry->drawHook = [](const EventArgs&) -> intptr_t { return 1; };
+  form->SetDrawHook([](const EventArgs&) -> intptr_t { return 1; }, true);
+  ASSERT_TRUE(LookupDrawHook(form->registryIndex(), 0, nullptr, nullptr));
   entry->glow.size = 4;
   entry->font.size = 30;
   FontRecord record;
@@ -50,7 +52,7 @@ TEST_F(RegistryTest, AReusedEntryStartsCleanAndItsFontSectionGoesWithItsWindow) 
   ASSERT_TRUE(next.Create());
   ASSERT_EQ(next.registryIndex(), 1);
   EXPECT_EQ(next.entry()->brushFlattenMode, 0);
-  EXPECT_FALSE(next.entry()->drawHook);
+  EXPECT_FALSE(LookupDrawHook(next.registryIndex(), 0, nullptr, nullptr));
   EXPECT_EQ(next.entry()->glow.size, 0);
   EXPECT_EQ(next.entry()->font.size, 0);
 }

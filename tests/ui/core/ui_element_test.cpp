@@ -74,11 +74,11 @@ TEST_F(ElementTest, DrawHookPropagation) {
   panel.SetDrawHook(hook, true, 1);
   EXPECT_TRUE(hooked(childIndex));
   EXPECT_FALSE(hooked(otherIndex)) << "only direct children";
-  EXPECT_FALSE(form.entry()->drawHook);
+  EXPECT_FALSE(form.GetDrawHook());
 
   form.SetDrawHook(hook, true, 1);
-  EXPECT_TRUE(form.entry()->drawHook);
-  EXPECT_TRUE(form.entry()->drawHookEnabled);
+  EXPECT_TRUE(form.GetDrawHook());
+  EXPECT_TRUE(form.GetDrawHookEnabled());
   EXPECT_TRUE(hooked(otherIndex)) << "a form hands it to every component";
 }
 

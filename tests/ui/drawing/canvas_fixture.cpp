@@ -122,8 +122,7 @@ void CanvasTest::EnableComponentHook(bool enabled) {
 }
 
 void CanvasTest::EnableFormHook(bool enabled) {
-  form.entry()->drawHook = hook.Routine();
-  form.entry()->drawHookEnabled = enabled;
+  form.SetDrawHook(hook.Routine(), enabled);
 }
 
 }  // namespace test

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "first_show.h"
 #include "app/shell/builtin_resources.h"
 #include "app/shell/window_properties.h"
 #include "recording_presenter.h"
@@ -105,10 +106,10 @@ class FormAnimationsTest : public test::LibraryTest {
     return window;
   }
 
-  // A hidden form never shown draws nothing: one whose pictures a case reads counts as shown,
-  // and draws once as its first show would.
-  void MarkShown(HWND window) {
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+  // A hidden form never shown draws nothing: one whose pictures a case reads is shown first
+  // and draws once more as a show would.
+  void ShowOnce(HWND window) {
+    EXPECT_TRUE(test::ShowUntilFirstPaint(form));
     form.Redraw(false, true);
     ComposeIntoComposite(window);
     presenter.Clear();
@@ -347,7 +348,7 @@ TEST(FlipGeometry, BlendsOverWithTheSourcesAlphaAndTheGivenConstant) {
 TEST_F(FormAnimationsTest, TheFlipTurnsTheFaceInTwentyFrames) {
   HWND window = CreateForm(true, kShowNone, false, RECT{100, 100, 500, 400});
   ASSERT_TRUE(window);
-  MarkShown(window);
+  ShowOnce(window);
   const MemoryDc source = ComposeWindowImage(window);
   const uint32_t colour = FormPixel(window);
   ASSERT_EQ(Alpha(colour), 255u);
@@ -544,7 +545,7 @@ TEST_F(FormAnimationsTest, PlayShowAnimationFadesInByDefaultAndPresentsAtOnceFor
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind.value_or(-1));
-    MarkShown(CreateForm(true));
+    ShowOnce(CreateForm(true));
     form.PlayShowAnimation(row.kind);
     const std::vector<Call> frames = Frames();
     ASSERT_EQ(frames.size(), row.frames);
@@ -563,7 +564,7 @@ TEST_F(FormAnimationsTest, PlayShowAnimationFadesInByDefaultAndPresentsAtOnceFor
   }
 
   // The own operation: without an argument it fades in, with 0 it presents at once.
-  MarkShown(CreateForm(true));
+  ShowOnce(CreateForm(true));
   form.CallOwnOperation(16, {});
   EXPECT_EQ(Frames().size(), 10u);
   presenter.Clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "first_show.h"
 #include "../drawing/image_samples.h"
 #include "app/shell/window_properties.h"
 #include "recording_presenter.h"
@@ -103,10 +104,10 @@ class FormBackgroundTest : public test::LibraryTest {
     return window;
   }
 
-  // A hidden form never shown draws nothing: one whose pictures a test reads counts as shown,
-  // and draws once as its first show would.
-  void MarkShown(HWND window) {
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+  // A hidden form never shown draws nothing: one whose pictures a test reads is shown first
+  // and draws once more as a show would.
+  void ShowOnce(HWND window) {
+    EXPECT_TRUE(test::ShowUntilFirstPaint(*form));
     form->Redraw(false, true);
     ComposeIntoComposite(window);
     presenter.Clear();
@@ -140,7 +141,7 @@ class FormBackgroundTest : public test::LibraryTest {
 
 TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
   HWND window = Make(true);
-  MarkShown(window);
+  ShowOnce(window);
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
 
@@ -177,7 +178,7 @@ TEST_F(FormBackgroundTest, CrossFadeShowsTenStepsThenTheNewBackgroundAlone) {
 
 TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) {
   HWND window = Make(true);
-  MarkShown(window);
+  ShowOnce(window);
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
   for (int step = 1; step <= 3; ++step) Tick(window);
@@ -201,7 +202,7 @@ TEST_F(FormBackgroundTest, RestartInTheMiddleStartsAgainFromWhatTheCacheShowed) 
 TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
   SetWindowTimerRoutineForTesting(RefusedTimer);
   HWND window = Make(false);
-  MarkShown(window);
+  ShowOnce(window);
   const int livePictures = LiveMemoryDcCount();
   form->SetBackground(FadeTo(kGreenColor));
 
@@ -218,7 +219,7 @@ TEST_F(FormBackgroundTest, WithoutATimerTheNewBackgroundShowsAtOnce) {
 // ---- What SetBackground changes and whom it tells ----
 
 TEST_F(FormBackgroundTest, OnlyWhatIsGivenChanges) {
-  MarkShown(Make(true));
+  ShowOnce(Make(true));
   const ByteSet image = test::MakeSolidPng(8, 8, 0xFF336699);
   BackgroundChange first;
   first.alpha = 200;
@@ -243,7 +244,7 @@ TEST_F(FormBackgroundTest, OnlyWhatIsGivenChanges) {
 TEST_F(FormBackgroundTest, EmbeddedChildrenHearOfTheChangeOnlyFromAFormThatIsNotLayered) {
   for (const bool layered : {false, true}) {
     HWND window = Make(layered);
-    MarkShown(window);
+    ShowOnce(window);
     int told = 0;
     test::TestWindow child(20, 20, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
       if (message == private_message::kBackgroundChanged) ++told;
@@ -336,7 +337,7 @@ TEST_F(FormBackgroundTest, AnImageWithGuideMarksIsDrawnSliced) {
 // ---- Image layers ----
 
 TEST_F(FormBackgroundTest, LayersAreAddedWithTheirDefaultsAndMovedByIndex) {
-  MarkShown(Make(true));
+  ShowOnce(Make(true));
   const ByteSet image = test::MakeSolidPng(6, 6, 0xFF00FF00);
   EXPECT_EQ(form->AddImageLayer(image, 5, 6), 1);
   MemoryDc source = CreateMemoryDc(RECT{0, 0, 10, 10});
@@ -397,7 +398,7 @@ TEST_F(FormBackgroundTest, LayerOffsetAndFadeOperationsAreReachableByTheirNumber
 
 TEST_F(FormBackgroundTest, BrushFlattenModeReadsSetsAndRefusesAnUnregisteredWindow) {
   HWND window = Make(true);
-  MarkShown(window);
+  ShowOnce(window);
   EXPECT_EQ(form->Background().BrushFlattenMode(), 0);
   EXPECT_EQ(form->Background().BrushFlattenMode(nullptr, 2), 2);
   EXPECT_EQ(RegistryEntryOf(window)->brushFlattenMode, 2);
@@ -487,7 +488,7 @@ TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlph
       options.captionShown = false;
       options.backgroundAlpha = 230;
       HWND window = Make(true, RGB(200, 120, 40), options);
-      MarkShown(window);
+      ShowOnce(window);
       form->Frame().SetBorderAlpha(c.lineAlpha);
       form->Background().KeepGroundAtFullAlpha(true);
       // Controls over the ground: a half-transparent one across a rounded corner, an opaque one.
@@ -549,7 +550,7 @@ TEST_F(FormBackgroundTest, ACrossFadeOfAKeptGroundShowsTheFramesOfOnePaintedAtIt
     options.captionShown = false;
     options.backgroundAlpha = 120;
     HWND window = Make(true, kRedColor, options);
-    MarkShown(window);
+    ShowOnce(window);
     form->Background().KeepGroundAtFullAlpha(kept);
     form->Redraw(false, false);
     presenter.Clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "first_show.h"
 #include "../drawing/image_samples.h"
 #include "app/shell/text.h"
 #include "app/shell/window_properties.h"
@@ -93,9 +94,9 @@ class FormCaptionTest : public test::LibraryTest {
     forms.push_back(std::make_unique<CaptionForm>());
     HWND window = forms.back()->Create(options);
     if (!window) return nullptr;
-    // Its pictures are read, and a hidden form never shown draws nothing: it counts as shown,
-    // and draws once as its first show would.
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    // Its pictures are read, and a hidden form never shown draws nothing: it is shown
+    // first and draws once more as a show would.
+    if (!test::ShowUntilFirstPaint(*forms.back())) return nullptr;
     forms.back()->Redraw(false, true);
     return forms.back().get();
   }
@@ -218,8 +219,7 @@ TEST_F(FormCaptionTest, ShorterTitleLeavesNoGhostOfTheLongerOne) {
       form.Caption().LayoutCaptionText();
       form.Redraw(false, false);
     }
-    // Shown once: a title drawn alone is presented from the cache.
-    SetNumberProperty(form.WindowHandle(), kFirstShowDoneProperty, 1);
+    // Shown once (by CreateForm): a title drawn alone is presented from the cache.
     const int paintsBefore = form.skinPaints;
     presenter.Clear();
     form.Text("一个长得多的标题 Long Title");
@@ -261,8 +261,8 @@ TEST_F(FormCaptionTest, ShorterTitleThroughTheFormsOwnRedrawLeavesNoGhost) {
   options.captionIcon = icon;
   HWND window = form.Create(options);
   ASSERT_NE(window, nullptr);
-  // Its cache is read, and a hidden form never shown draws nothing: it counts as shown.
-  SetNumberProperty(window, kFirstShowDoneProperty, 1);
+  // Its cache is read, and a hidden form never shown draws nothing: it shows once first.
+  ASSERT_TRUE(test::ShowUntilFirstPaint(form));
   form.Redraw(false, true);
   const RECT longRect = form.Caption().state().textRect;
 
@@ -295,7 +295,6 @@ TEST_F(FormCaptionTest, CaptionFontTakesWhatIsGivenAndRedrawsOnlyARegisteredForm
   CaptionForm* made = CreateForm("倒计时");
   ASSERT_NE(made, nullptr);
   CaptionForm& form = *made;
-  SetNumberProperty(form.WindowHandle(), kFirstShowDoneProperty, 1);
   presenter.Clear();
   form.SetCaptionFont("宋体", std::nullopt, -3, 1);
   const FormCaption::State& caption = form.CaptionState();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "first_show.h"
 #include "app/shell/window_properties.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
@@ -108,8 +109,12 @@ class FormCompositionTest : public test::LibraryTest {
     options.showAnimation = showAnimation;
     return formObject->Create(options);
   }
-  // A hidden form never shown draws nothing: one whose pictures a test reads counts as shown.
-  static void MarkShown(HWND window) { SetNumberProperty(window, kFirstShowDoneProperty, 1); }
+  // A hidden form never shown draws nothing: one whose pictures a test reads is shown first.
+  HWND ShowOnce(HWND window) {
+    EXPECT_TRUE(test::ShowUntilFirstPaint(form()));
+    presenter.Clear();
+    return window;
+  }
   // Visible as at its first paint, without the show's own handling: its first show still to come.
   static void MakeVisibleQuietly(HWND window) {
     SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_VISIBLE);
@@ -146,7 +151,7 @@ class FormCompositionTest : public test::LibraryTest {
 
 TEST_F(FormCompositionTest, DrawsTheBackgroundThenTheZOrderThenTheTopLayerAndStoresTheComposite) {
   HWND window = Create();
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   const int red = AddPatch({10, 10, 50, 50}, kRed);
   const int green = AddPatch({30, 30, 70, 70}, kGreen);
@@ -174,7 +179,7 @@ TEST_F(FormCompositionTest, DrawsTheBackgroundThenTheZOrderThenTheTopLayerAndSto
 
 TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
   HWND window = Create();
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   const int hidden = AddPatch({0, 0, 20, 20}, kRed);
   const int bare = AddPatch({20, 0, 40, 20}, kGreen);
@@ -190,7 +195,7 @@ TEST_F(FormCompositionTest, SkipsHiddenReleasedAndSurfacelessComponents) {
 
 TEST_F(FormCompositionTest, DrawsPartsPastTheLeftAndTopEdgeFromTheEdgeAndCutsAtTheRightAndBottom) {
   HWND window = Create();
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   // Every surface pixel tells where it lies in the surface.
   auto mark = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x << 8) | static_cast<uint32_t>(y); };
@@ -212,7 +217,7 @@ TEST_F(FormCompositionTest, DrawsPartsPastTheLeftAndTopEdgeFromTheEdgeAndCutsAtT
 
 TEST_F(FormCompositionTest, PlacesAGlowingSurfaceAtTheRectanglesCorner) {
   HWND window = Create();
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   const int glow = 3;
   const int index = AddPatch({20, 20, 40, 30}, kGreen, glow);
@@ -279,7 +284,8 @@ TEST_F(FormCompositionTest, APartialCompositionChangesNothingOutsideItsArea) {
 
 TEST_F(FormCompositionTest, APartialCompositionWithoutACompositeLeavesTheOutsideEmpty) {
   HWND window = Create();
-  MarkShown(window);
+  // Counted as shown while it stays hidden: a real show would compose it whole.
+  form().Painting().EndFirstShow(window);
   form().Redraw(false, false);
   ComposeOptions options;
   options.rect = RECT{10, 10, 20, 20};
@@ -334,7 +340,7 @@ TEST_F(FormCompositionTest, ALayeredFormComposesItsEmbeddedWindowsAndRenewsTheir
 
 TEST_F(FormCompositionTest, RefreshPresentOnlyOfAPlainFormMarksAndInvalidates) {
   HWND window = Create(false);
-  MarkShown(window);
+  ShowOnce(window);
   ShowWindow(window, SW_SHOWNOACTIVATE);  // a hidden window keeps no update region
   ASSERT_TRUE(test::PumpUntil(
       [&] { return !form().Painting().IsFirstShowPending() && !form().Painting().IsPaintPending(); }, 2000));
@@ -418,7 +424,7 @@ TEST_F(FormCompositionTest, LaterPaintsPresentLayeredFormsAndCopyOrRefreshTheOth
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HWND window = Create(c.layered);
-    MarkShown(window);
+    ShowOnce(window);
     form().Painting().OnPaint(window, nullptr);  // the first show
     if (c.dialogFrame) SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_DLGFRAME);
     presenter.Clear();
@@ -485,7 +491,7 @@ TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheC
     form().Painting().RepaintFromCache(window);
     EXPECT_TRUE(presenter.Presents().empty());
 
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    form().Painting().EndFirstShow(window);
     form().backgroundColor = kGreen;
     form().Painting().RepaintFromCache(window);
     const std::vector<Call> presented = presenter.Presents();
@@ -500,7 +506,7 @@ TEST_F(FormCompositionTest, RepaintFromCacheWaitsForTheFirstShowThenPresentsTheC
 
 TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLayered) {
   HWND window = Create(true);
-  MarkShown(window);
+  ShowOnce(window);
   form().Painting().OnPaint(window, nullptr);  // the first show
   presenter.Clear();
 
@@ -527,7 +533,7 @@ TEST_F(FormCompositionTest, OnlySetLayeredModeChangesWhetherTheFormIsPresentedLa
 
 TEST_F(FormCompositionTest, UpdateLayeredFromCachePresentsTheCacheOnlyWithTheStyleFlag) {
   HWND window = Create(true);
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   form().Painting().UpdateLayeredFromCache(RECT{});
   EXPECT_TRUE(presenter.Presents().empty());
@@ -559,7 +565,7 @@ TEST_F(FormCompositionTest, ModifyWindowLongAnswersWhetherTheValueChanged) {
 
 TEST_F(FormCompositionTest, PixelQueriesReadTheCompositeWithItsAlpha) {
   HWND window = Create(false);
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   EXPECT_EQ(form().Painting().IsCompositePixelEmpty(0, 0), 0);  // no composite yet
   AddPatch({0, 0, 10, 10}, 0xFF000000);             // opaque black is not empty
@@ -575,7 +581,7 @@ TEST_F(FormCompositionTest, PixelQueriesReadTheCompositeWithItsAlpha) {
 
 TEST_F(FormCompositionTest, PixelColourOfALayeredFormRenewsTheComposite) {
   HWND window = Create(true);
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   ComposeWindowImage(window);
   AddPatch({0, 0, 10, 10}, kRed);
@@ -590,7 +596,7 @@ TEST_F(FormCompositionTest, PixelColourOfALayeredFormRenewsTheComposite) {
 
 TEST_F(FormCompositionTest, PlainFormsAnswerPixelColoursFromTheStoredComposite) {
   HWND window = Create(false);
-  MarkShown(window);
+  ShowOnce(window);
   form().Redraw(false, false);
   ComposeWindowImage(window);
   AddPatch({0, 0, 10, 10}, kRed);
@@ -609,7 +615,7 @@ TEST_F(FormCompositionTest, CopyDCToCompositeWritesOverTheWholeWindow) {
 }
 
 TEST_F(FormCompositionTest, SnapshotIsABitmapOfTheWindowScaledWhenAsked) {
-  MarkShown(Create(true));
+  ShowOnce(Create(true));
   form().Redraw(false, false);
   AddPatch({kWidth / 2, 0, kWidth, kHeight}, kRed);
 

@@ -325,7 +325,6 @@ TEST_F(FormGeometryTest, PaintChoosesByPendingSuppressedFirstShowAndCode) {
     if (c.pending) form.Painting().MarkPaintPending();
     if (c.firstShow) {
       form.Painting().ExpectFirstShow();
-      SetNumberProperty(window, kFirstShowDoneProperty, 0);
     } else {
       form.Painting().EndFirstShow(window);
     }
@@ -468,8 +467,9 @@ TEST_F(FormGeometryTest, AnchoredComponentsFollowTheFormsWidth) {
     CountingForm anchored;
     HWND window = CreateFormOn(anchored, false, true);
     ASSERT_NE(window, nullptr) << c.name;
-    // Its presents are counted, and a hidden form never shown presents nothing.
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    // Its presents are counted, and a hidden form never shown presents nothing: it counts as
+    // shown while it stays hidden, so that no paint of the system's adds to them.
+    anchored.Painting().EndFirstShow(window);
     AnchoredComponent component;
     const int index = component.Register(window, c.rect);
     ASSERT_GT(index, 0) << c.name;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "first_show.h"
 #include "app/shell/threads.h"
 #include "app/shell/window_properties.h"
 #include "support/test_windows.h"
@@ -191,8 +192,8 @@ SIZE CacheSize(const SkinForm& form) {
 // size after a change, and a size beyond the virtual screen is not taken, whoever sends it.
 TEST_F(FormOutsideMessages, AForgedPositionChangeSizesNoCache) {
   ASSERT_TRUE(CreateForm());
-  // Its cache is read: it counts as shown, since a hidden form never shown draws nothing.
-  SetNumberProperty(window, kFirstShowDoneProperty, 1);
+  // Its cache is read: it shows once first, since a hidden form never shown draws nothing.
+  ASSERT_TRUE(test::ShowUntilFirstPaint(*form));
   form->Redraw(false, true);
   ASSERT_EQ(CacheSize(*form).cx, kWidth);
   const int screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);

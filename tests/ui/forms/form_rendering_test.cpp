@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "first_show.h"
 #include "app/shell/window_properties.h"
 #include "recording_presenter.h"
 #include "support/pixels.h"
@@ -99,8 +100,9 @@ class FormRenderingTest : public test::LibraryTest {
     options.height = 160;
     options.layered = layered;
     HWND window = form.Create(options);
-    // Its pictures are read, and a hidden form never shown draws nothing: it counts as shown.
-    if (window) SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    // Its pictures are read, and a hidden form never shown draws nothing: it is shown
+    // first.
+    if (window && !test::ShowUntilFirstPaint(form)) return nullptr;
     return window;
   }
   ComponentRecord* Record(int index) { return RegistryEntryOf(form.WindowHandle())->Component(index); }
@@ -138,7 +140,8 @@ TEST_F(FormRenderingTest, RedrawWithoutPresentBuildsTheCacheAndLeavesTheComposit
   EXPECT_EQ(bitmap.bmBitsPixel, 32);
 
   // Once the show animation has started, every redraw ends the pending paint.
-  EXPECT_TRUE(form.Painting().IsPaintPending());
+  form.Painting().MarkPaintPending();
+  ASSERT_TRUE(form.Painting().IsPaintPending());
   SetNumberProperty(window, kShowAnimationStartedProperty, 1);
   form.Redraw(false, false);
   EXPECT_FALSE(form.Painting().IsPaintPending());

@@ -125,8 +125,6 @@ void ExpectEntryStartsAgain(const RegistryEntry& entry) {
   EXPECT_EQ(entry.font, FontRecord{});
   EXPECT_EQ(entry.drawHookInfo.value1, 0);
   EXPECT_TRUE(entry.drawHookInfo.valueNames.empty());
-  EXPECT_FALSE(entry.drawHook);
-  EXPECT_FALSE(entry.drawHookEnabled);
   EXPECT_EQ(entry.brushFlattenMode, 0);
   EXPECT_EQ(entry.glow.size, 0);
   EXPECT_EQ(entry.glow.normalColour, 0);
@@ -171,8 +169,7 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
   entry.topLayer.push_back(1);
   entry.font.size = 30;
   entry.drawHookInfo = {1, 2, 3, 4, "a"};
-  entry.drawHook = [](const EventArgs&) -> intptr_t { return 1; };
-  entry.drawHookEnabled = true;
+  form.SetDrawHook([](const EventArgs&) -> intptr_t { return 1; }, true);
   entry.brushFlattenMode = 2;
   entry.glow.size = 4;
   entry.glow.normalColour = 0x11223344;
@@ -194,6 +191,7 @@ TEST_F(FormTeardownTest, TeardownGivesBackEverythingTheWindowHeld) {
 
   ExpectEntryStartsAgain(*ComponentRegistry->Entry(index));
   EXPECT_EQ(ComponentRegistry->Entry(index)->form, &form) << "a freed entry names the form that used it last";
+  EXPECT_FALSE(form.GetDrawHook()) << "the window's draw hook went with it";
   EXPECT_EQ(registration.Record(), nullptr);
   EXPECT_EQ(LiveMemoryDcCount(), picturesBefore);
   EXPECT_EQ(form.WindowHandle(), nullptr);

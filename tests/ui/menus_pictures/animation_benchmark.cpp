@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "../forms/benchmark_library.h"
-#include "app/shell/window_properties.h"
+#include "../forms/first_show.h"
 #include "gif_samples.h"
 #include "ui/core/form_presenter.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/memory_stream.h"
-#include "ui/forms/form_properties.h"
 #include "ui/menus_pictures/animated_picture.h"
 #include "ui/menus_pictures/animation_frames.h"
 
@@ -52,7 +51,7 @@ int main() {
       SetFormPresenterForTesting(nullptr);
       return 1;
     }
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    test::ShowUntilFirstPaint(form);
     AnimatedPicture picture;
     double load = test::Time([&] {
       picture.Create(window, {.place = {.x = 10, .y = 10, .width = kWidth, .height = kHeight}, .image = gif});

@@ -19,6 +19,7 @@
 
 #include "app/shell/builtin_resources.h"
 #include "app/shell/threads.h"
+#include "../forms/first_show.h"
 #include "app/shell/window_properties.h"
 #include "resource_ids.h"
 #include "support/address_space.h"
@@ -150,7 +151,7 @@ class StormTest : public test::LibraryTest {
     options.acceptFiles = true;
     window = form->Create(options);
     ASSERT_TRUE(window);
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    ASSERT_TRUE(test::ShowUntilFirstPaint(*form));
     // Nothing a message does closes it, minimises or maximises it, or opens a link.
     auto refuse = [](const EventArgs&) -> intptr_t { return 0; };
     form->SetClosingHandler(refuse);

@@ -13,9 +13,8 @@
 #include <string>
 
 #include "../forms/benchmark_library.h"
-#include "app/shell/window_properties.h"
+#include "../forms/first_show.h"
 #include "ui/core/form_presenter.h"
-#include "ui/forms/form_properties.h"
 #include "ui/forms/skin_form.h"
 #include "ui/textbox/text_box.h"
 #include "ui/textbox/text_input.h"
@@ -64,7 +63,7 @@ int main() {
       return 1;
     }
     test::PumpMessages();
-    SetNumberProperty(window, kFirstShowDoneProperty, 1);
+    test::ShowUntilFirstPaint(form);
 
     // 20 lines of 16 pixels and a spacing of 1 fill the text rectangle.
     const int height = kShown * 17 + 6;
