@@ -115,7 +115,15 @@ void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGla
   mainParts.saveButton.Style(MakeButtonStyle(ThemeColor, font, true, 36));
   for (Shape* shape : {&mainParts.timePanel, &mainParts.fieldPanel, &mainParts.dots[0], &mainParts.dots[1], &mainParts.dots[2], &mainParts.dots[3], &mainParts.controlBar})
     shape->SetBorderColor(theme, opacity);
-  for (TextBox* title : {&mainParts.title1, &mainParts.title2}) title->SetFont(Font(font, 30, kBold));
+  // The titles' size follows the window's; set while the window may still be hidden, as a
+  // font set on a shown title repaints and presents it at once.
+  if (mainParts.form.Width() == kMainWindowWidth) {
+    mainParts.title1.SetFont(Font(font, 30, kBold));
+    mainParts.title2.SetFont(Font(font, 30, kBold));
+  } else {
+    mainParts.title1.SetFont(Font(font, 80, kBold));
+    mainParts.title2.SetFont(Font(font, 60, kBold));
+  }
   for (LinkLabel* link : {&mainParts.resetLink, &mainParts.alertLink}) {
     link->SetColors(font, kLightGrey, font);
     link->SetFont(Font(font, 22, kBold));
@@ -153,13 +161,6 @@ void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGla
   mainParts.form.SetBackground(ground);
   if (frostedGlass) EnableBlurBehind(mainParts.form.GetHostWindow());
   if (!mainParts.form.IsVisible()) mainParts.form.SetVisible(true);
-  if (mainParts.form.Width() == kMainWindowWidth) {
-    mainParts.title1.SetFont(Font(font, 30, kBold));
-    mainParts.title2.SetFont(Font(font, 30, kBold));
-  } else {
-    mainParts.title1.SetFont(Font(font, 80, kBold));
-    mainParts.title2.SetFont(Font(font, 60, kBold));
-  }
   mainParts.form.Refresh();
   ApplyThemeToSettingsWindow();
 

@@ -79,6 +79,25 @@ void DrawImageLayers(std::vector<ImageLayer>& layers, HWND window, HDC target, i
   DeleteDcIfAny(scratch);
 }
 
+// Fills the whole picture of the canvas with the colour, straight into its pixels: a plain
+// colour needs none of the path, region and scratch pictures GDI+ takes for it. An opaque
+// colour replaces what is there; another one only goes onto a clear picture, where it stays
+// itself, premultiplied. False where GDI+ must draw it: a draw hook sees every fill.
+bool FillWholePicture(const GdipCanvas& canvas, const MemoryDc& picture, int width, int height, ArgbColor colour,
+                      bool pictureClear) {
+  if (!picture.Bits() || canvas.GetGivenDc() != picture.Dc() || picture.Width() != width || picture.Height() != height)
+    return false;
+  if (canvas.HasDrawHook(canvas.GetRegistryIndex(), canvas.GetComponentIndex())) return false;
+  const uint32_t alpha = colour >> 24;
+  if (alpha != 255 && !pictureClear) return false;
+  auto premultiplied = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
+  const uint32_t pixel = alpha << 24 | premultiplied(colour >> 16 & 0xFF) << 16 | premultiplied(colour >> 8 & 0xFF) << 8 |
+                         premultiplied(colour & 0xFF);
+  FlushCanvas(canvas);
+  std::fill_n(picture.Bits(), static_cast<size_t>(width) * static_cast<size_t>(height), pixel);
+  return true;
+}
+
 }  // namespace
 
 bool FormBackground::GroundCanStayAtFullAlpha(bool shadowOn) const {
@@ -132,8 +151,9 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
   state_.groundAtFullAlpha = GroundCanStayAtFullAlpha(shadowOn);
   const int groundAlpha = state_.groundAtFullAlpha ? 255 : background.alpha;
 
-  // The visible body of the form.
+  // The visible body of the form; whether it is the whole picture.
   OwnedGdipPath outline = NewPath();
+  bool wholeArea = false;
   if (shadowOn) {
     shadowStyle.SetTargetRect(0, 0, areaWidth, areaHeight);
     const int cornerRadius = shadowStyle.GetCornerRadius(), borderWidth = shadowStyle.GetBorderWidth();
@@ -149,6 +169,7 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
     flat::GdipSetClipPath(graphics, outline.get(), Gdiplus::CombineModeReplace);
   } else if (!border.rounded || !layered) {
     flat::GdipAddPathRectangle(outline.get(), 0, 0, fw, fh);
+    wholeArea = true;
   } else {
     const float k = maximized ? 1.0f : 2.0f;
     const bool edge = border.variant == 1;
@@ -161,8 +182,11 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
 
   if (static_cast<int>(background.color) >= 0) {
     const int fillAlpha = layered || form_.IsEmbedded() ? groundAlpha : 255;
-    const OwnedGdipBrush brush = NewSolidBrush(ColorToArgb(background.color, ClampAlpha(fillAlpha)));
-    if (brush) canvas.FillPath(brush.get(), outline.get());
+    const ArgbColor ground = ColorToArgb(background.color, ClampAlpha(fillAlpha));
+    if (!wholeArea || !FillWholePicture(canvas, form_.Painting().BackgroundCache(), areaWidth, areaHeight, ground,
+                                                       !form_.IsEmbedded())) {
+      if (const OwnedGdipBrush brush = NewSolidBrush(ground)) canvas.FillPath(brush.get(), outline.get());
+    }
   }
 
   const bool hasImage = !background.imageBytes.empty();
@@ -213,9 +237,11 @@ void FormBackground::PaintSkin(GdipCanvas& canvas) {
 
     // Nothing outside the outline may show through the per-pixel alpha.
     flat::GdipResetClip(graphics);
-    flat::GdipSetClipPath(graphics, outline.get(), Gdiplus::CombineModeExclude);
-    flat::GdipGraphicsClear(graphics, 0);
-    FlushCanvas(canvas);
+    if (!wholeArea) {
+      flat::GdipSetClipPath(graphics, outline.get(), Gdiplus::CombineModeExclude);
+      flat::GdipGraphicsClear(graphics, 0);
+      FlushCanvas(canvas);
+    }
 
     // The shadow and the layers go onto a copy that is blended back with the background
     // alpha, so they fade with the form. Without either the copy would only blend the cache

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "ui/core/component_registry.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/rounded_rect_path.h"
 #include "ui/menus_pictures/image_layout.h"
+#include "ui/menus_pictures/smooth_ellipse.h"
 
 namespace flat = Gdiplus::DllExports;
 
@@ -124,6 +126,21 @@ bool DrawSupersampled(GdipCanvas& canvas, int width, int height, DrawLarge drawL
   flat::GdipBitmapUnlockBits(small.get(), &to);
   flat::GdipBitmapUnlockBits(large.get(), &from);
   return canvas.DrawImageSized(small.get(), 0, 0, static_cast<float>(width), static_cast<float>(height));
+}
+
+// The plain ellipse painted pixel by pixel into a picture of the control's size, which goes
+// onto the canvas as any image does. False when the picture cannot be made.
+bool DrawSmoothEllipse(GdipCanvas& canvas, int width, int height, const SmoothEllipseLook& look) {
+  if (width < 1 || height < 1) return false;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(width) * 4;
+  PaintSmoothEllipse(pixels.data(), stride, width, height, look);
+  Gdiplus::GpBitmap* made = nullptr;
+  if (flat::GdipCreateBitmapFromScan0(width, height, static_cast<INT>(stride), PixelFormat32bppPARGB,
+                                      reinterpret_cast<BYTE*>(pixels.data()), &made) != Gdiplus::Ok)
+    return false;
+  const OwnedGdipBitmap picture(made);
+  return canvas.DrawImageSized(picture.get(), 0, 0, static_cast<float>(width), static_cast<float>(height));
 }
 
 }  // namespace
@@ -267,6 +284,19 @@ void Shape::Draw(GdipCanvas& canvas) {
   // A plain ellipse: its colours and outline smoothed as a whole.
   const bool plainStyle = shape.style != kShapeShadowInside && shape.style != kShapeShadowOutside;
   if (shape.kind == kShapeEllipse && plainStyle && !image && !shape.gradientOn && !painter.IsConfigured()) {
+    const bool solidPen = shape.style == kShapeNoOutline || DashOf(shape.style) == Gdiplus::DashStyleSolid;
+    if (solidPen) {
+      SmoothEllipseLook look;
+      if (backColor >= 0 && backAlpha >= 1) look.back = Argb(static_cast<COLORREF>(backColor), backAlpha);
+      if (shape.fillColor >= 0 && shape.fillAlpha >= 1)
+        look.fill = Argb(static_cast<COLORREF>(shape.fillColor), shape.fillAlpha);
+      if (shape.style != kShapeNoOutline) {
+        look.outline = Argb(static_cast<COLORREF>(shape.borderColor), shape.borderAlpha);
+        look.penWidth = static_cast<float>(shape.penWidth);
+      }
+      if (DrawSmoothEllipse(canvas, width, height, look)) return;
+    }
+    // A dashed outline keeps the road through a picture drawn at four times the size.
     const bool drawn = DrawSupersampled(canvas, width, height, [&](Gdiplus::GpGraphics* large) {
       AddFigure(path.get(), shape.kind, 0, W - 1, H - 1, W, radius);
       if (backColor >= 0 && backAlpha >= 1)
