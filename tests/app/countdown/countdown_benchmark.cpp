@@ -115,19 +115,28 @@ void Settle(ULONGLONG ms) {
   }
 }
 
-// The pointer to the screen's corner as input, the way a person moves it (here SetCursorPos
-// left it where it was): a window's hover tracking polls while the pointer rests on it.
-void MovePointerAway() {
+// The pointer off the window, whose hover tracking polls while the pointer rests on it. The
+// pointer goes to the screen's corner as input, the way a person moves it (SetCursorPos left
+// it where it was here); where the display keeps it even so, the window moves aside instead.
+void MovePointerOff(HWND window) {
   INPUT move{};
   move.type = INPUT_MOUSE;
   move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &move, sizeof(INPUT));
   POINT at{};
-  for (const ULONGLONG end = GetTickCount64() + 2'000; GetTickCount64() < end;) {
+  for (const ULONGLONG end = GetTickCount64() + 1'000; GetTickCount64() < end;) {
     Settle(20);
     if (GetCursorPos(&at) && at.x == 0 && at.y == 0) return;
   }
-  std::printf("(the pointer stayed at %ld,%ld)\n", at.x, at.y);
+  RECT placed{};
+  if (!window || !GetWindowRect(window, &placed) || !PtInRect(&placed, at)) return;
+  const int width = placed.right - placed.left;
+  // Beside the pointer, on the side with room for the whole window.
+  const int left = at.x - 20 >= width ? at.x - 20 - width : at.x + 20;
+  SetWindowPos(window, nullptr, left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle(100);
+  GetWindowRect(window, &placed);
+  if (PtInRect(&placed, at)) std::printf("(the pointer stayed on the window, at %ld,%ld)\n", at.x, at.y);
 }
 
 // The wake-ups of the thread over 3 s with nothing to do, and what woke it: a wake-up that
@@ -163,7 +172,7 @@ void MeasureIdle(const char* what) {
 // The same idle wait with only a bare layered window of this process standing, presented once
 // and the pointer away: what the platform itself wakes the thread for.
 void IdleOfABareWindow() {
-  MovePointerAway();
+  MovePointerOff(nullptr);
   HWND bare = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, 40, 40, 900,
                               600, nullptr, nullptr, nullptr, nullptr);
   HDC screen = GetDC(nullptr);
@@ -295,8 +304,7 @@ void MeasureCounting(CountingPresenter& presenter) {
   MainWindowParts& w = *MainWindow;
   WriteSetting("yszsjm", "30");
   HWND window = w.form.GetHostWindow();
-  // The pointer away from the window, whose hover tracking would wake it.
-  MovePointerAway();
+  MovePointerOff(window);
   Settle(1000);
   OnMainWindowPressed(EventArgs{reinterpret_cast<intptr_t>(window), w.startButton.GetComponentIndex()});
   // The start button's change of mark fades in over a few frames first.
