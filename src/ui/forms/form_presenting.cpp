@@ -232,9 +232,17 @@ void FormPainting::UpdateLayeredFromCache(const RECT&) {
   // Without the style flag the window shows no layered picture that the cache could renew.
   RECT bounds{};
   HWND window = form_.WindowHandle();
-  if (!kept_.layeredStyleFlag || !state_.backgroundCache || !GetWindowRect(window, &bounds)) return;
-  CurrentFormPresenter().PresentLayeredAt(window, state_.backgroundCache.Dc(), POINT{bounds.left, bounds.top},
-                                          SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top},
+  if (!kept_.layeredStyleFlag || !GetWindowRect(window, &bounds)) return;
+  const SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+  // A plain ground keeps no cache: the same picture is filled in for the present.
+  MemoryDc filled;
+  if (!state_.backgroundCache && state_.plainGround) {
+    filled = CreateMemoryDc(RECT{0, 0, size.cx, size.cy});
+    FillPlainGround(filled, RECT{0, 0, size.cx, size.cy}, 255);
+  }
+  HDC picture = filled ? filled.Dc() : state_.backgroundCache.Dc();
+  if (!picture) return;
+  CurrentFormPresenter().PresentLayeredAt(window, picture, POINT{bounds.left, bounds.top}, size,
                                           form_.Background().state().alpha & 0xFF);
 }
 

@@ -464,6 +464,26 @@ TEST_F(FormBackgroundTest, ARegionCutsOnlyAFormThatIsNotLayered) {
 
 // ---- A ground kept at full alpha ----
 
+// With no cache to renew the layered picture from, a plain ground is filled in for it.
+TEST_F(FormBackgroundTest, APlainGroundIsPresentedFromItsColourWhereTheCacheWouldBe) {
+  FormCreateOptions options;
+  options.captionShown = false;
+  options.backgroundAlpha = 230;
+  HWND window = Make(true, RGB(200, 120, 40), options);
+  ShowOnce(window);
+  form->Background().KeepGroundAtFullAlpha(true);
+  form->Redraw(false, false);
+  ASSERT_TRUE(form->Painting().HasPlainGround());
+  ASSERT_FALSE(form->Painting().BackgroundCache());
+  presenter.Clear();
+
+  form->Painting().SetLayered(nullptr, true, true);
+  const auto presented = presenter.Of({Kind::kLayeredAt});
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].alpha, 230);
+  EXPECT_EQ(presented[0].pixels.At(kWidth / 2, kHeight / 2), 0xFFC87828u) << "the ground at full alpha, as the cache held it";
+}
+
 TEST_F(FormBackgroundTest, AnAlphaChangeOfAKeptGroundShowsWhatARebuildAtThatAlphaShows) {
   struct Case {
     const char* name;
