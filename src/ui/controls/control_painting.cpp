@@ -89,9 +89,7 @@ HDC UiControl::BeginPaint(PaintReason reason) {
   const RECT area = state.paintArea.value_or(RECT{0, 0, width, height});
   const MemoryDc& surface = record->surface;
   GdiFlush();
-  for (int y = area.top; y < area.bottom; ++y)
-    std::fill_n(&surface.Bits()[static_cast<size_t>(surface.Height() - 1 - y) * surface.Width() + area.left],
-                area.right - area.left, 0u);
+  FillPictureArea(surface, area, 0);
   ClipSurface(state.paintArea);
   return surface.Dc();
 }

@@ -1,6 +1,8 @@
 #include "ui/drawing/memory_dc.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -90,6 +92,13 @@ bool DeleteDcIfAny(MemoryDc& picture) {
   if (!picture) return false;
   picture.Reset();
   return true;
+}
+
+void FillPictureArea(const MemoryDc& picture, const RECT& area, uint32_t pixel) {
+  if (!picture.Bits() || area.right <= area.left) return;
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(&picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + area.left],
+                area.right - area.left, pixel);
 }
 
 int LiveMemoryDcCount() { return liveMemoryDcs.load(); }

@@ -50,6 +50,10 @@ MemoryDc CreateMemoryDc(const RECT& rect);
 // A memory DC with no bitmap of its own (GDI's 1 x 1 stock one); empty when no DC can be made.
 MemoryDc CreateBareMemoryDc();
 
+// Sets every pixel of the area, which lies inside the picture, to the value. GDI must be done
+// with the picture first (GdiFlush).
+void FillPictureArea(const MemoryDc& picture, const RECT& area, uint32_t pixel);
+
 // Releases the picture; false when it was already empty.
 bool DeleteDcIfAny(MemoryDc& picture);
 

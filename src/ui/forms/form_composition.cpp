@@ -179,15 +179,24 @@ void DrawEmbeddedWindows(HWND window, const RegistryEntry& entry, HDC dc, const 
 void ComposeInto(const Composition& plan, const ComposeOptions& options, const MemoryDc& picture) {
   const RECT& area = plan.area;
   if (area.right <= area.left || area.bottom <= area.top) return;
-  GdiFlush();
-  for (int y = area.top; y < area.bottom; ++y)
-    std::fill_n(&picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + area.left],
-                area.right - area.left, 0u);
-  HDC dc = picture.Dc();
   const HWND window = plan.window;
+  const bool embedded = ReadOwnProperty(window, kEmbeddedFormProperty) == 1;
+  // A ground kept at full alpha takes the form's alpha here, with the cross-fade's step.
+  const int cacheAlpha = plan.form ? plan.form->Background().CacheAlpha() : 255;
+  const int groundAlpha = (options.alpha.value_or(255) * cacheAlpha + 127) / 255;
+  // A plain ground with nothing under it covers the area whole: it needs no clear first.
+  const bool plainGround =
+      plan.form && plan.form->Painting().HasPlainGround() && !options.crossFadeSource && !embedded;
+  GdiFlush();
+  if (plainGround) {
+    plan.form->Painting().FillPlainGround(picture, area, groundAlpha);
+  } else {
+    FillPictureArea(picture, area, 0);
+  }
+  HDC dc = picture.Dc();
   // Blends are kept inside the area by their own rectangles; only what draws the window's
   // whole extent needs the area as a clip.
-  if (ReadOwnProperty(window, kEmbeddedFormProperty) == 1) {
+  if (embedded) {
     if (!ComposedByLayeredParent(window)) {
       if (plan.partial) ClipTo(dc, area);
       DrawHostBackgrounds(window, dc);
@@ -196,17 +205,10 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   } else if (options.crossFadeSource) {
     BlendSame(dc, area, options.crossFadeSource, 255);
   }
-  // A ground kept at full alpha takes the form's alpha here, with the cross-fade's step.
-  const int cacheAlpha = plan.form ? plan.form->Background().CacheAlpha() : 255;
-  const int groundAlpha = (options.alpha.value_or(255) * cacheAlpha + 127) / 255;
-  if (plan.form && plan.form->Painting().HasPlainGround() && !options.crossFadeSource) {
-    GdiFlush();
-    plan.form->Painting().FillPlainGround(picture, area, groundAlpha);
-  } else {
+  if (!plainGround)
     BlendSame(dc, area,
               plan.form ? plan.form->Painting().GetBackgroundCacheDC() : ReadDcProperty(window, kBackgroundCacheProperty),
               groundAlpha);
-  }
 
   const RECT* partArea = plan.partial ? &area : nullptr;
   if (plan.entry) {

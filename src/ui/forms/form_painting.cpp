@@ -163,15 +163,16 @@ void FormPainting::FillPlainGround(const MemoryDc& picture, const RECT& area, in
   if (state_.plainGroundAlpha != alpha) {
     // The ground blended at the alpha over nothing, as the cache would be: one pixel, then copies.
     MemoryDc blended = CreateMemoryDc(RECT{0, 0, 1, 1});
-    if (!blended.Bits()) return;
+    if (!blended.Bits()) {
+      FillPictureArea(picture, area, 0);  // drawn afresh all the same, without its ground
+      return;
+    }
     AlphaBlendPerPixel(blended.Dc(), 0, 0, 1, 1, state_.plainGround.Dc(), 0, 0, 1, 1, alpha);
     GdiFlush();
     state_.plainGroundBlended = blended.Bits()[0];
     state_.plainGroundAlpha = alpha;
   }
-  for (int y = area.top; y < area.bottom; ++y)
-    std::fill_n(&picture.Bits()[static_cast<size_t>(picture.Height() - 1 - y) * picture.Width() + area.left],
-                area.right - area.left, state_.plainGroundBlended);
+  FillPictureArea(picture, area, state_.plainGroundBlended);
 }
 
 int FormPainting::ExcludeComponentsFromClip(HDC dc) {

@@ -62,7 +62,7 @@ class FormPainting {
   const MemoryDc& BackgroundCache() const;
   // The last rebuild found a plain ground and kept its pixel instead of a cache.
   bool HasPlainGround() const { return static_cast<bool>(state_.plainGround); }
-  // Fills the area of the picture (nothing drawn there yet) with the plain ground at the alpha.
+  // Sets the area of the picture to the plain ground at the alpha, replacing what was there.
   void FillPlainGround(const MemoryDc& picture, const RECT& area, int alpha);
   // Excludes every in-use, visible top-level component from the DC's clip; the component count.
   int ExcludeComponentsFromClip(HDC dc);
