@@ -43,9 +43,7 @@ int DaysInMonth(int year, int month) {
 }
 
 std::string TwoDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
+  return value >= 0 && value < 10 ? std::string(1, '0').append(1, static_cast<char>('0' + value)) : std::to_string(value);
 }
 
 SYSTEMTIME SystemTimeOf(const DateParts& parts) {

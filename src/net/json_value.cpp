@@ -903,10 +903,11 @@ std::string JsNumberText(double number) {
   if (std::isinf(number)) return number < 0 ? "-Infinity" : "Infinity";
   if (number == 0) return "0";
   // The shortest digits that read back as the number, and their decimal exponent. (The
-  // standard library's shortest formatting would cost the program about 200 KB.)
-  char buffer[64];
+  // standard library's shortest formatting would cost the program about 200 KB, and the C99
+  // printf about 22 KB: the system's own formats the tries, and each is read back.)
+  char buffer[64] = {};
   for (int precision = 0; precision <= 16; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision, std::fabs(number));
+    _snprintf(buffer, sizeof buffer - 1, "%.*e", precision, std::fabs(number));
     if (std::strtod(buffer, nullptr) == std::fabs(number)) break;
   }
   const std::string scientific(buffer);

@@ -15,9 +15,12 @@ std::atomic<DebugOutputRoutine> g_debugOutput{nullptr};
 // may be bad_alloc.
 void Report(const char* routineName, const char* prefix, const char* text) noexcept {
   char line[512];
-  const int length = std::snprintf(line, sizeof line, "%s: %s%s\n", routineName ? routineName : "?", prefix,
-                                   text ? text : "");
-  if (length >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';  // cut short, still one line
+  std::size_t length = 0;
+  // The last two places stay for the line's end, so a long text is cut short and still one line.
+  for (const char* part : {routineName ? routineName : "?", ": ", prefix, text ? text : ""})
+    for (; *part && length < sizeof line - 2; ++part) line[length++] = *part;
+  line[length++] = '\n';
+  line[length] = '\0';
   if (const DebugOutputRoutine routine = g_debugOutput.load()) {
     routine(line);
   } else {
