@@ -93,6 +93,31 @@ int main() {
     test::Measure(ground, presenter, [&] { w.form.Redraw(true, false); });
   }
   SetFormPresenterForTesting(nullptr);
+  // What the system asks for a present of the settings window: the slider's area alone against
+  // the whole window. A step presents both windows; where the area costs as much as the whole,
+  // the step's presents alone stand near the full redraw's one.
+  double areaSeconds = 0, wholeSeconds = 0;
+  {
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bounds.right - bounds.left, -(bounds.bottom - bounds.top), 1, 32};
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, picture);
+    const RECT area{slider.GetHostX(), slider.GetHostY(), slider.GetHostX() + slider.Width(),
+                    slider.GetHostY() + slider.Height()};
+    FormPresenter& system = CurrentFormPresenter();
+    for (int pass = 0; pass < kPasses / 4; ++pass) {
+      areaSeconds += test::Time([&] { system.PresentLayeredArea(window, dc, area); });
+      wholeSeconds += test::Time([&] { system.PresentLayered(window, dc); });
+    }
+    SelectObject(dc, previous);
+    DeleteObject(picture);
+    DeleteDC(dc);
+    s.form.Redraw(true, true);
+  }
 
   std::printf("opacity slider: %d of %d moves changed the opacity\n", changes, kPasses);
   std::printf("one step: %.3f ms (the system's presents %.3f ms); one full redraw and present of the main window: "
@@ -107,6 +132,9 @@ int main() {
               opacity.total * 1000 / (kPasses / 4), alpha.total * 1000 / (kPasses / 4),
               alpha.system * 1000 / (kPasses / 4), ground.total * 1000 / (kPasses / 4),
               (ground.total / (kPasses / 4)) / (full.total / kPasses));
+  std::printf("the system's present of the settings window: the slider's area alone %.3f ms, the whole window "
+              "%.3f ms\n",
+              areaSeconds * 1000 / (kPasses / 4), wholeSeconds * 1000 / (kPasses / 4));
 
   DestroyWindow(window);
   DestroyWindow(w.form.GetHostWindow());
