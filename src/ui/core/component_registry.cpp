@@ -5,8 +5,6 @@
 
 #include "ui/core/component_font_table.h"
 #include "ui/core/component_host.h"
-#include "ui/core/private_messages.h"
-#include "ui/core/ui_element.h"
 
 GlobalObject<RegistryTable> ComponentRegistry{"ComponentRegistry"};
 
@@ -17,26 +15,21 @@ bool GlowEffect::IsActive() const {
   return true;
 }
 
-namespace {
-
-const std::vector<int> kNoChildren;
-const UserRoutine kNoRoutine;
-
-}  // namespace
-
-int ComponentRecord::ParentIndex() const { return element ? element->GetParentIndex() : 0; }
-bool ComponentRecord::IsVisible() const { return element && element->GetVisibleFlag(); }
-bool ComponentRecord::IsDisabled() const { return element && element->GetDisabledFlag(); }
-RECT ComponentRecord::FormRect() const { return element ? element->GetBounds() : RECT{}; }
-int ComponentRecord::BorderWidth() const { return element ? element->GetBorderWidth() : 0; }
-int ComponentRecord::CornerRadius() const { return element ? element->GetCornerRadius() : 0; }
-const std::vector<int>& ComponentRecord::Children() const { return element ? element->ChildIndexes() : kNoChildren; }
-const UserRoutine& ComponentRecord::DrawHook() const { return element ? element->GetDrawHook() : kNoRoutine; }
-bool ComponentRecord::DrawHookEnabled() const { return element && element->GetDrawHookEnabled(); }
-
 ComponentRecord* RegistryEntry::Component(int componentIndex) {
   if (componentIndex < 1 || componentIndex > ComponentCount()) return nullptr;
   return components[static_cast<std::size_t>(componentIndex - 1)].get();
+}
+
+void RegistryEntry::ReleaseComponent(int componentIndex) {
+  ComponentRecord* record = Component(componentIndex);
+  if (!record) return;
+  record->released = true;
+  record->element = nullptr;
+  auto drop = [componentIndex](std::vector<int>& list) {
+    list.erase(std::remove(list.begin(), list.end(), componentIndex), list.end());
+  };
+  drop(zOrder);
+  drop(topLayer);
 }
 
 RegistryTable::RegistryTable() { SetLibraryWindowList(this); }
@@ -85,32 +78,14 @@ FormRegistration RegistryTable::RegisterForm(UiElement& form) {
   return FormRegistration(HandleOf(index));
 }
 
-ComponentRegistration RegistryTable::AddComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
-                                                  const RECT& rect) {
-  RegistryEntryHandle handle = HandleOf(registryIndex);
-  RegistryEntry* entry = handle.Find();
-  if (!entry) return {};
-  auto record = std::make_unique<ComponentRecord>();
-  record->kind = kind;
-  record->element = &element;
-  element.PlaceInRegistry(parentIndex, rect);
-  entry->components.push_back(std::move(record));
-  const int index = entry->ComponentCount();
-  entry->components.back()->ownIndex = index;
-  entry->zOrder.push_back(index);
-  if (ComponentRecord* parent = entry->Component(parentIndex))
-    if (parent->element) parent->element->AddChild(index);
-  return ComponentRegistration(std::move(handle), index);
-}
-
-ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiElement& element, int parentIndex,
-                                                         ControlKind kind, const RECT& rect) {
-  RegistryEntryHandle handle = HandleOf(registryIndex);
-  RegistryEntry* entry = handle.Find();
-  if (!entry) return {};
+int RegistryTable::AddRecord(int registryIndex, UiElement& element, ControlKind kind,
+                             const RecordPlacement& placement) {
+  RegistryEntry* entry = HandleOf(registryIndex).Find();
+  if (!entry) return 0;
   int index = 0;
-  for (int at = 1; at <= entry->ComponentCount() && index == 0; ++at)
-    if (entry->Component(at)->released) index = at;
+  if (placement.reuseReleased)
+    for (int at = 1; at <= entry->ComponentCount() && index == 0; ++at)
+      if (entry->Component(at)->released) index = at;
   if (index == 0) {
     entry->components.push_back(std::make_unique<ComponentRecord>());
     index = entry->ComponentCount();
@@ -123,17 +98,13 @@ ComponentRegistration RegistryTable::AddControlComponent(int registryIndex, UiEl
   record->kind = kind;
   record->ownIndex = index;
   record->element = &element;
-  element.PlaceInRegistry(parentIndex, rect);
-  if (ComponentRecord* parent = entry->Component(parentIndex)) {
-    const std::vector<int>& siblings = parent->Children();
-    const int anchor = siblings.empty() ? parentIndex : siblings.back();
-    auto at = std::find(entry->zOrder.begin(), entry->zOrder.end(), anchor);
-    if (at != entry->zOrder.end()) entry->zOrder.insert(at + 1, index);
-    if (parent->element) parent->element->AddChild(index);
-  } else {
+  if (!placement.paintAfter) {
     entry->zOrder.push_back(index);
+  } else {
+    auto at = std::find(entry->zOrder.begin(), entry->zOrder.end(), *placement.paintAfter);
+    if (at != entry->zOrder.end()) entry->zOrder.insert(at + 1, index);
   }
-  return ComponentRegistration(std::move(handle), index);
+  return index;
 }
 
 void RegistryTable::Release(int index) {
@@ -205,19 +176,6 @@ FormRegistration RegisterForm(UiElement& form) {
   return ComponentRegistry.Exists() ? ComponentRegistry->RegisterForm(form) : FormRegistration{};
 }
 
-ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind, const RECT& rect) {
-  const int index = RegistryIndexOf(window);
-  if (index == 0 || !ComponentRegistry.Exists()) return {};
-  return ComponentRegistry->AddComponent(index, element, parentIndex, kind, rect);
-}
-
-ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
-                                          const RECT& rect) {
-  const int index = RegistryIndexOf(window);
-  if (index == 0 || !ComponentRegistry.Exists()) return {};
-  return ComponentRegistry->AddControlComponent(index, element, parentIndex, kind, rect);
-}
-
 RegistryEntry* RegistryEntryHandle::Find() const {
   const std::shared_ptr<RegistryTable*> owner = table.lock();
   if (!owner) return nullptr;
@@ -251,114 +209,9 @@ void FormRegistration::Release() {
   if (released && released->free && released->stamp == held.stamp) released->form = nullptr;
 }
 
-ComponentRegistration::ComponentRegistration(ComponentRegistration&& other) noexcept
-    : entry_(std::exchange(other.entry_, RegistryEntryHandle{})),
-      componentIndex_(std::exchange(other.componentIndex_, 0)) {}
-
-ComponentRegistration& ComponentRegistration::operator=(ComponentRegistration&& other) noexcept {
-  if (this != &other) {
-    Release();
-    entry_ = std::exchange(other.entry_, RegistryEntryHandle{});
-    componentIndex_ = std::exchange(other.componentIndex_, 0);
-  }
-  return *this;
-}
-
-ComponentRecord* ComponentRegistration::Record() const {
-  RegistryEntry* entry = entry_.Find();
-  ComponentRecord* record = entry ? entry->Component(componentIndex_) : nullptr;
-  return record && !record->released ? record : nullptr;
-}
-
-void ComponentRegistration::Release() {
-  ComponentRecord* record = Record();
-  RegistryEntry* entry = entry_.Find();
-  const int index = std::exchange(componentIndex_, 0);
-  entry_ = RegistryEntryHandle{};
-  if (!record) return;
-  const int parentIndex = record->ParentIndex();
-  record->released = true;
-  record->element = nullptr;
-  auto drop = [index](std::vector<int>& list) { list.erase(std::remove(list.begin(), list.end(), index), list.end()); };
-  drop(entry->zOrder);
-  drop(entry->topLayer);
-  if (ComponentRecord* parent = entry->Component(parentIndex))
-    if (parent->element) parent->element->RemoveChild(index);
-}
-
-intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  UiElement* element = ComponentElement(window, componentIndex);
-  if (!element) return -1;
-  const intptr_t result = element->WindowProc(window, message, wParam, lParam);
-  const bool stateChange = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEHOVER ||
-                           message == WM_MOUSELEAVE;
-  if (stateChange && HasGlowEffect(RegistryIndexOf(window), componentIndex)) {
-    // The component may have gone while it handled the message.
-    if (UiElement* still = ComponentElement(window, componentIndex))
-      still->RefreshLook();
-  }
-  return result;
-}
-
 bool HasGlowEffect(int registryIndex, int componentIndex) {
   RegistryEntry* entry = ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
   if (!entry) return false;
   ComponentRecord* record = entry->Component(componentIndex);
   return record ? record->glow.IsActive() : entry->glow.IsActive();
 }
-
-namespace {
-
-// The registry's answers to the drawing kit.
-RegistryEntry* LiveEntryAt(int registryIndex) {
-  return ComponentRegistry.Exists() ? ComponentRegistry->Entry(registryIndex) : nullptr;
-}
-
-bool AnswerHasEntry(int registryIndex) { return LiveEntryAt(registryIndex) != nullptr; }
-
-bool AnswerDrawHook(int registryIndex, intptr_t componentIndex, UserRoutine* routine, DrawHookInfo* info) {
-  RegistryEntry* entry = LiveEntryAt(registryIndex);
-  if (!entry) return false;
-  const ComponentRecord* record = componentIndex >= 1 && componentIndex <= entry->ComponentCount()
-                                      ? entry->Component(static_cast<int>(componentIndex))
-                                      : nullptr;
-  // The window's own hook is its form's; a free entry's form is gone or going.
-  const UiElement* form = entry->free ? nullptr : entry->form;
-  const UserRoutine& hook = record ? record->DrawHook() : form ? form->GetDrawHook() : kNoRoutine;
-  const bool enabled = record ? record->DrawHookEnabled() : form && form->GetDrawHookEnabled();
-  if (!hook || !enabled) return false;
-  // Copies: the hook may replace itself or its values while it runs.
-  if (routine) *routine = hook;
-  if (info) {
-    // An index past the last component names neither a component nor the window.
-    if (record) *info = record->drawHookInfo;
-    else if (componentIndex <= 0) *info = entry->drawHookInfo;
-    else *info = DrawHookInfo{};
-  }
-  return true;
-}
-
-int AnswerVisualState(HWND window, intptr_t componentIndex) {
-  RegistryEntry* entry = RegistryEntryOf(window);
-  if (!entry || componentIndex < 1 || componentIndex > entry->ComponentCount()) return kVisualNormal;
-  return entry->Component(static_cast<int>(componentIndex))->visualState;
-}
-
-int AnswerBrushFlattenMode(int registryIndex) {
-  RegistryEntry* entry = LiveEntryAt(registryIndex);
-  return entry ? entry->brushFlattenMode : 0;
-}
-
-RECT AnswerComponentRect(HWND window, int componentIndex, bool relative) {
-  // The component's own bounds, read directly rather than through an address it answers.
-  UiElement* element = ComponentElement(window, componentIndex);
-  if (!element) return RECT{0, 0, 0, 0};
-  return relative ? element->GetLocalBounds() : element->GetBounds();
-}
-
-const ComponentLookup registryLookup{&RegistryIndexOf,   &AnswerHasEntry,         &AnswerDrawHook,
-                                     &AnswerVisualState, &AnswerBrushFlattenMode, &AnswerComponentRect};
-
-}  // namespace
-
-void InstallRegistryLookup() { InstallComponentLookup(&registryLookup); }

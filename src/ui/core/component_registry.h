@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ enum ControlKind : int {
 };
 
 // One windowless component of a form. Its parent, place, visibility, disabled flag, frame,
-// children and draw hook are its element's: the record reads them there, and a released
-// record (no element) answers none.
+// children and draw hook are its element's: the reads below are the element's (ui_element.cpp),
+// and a released record (no element) answers none.
 struct ComponentRecord {
   bool released = false;
   ControlKind kind = kKindNone;
@@ -110,6 +111,9 @@ struct RegistryEntry {
   int ComponentCount() const { return static_cast<int>(components.size()); }
   // The record of a component index, nullptr when out of range.
   ComponentRecord* Component(int componentIndex);
+  // Takes a record back: it stays at its index, marked released and pointing at no element,
+  // and leaves the painting order and the top layer.
+  void ReleaseComponent(int componentIndex);
 };
 
 class RegistryTable;
@@ -151,32 +155,12 @@ class FormRegistration {
   RegistryEntryHandle held_;
 };
 
-// Holds a component's record from AddComponent on and releases it when it goes: the record
-// stays at its index, marked released and pointing at no element, and leaves the painting
-// order and its parent's children. The form's focus, hover and mouse are the owner's to give
-// up first (ComponentHost::ForgetComponent). Move-only.
-class ComponentRegistration {
- public:
-  ComponentRegistration() = default;
-  ComponentRegistration(RegistryEntryHandle entry, int componentIndex)
-      : entry_(std::move(entry)), componentIndex_(componentIndex) {}
-  ~ComponentRegistration() { Release(); }
-  ComponentRegistration(ComponentRegistration&& other) noexcept;
-  ComponentRegistration& operator=(ComponentRegistration&& other) noexcept;
-  ComponentRegistration(const ComponentRegistration&) = delete;
-  ComponentRegistration& operator=(const ComponentRegistration&) = delete;
-
-  int RegistryIndex() const { return entry_.index; }
-  // The component index; 0 once empty.
-  int ComponentIndex() const { return componentIndex_; }
-  // nullptr when the record is released or its form's entry has gone.
-  ComponentRecord* Record() const;
-  // Releases the record now; empty afterwards.
-  void Release();
-
- private:
-  RegistryEntryHandle entry_;
-  int componentIndex_ = 0;
+// Where a new record goes: appended, or (reuseReleased) into the lowest released record,
+// started clean, before one is appended; in the painting order last, or right after
+// paintAfter, and out of the order when that index is not listed.
+struct RecordPlacement {
+  bool reuseReleased = false;
+  std::optional<int> paintAfter{};
 };
 
 // The process-wide, 1-based table of library windows.
@@ -206,17 +190,10 @@ class RegistryTable final : public LibraryWindowList {
   // Acquires an entry for the form object; its window binds itself to the entry when it is
   // created with the registration's index as its creation parameter.
   FormRegistration RegisterForm(UiElement& form);
-  // Adds a record for the element to an entry in use: under the parent (0: the form), of the
-  // kind, at the rectangle (form client coordinates), visible, last in the painting order.
-  // Empty when the index names no entry in use.
-  ComponentRegistration AddComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
-                                     const RECT& rect);
-  // Adds a record as a control registers: the lowest released record is taken again, started
-  // clean, before one is appended. A child goes into the painting order right after its
-  // parent's last child (the parent itself when it has none), and stays out of it when that
-  // anchor is not listed. Empty when the index names no entry in use.
-  ComponentRegistration AddControlComponent(int registryIndex, UiElement& element, int parentIndex, ControlKind kind,
-                                            const RECT& rect);
+  // Hands out a record for the element in an entry in use and answers its component index; 0
+  // when the index names no entry in use. The element places itself and joins its parent
+  // (AddComponent, ui_element.h): the registry only hands records out and takes them back.
+  int AddRecord(int registryIndex, UiElement& element, ControlKind kind, const RecordPlacement& placement);
   // The handle a registration of the entry keeps; an empty one when the index names no entry in use.
   RegistryEntryHandle HandleOf(int index);
 
@@ -250,19 +227,8 @@ UiElement* ComponentElement(HWND window, int componentIndex);
 // The index of the first released entry, 0 when none.
 int FindFreeRegistryEntry();
 
-// RegisterForm and AddComponent on the process's table; empty registrations when there is
-// none, or (AddComponent) when the window is not a registered library window.
+// RegisterForm on the process's table; an empty registration when there is none.
 FormRegistration RegisterForm(UiElement& form);
-ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex = 0, ControlKind kind = kKindNone,
-                                   const RECT& rect = {});
-ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
-                                          const RECT& rect);
-
-// Calls one component's window procedure directly; -1 when the component cannot be reached.
-intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Gives the drawing kit the registry's draw hooks, visual states and component rectangles.
-void InstallRegistryLookup();
 
 // Whether the component (or, for an index that names no component, the window itself) has
 // a live glow effect.

@@ -1,6 +1,7 @@
 #include "ui/core/ui_element.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/shell/text.h"
 #include "ui/core/component_registry.h"
@@ -25,7 +26,96 @@ int VisualStateOf(int event) {
   }
 }
 
+const std::vector<int> kNoChildren;
+const UserRoutine kNoRoutine;
+
+// A record for the element from the window's entry; the element then places itself and joins
+// its parent's children, which are the parent element's to keep.
+ComponentRegistration Register(HWND window, UiElement& element, int parentIndex, ControlKind kind, const RECT& rect,
+                               bool reuseReleased) {
+  const int registryIndex = RegistryIndexOf(window);
+  if (registryIndex == 0 || !ComponentRegistry.Exists()) return {};
+  RegistryEntryHandle handle = ComponentRegistry->HandleOf(registryIndex);
+  RegistryEntry* entry = handle.Find();
+  if (!entry) return {};
+  RecordPlacement placement{.reuseReleased = reuseReleased};
+  if (const ComponentRecord* parent = entry->Component(parentIndex); parent && reuseReleased) {
+    const std::vector<int>& siblings = parent->Children();
+    placement.paintAfter = siblings.empty() ? parentIndex : siblings.back();
+  }
+  const int index = ComponentRegistry->AddRecord(registryIndex, element, kind, placement);
+  if (index == 0) return {};
+  element.PlaceInRegistry(parentIndex, rect);
+  if (ComponentRecord* parent = entry->Component(parentIndex))
+    if (parent->element) parent->element->AddChild(index);
+  return ComponentRegistration(std::move(handle), index);
+}
+
 }  // namespace
+
+int ComponentRecord::ParentIndex() const { return element ? element->GetParentIndex() : 0; }
+bool ComponentRecord::IsVisible() const { return element && element->GetVisibleFlag(); }
+bool ComponentRecord::IsDisabled() const { return element && element->GetDisabledFlag(); }
+RECT ComponentRecord::FormRect() const { return element ? element->GetBounds() : RECT{}; }
+int ComponentRecord::BorderWidth() const { return element ? element->GetBorderWidth() : 0; }
+int ComponentRecord::CornerRadius() const { return element ? element->GetCornerRadius() : 0; }
+const std::vector<int>& ComponentRecord::Children() const { return element ? element->ChildIndexes() : kNoChildren; }
+const UserRoutine& ComponentRecord::DrawHook() const { return element ? element->GetDrawHook() : kNoRoutine; }
+bool ComponentRecord::DrawHookEnabled() const { return element && element->GetDrawHookEnabled(); }
+
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind, const RECT& rect) {
+  return Register(window, element, parentIndex, kind, rect, false);
+}
+
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
+                                          const RECT& rect) {
+  return Register(window, element, parentIndex, kind, rect, true);
+}
+
+ComponentRegistration::ComponentRegistration(ComponentRegistration&& other) noexcept
+    : entry_(std::exchange(other.entry_, RegistryEntryHandle{})),
+      componentIndex_(std::exchange(other.componentIndex_, 0)) {}
+
+ComponentRegistration& ComponentRegistration::operator=(ComponentRegistration&& other) noexcept {
+  if (this != &other) {
+    Release();
+    entry_ = std::exchange(other.entry_, RegistryEntryHandle{});
+    componentIndex_ = std::exchange(other.componentIndex_, 0);
+  }
+  return *this;
+}
+
+ComponentRecord* ComponentRegistration::Record() const {
+  RegistryEntry* entry = entry_.Find();
+  ComponentRecord* record = entry ? entry->Component(componentIndex_) : nullptr;
+  return record && !record->released ? record : nullptr;
+}
+
+void ComponentRegistration::Release() {
+  ComponentRecord* record = Record();
+  RegistryEntry* entry = entry_.Find();
+  const int index = std::exchange(componentIndex_, 0);
+  entry_ = RegistryEntryHandle{};
+  if (!record) return;
+  const int parentIndex = record->ParentIndex();
+  entry->ReleaseComponent(index);
+  if (ComponentRecord* parent = entry->Component(parentIndex))
+    if (parent->element) parent->element->RemoveChild(index);
+}
+
+intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  UiElement* element = ComponentElement(window, componentIndex);
+  if (!element) return -1;
+  const intptr_t result = element->WindowProc(window, message, wParam, lParam);
+  const bool stateChange = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEHOVER ||
+                           message == WM_MOUSELEAVE;
+  if (stateChange && HasGlowEffect(RegistryIndexOf(window), componentIndex)) {
+    // The component may have gone while it handled the message.
+    if (UiElement* still = ComponentElement(window, componentIndex))
+      still->RefreshLook();
+  }
+  return result;
+}
 
 UiElement::~UiElement() {
   componentRegistration.Release();

@@ -118,6 +118,34 @@ struct ElementState {
   bool formFlag = false;
 };
 
+// Holds a component's record from AddComponent on and gives it back when it goes: the record
+// stays at its index, marked released and pointing at no element, and leaves the painting
+// order, and the component leaves its parent's children. The form's focus, hover and mouse
+// are the owner's to give up first (ComponentHost::ForgetComponent). Move-only.
+class ComponentRegistration {
+ public:
+  ComponentRegistration() = default;
+  ComponentRegistration(RegistryEntryHandle entry, int componentIndex)
+      : entry_(std::move(entry)), componentIndex_(componentIndex) {}
+  ~ComponentRegistration() { Release(); }
+  ComponentRegistration(ComponentRegistration&& other) noexcept;
+  ComponentRegistration& operator=(ComponentRegistration&& other) noexcept;
+  ComponentRegistration(const ComponentRegistration&) = delete;
+  ComponentRegistration& operator=(const ComponentRegistration&) = delete;
+
+  int RegistryIndex() const { return entry_.index; }
+  // The component index; 0 once empty.
+  int ComponentIndex() const { return componentIndex_; }
+  // nullptr when the record is released or its form's entry has gone.
+  ComponentRecord* Record() const;
+  // Releases the record now; empty afterwards.
+  void Release();
+
+ private:
+  RegistryEntryHandle entry_;
+  int componentIndex_ = 0;
+};
+
 // The root of the control library, shared by forms and windowless controls. A form owns a
 // real window (component index 0); a component is drawn inside its form and addressed by
 // the form's window plus its 1-based component index.
@@ -312,3 +340,18 @@ class UiElement : protected ElementState, public ThunkTarget {
 // phase is the wanted one; the hook's result is answered (0 when it does not run).
 intptr_t RunMessageHook(const UserRoutine& routine, int hookPhase, int wantedPhase, HWND window, int index,
                         UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers the element as a component of a library window: a record from the window's
+// registry entry, the element placed at the rectangle (form client coordinates), shown and
+// under the parent (0: the form), last in the painting order. Empty when the window is not a
+// registered library window.
+ComponentRegistration AddComponent(HWND window, UiElement& element, int parentIndex = 0, ControlKind kind = kKindNone,
+                                   const RECT& rect = {});
+// Registers as a control does: the lowest released record is taken again, started clean,
+// before one is appended. A child goes into the painting order right after its parent's last
+// child (the parent itself when it has none), and stays out of it when that anchor is not listed.
+ComponentRegistration AddControlComponent(HWND window, UiElement& element, int parentIndex, ControlKind kind,
+                                          const RECT& rect);
+
+// Calls one component's window procedure directly; -1 when the component cannot be reached.
+intptr_t SendComponentMessage(int componentIndex, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

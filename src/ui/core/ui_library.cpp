@@ -9,6 +9,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/form_shadow.h"
+#include "ui/core/registry_lookup.h"
 #include "resource_ids.h"
 
 ULONG_PTR GdiplusToken = 0;

@@ -18,9 +18,8 @@
 namespace {
 
 // An embedded library window whose parent composes it into its own picture.
-bool ComposedByLayeredParent(HWND window) {
-  return ReadOwnProperty(window, kEmbeddedFormProperty) == 1 &&
-         IsPresentedLayered(reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty)));
+bool ComposedByLayeredParent(HWND embeddedWindow) {
+  return IsPresentedLayered(reinterpret_cast<HWND>(ReadOwnProperty(embeddedWindow, kEmbeddingParentProperty)));
 }
 
 // The form object keeps the pictures; the properties only mirror them for other windows,
@@ -84,6 +83,7 @@ struct Composition {
   bool partial;
   bool skinBorder;  // the client area is clipped inside the skin's border
   bool layered;     // presented with per-pixel alpha: embedded windows are drawn into it
+  bool embedded;    // a library window embedded as a child
 };
 
 Composition Plan(HWND window, const ComposeOptions& options) {
@@ -97,7 +97,8 @@ Composition Plan(HWND window, const ComposeOptions& options) {
                    {},
                    options.componentIndex > 0 || options.rect.has_value(),
                    ReadOwnProperty(window, kSkinBorderProperty) > 0,
-                   form ? form->Painting().IsLayered() : IsPresentedLayered(window)};
+                   form ? form->Painting().IsLayered() : IsPresentedLayered(window),
+                   ReadOwnProperty(window, kEmbeddedFormProperty) == 1};
   RECT bounds{};
   if (GetWindowRect(window, &bounds)) plan.whole = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
   plan.area = plan.whole;
@@ -180,7 +181,7 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   const RECT& area = plan.area;
   if (area.right <= area.left || area.bottom <= area.top) return;
   const HWND window = plan.window;
-  const bool embedded = ReadOwnProperty(window, kEmbeddedFormProperty) == 1;
+  const bool embedded = plan.embedded;
   // A ground kept at full alpha takes the form's alpha here, with the cross-fade's step.
   const int cacheAlpha = plan.form ? plan.form->Background().CacheAlpha() : 255;
   const int groundAlpha = (options.alpha.value_or(255) * cacheAlpha + 127) / 255;
@@ -215,7 +216,7 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
     DrawComponentList(plan, plan.entry->zOrder, dc);
     DrawComponentList(plan, plan.entry->topLayer, dc);
   }
-  if (plan.entry && plan.layered) {
+  if (plan.entry && plan.layered && !plan.entry->embeddedWindows.empty()) {
     if (plan.partial) ClipTo(dc, area);
     DrawEmbeddedWindows(window, *plan.entry, dc, partArea);
     SelectClipRgn(dc, nullptr);

@@ -103,8 +103,8 @@ void FormPainting::PresentPending() {
   }
   if (!composed) return;
   const RECT all = UnionOf(areas);
-  // Only target windows are marked: the window's road is its own.
-  PresentPicture(PresentTargetOf(window), composed, &all);
+  // Only target windows are marked: the window's road is its own, and no owner's.
+  PresentPicture(PresentTargetOf(window, IsLayered(), nullptr), composed, &all);
 }
 
 bool MarkPresentPending(HWND window, const RECT& area) {

@@ -1,5 +1,6 @@
 #include "ui/forms/form_window_helpers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/shell/owned_handle.h"
@@ -43,12 +44,17 @@ std::string GetWindowTextAny(HWND window) {
 }
 
 bool IntersectRects(const RECT& a, const RECT& b, RECT& out) {
-  const OwnedRegion first(CreateRectRgnIndirect(&a));
-  const OwnedRegion second(CreateRectRgnIndirect(&b));
-  const OwnedRegion both(CreateRectRgn(0, 0, 0, 0));
-  const bool simple = first && second && both && CombineRgn(both.get(), first.get(), second.get(), RGN_AND) == SIMPLEREGION;
-  if (simple) GetRgnBox(both.get(), &out);
-  return simple;
+  // Each rectangle is taken corner-ordered, as a region would take it; this runs for every
+  // component of every composition, where three regions a call cost far more than the sums.
+  const auto ordered = [](const RECT& r) {
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+  };
+  const RECT first = ordered(a), second = ordered(b);
+  RECT both{};
+  if (!IntersectRect(&both, &first, &second)) return false;
+  out = both;
+  return true;
 }
 
 namespace {

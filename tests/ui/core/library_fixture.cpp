@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/core/library_window.h"
+#include "ui/core/registry_lookup.h"
 #include "ui/core/ui_library.h"
 
 namespace test {

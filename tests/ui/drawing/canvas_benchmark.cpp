@@ -12,6 +12,7 @@
 
 #include "app/shell/text.h"
 #include "ui/core/component_registry.h"
+#include "ui/core/registry_lookup.h"
 #include "ui/core/ui_library.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/memory_dc.h"

@@ -8,6 +8,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/form_presenter.h"
+#include "ui/core/registry_lookup.h"
 #include "ui/core/ui_library.h"
 #include "ui/forms/skin_form.h"
 

@@ -136,6 +136,7 @@ TEST(IntersectRects, AnswersOnlyForOneNonEmptyOverlap) {
       {{0, 0, 100, 100}, {10, 20, 30, 40}, true, {10, 20, 30, 40}},
       {{0, 0, 10, 10}, {5, 5, 5, 5}, false, untouched},     // empty
       {{-20, -20, 5, 5}, {-10, 0, 10, 10}, true, {-10, 0, 5, 5}},
+      {{10, 10, 0, 0}, {5, 20, 20, 5}, true, {5, 5, 10, 10}},  // corners given in any order
   };
   for (const Case& c : cases) {
     RECT out = untouched;
