@@ -11,10 +11,13 @@
 #include "app/shell/threads.h"
 #include "net/http_text.h"
 #include "net/page_charset.h"
+#include "net/winhttp_library.h"
 
 namespace {
 
-using InternetHandle = OwnedHandle<WinHttpCloseHandle>;
+BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }
+
+using InternetHandle = OwnedHandle<CloseWinHttpHandle>;
 
 constexpr std::string_view kCrLf = "\r\n";
 
@@ -60,11 +63,11 @@ DWORD TimeoutMs(int seconds) {
 void ReadBody(HINTERNET request, HttpResponse& response) {
   for (;;) {
     DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request, &available) || available < 1) return;
+    if (!WinHttp().queryDataAvailable(request, &available) || available < 1) return;
     const std::size_t before = response.body.size();
     response.body.resize(before + available);
     DWORD read = 0;
-    if (!WinHttpReadData(request, response.body.data() + before, available, &read)) {
+    if (!WinHttp().readData(request, response.body.data() + before, available, &read)) {
       response.body.resize(before);
       response.status = kHttpReadFailed;
       return;
@@ -76,11 +79,11 @@ void ReadBody(HINTERNET request, HttpResponse& response) {
 
 std::optional<std::wstring> RawHeaders(HINTERNET request) {
   DWORD size = 0;
-  WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+  WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
                       WINHTTP_NO_HEADER_INDEX);
   if (size == 0) return std::nullopt;
   std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, headers.data(), &size,
+  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, headers.data(), &size,
                            WINHTTP_NO_HEADER_INDEX))
     return std::nullopt;
   headers.resize(std::min<std::size_t>(headers.find(L'\0'), size / sizeof(wchar_t)));
@@ -115,14 +118,16 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     response.status = status;
     return response;
   };
-  if (!WinHttpCheckPlatform()) return failed(kHttpNoWinHttp);
+  // Before every handle below, so that it goes after them.
+  const WinHttpUse winHttp;
+  if (!winHttp || !WinHttp().checkPlatform()) return failed(kHttpNoWinHttp);
 
   const std::wstring wideAddress = ToWide(address);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   if (wideAddress.empty() ||
-      !WinHttpCrackUrl(wideAddress.c_str(), static_cast<DWORD>(wideAddress.size()), 0, &parts) ||
+      !WinHttp().crackUrl(wideAddress.c_str(), static_cast<DWORD>(wideAddress.size()), 0, &parts) ||
       parts.dwHostNameLength == 0)
     return failed(kHttpBadUrl);
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
@@ -132,14 +137,14 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
   const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
-  InternetHandle session(WinHttpOpen(nullptr,
+  InternetHandle session(WinHttp().open(nullptr,
                                      proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
                                      proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return failed(kHttpSessionFailed);
-  InternetHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  InternetHandle connection(WinHttp().connect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return failed(kHttpConnectFailed);
   const std::wstring verb = ToWide(HttpVerb(options.method));
-  InternetHandle request(WinHttpOpenRequest(connection.get(), verb.c_str(), object.c_str(), nullptr, WINHTTP_NO_REFERER,
+  InternetHandle request(WinHttp().openRequest(connection.get(), verb.c_str(), object.c_str(), nullptr, WINHTTP_NO_REFERER,
                                             WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return failed(kHttpRequestFailed);
 
@@ -147,35 +152,35 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   const int timeout = static_cast<int>(TimeoutMs(options.timeoutSeconds));
   // Waiting for the response's headers has a time-out of its own in some implementations.
   DWORD responseTimeout = static_cast<DWORD>(timeout);
-  if (!WinHttpSetTimeouts(request.get(), timeout, timeout, timeout, timeout) ||
-      !WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout))
+  if (!WinHttp().setTimeouts(request.get(), timeout, timeout, timeout, timeout) ||
+      !WinHttp().setOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout))
     return failed(kHttpTimeoutsFailed);
 
   const bool serverCredentials = !options.userName.empty() && !options.password.empty();
   const bool proxyCredentials = !options.proxyUserName.empty() && !options.proxyPassword.empty();
   if ((serverCredentials || proxyCredentials) && !secure) return failed(kHttpCredentialsFailed);
-  if (serverCredentials && !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+  if (serverCredentials && !WinHttp().setCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
                                                   ToWide(options.userName).c_str(), ToWide(options.password).c_str(),
                                                   nullptr))
     return failed(kHttpCredentialsFailed);
-  if (proxyCredentials && !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+  if (proxyCredentials && !WinHttp().setCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
                                                  ToWide(options.proxyUserName).c_str(),
                                                  ToWide(options.proxyPassword).c_str(), nullptr))
     return failed(kHttpCredentialsFailed);
 
   if (options.cookies.empty()) {
     DWORD feature = WINHTTP_DISABLE_COOKIES;
-    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
+    if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
       return failed(kHttpCookiesFailed);
   }
   if (options.refuseRedirects) {
     DWORD feature = WINHTTP_DISABLE_REDIRECTS;
-    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
+    if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
       return failed(kHttpRedirectsFailed);
   }
 
   const std::wstring headers = ToWide(BuildWinHttpHeaders(options));
-  if (!headers.empty() && !WinHttpAddRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+  if (!headers.empty() && !WinHttp().addRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
                                                     WINHTTP_ADDREQ_FLAG_ADD))
     return failed(kHttpHeadersFailed);
 
@@ -184,10 +189,19 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
                                     : std::string_view(reinterpret_cast<const char*>(options.bodyBytes.data()),
                                                        options.bodyBytes.size());
   const auto bodySize = static_cast<DWORD>(body.size());
-  if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0))
+  // A resolution that timed out may still run in the DLL's code on a worker thread.
+  const auto keepAfterTimeout = [] {
+    if (GetLastError() == ERROR_WINHTTP_TIMEOUT) KeepWinHttpLoaded();
+  };
+  if (!WinHttp().sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                             bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0)) {
+    keepAfterTimeout();
     return failed(kHttpSendFailed);
-  if (!WinHttpReceiveResponse(request.get(), nullptr)) return failed(kHttpNoResponse);
+  }
+  if (!WinHttp().receiveResponse(request.get(), nullptr)) {
+    keepAfterTimeout();
+    return failed(kHttpNoResponse);
+  }
 
   ReadBody(request.get(), response);
   const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());

@@ -8,6 +8,7 @@
 #include "net/http_request.h"
 #include "net/http_text.h"
 #include "net/json_document.h"
+#include "net/winhttp_library.h"
 
 UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings) {
   UpdateInfo info;
@@ -93,7 +94,11 @@ UpdateInfo BackgroundUpdateCheck::Result() {
 
 DWORD WINAPI BackgroundUpdateCheck::ThreadMain(void* parameter) {
   auto* check = static_cast<BackgroundUpdateCheck*>(parameter);
-  RunGuarded("BackgroundUpdateCheck", [check] { check->result_ = CheckServerAndVersion(check->settings_); });
+  RunGuarded("BackgroundUpdateCheck", [check] {
+    // One load of WinHTTP for all the check's requests, freed before its end is told.
+    const WinHttpUse winHttp;
+    check->result_ = CheckServerAndVersion(check->settings_);
+  });
   check->finished_ = true;
   if (check->window_) PostMessageW(check->window_, check->message_, 0, 0);
   return 0;

@@ -4,6 +4,7 @@
 
 #include "net/http_request.h"
 #include "net/local_http_server.h"
+#include "net/winhttp_library.h"
 
 namespace {
 
@@ -33,6 +34,24 @@ TEST(HttpRequest, ADefaultCallSendsAGetWithTheFiveStandardHeadersAndNoCookies) {
   EXPECT_EQ(request.Header("Cache-Control"), "no-cache");
   EXPECT_EQ(request.HeaderCount("Content-Type"), 0);
   EXPECT_EQ(request.HeaderCount("Cookie"), 0);
+}
+
+// WinHTTP is in the process while a request or a holder needs it, and goes with the last.
+TEST(HttpRequest, WinHttpIsLoadedOnlyWhileARequestOrAHolderNeedsIt) {
+  LocalHttpServer server(Echo);
+  ASSERT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr);
+  EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
+  EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr) << "the request's end did not free it";
+  {
+    const WinHttpUse held;
+    ASSERT_TRUE(held);
+    const HMODULE loaded = GetModuleHandleW(L"winhttp.dll");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
+    EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
+    EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), loaded) << "a holder keeps it between requests";
+  }
+  EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr);
 }
 
 TEST(HttpRequest, MethodsBodiesAndTheCallersOwnHeaders) {

@@ -40,9 +40,19 @@ bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
+// shell32 is loaded for this one call and freed: the start needs nothing else of it, and it
+// holds a megabyte of pages with the libraries it brings.
 std::string AppDataFolder() {
   wchar_t path[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, FALSE)) return {};
+  HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!shell && GetLastError() == ERROR_INVALID_PARAMETER) shell = LoadLibraryW(L"shell32.dll");
+  if (!shell) return {};
+  using FolderPath = BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL);
+  const auto folderPath =
+      reinterpret_cast<FolderPath>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetSpecialFolderPathW")));
+  const bool found = folderPath && folderPath(nullptr, path, CSIDL_APPDATA, FALSE);
+  FreeLibrary(shell);
+  if (!found) return {};
   std::string folder = FromWide(path);
   if (!folder.empty() && !EndsWithSeparator(folder)) folder += '\\';
   return folder;

@@ -2,7 +2,6 @@
 // closing routine may refuse it there, else the close animation plays and the window goes.
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "ui/core/component_registry.h"
 #include "ui/core/window_support.h"
@@ -25,7 +24,7 @@ void SkinForm::CloseAndRelease() {
   if (!binding_.window) return;
   binding_.closeRequested = true;
   captionButtons_.ReleaseImages();
-  DragAcceptFiles(binding_.window, FALSE);
+  AcceptDroppedFiles(binding_.window, false);
   Close();
 }
 

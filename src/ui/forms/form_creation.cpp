@@ -125,6 +125,12 @@ bool HasUser32Export(const char* library, const char* routine) {
 
 void SetMessageFilterRoutineForTesting(MessageFilterRoutine routine) { messageFilterRoutine = routine; }
 
+void AcceptDroppedFiles(HWND window, bool accept) {
+  if (!IsWindow(window)) return;
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  SetWindowLongPtrW(window, GWL_EXSTYLE, accept ? style | WS_EX_ACCEPTFILES : style & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES));
+}
+
 bool AllowFileDropMessages(HWND window) {
   MessageFilterRoutine filter = messageFilterRoutine;
   if (!filter) {

@@ -29,6 +29,9 @@ std::vector<HWND> ListThreadWindows();
 void LoadDefaultIcons(HICON& small, HICON& big);
 // Lets dropped files reach a window of a process with raised rights, on that window only.
 bool AllowFileDropMessages(HWND window);
+// Whether the window takes dropped files: what the shell's DragAcceptFiles does, without
+// loading the shell's DLL for it while forms are created.
+void AcceptDroppedFiles(HWND window, bool accept);
 using MessageFilterRoutine = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
 void SetMessageFilterRoutineForTesting(MessageFilterRoutine routine);  // nullptr: the system's
 // Whether the module loads and exports the routine.

@@ -2,7 +2,6 @@
 // shares with the take-overs. Each part takes its share of the settings.
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "app/shell/message_loop.h"
 #include "app/shell/threads.h"
@@ -228,7 +227,7 @@ void SkinForm::ResetCaptionFontAndLayers() {
 }
 
 void SkinForm::AcceptFileDrops(HWND window) {
-  DragAcceptFiles(window, TRUE);
+  AcceptDroppedFiles(window, true);
   AllowFileDropMessages(window);
 }
 

@@ -410,7 +410,8 @@ void CountModules(HANDLE process, StartFigures& figures) {
   for (int i = 0; i < figures.modules && i < 512; ++i) {
     char name[MAX_PATH] = {};
     if (!GetModuleBaseNameA(process, modules[i], name, MAX_PATH)) continue;
-    for (const char* late : {"comdlg32.dll", "crypt32.dll", "winhttp.dll", "wininet.dll", "winmm.dll", "wintrust.dll"}) {
+    for (const char* late : {"comdlg32.dll", "crypt32.dll", "shell32.dll", "winhttp.dll", "wininet.dll", "winmm.dll",
+                             "wintrust.dll"}) {
       if (lstrcmpiA(name, late) == 0) figures.earlyLoaded += std::string(" ") + late;
     }
   }

@@ -5,7 +5,7 @@
 #include <mmsystem.h>
 #include <softpub.h>
 #include <wincrypt.h>
-#include <winhttp.h>
+#include <wininet.h>
 #include <wintrust.h>
 
 #include "app/shell/delay_load.h"
@@ -20,14 +20,14 @@ Function StandInFor(const char* name) {
 TEST(DelayLoad, AMissingLibraryIsAnsweredByTheProgramWhichExportsNoneOfTheNames) {
   const auto module = reinterpret_cast<HMODULE>(DelayLoadFailureAnswer(dliFailLoadLib, nullptr));
   EXPECT_EQ(module, GetModuleHandleW(nullptr));
-  EXPECT_EQ(GetProcAddress(module, "WinHttpOpen"), nullptr) << "so each function is then answered as missing";
+  EXPECT_EQ(GetProcAddress(module, "InternetOpenW"), nullptr) << "so each function is then answered as missing";
 }
 
 TEST(DelayLoad, AMissingFunctionFailsTheWayItReportsFailure) {
   SetLastError(0);
-  const auto open = StandInFor<decltype(&WinHttpOpen)>("WinHttpOpen");
+  const auto open = StandInFor<decltype(&InternetOpenW)>("InternetOpenW");
   ASSERT_NE(open, nullptr);
-  EXPECT_EQ(open(L"agent", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(open(L"agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 
   const auto chain = StandInFor<decltype(&CertGetCertificateChain)>("CertGetCertificateChain");
@@ -46,13 +46,13 @@ TEST(DelayLoad, AMissingFunctionFailsTheWayItReportsFailure) {
 }
 
 TEST(DelayLoad, EveryDelayedFunctionHasAStandInAndNoOtherNameDoes) {
-  for (const char* name : {"ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam", "WinHttpCheckPlatform",
+  for (const char* name : {"ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam",
                            "InternetReadFile", "HttpQueryInfoW", "WTHelperProvDataFromStateData"}) {
     EXPECT_NE(DelayLoadFailureAnswer(dliFailGetProc, name), nullptr) << name;
   }
   EXPECT_EQ(DelayLoadFailureAnswer(dliFailGetProc, "CreateWindowExW"), nullptr);
   EXPECT_EQ(DelayLoadFailureAnswer(dliFailGetProc, nullptr), nullptr) << "a function imported by number";
-  EXPECT_EQ(DelayLoadFailureAnswer(dliNoteStartProcessing, "WinHttpOpen"), nullptr);
+  EXPECT_EQ(DelayLoadFailureAnswer(dliNoteStartProcessing, "InternetOpenW"), nullptr);
 }
 
 }  // namespace

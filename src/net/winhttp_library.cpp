@@ -1,0 +1,73 @@
+#include "net/winhttp_library.h"
+
+#include <mutex>
+
+namespace {
+
+struct Library {
+  std::mutex lock;
+  int uses = 0;
+  bool kept = false;
+  HMODULE module = nullptr;
+  bool complete = false;
+  WinHttpFunctions functions{};
+};
+
+Library& TheLibrary() {
+  static Library library;
+  return library;
+}
+
+template <typename Function>
+bool Find(HMODULE module, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  return function != nullptr;
+}
+
+bool FindAll(HMODULE module, WinHttpFunctions& f) {
+  return Find(module, "WinHttpAddRequestHeaders", f.addRequestHeaders) &&
+         Find(module, "WinHttpCheckPlatform", f.checkPlatform) && Find(module, "WinHttpCloseHandle", f.closeHandle) &&
+         Find(module, "WinHttpConnect", f.connect) && Find(module, "WinHttpCrackUrl", f.crackUrl) &&
+         Find(module, "WinHttpOpen", f.open) && Find(module, "WinHttpOpenRequest", f.openRequest) &&
+         Find(module, "WinHttpQueryDataAvailable", f.queryDataAvailable) &&
+         Find(module, "WinHttpQueryHeaders", f.queryHeaders) && Find(module, "WinHttpReadData", f.readData) &&
+         Find(module, "WinHttpReceiveResponse", f.receiveResponse) &&
+         Find(module, "WinHttpSendRequest", f.sendRequest) && Find(module, "WinHttpSetCredentials", f.setCredentials) &&
+         Find(module, "WinHttpSetOption", f.setOption) && Find(module, "WinHttpSetTimeouts", f.setTimeouts);
+}
+
+}  // namespace
+
+WinHttpUse::WinHttpUse() {
+  Library& library = TheLibrary();
+  const std::lock_guard<std::mutex> guard(library.lock);
+  if (library.uses++ > 0 || library.module) return;
+  library.module = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // Systems without the search flags refuse it; the plain name finds the system's copy there too.
+  if (!library.module && GetLastError() == ERROR_INVALID_PARAMETER) library.module = LoadLibraryW(L"winhttp.dll");
+  library.complete = library.module && FindAll(library.module, library.functions);
+}
+
+WinHttpUse::~WinHttpUse() {
+  Library& library = TheLibrary();
+  const std::lock_guard<std::mutex> guard(library.lock);
+  if (--library.uses > 0 || library.kept) return;
+  library.functions = {};
+  library.complete = false;
+  if (library.module) FreeLibrary(library.module);
+  library.module = nullptr;
+}
+
+WinHttpUse::operator bool() const {
+  Library& library = TheLibrary();
+  const std::lock_guard<std::mutex> guard(library.lock);
+  return library.complete;
+}
+
+const WinHttpFunctions& WinHttp() { return TheLibrary().functions; }
+
+void KeepWinHttpLoaded() {
+  Library& library = TheLibrary();
+  const std::lock_guard<std::mutex> guard(library.lock);
+  library.kept = true;
+}
