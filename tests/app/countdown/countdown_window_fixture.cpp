@@ -38,6 +38,11 @@ void CountdownWindowTest::DuringNextWait(UINT delayMs, std::function<void()> act
 }
 
 void CountdownWindowTest::SetUp() {
+  // A window closed by an earlier test of this process may have queued the quit that ends the
+  // program; left queued, it would stop every wait here from dispatching.
+  MSG quit;
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   char folder[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, folder);
   savedSettingsPath = SettingsFilePath;
