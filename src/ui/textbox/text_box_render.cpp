@@ -223,6 +223,7 @@ void TextBox::DrawFrame(GdipCanvas& canvas) {
     if (fill) GdipFillRectangleI(graphics, fill.get(), 0, 0, w, h);
   }
   GdipResetClip(graphics);
+
   if (frame_.borderWidth > 0) {
     if (painter.IsConfigured()) {
       painter.SetTargetRect(0, 0, w, h);
