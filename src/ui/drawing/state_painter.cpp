@@ -90,9 +90,10 @@ bool StatePainter::SetNineGridMode(const ByteSet& normal, const std::optional<By
   const std::optional<ByteSet>* others[] = {&hover, &pressed, &disabled};
   for (int state = kPaintHover; state <= kPaintDisabled; ++state) {
     const std::optional<ByteSet>& given = *others[state - 1];
-    if (given) {
+    if (given && *given != normal) {
       StoreImageSize(state, ReadNineGrid(*given, records_[state]));
     } else {
+      // The normal image again (a frame given for every state, say): copied, not decoded anew.
       records_[state] = records_[kPaintNormal];
       setup_.imageSizes[state] = setup_.imageSizes[kPaintNormal];
     }

@@ -99,7 +99,11 @@ int FormCaption::LayoutCaptionText() {
     const Gdiplus::RectF& icon = ResolveIconRect(kept_.iconRect, borderWidth);
     rect.left = static_cast<LONG>(std::lround(icon.X + icon.Width)) + kIconGap;
   }
-  rect.right = rect.left + MeasureCaptionText();
+  // A title that is not drawn is not measured either: the first measuring loads the font, tens
+  // of milliseconds that a form without a caption need not pay. The first redraw that shows
+  // the caption lays it out again.
+  state_.textMeasured = state_.shown;
+  rect.right = rect.left + (state_.textMeasured ? MeasureCaptionText() : 0);
   RECT client{};
   HWND window = form_.WindowHandle();
   if (window && GetClientRect(window, &client) && client.right > kButtonRoom)
@@ -181,6 +185,11 @@ void FormCaption::DrawCaptionText(bool inRedraw) {
 }
 
 void FormCaption::KeepBackgroundUnderText(HDC cache) {
+  if (!state_.shown) {
+    state_.background.Reset();  // no title to put back
+    return;
+  }
+  if (!state_.textMeasured) LayoutCaptionText();
   const RECT& text = state_.textRect;
   state_.background = CreateBitmapDC(RectWidth(text), RectHeight(text));
   AlphaBlendPerPixel(state_.background.Dc(), 0, 0, RectWidth(text), RectHeight(text), cache, text.left, text.top,

@@ -31,6 +31,7 @@ class FormCaption {
     bool glow = true;
     COLORREF glowColor = 0;
     RECT textRect{};  // exactly where the title is drawn
+    bool textMeasured = false;  // textRect's width is the title's; without it, no width
     MemoryDc background;  // what lay under the text rectangle when the form was last redrawn
     RECT backgroundRect{};  // where background was taken from
     ByteSet iconBytes;
@@ -69,7 +70,8 @@ class FormCaption {
                       std::optional<int> glowRadius = std::nullopt, bool redraw = false);
   // Lays out the caption text rectangle, which is exactly where the title is drawn: right of
   // the icon (when the form has one), within the border, ending at most 100 pixels short of
-  // the right edge. Answers its bottom.
+  // the right edge. Answers its bottom. A hidden caption's title is not measured: its
+  // rectangle has no width until a redraw shows it.
   int LayoutCaptionText();
   // The title, measured in the caption font (out height when asked for).
   int MeasureCaptionText(int* height = nullptr) const;

@@ -216,7 +216,8 @@ void TextBox::DrawFrame(GdipCanvas& canvas) {
   frame_.cornerRadius = radius;
 
   const int32_t back = BackColor();
-  if (back != kNoBackColor) {
+  // A fully transparent fill blends to nothing, and costs a pass over the whole box.
+  if (back != kNoBackColor && GetBackAlpha() > 0) {
     const OwnedGdipBrush fill =
         NewSolidBrush(ColorToArgb(static_cast<COLORREF>(back), static_cast<uint8_t>(std::clamp(GetBackAlpha(), 0, 255))));
     if (fill) GdipFillRectangleI(graphics, fill.get(), 0, 0, w, h);

@@ -253,6 +253,13 @@ TEST_F(StatePainterTest, ImagesAreDecodedWhenTheyChangeNotOnEveryPaint) {
   EXPECT_EQ(decoded(), 2u) << "each image given, once";
   paintAll(*grid);
   EXPECT_EQ(decoded(), 0u);
+  StatePainter same;
+  ASSERT_TRUE(same.SetNineGridMode(skin, skin, skin, skin));
+  same.SetTargetRect(5, 5, 50, 40);
+  EXPECT_EQ(decoded(), 1u) << "the same image for every state, once";
+  paintAll(same);
+  EXPECT_EQ(decoded(), 0u);
+  EXPECT_EQ(Paint(same, kPaintHover).pixels, Paint(*grid, kPaintNormal).pixels);
   StatePainter copy = *grid;
   const PixelBuffer before = Paint(*grid, kPaintNormal);
   grid.reset();

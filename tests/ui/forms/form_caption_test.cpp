@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -198,12 +199,42 @@ TEST_F(FormCaptionTest, CaptionOffDrawsNoTextButStillTheIcon) {
   ASSERT_NE(made, nullptr);
   CaptionForm& form = *made;
   form.SetIcon(icon);
-  form.Caption().LayoutCaptionText();
+  const int bottom = form.Caption().LayoutCaptionText();
   form.Redraw(false, false);
   const RECT rect = form.CaptionState().textRect;
-  EXPECT_GT(rect.right, rect.left) << "laid out all the same";
-  EXPECT_FALSE(AnyDrawn(form.Cache(), rect));
+  EXPECT_EQ(bottom, rect.bottom);
+  EXPECT_EQ(rect.left, 23);
+  EXPECT_EQ(rect.right, rect.left) << "a title that is not drawn is not measured";
+  EXPECT_FALSE(AnyDrawn(form.Cache(), RECT{rect.left, rect.top, 300 - 100, rect.bottom}));
   EXPECT_EQ(PixelAt(form.Cache(), 10, 10), kIconColour);
+}
+
+// A caption laid out while hidden is measured at the redraw that shows it, and looks as if it
+// had been shown all along: the same rectangle and the same pixels.
+TEST_F(FormCaptionTest, CaptionShownLaterIsLaidOutAndDrawnAsOneShownFromTheStart) {
+  CaptionForm* shown = CreateForm("倒计时 Title", 300, 200, true);
+  CaptionForm* hidden = CreateForm("倒计时 Title", 300, 200, false);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  FormTestAccess::State(hidden->Caption()).shown = true;
+  hidden->Redraw(false, false);
+  shown->Redraw(false, false);
+  const RECT& expected = shown->CaptionState().textRect;
+  const RECT& got = hidden->CaptionState().textRect;
+  EXPECT_EQ(got.left, expected.left);
+  EXPECT_EQ(got.right, expected.right);
+  EXPECT_EQ(got.bottom, expected.bottom);
+  EXPECT_GT(got.right, got.left);
+  GdiFlush();
+  const size_t count = static_cast<size_t>(shown->Cache().Width()) * shown->Cache().Height();
+  EXPECT_TRUE(std::equal(shown->Cache().Bits(), shown->Cache().Bits() + count, hidden->Cache().Bits()));
+
+  // A new title then draws alone over the background the redraw kept under it.
+  presenter.Clear();
+  const int paintsBefore = hidden->skinPaints;
+  hidden->Text("短");
+  EXPECT_EQ(hidden->skinPaints, paintsBefore) << "drawn alone";
+  EXPECT_TRUE(AnyDrawn(hidden->Cache(), hidden->CaptionState().textRect));
 }
 
 // A new title drawn alone must leave the cache exactly as a full redraw with that title

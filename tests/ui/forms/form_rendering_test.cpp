@@ -174,7 +174,7 @@ TEST_F(FormRenderingTest, RememberedSizeReplacesTheClientSizeOnlyWhenBothAreGive
 
 TEST_F(FormRenderingTest, CaptionBackgroundIsTheSkinUnderTheCaptionBeforeItsText) {
   // A title long enough to reach across the middle at 120.
-  HWND window = CreateForm(true, false, "一个长得多的标题 Long Title");
+  HWND window = CreateForm(true, true, "一个长得多的标题 Long Title");
   ASSERT_NE(window, nullptr);
   form.skin = TestableForm::Skin::Halves;
   form.Redraw(false, false);
@@ -191,6 +191,11 @@ TEST_F(FormRenderingTest, CaptionBackgroundIsTheSkinUnderTheCaptionBeforeItsText
   EXPECT_EQ(pixels.At(middle - 1, bottom), kRed);
   EXPECT_EQ(pixels.At(middle, 0), kGreen);
   EXPECT_EQ(pixels.At(background.Width() - 1, bottom), kGreen);
+
+  // A caption that is not shown has no title to put back: nothing is kept for it.
+  form.Caption().Reset();
+  form.Redraw(false, false);
+  EXPECT_FALSE(form.Caption().state().background);
 }
 
 TEST_F(FormRenderingTest, EmbeddedFormStartsFromItsForeignHostsBackground) {
