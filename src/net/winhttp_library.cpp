@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "app/shell/delay_load.h"
+
 namespace {
 
 struct Library {
@@ -42,9 +44,7 @@ WinHttpUse::WinHttpUse() {
   Library& library = TheLibrary();
   const std::lock_guard<std::mutex> guard(library.lock);
   if (library.uses++ > 0 || library.module) return;
-  library.module = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  // Systems without the search flags refuse it; the plain name finds the system's copy there too.
-  if (!library.module && GetLastError() == ERROR_INVALID_PARAMETER) library.module = LoadLibraryW(L"winhttp.dll");
+  library.module = LoadSystemLibrary(L"winhttp.dll");
   library.complete = library.module && FindAll(library.module, library.functions);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 namespace {
@@ -69,6 +70,17 @@ FARPROC DelayLoadFailureAnswer(unsigned notice, const char* procName) {
     return StandIn<0>(arguments);
   }
   return nullptr;
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+  if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+  wchar_t path[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length + 1 + wcslen(name) >= MAX_PATH) return nullptr;
+  path[length] = L'\\';
+  wcscpy(path + length + 1, name);
+  return LoadLibraryW(path);
 }
 
 void InstallDelayLoadFailureHandler() { __pfnDliFailureHook2 = OnDelayLoadFailure; }

@@ -12,3 +12,7 @@ void InstallDelayLoadFailureHandler();
 // The handler InstallDelayLoadFailureHandler installs, for tests: `notice` is the loader's
 // dliFailLoadLib or dliFailGetProc, `procName` the function's name.
 FARPROC DelayLoadFailureAnswer(unsigned notice, const char* procName);
+
+// A DLL of the system folder, never one of the same name beside the program. Systems without
+// the loader's search flags (Windows 7 before its update) get it by its full path.
+HMODULE LoadSystemLibrary(const wchar_t* name);

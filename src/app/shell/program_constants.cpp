@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "app/shell/builtin_resources.h"
+#include "app/shell/delay_load.h"
 #include "app/shell/files.h"
 #include "app/shell/product_settings.h"
 #include "app/shell/single_instance.h"
@@ -44,8 +45,7 @@ bool EndsWithSeparator(const std::string& path) {
 // holds a megabyte of pages with the libraries it brings.
 std::string AppDataFolder() {
   wchar_t path[MAX_PATH] = {};
-  HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!shell && GetLastError() == ERROR_INVALID_PARAMETER) shell = LoadLibraryW(L"shell32.dll");
+  HMODULE shell = LoadSystemLibrary(L"shell32.dll");
   if (!shell) return {};
   using FolderPath = BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL);
   const auto folderPath =

@@ -56,3 +56,14 @@ TEST(DelayLoad, EveryDelayedFunctionHasAStandInAndNoOtherNameDoes) {
 }
 
 }  // namespace
+
+TEST(LoadSystemLibrary, TakesTheSystemFoldersCopyAndNothingElse) {
+  wchar_t system[MAX_PATH] = {}, loaded[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const HMODULE module = LoadSystemLibrary(L"winhttp.dll");
+  ASSERT_NE(module, nullptr);
+  ASSERT_GT(GetModuleFileNameW(module, loaded, MAX_PATH), 0u);
+  EXPECT_EQ(_wcsnicmp(loaded, system, wcslen(system)), 0) << "from the system folder";
+  FreeLibrary(module);
+  EXPECT_EQ(LoadSystemLibrary(L"no_such_library_of_ours.dll"), nullptr);
+}
