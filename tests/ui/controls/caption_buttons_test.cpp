@@ -179,8 +179,12 @@ TEST_F(CaptionButtonsTest, ATipShowsWhenThePointerFirstRestsOnAButton) {
     POINT local{bar.GetHostX() + (r.left + r.right) / 2, bar.GetHostY() + (r.top + r.bottom) / 2};
     POINT screen = local;
     ClientToScreen(form.WindowHandle(), &screen);
+    // The system's move for the new place, where it makes one, arrives and makes the window;
+    // the move sent after it stands for it where it does not. Either is the window's first
+    // move and no other follows: the tip must show from what the window was told when made.
     SetCursorPos(screen.x, screen.y);
-    SendMessageW(form.WindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
+    test::PumpMessagesFor(100);
+    if (!bar.Tip().GetWindow()) SendMessageW(form.WindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
     const HWND tip = bar.Tip().GetWindow();
     ASSERT_NE(tip, nullptr) << "made by the pointer's arrival";
     EXPECT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000))
