@@ -3,6 +3,7 @@
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/countdown_links.h"
 #include "app/countdown/main_window_layout.h"
+#include "app/countdown/main_window_theme.h"
 #include "app/countdown/time_fields.h"
 #include "app/shell/builtin_resources.h"
 #include "app/shell/program_constants.h"
@@ -228,14 +229,6 @@ void BuildMainWindow() {
   alert.caption = kAlertWord;
   mainParts.alertLink.Create(window, alert);
 
-  mainParts.menu.Create(window, {.width = 150,
-                         .itemHeight = 35,
-                         .iconStrip = &mainParts.menuIcons,
-                         .plainFills = true,
-                         .iconColumnShown = true});
-  for (const char* text : {"选项设置", "联系我们", "关于", "退出"}) mainParts.menu.InsertItem({.text = text});
-  mainParts.menu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 13, .colour = 0x606060});
-
   // The handlers, in this order.
   mainParts.form.SetSizeChangingHandler(OnSizeChanging);
   mainParts.form.SetMouseEnterHandler([](const EventArgs& args) -> intptr_t {
@@ -249,7 +242,6 @@ void BuildMainWindow() {
   mainParts.form.SetLeftDownHandler(OnMainWindowPressed);
   mainParts.captionBar.SetButtonClickHandler(OnCaptionButtonClicked);
   mainParts.saveButton.SetLeftDownHandler(OnMainWindowPressed);
-  mainParts.menu.SetItemCallback(OnMainMenuChosen);
   mainParts.resetLink.SetLeftDownHandler(OnMainWindowPressed);
   mainParts.startButton.SetLeftDownHandler(OnMainWindowPressed);
   mainParts.alertLink.SetLeftDownHandler(OnMainWindowPressed);
@@ -258,6 +250,23 @@ void BuildMainWindow() {
     field->SetBlurHandler(OnTimeFieldBlur);
     field->SetTextChangedHandler(OnTimeFieldChanged);
   }
+}
+
+PopupMenu& MainMenu() {
+  MainWindowParts& mainParts = *MainWindow;
+  PopupMenu& menu = mainParts.menu;
+  const HWND window = mainParts.form.GetHostWindow();
+  if (menu.GetWindow() || !window) return menu;
+  menu.Create(window, {.width = 150,
+                       .itemHeight = 35,
+                       .iconStrip = &mainParts.menuIcons,
+                       .plainFills = true,
+                       .iconColumnShown = true});
+  for (const char* text : {"选项设置", "联系我们", "关于", "退出"}) menu.InsertItem({.text = text});
+  menu.SetItemFont(std::nullopt, {.name = AppFontName, .size = 13, .colour = 0x606060});
+  menu.SetItemCallback(OnMainMenuChosen);
+  ApplyMainMenuTheme();
+  return menu;
 }
 
 void OnMainWindowMouseEnter(HWND window) {

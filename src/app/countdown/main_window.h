@@ -48,7 +48,7 @@ struct MainWindowParts {
   Button saveButton;       // "修改时间"
   Button startButton;      // its tip is the countdown's state word
   LinkLabel resetLink, alertLink;
-  PopupMenu menu;
+  PopupMenu menu;  // built by MainMenu()
   ImageStrip captionStrip, menuIcons;
   StatePainter fieldFrame;
   // The logo tinted with the theme colour, the pause and the play mark with the font colour.
@@ -68,6 +68,10 @@ extern COLORREF FontColor;
 
 // Creates the window hidden with every control, then registers the handlers. Runs once.
 void BuildMainWindow();
+
+// The menu of the caption's menu button. Most starts never open it: it is built with its items,
+// its routine and the current theme at its first use, once the window exists.
+PopupMenu& MainMenu();
 
 // The hover handlers: the caption tab, the product name, the control area and the titles
 // show while the pointer is over the window; leaving hides what the settings ask for.

@@ -86,6 +86,26 @@ void SetCountdownDigitStyle(int mode, std::optional<int> width) {
   }
 }
 
+void ApplyMainMenuTheme() {
+  PopupMenu& menu = MainWindow->menu;
+  if (!menu.GetWindow()) return;
+  const bool whiteTheme = ThemeColor == kWhite;
+  menu.SetStyle({.borderColor = whiteTheme ? kSilver : ThemeColor,
+                 .cornerRadius = 0,
+                 .hoverColor = whiteTheme ? kLightGrey : ThemeColor,
+                 .backColor = kWhite,
+                 .hoverTextColor = kWhite,
+                 .backAlpha = 250,
+                 .iconColumnShown = true,
+                 .iconColumnColor = kWhite,
+                 .iconColumnAlpha = 0,
+                 .hoverAlpha = 255,
+                 .borderAlpha = 255,
+                 .textIndent = 0,
+                 .separatorColor = kLightGrey,
+                 .separatorAlpha = 255});
+}
+
 void ApplyOpacity(int opacity) {
   MainWindowParts& mainParts = *MainWindow;
   // The dots take the theme's border alpha too, but ApplyTheme gives them the font colour
@@ -128,20 +148,7 @@ void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGla
     link->SetColors(font, kLightGrey, font);
     link->SetFont(Font(font, 22, kBold));
   }
-  mainParts.menu.SetStyle({.borderColor = whiteTheme ? kSilver : ThemeColor,
-                   .cornerRadius = 0,
-                   .hoverColor = whiteTheme ? kLightGrey : ThemeColor,
-                   .backColor = kWhite,
-                   .hoverTextColor = kWhite,
-                   .backAlpha = 250,
-                   .iconColumnShown = true,
-                   .iconColumnColor = kWhite,
-                   .iconColumnAlpha = 0,
-                   .hoverAlpha = 255,
-                   .borderAlpha = 255,
-                   .textIndent = 0,
-                   .separatorColor = kLightGrey,
-                   .separatorAlpha = 255});
+  ApplyMainMenuTheme();
   mainParts.fieldPanel.BackColor(theme, 0);
   mainParts.fieldPanel.BackAlpha(1);
   for (Shape& dot : mainParts.dots) dot.SetBorderColor(static_cast<int32_t>(font), 255);

@@ -11,6 +11,10 @@
 // Every call sets every styled property again from its arguments and the window's width.
 void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGlass);
 
+// The theme's colours onto the main menu; nothing while it is not built. ApplyTheme calls it,
+// and so does the menu's build.
+void ApplyMainMenuTheme();
+
 // What ApplyTheme does when only the opacity changes (the settings window's slider, step by
 // step): the framed shapes repaint without showing and the window presents once.
 void ApplyOpacity(int opacity);

@@ -25,7 +25,7 @@ intptr_t OnCaptionButtonClicked(const EventArgs& args) {
   if (args[1] == 0 || args[1] != mainParts.captionBar.GetComponentIndex()) return 0;
   switch (args[2]) {
     case kMenuButton:
-      mainParts.menu.Popup(std::nullopt, std::nullopt, true);
+      MainMenu().Popup(std::nullopt, std::nullopt, true);
       break;
     case kMinimiseButton:
       mainParts.form.Minimize();

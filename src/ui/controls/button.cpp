@@ -39,7 +39,8 @@ int Button::CreatedOrRefused(HWND host) const {
 
 void Button::AddTipTool() {
   if (tipText.empty()) return;
-  tip.Create(hostWindow, false);
+  // Most buttons never show their tip: the window waits for the pointer.
+  tip.CreateAtFirstNeed(hostWindow, false);
   tip.AddTool(componentIndex, tipText, RECT{});
 }
 
@@ -159,13 +160,13 @@ void Button::SetColors(COLORREF face, std::optional<COLORREF> second) {
 }
 
 void Button::SetTip(const std::string& text) {
-  if (!text.empty() && !tip.GetWindow()) {
-    tip.Create(hostWindow, false);
-    tip.AddTool(componentIndex, tipText, RECT{});
+  if (!text.empty() && !tip.HasTips()) {
+    tip.CreateAtFirstNeed(hostWindow, false);
+    tip.AddTool(componentIndex, text, RECT{});
   }
   tipText = text;
   // A tip showing now shows the new text, not the one it had when the pointer came.
-  if (tip.GetWindow()) tip.SetToolText(componentIndex, tipText);
+  tip.SetToolText(componentIndex, tipText);
 }
 
 ButtonStyle Button::Style(std::optional<ButtonStyle> given) {
@@ -274,13 +275,19 @@ void Button::UpdateTool() {
   tip.SetToolText(componentIndex, tipText);
 }
 
+void Button::OnPointerEntered() {
+  if (tipText.empty()) return;
+  UpdateTool();
+  tip.EnsureWindow();
+}
+
 void Button::OnClickNotice() { FadeTo(true); }
 
 std::optional<intptr_t> Button::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: ResetButton(); break;
     case kPointerEntered:
-      UpdateTool();
+      OnPointerEntered();
       FadeTo(true);
       break;
     case kPointerLeft: FadeTo(false); break;

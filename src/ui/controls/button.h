@@ -79,8 +79,8 @@ class Button : public UiControl {
   COLORREF GetColor() const { return faceColor; }
   COLORREF GetSecondColor() const { return secondColor; }
   std::string GetTip() const { return tipText; }
-  // The first non-empty text makes the tip window; its tool's text follows at the next
-  // pointer entry or move. An empty text removes nothing.
+  // The first non-empty text gives the button its tool; the tip window is made when the
+  // pointer first enters the button. An empty text removes nothing.
   void SetTip(const std::string& text);
   const ToolTip& Tip() const { return tip; }
   // Stores a copy when given (no repaint); answers the style held.
@@ -118,6 +118,8 @@ class Button : public UiControl {
   ButtonFace MakeFace(bool hot, bool pressed, COLORREF accent, StatePainter& painter);
   void FadeTo(bool hot);
   void UpdateTool();
+  // The pointer came: the tool gets its place and text, and the tip window is made if need be.
+  void OnPointerEntered();
 
   int mode = kFacePlain;
   bool plainFrame = false;

@@ -44,7 +44,8 @@ int ButtonBar::Create(HWND host, const ImageStrip& images, const ButtonBarOption
   state.checkable = options.checkable;
   state.vertical = options.vertical;
   state.parentSize = ParentWindowSize();
-  state.tip.Create(host, false);
+  // The window waits for the first hot button.
+  state.tip.CreateAtFirstNeed(host, false);
   state.tip.AddTool(index, "", RECT{});
   return index;
 }
@@ -337,6 +338,7 @@ void ButtonBar::OnMouseMove(int x, int y) {
     state.tip.SetToolText(componentIndex, state.buttons[state.hotButton - 1].tip);
     DrawButton(state.hotButton, true, true, true, false);
     PointToolAt(state.hotButton);
+    state.tip.EnsureWindow();
   }
   state.previousHot = state.hotButton;
 }

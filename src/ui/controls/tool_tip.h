@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/owned_handle.h"
 
@@ -13,7 +14,12 @@
 //
 // The tip window is owned by the form window and goes with it. Move-only: exactly one object
 // destroys it. Texts are program text (code page 936); the tip window is a Unicode one and
-// gets them as UTF-16, whatever the system's code page. Until Create, and after the window
+// gets them as UTF-16, whatever the system's code page.
+//
+// A control that may never show its tip asks for the window at first need (CreateAtFirstNeed):
+// until EnsureWindow makes it, the tools and their texts and rectangles are kept here, and a
+// start that shows no tip never loads the system's control library. Colours and the wrap width
+// reach only a window that exists. Without Create or CreateAtFirstNeed, and after the window
 // went, every operation changes nothing and answers 0.
 class ToolTip {
  public:
@@ -28,7 +34,16 @@ class ToolTip {
   // whether or not the owner is active and wraps at 600 pixels; with balloon in the balloon
   // shape. The window, null when it could not be made.
   HWND Create(HWND owner, bool balloon = false);
+  // The same window, made only by EnsureWindow; replaces the window held or waiting.
+  void CreateAtFirstNeed(HWND owner, bool balloon = false);
+  // Makes the window waiting to be made, with the tools kept so far, and tells it where the
+  // pointer is: a tip under the pointer shows after the usual rest, without waiting for the
+  // pointer to move again. The window, made now or before; null when none is waiting.
+  HWND EnsureWindow();
+  // The window and whatever waits to be made go.
   void DestroyTipWindow();
+  // A window made, or one waiting to be made.
+  bool HasTips() const { return waiting_.pending || GetWindow() != nullptr; }
   // The tip window, null when there is none (never made, destroyed, or gone with its owner).
   HWND GetWindow() const;
   HWND Owner() const { return owner_; }
@@ -42,6 +57,7 @@ class ToolTip {
   // owner is a Unicode window).
   bool AddCallbackTool(int toolId, const RECT& rect);
   void DeleteTool(int toolId);
+  // The window's tools, or those kept for the window waiting to be made.
   int GetToolCount() const;
   // An all-zero rectangle makes the tool unreachable until it gets a real one.
   void SetToolRect(int toolId, const RECT& rect);
@@ -54,9 +70,25 @@ class ToolTip {
   int SetMaxWidth(int width);
 
  private:
+  // A tool given before its window exists.
+  struct KeptTool {
+    int id = 0;
+    std::wstring text;
+    bool callback = false;  // asks the owner for its text
+    RECT rect{};
+  };
+  struct Waiting {
+    bool pending = false;  // a window waits to be made for owner_
+    bool balloon = false;
+    std::vector<KeptTool> tools;
+  };
+
+  KeptTool* KeptToolOf(int toolId);
+  bool Keep(int toolId, const std::wstring& text, bool callback, const RECT& rect);
   LRESULT SendToolMessage(UINT message, int toolId, const RECT* rect, const wchar_t* text) const;
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   OwnedWindow tip_;
   HWND owner_ = nullptr;
+  Waiting waiting_;
 };

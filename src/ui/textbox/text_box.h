@@ -369,7 +369,8 @@ class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines
   float GetSelectionEndInLine(int paragraph, int line) const;
   // The selection band's rectangles on the visible lines, top to bottom.
   std::vector<RECT> SelectionBand() const;
-  // The last finished frame without the caret; empty before the first.
+  // The last finished frame without the caret, kept from the caret's first showing until the
+  // focus goes; empty otherwise.
   const MemoryDc& BackBuffer() const { return drawing_.backBuffer; }
 
  protected:
@@ -385,6 +386,10 @@ class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines
   bool SelectedInLine(int paragraph, int line, int& first, int& last) const;
   // The caret line onto the surface; the pixels it covers.
   RECT PaintCaretLine(HDC surface);
+  // The surface, a finished frame without the caret, into the copy the caret is drawn over.
+  void KeepFrame(HDC surface);
+  // The copy goes, unless a caret stands on the surface and still needs it to come off.
+  void ReleaseKeptFrame();
   void StopDrawing();
 
   Drawing drawing_;

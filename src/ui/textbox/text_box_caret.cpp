@@ -1,5 +1,7 @@
 // The caret: a one-pixel line over the last finished frame, blinking every 500 ms while the
-// box has the focus. A blink restores and presents only the caret's own pixels.
+// box has the focus. A blink restores and presents only the caret's own pixels. The copy of
+// the frame is made when the caret first shows and goes with the focus: the boxes of a window
+// that nobody types into hold no second picture of themselves.
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -42,9 +44,22 @@ RECT TextBox::PaintCaretLine(HDC surface) {
   return pixels;
 }
 
+void TextBox::KeepFrame(HDC surface) {
+  if (!drawing_.backBuffer || drawing_.backBuffer.Width() != Width() || drawing_.backBuffer.Height() != Height())
+    drawing_.backBuffer = CreateSurfaceDc();
+  if (drawing_.backBuffer) BitBlt(drawing_.backBuffer.Dc(), 0, 0, Width(), Height(), surface, 0, 0, SRCCOPY);
+}
+
+void TextBox::ReleaseKeptFrame() {
+  if (IsRectEmpty(&drawing_.caretPixels)) drawing_.backBuffer = {};
+}
+
 void TextBox::DrawCaret() {
   HDC surface = SurfaceDc();
-  if (!surface || !drawing_.backBuffer) return;
+  if (!surface) return;
+  // A surface without a caret on it is the finished frame itself.
+  if (!drawing_.backBuffer && drawing_.caretShown && IsRectEmpty(&drawing_.caretPixels)) KeepFrame(surface);
+  if (!drawing_.backBuffer) return;
   SelectClipRgn(surface, nullptr);
   RECT changed = drawing_.caretPixels;
   if (!IsRectEmpty(&changed))
@@ -77,6 +92,7 @@ void TextBox::StopCaretBlink() {
   drawing_.caretTimer = 0;
   drawing_.caretShown = false;
   DrawCaret();
+  if (!IsFocused()) ReleaseKeptFrame();
 }
 
 void TextBox::StopDrawing() {

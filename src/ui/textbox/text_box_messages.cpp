@@ -98,6 +98,8 @@ std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam
       FlushPendingInput();
       input_.selecting = false;
       StopCaretBlink();
+      // The focus may still name this box while it goes.
+      ReleaseKeptFrame();
       Render(PaintReason::Redraw);
       break;
     case WM_MOUSEWHEEL: {

@@ -179,9 +179,8 @@ void TextBox::Render(PaintReason reason) {
     canvas.Release();
   }
   if (!surface) return;
-  if (!drawing_.backBuffer || drawing_.backBuffer.Width() != Width() || drawing_.backBuffer.Height() != Height())
-    drawing_.backBuffer = CreateSurfaceDc();
-  if (drawing_.backBuffer) BitBlt(drawing_.backBuffer.Dc(), 0, 0, Width(), Height(), surface, 0, 0, SRCCOPY);
+  // Only a box whose caret shows, or that has the focus, keeps its frame for the caret.
+  if (drawing_.backBuffer || drawing_.caretShown) KeepFrame(surface);
   // A frame drawn while the caret blinks keeps it: typing and hover repaints never hide it
   // until the next tick.
   if (drawing_.caretShown && drawing_.caretTimer != 0) drawing_.caretPixels = PaintCaretLine(surface);

@@ -86,7 +86,8 @@ int CheckBox::CreateImageButton(HWND host, const ImageCheckButtonOptions& option
   const int index = Register(host, options.place.WithDefaultSize(80, 25), options.caption, options.painter,
                              kKindImageCheckBox, options.checked);
   if (index >= 1 && !state.tipText.empty()) {
-    state.tip.Create(hostWindow, false);
+    // The window waits for the pointer's first entry.
+    state.tip.CreateAtFirstNeed(hostWindow, false);
     state.tip.AddTool(componentIndex, state.tipText, GetBounds());
   }
   return index;
@@ -273,6 +274,10 @@ std::optional<intptr_t> CheckBox::HandleMessage(HWND window, UINT message, WPARA
   switch (message) {
     case WM_DESTROY: Reset(); break;
     case WM_MOUSEHOVER:
+      if (!state.tipText.empty()) {
+        UpdateTool();
+        state.tip.EnsureWindow();
+      }
       state.hovered = true;
       Paint(PaintReason::PointerOver);
       break;

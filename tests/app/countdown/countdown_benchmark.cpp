@@ -10,7 +10,10 @@
 // - the program's start to the first picture of its main window on the screen against an empty Win32 window's,
 //   the modules loaded by then, and the working set of both once they stand; beside them the
 //   floor, a window that starts GDI+ and presents one layered picture of the same size, which
-//   tells the platform's share of the ratios from the program's own.
+//   tells the platform's share of the ratios from the program's own, and the floor with the
+//   platform calls of the start-up's server check (floor_check_window), which tells what the
+//   platform keeps after them (TLS and crypto libraries, its thread pool) from what the
+//   program keeps.
 //   With the working set, the program's modules and threads at its read, and the modules that
 //   came in after the window showed: what the start-up's server check still holds then.
 // Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
@@ -410,7 +413,7 @@ void CountModules(HANDLE process, StartFigures& figures) {
   for (int i = 0; i < figures.modules && i < 512; ++i) {
     char name[MAX_PATH] = {};
     if (!GetModuleBaseNameA(process, modules[i], name, MAX_PATH)) continue;
-    for (const char* late : {"comdlg32.dll", "crypt32.dll", "shell32.dll", "winhttp.dll", "wininet.dll", "winmm.dll",
+    for (const char* late : {"comctl32.dll", "comdlg32.dll", "crypt32.dll", "shell32.dll", "winhttp.dll", "wininet.dll", "winmm.dll",
                              "wintrust.dll"}) {
       if (lstrcmpiA(name, late) == 0) figures.earlyLoaded += std::string(" ") + late;
     }
@@ -501,7 +504,7 @@ int main() {
   DeleteFileA(settings.c_str());
 
   // Each started three times, one after the other; the fastest start counts.
-  StartFigures program, empty, floor;
+  StartFigures program, empty, floor, floorCheck;
   const auto keep = [](StartFigures& best, const StartFigures& round) {
     if (round.seconds >= 0 && (best.seconds < 0 || round.seconds < best.seconds)) best.seconds = round.seconds;
     if (round.shownSeconds >= 0 && (best.shownSeconds < 0 || round.shownSeconds < best.shownSeconds))
@@ -517,8 +520,9 @@ int main() {
     keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
     keep(empty, MeasureStart(BesideThisProgram(L"empty_window.exe"), L"EmptyBaselineWindow"));
     keep(floor, MeasureStart(BesideThisProgram(L"floor_window.exe"), L"FloorBaselineWindow"));
+    keep(floorCheck, MeasureStart(BesideThisProgram(L"floor_check_window.exe"), L"FloorCheckBaselineWindow"));
   }
-  if (program.seconds < 0 || empty.seconds < 0 || floor.seconds < 0) {
+  if (program.seconds < 0 || empty.seconds < 0 || floor.seconds < 0 || floorCheck.seconds < 0) {
     std::printf("start: a program did not show its window, or its first picture did not reach the screen's centre\n");
     return 1;
   }
@@ -529,7 +533,7 @@ int main() {
   std::printf("  to the visible window, before its first picture: %.0f ms against %.0f ms: ratio %.2f\n",
               program.shownSeconds * 1000, empty.shownSeconds * 1000, program.shownSeconds / empty.shownSeconds);
   std::printf("  the floor (GDI+ started, one 900x600 layered picture presented): %.0f ms, ratio %.2f to the empty "
-              "window; the program against the floor: ratio %.2f\n",
+              "window; the program against the floor: ratio %.2f (goal at most 1.25)\n",
               floor.seconds * 1000, floor.seconds / empty.seconds, program.seconds / floor.seconds);
   std::printf("modules at the shown window: %d against the empty window's %d and the floor's %d; loaded before their "
               "first use:%s\n",
@@ -537,9 +541,17 @@ int main() {
               program.earlyLoaded.empty() ? " none" : program.earlyLoaded.c_str());
   std::printf("working set: %.1f MB against the empty window's %.1f MB: ratio %.2f (goal at most 1.5)\n",
               megabytes(program), megabytes(empty), megabytes(program) / megabytes(empty));
-  std::printf("  the floor: %.1f MB, ratio %.2f to the empty window; the program against the floor: ratio %.2f\n",
+  std::printf("  the floor: %.1f MB, ratio %.2f to the empty window; the program against the floor: ratio %.2f "
+              "(goal at most 1.3)\n",
               megabytes(floor), megabytes(floor) / megabytes(empty), megabytes(program) / megabytes(floor));
   std::printf("  the program at that read: %d modules, %d threads; modules loaded since its window showed:%s\n",
               program.modulesAtRead, program.threadsAtRead, program.laterLoaded.empty() ? " none" : program.laterLoaded.c_str());
+  std::printf("  the floor with the server check's platform calls: %.1f MB, ratio %.2f to the floor; the program "
+              "against it: ratio %.2f; it at that read: %d modules, %d threads; loaded since its window showed:%s\n",
+              megabytes(floorCheck), megabytes(floorCheck) / megabytes(floor), megabytes(program) / megabytes(floorCheck),
+              floorCheck.modulesAtRead, floorCheck.threadsAtRead,
+              floorCheck.laterLoaded.empty() ? " none" : floorCheck.laterLoaded.c_str());
+  std::printf("  its start to the first picture: %.0f ms, ratio %.2f to the floor's\n", floorCheck.seconds * 1000,
+              floorCheck.seconds / floor.seconds);
   return 0;
 }

@@ -2,6 +2,8 @@
 // layered pays under this platform before it draws anything of its own. It starts GDI+, draws
 // a 900 x 600 ground with two digits in the program's font into a 32-bit picture, shows a
 // layered popup with it and runs its message loop until WM_QUIT.
+#include "floor_window.h"
+
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -42,14 +44,14 @@ void DrawGround(HDC dc) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int RunFloorWindow(HINSTANCE instance, const wchar_t* className, const std::function<void()>& afterFirstPicture) {
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartupInput input;
   if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
   WNDCLASSW type{};
   type.lpfnWndProc = Procedure;
   type.hInstance = instance;
-  type.lpszClassName = L"FloorBaselineWindow";
+  type.lpszClassName = className;
   RegisterClassW(&type);
   HWND window = CreateWindowExW(WS_EX_LAYERED, type.lpszClassName, L"floor", WS_POPUP, 100, 100, kWidth, kHeight,
                                 nullptr, nullptr, instance, nullptr);
@@ -72,6 +74,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   UpdateLayeredWindow(window, screen, &at, &size, dc, &from, 0, &blend, ULW_ALPHA);
   ReleaseDC(nullptr, screen);
+  if (afterFirstPicture) afterFirstPicture();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   SelectObject(dc, old);
@@ -80,3 +83,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   Gdiplus::GdiplusShutdown(token);
   return 0;
 }
+
+// The floor_check_window program brings a WinMain of its own.
+#ifndef FLOOR_WINDOW_NO_MAIN
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  return RunFloorWindow(instance, L"FloorBaselineWindow", nullptr);
+}
+#endif

@@ -114,8 +114,10 @@ TEST_F(MainWindowTest, ControlsStandWhereTheWindowPutsThem) {
   EXPECT_FALSE(IsWindowVisible(window())) << "built hidden";
   EXPECT_EQ(w().saveButton.Visible(), 0);
   EXPECT_EQ(w().captionBar.GetButtonCount(), 4);
-  EXPECT_EQ(w().menu.GetItemCount(), 4);
-  EXPECT_EQ(w().menu.GetItemText(4), "退出");
+  EXPECT_EQ(w().menu.GetWindow(), nullptr) << "the menu is built at its first use";
+  EXPECT_EQ(MainMenu().GetItemCount(), 4);
+  EXPECT_EQ(MainMenu().GetItemText(4), "退出");
+  EXPECT_EQ(MainMenu().GetWindow(), w().menu.GetWindow()) << "built once";
   EXPECT_EQ(w().startButton.GetTip(), "启动");
 }
 
@@ -227,10 +229,14 @@ TEST_F(MainWindowTest, TheThemeColoursTheWindowAndItsMarks) {
     COLORREF theme;
     COLORREF menuBorder, controlBarBack;
   };
+  // The first theme is there before the menu, which takes it when it is built; the second
+  // comes while the menu stands.
+  ASSERT_EQ(w().menu.GetWindow(), nullptr);
   for (const Case& c : {Case{0xFFFFFF, 12632256, 0x606060}, Case{0x336699, 0x336699, 0}}) {
     ApplyTheme(c.theme, 0x00FF00, 120, false);
     EXPECT_EQ(ThemeColor, c.theme);
-    EXPECT_EQ(w().menu.Look().borderColor, c.menuBorder);
+    EXPECT_EQ(MainMenu().Look().borderColor, c.menuBorder);
+    EXPECT_EQ(MainMenu().Look().hoverColor, c.theme == 0xFFFFFF ? 15527148u : c.theme);
     EXPECT_EQ(static_cast<COLORREF>(w().controlBar.BackColor()), c.controlBarBack);
     EXPECT_EQ(w().form.GetBackgroundAlpha(), 120);
     EXPECT_EQ(w().hours.GetFont().colour, 0x00FF00u);

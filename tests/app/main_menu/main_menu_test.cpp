@@ -55,7 +55,7 @@ class MainMenuTest : public test::CountdownWindowTest {
                                      component < 0 ? w().captionBar.GetComponentIndex() : component, button});
   }
   void Choose(int item, HWND menu = nullptr) {
-    OnMainMenuChosen(EventArgs{reinterpret_cast<intptr_t>(menu ? menu : w().menu.GetWindow()), item});
+    OnMainMenuChosen(EventArgs{reinterpret_cast<intptr_t>(menu ? menu : MainMenu().GetWindow()), item});
   }
   static AboutBoxParts& About() { return *AboutWindow->parts; }
   // A left press on a control of the about box, as the form raises it.
@@ -77,6 +77,7 @@ TEST_F(MainMenuTest, TheCaptionButtonsOpenTheMenuMinimiseAndMaximise) {
   // The menu opens at the pointer: over the menu button, as a person presses it.
   SetCursorPos(placed.left + 751, placed.top + 25);
   OnMainWindowMouseEnter(window());
+  EXPECT_EQ(w().menu.GetWindow(), nullptr) << "nothing of the menu before its first show";
   ClickCaption(1);
   const HWND menu = w().menu.GetWindow();
   ASSERT_TRUE(menu);

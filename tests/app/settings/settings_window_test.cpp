@@ -352,7 +352,7 @@ TEST_F(SettingsWindowTest, TheRingtoneMenuChoosesABuiltInToneAndStopsThePreview)
     EXPECT_EQ(s().ringtoneName.Text(), LeftChars(FileNameFromPath(expected, true), 8)) << c.item;
   }
   // Another menu's event changes nothing.
-  OnRingtoneMenuChosen(EventArgs{reinterpret_cast<intptr_t>(w().menu.GetWindow()), 3});
+  OnRingtoneMenuChosen(EventArgs{reinterpret_cast<intptr_t>(MainMenu().GetWindow()), 3});
   EXPECT_EQ(s().ringtonePath, SettingsFolder + "铃声.mp3");
 }
 

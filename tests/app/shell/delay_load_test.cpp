@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <delayimp.h>
 #include <mmsystem.h>
 #include <softpub.h>
@@ -35,6 +36,12 @@ TEST(DelayLoad, AMissingFunctionFailsTheWayItReportsFailure) {
   PCCERT_CHAIN_CONTEXT context = nullptr;
   EXPECT_FALSE(chain(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &context));
 
+  // Without the control library no tip window is made; the tips are only missing.
+  const auto controls = StandInFor<decltype(&InitCommonControlsEx)>("InitCommonControlsEx");
+  ASSERT_NE(controls, nullptr);
+  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_TAB_CLASSES};
+  EXPECT_FALSE(controls(&classes));
+
   // Zero would read as success for these two.
   const auto trust = StandInFor<decltype(&WinVerifyTrust)>("WinVerifyTrust");
   ASSERT_NE(trust, nullptr);
@@ -46,7 +53,7 @@ TEST(DelayLoad, AMissingFunctionFailsTheWayItReportsFailure) {
 }
 
 TEST(DelayLoad, EveryDelayedFunctionHasAStandInAndNoOtherNameDoes) {
-  for (const char* name : {"ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam",
+  for (const char* name : {"ChooseColorA", "GetOpenFileNameA", "CryptMsgGetParam", "InitCommonControlsEx",
                            "InternetReadFile", "HttpQueryInfoW", "WTHelperProvDataFromStateData"}) {
     EXPECT_NE(DelayLoadFailureAnswer(dliFailGetProc, name), nullptr) << name;
   }

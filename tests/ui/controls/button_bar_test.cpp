@@ -431,17 +431,16 @@ TEST_F(ButtonBarTest, ToolFollowsTheHotButton) {
   ASSERT_TRUE(CreateForm());
   auto bar = MakeBar({.spacing = 4});
   const ToolTip& tip = bar->Tip();
-  ASSERT_NE(tip.GetWindow(), nullptr);
+  EXPECT_EQ(tip.GetWindow(), nullptr) << "made when a button first gets hot";
   EXPECT_EQ(tip.Owner(), window);
   EXPECT_EQ(tip.GetToolCount(), 1);
   const int id = bar->GetComponentIndex();
-  ToolState tool = ReadTool(tip, id);
-  ASSERT_TRUE(tool.found) << "the tool's id is the component index";
-  EXPECT_TRUE(SameRect(tool.rect, RECT{}));
-  EXPECT_EQ(tool.text, "");
 
   Mouse(WM_MOUSEMOVE, Centre(*bar, 2));
-  tool = ReadTool(tip, id);
+  ASSERT_NE(tip.GetWindow(), nullptr);
+  EXPECT_EQ(tip.GetToolCount(), 1) << "the one tool, kept until then";
+  ToolState tool = ReadTool(tip, id);
+  ASSERT_TRUE(tool.found) << "the tool's id is the component index";
   EXPECT_EQ(tool.text, "2");
   EXPECT_TRUE(SameRect(tool.rect, RECT{kBarX + 24, kBarY + 2, kBarX + 44, kBarY + 22})) << Describe(tool.rect);
 
@@ -525,6 +524,7 @@ TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesANewBarForTheNextBuild) {
   Mouse(WM_MOUSEMOVE, Centre(*bar, 1));
   ASSERT_NE(bar->FadeTimerId(), 0u);
   const HWND tipWindow = bar->Tip().GetWindow();
+  ASSERT_NE(tipWindow, nullptr);
   bar->CloseComponent();
   EXPECT_FALSE(bar->IsCreated());
   EXPECT_FALSE(IsWindow(tipWindow));
@@ -535,7 +535,8 @@ TEST_F(ButtonBarTest, CreatesOnceAndTheDestroyLeavesANewBarForTheNextBuild) {
   ButtonBar fresh;
   ASSERT_GE(fresh.Create(window, strip, {.place = {.x = kBarX, .y = kBarY + 60, .width = 100, .height = 25}}), 1);
   ASSERT_GE(bar->Create(window, strip, {.place = {.x = kBarX, .y = kBarY, .width = 100, .height = 25}}), 1);
-  ASSERT_NE(bar->Tip().GetWindow(), nullptr);
+  EXPECT_EQ(bar->Tip().GetWindow(), nullptr);
+  EXPECT_EQ(bar->Tip().GetToolCount(), 1) << "a new tool waits for the first hot button";
   for (ButtonBar* each : {bar.get(), &fresh}) {
     each->AddButton({.normalImage = 1});
     each->AddButton({.normalImage = 1});

@@ -245,25 +245,53 @@ TEST_F(ButtonTest, FaceFollowsEnterLeavePressAndRelease) {
   }
 }
 
-TEST_F(ButtonTest, TipFollowsTheButtonAndGoesWithTheReset) {
+// The text the button's tool holds in its tip window.
+std::wstring ToolText(const Button& button) {
+  wchar_t text[64] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
+  tool.hwnd = button.Tip().Owner();
+  tool.uId = static_cast<UINT_PTR>(button.GetComponentIndex());
+  tool.lpszText = text;
+  SendMessageW(button.Tip().GetWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+// Most buttons never show their tip: its window, and the system library behind it, come when
+// the pointer first enters the button, with the text the button holds by then.
+TEST_F(ButtonTest, TipWindowComesWithThePointerAndGoesWithTheReset) {
+  // An earlier test of the same process may have loaded the library; each runs alone in CTest.
+  const bool libraryLoadedBefore = GetModuleHandleW(L"comctl32.dll") != nullptr;
   ASSERT_TRUE(CreateForm());
   auto styled = Make(Kind::kStyled, 30, 20);
-  ASSERT_NE(styled->Tip().GetWindow(), nullptr);
-  EXPECT_EQ(styled->Tip().GetToolCount(), 1);
+  EXPECT_EQ(styled->Tip().GetWindow(), nullptr) << "not before the pointer comes";
+  EXPECT_EQ(styled->Tip().GetToolCount(), 1) << "its tool waits for the window";
+  if (!libraryLoadedBefore)
+    EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr) << "buttons with tips load no control library";
   auto plain = Make(Kind::kPlain, 150, 20);
-  EXPECT_EQ(plain->Tip().GetWindow(), nullptr);
+  EXPECT_FALSE(plain->Tip().HasTips());
   plain->SetTip("");
-  EXPECT_EQ(plain->Tip().GetWindow(), nullptr) << "an empty tip makes no window";
+  EXPECT_FALSE(plain->Tip().HasTips()) << "an empty tip makes no tool";
+  plain->SetTip("第一");
   plain->SetTip("第二");
-  ASSERT_NE(plain->Tip().GetWindow(), nullptr);
+  EXPECT_EQ(plain->Tip().GetWindow(), nullptr);
   EXPECT_EQ(plain->GetTip(), "第二");
+
+  Mouse(WM_MOUSEMOVE, 190, 35);  // into the plain button
+  ASSERT_NE(plain->Tip().GetWindow(), nullptr);
+  EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr);
+  EXPECT_EQ(ToolText(*plain), L"第二");
+  EXPECT_EQ(plain->Tip().GetToolCount(), 1);
+  EXPECT_EQ(styled->Tip().GetWindow(), nullptr) << "the other button's tip still waits";
 
   static_assert(!std::is_copy_constructible_v<Button>, "a copy would share the tip window");
 
   plain->SetColors(RGB(9, 9, 9));
   EXPECT_EQ(plain->GetSecondColor(), RGB(9, 9, 9));
+  const HWND tipWindow = plain->Tip().GetWindow();
   plain->ResetButton();
-  EXPECT_EQ(plain->Tip().GetWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(tipWindow));
+  EXPECT_FALSE(plain->Tip().HasTips());
   EXPECT_EQ(plain->GetTip(), "");
   EXPECT_EQ(plain->GetColor(), 0u);
   EXPECT_FALSE(plain->PlainFrame());
@@ -276,21 +304,11 @@ TEST_F(ButtonTest, ATipChangedUnderThePointerHoldsTheNewText) {
   ASSERT_TRUE(CreateForm());
   auto styled = Make(Kind::kStyled, 30, 20);
   Mouse(WM_MOUSEMOVE, 60, 30);  // the pointer enters: the tool gets its place and text
-  const auto toolText = [&] {
-    wchar_t text[64] = {};
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V1_SIZE;
-    tool.hwnd = styled->Tip().Owner();
-    tool.uId = static_cast<UINT_PTR>(styled->GetComponentIndex());
-    tool.lpszText = text;
-    SendMessageW(styled->Tip().GetWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
-    return std::wstring(text);
-  };
-  EXPECT_EQ(toolText(), L"提示");
+  EXPECT_EQ(ToolText(*styled), L"提示");
   styled->SetTip("暂停");
-  EXPECT_EQ(toolText(), L"暂停");
+  EXPECT_EQ(ToolText(*styled), L"暂停");
   styled->SetTip("继续");
-  EXPECT_EQ(toolText(), L"继续");
+  EXPECT_EQ(ToolText(*styled), L"继续");
 }
 
 TEST_F(ButtonTest, ScreenshotOfEachKindInEachState) {

@@ -155,6 +155,51 @@ TEST_F(CaptionButtonsTest, MaximizeTurnsIntoRestore) {
   EXPECT_EQ(form.Bar().GetButtonTip(4), "最大化");
 }
 
+// A caption bar's tip window is made when the pointer first comes onto one of its buttons; the
+// tip of that very button shows once the pointer rests there, with no further move.
+TEST_F(CaptionButtonsTest, ATipShowsWhenThePointerFirstRestsOnAButton) {
+  struct Case {
+    int style;
+    int button;
+    const wchar_t* tip;
+  };
+  const Case cases[] = {{0, 3, L"最小化"}, {1, 5, L"关闭"}};
+  int y = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    // The pointer away first, so that the form shows with nothing over it.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    CaptionForm& form = Make(c.style, 40, y, true);
+    y += 160;
+    test::PumpMessagesFor(100);
+    ButtonBar& bar = form.Bar();
+    ASSERT_EQ(bar.Tip().GetWindow(), nullptr) << "no tip window before the pointer comes";
+
+    const RECT r = bar.GetButtonRect(c.button);
+    POINT local{bar.GetHostX() + (r.left + r.right) / 2, bar.GetHostY() + (r.top + r.bottom) / 2};
+    POINT screen = local;
+    ClientToScreen(form.WindowHandle(), &screen);
+    // The system's move for the new place, where it makes one, arrives and makes the window;
+    // the move sent after it stands for it where it does not. Either is the window's first
+    // move and no other follows: the tip must show from what the window was told when made.
+    SetCursorPos(screen.x, screen.y);
+    test::PumpMessagesFor(100);
+    if (!bar.Tip().GetWindow()) SendMessageW(form.WindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
+    const HWND tip = bar.Tip().GetWindow();
+    ASSERT_NE(tip, nullptr) << "made by the pointer's arrival";
+    EXPECT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000))
+        << "the tip shows while the pointer rests on the button";
+    wchar_t text[32]{};
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V1_SIZE;
+    info.hwnd = form.WindowHandle();
+    info.uId = static_cast<UINT_PTR>(bar.GetComponentIndex());
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::wstring(text), c.tip);
+  }
+}
+
 // Both styles on the screen, the pointer resting on a close button with its tip shown.
 TEST_F(CaptionButtonsTest, Screenshot) {
   CaptionForm& first = Make(0, 40, 40, true);
@@ -166,11 +211,11 @@ TEST_F(CaptionButtonsTest, Screenshot) {
   POINT target{bar.GetHostX() + (close.left + close.right) / 2, bar.GetHostY() + (close.top + close.bottom) / 2};
   ClientToScreen(first.WindowHandle(), &target);
   SetCursorPos(target.x, target.y);
-  HWND tip = bar.Tip().GetWindow();
-  ASSERT_NE(tip, nullptr);
   POINT local = target;
   ScreenToClient(first.WindowHandle(), &local);
   SendMessageW(first.WindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
+  HWND tip = bar.Tip().GetWindow();
+  ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000))
       << "the tip shows while the pointer rests on the button";
   EXPECT_EQ(bar.HotButton(), 5);

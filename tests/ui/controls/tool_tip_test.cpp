@@ -223,6 +223,93 @@ TEST_F(ToolTipTest, AToolTipNeverCreatedChangesNothing) {
   EXPECT_EQ(tip.SetMaxWidth(100), 0);
 }
 
+// A control that may never show its tip asks for the window at first need: the tools, texts
+// and rectangles given before are in the window once it is made, and later changes go to it.
+TEST_F(ToolTipTest, ToolsGivenBeforeTheWindowIsMadeAtFirstNeedReachIt) {
+  static wchar_t answer[] = L"回调";
+  form.SetHandler([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message != WM_NOTIFY) return std::nullopt;
+    if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW)
+      reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = answer;
+    return 0;
+  });
+  ToolTip tip;
+  tip.CreateAtFirstNeed(form.hwnd(), true);
+  EXPECT_EQ(tip.GetWindow(), nullptr) << "nothing is made before the need";
+  EXPECT_TRUE(tip.HasTips());
+  EXPECT_EQ(tip.Owner(), form.hwnd());
+
+  ASSERT_TRUE(tip.AddTool(3, "开始", RECT{}));
+  ASSERT_TRUE(tip.AddTool(4, "删除", RECT{0, 0, 5, 5}));
+  EXPECT_FALSE(tip.AddTool(3, "又一个", RECT{})) << "one tool to an id, as the system's control has it";
+  ASSERT_TRUE(tip.AddCallbackTool(5, RECT{40, 40, 60, 60}));
+  const std::optional<RECT> area = tip.AddToolOverClientArea(6, "窗口");
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(SameRect(*area, RECT{0, 0, 320, 200}));
+  const RECT button{10, 20, 90, 50};
+  tip.SetToolRect(3, button);
+  tip.SetToolText(3, "暂停\r\n第二行");
+  tip.DeleteTool(4);
+  tip.SetToolText(9, "无");  // no such tool: nothing
+  EXPECT_EQ(tip.GetToolCount(), 3) << "kept until the window comes";
+  EXPECT_EQ(tip.GetWindow(), nullptr);
+
+  HWND window = tip.EnsureWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(tip.GetWindow(), window);
+  EXPECT_EQ(tip.EnsureWindow(), window) << "made once";
+  EXPECT_EQ(GetWindow(window, GW_OWNER), form.hwnd());
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_STYLE) & TTS_BALLOON) << "the shape asked for";
+  EXPECT_EQ(SendMessageW(window, TTM_GETMAXTIPWIDTH, 0, 0), 600);
+  EXPECT_EQ(tip.GetToolCount(), 3);
+  const ToolState moved = ReadTool(window, form.hwnd(), 3);
+  ASSERT_TRUE(moved.found);
+  EXPECT_TRUE(SameRect(moved.rect, button));
+  EXPECT_EQ(moved.text, L"暂停\r\n第二行");
+  EXPECT_TRUE(moved.flags & TTF_SUBCLASS);
+  EXPECT_FALSE(ReadTool(window, form.hwnd(), 4).found) << "deleted before the window came";
+  EXPECT_EQ(ReadTool(window, form.hwnd(), 5).text, answer) << "still asks its owner";
+  EXPECT_TRUE(SameRect(ReadTool(window, form.hwnd(), 6).rect, *area));
+
+  tip.SetToolText(3, "继续");
+  EXPECT_EQ(ReadTool(window, form.hwnd(), 3).text, L"继续") << "later changes go to the window";
+
+  tip.DestroyTipWindow();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(tip.HasTips());
+  EXPECT_EQ(tip.EnsureWindow(), nullptr) << "nothing waits once the window went";
+
+  // An owner gone before the need took its tools with it.
+  auto owner = std::make_unique<test::TestWindow>(200, 100);
+  ToolTip orphan;
+  orphan.CreateAtFirstNeed(owner->hwnd());
+  ASSERT_TRUE(orphan.AddTool(1, "一", RECT{0, 0, 10, 10}));
+  owner.reset();
+  EXPECT_EQ(orphan.EnsureWindow(), nullptr);
+  EXPECT_EQ(orphan.GetToolCount(), 0);
+}
+
+// Moves take what waits to be made along; a window made at once replaces it.
+TEST_F(ToolTipTest, AWaitingWindowMovesWithItsToolsAndGivesWayToCreate) {
+  ToolTip first;
+  first.CreateAtFirstNeed(form.hwnd());
+  ASSERT_TRUE(first.AddTool(2, "二", RECT{0, 0, 20, 20}));
+  ToolTip moved(std::move(first));
+  EXPECT_FALSE(first.HasTips());
+  EXPECT_EQ(first.EnsureWindow(), nullptr);
+  EXPECT_EQ(moved.GetToolCount(), 1);
+  ToolTip assigned;
+  assigned = std::move(moved);
+  ASSERT_TRUE(assigned.EnsureWindow());
+  EXPECT_EQ(ReadTool(assigned.GetWindow(), form.hwnd(), 2).text, L"二");
+
+  ToolTip replaced;
+  replaced.CreateAtFirstNeed(form.hwnd());
+  ASSERT_TRUE(replaced.AddTool(1, "一", RECT{}));
+  ASSERT_TRUE(replaced.Create(form.hwnd()));
+  EXPECT_EQ(replaced.GetToolCount(), 0) << "the kept tools went with what waited";
+}
+
 TEST_F(ToolTipTest, ColoursReachTheSystemControl) {
   ToolTip tip;
   ASSERT_TRUE(tip.Create(form.hwnd()));

@@ -189,9 +189,11 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
                           .caretAlpha = 255});
   box->Text("HH");
   box->Redraw();
+  EXPECT_FALSE(box->BackBuffer()) << "no copy of the frame without the focus";
   EXPECT_EQ(box->StartCaretBlink(), 0) << "not focused";
   EXPECT_EQ(box->CaretTimer(), 0u);
   EXPECT_FALSE(box->CaretShown());
+  EXPECT_FALSE(box->BackBuffer());
 
   ASSERT_TRUE(box->SetFocus(false));
   box->PlaceCaret(box->Caret());
@@ -220,7 +222,8 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
     EXPECT_LE(call.area.bottom - call.area.top, box->CaretPoint().height + 6);
   }
 
-  // A repaint while it blinks keeps the caret; losing the focus stops the blink at the next tick.
+  // A repaint while it blinks keeps the caret; losing the focus stops the blink at the next
+  // tick, takes the caret off and lets the copy of the frame go.
   box->Redraw();
   EXPECT_TRUE(caretDrawn());
   auto other = MakeBox({.place = {.y = 50}});
@@ -228,6 +231,20 @@ TEST_F(TextBoxRenderTest, CaretBlinksOverTheKeptFrame) {
   box->OnTimer(nullptr, WM_TIMER, box->CaretTimer(), 0);
   EXPECT_EQ(box->CaretTimer(), 0u);
   EXPECT_FALSE(caretDrawn());
+  EXPECT_FALSE(box->BackBuffer());
+  box->Redraw();
+  EXPECT_FALSE(box->BackBuffer()) << "a repaint without the focus makes none";
+  EXPECT_EQ(SurfaceOf(*box).pixels, frame.pixels) << "the same frame, drawn without the copy";
+
+  // The focus back: the copy comes with the caret and the blink works over it again.
+  ASSERT_TRUE(box->SetFocus(false));
+  box->PlaceCaret(box->Caret());
+  ASSERT_NE(box->StartCaretBlink(), 0);
+  ASSERT_TRUE(box->BackBuffer());
+  EXPECT_EQ(PixelsOf(box->BackBuffer()).pixels, frame.pixels);
+  EXPECT_TRUE(caretDrawn());
+  box->OnTimer(nullptr, WM_TIMER, box->CaretTimer(), 0);
+  EXPECT_EQ(SurfaceOf(*box).pixels, frame.pixels);
 }
 
 // A capture through the paint encodes the box without the image beside the text, presents
@@ -239,7 +256,10 @@ TEST_F(TextBoxRenderTest, CaptureLeavesOutTheImageAndPresentsNothing) {
     for (int x = 0; x < 20; ++x) Gdiplus::DllExports::GdipBitmapSetPixel(red.get(), x, y, 0xFFFF0000);
   ASSERT_EQ(box->SetImage(EncodeImage(red.get(), kPngFormatText)), 1);
   box->Text("HH");
+  // Focused, the box keeps a copy of its frame for the caret.
+  ASSERT_TRUE(box->SetFocus(false));
   box->Redraw();
+  ASSERT_TRUE(box->BackBuffer());
   const test::PixelBuffer frame = PixelsOf(box->BackBuffer());
   const int imageX = 1 + 5, imageY = 20;
   ASSERT_EQ(frame.RgbAt(imageX, imageY), 0xFF0000u) << "the image in an ordinary frame";

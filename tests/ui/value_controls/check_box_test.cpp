@@ -331,9 +331,16 @@ TEST_F(CheckBoxTest, TheSwitchLaysOutByStateAndDrawsImagesOnlyWhenBothAreGiven) 
 TEST_F(CheckBoxTest, TheDestroyLeavesANewControlButTheCaptionFlags) {
   CheckBox box;
   ASSERT_GE(box.CreateImageButton(window, {.normalImage = CheckTickImage, .tip = "提示", .checked = true}), 1);
-  EXPECT_NE(box.Tip().GetWindow(), nullptr);
+  EXPECT_EQ(box.Tip().GetWindow(), nullptr) << "made when the pointer first comes";
+  EXPECT_EQ(box.Tip().GetToolCount(), 1);
+  const RECT bounds = box.GetBounds();
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(bounds.left + 5, bounds.top + 5));
+  const HWND tip = box.Tip().GetWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(box.Tip().GetToolCount(), 1);
   box.CloseComponent();
-  EXPECT_EQ(box.Tip().GetWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(tip));
+  EXPECT_FALSE(box.Tip().HasTips());
   EXPECT_EQ(box.Face(), kFaceDrawnBox);
   CheckBox second;
   ASSERT_GE(second.Create(window, {.captionFormatFlags = 0x4000}), 1);
