@@ -248,7 +248,7 @@ MemoryDc Button::RenderFace(bool hot) {
   MemoryDc picture = CreateBitmapDC(width, height);
   if (!picture) return {};
   GdipCanvas canvas;
-  if (!canvas.FromHdc(picture.Dc(), nullptr, componentIndex, hostWindow)) return {};
+  if (!canvas.FromPicture(picture, componentIndex, hostWindow)) return {};
   if (Gdiplus::GpGraphics* graphics = canvas.GetGraphics())
     GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
   StatePainter painter;

@@ -36,18 +36,11 @@ RECT DrawnArea(HWND window, const ComponentRecord& record) {
   return area;
 }
 
-ByteSet EncodeDib(const MemoryDc& picture, const std::string& format) {
-  if (!picture.Bits()) return {};
+ByteSet EncodeDib(MemoryDc& picture, const std::string& format) {
+  Gdiplus::GpBitmap* pixels = picture.PixelBitmap();
+  if (!pixels) return {};
   GdiFlush();
-  // Rows are bottom-up: GDI+ reads the top one last in memory, stepping backwards.
-  const INT stride = -4 * picture.Width();
-  auto* top = reinterpret_cast<BYTE*>(picture.Bits() + static_cast<size_t>(picture.Height() - 1) * picture.Width());
-  Gdiplus::GpBitmap* made = nullptr;
-  if (GdipCreateBitmapFromScan0(picture.Width(), picture.Height(), stride, PixelFormat32bppPARGB, top, &made) !=
-      Gdiplus::Ok)
-    return {};
-  const OwnedGdipBitmap bitmap(made);
-  return EncodeImage(bitmap.get(), format.empty() ? kPngFormatText : std::string_view(format));
+  return EncodeImage(pixels, format.empty() ? kPngFormatText : std::string_view(format));
 }
 
 }  // namespace
@@ -144,10 +137,16 @@ void UiControl::Paint(PaintReason reason, intptr_t, intptr_t) {
   HDC surface = BeginPaint(reason);
   if (!surface) return;
   GdipCanvas canvas;
-  canvas.FromHdc(surface, nullptr, componentIndex, hostWindow);
-  if (const std::optional<RECT>& area = state.paintArea; area && canvas.GetGraphics())
-    GdipSetClipRectI(canvas.GetGraphics(), area->left, area->top, area->right - area->left,
-                     area->bottom - area->top, Gdiplus::CombineModeReplace);
+  if (const std::optional<RECT>& area = state.paintArea) {
+    // A part goes through the DC, whose clip a control may rely on (a label's text).
+    canvas.FromHdc(surface, nullptr, componentIndex, hostWindow);
+    if (canvas.GetGraphics())
+      GdipSetClipRectI(canvas.GetGraphics(), area->left, area->top, area->right - area->left,
+                       area->bottom - area->top, Gdiplus::CombineModeReplace);
+  } else if (ComponentRecord* painted = Record()) {
+    // The whole picture is drawn straight into its pixels.
+    canvas.FromPicture(painted->surface, componentIndex, hostWindow);
+  }
   DrawContent(canvas);
   const ComponentRecord* record = Record();
   if (record && record->glow.size > 0) {
@@ -242,7 +241,7 @@ ByteSet UiControl::Snapshot(const std::string& format, std::optional<int> target
   ComponentHost* host = Host();
   if (!host) return {};
   const MemoryDc composed = host->ComposePicture(componentIndex);
-  const MemoryDc scaled = CreateMemoryDc(RECT{0, 0, pictureWidth, pictureHeight});
+  MemoryDc scaled = CreateMemoryDc(RECT{0, 0, pictureWidth, pictureHeight});
   if (!composed || !scaled) return {};
   SetStretchBltMode(scaled.Dc(), COLORONCOLOR);
   StretchBlt(scaled.Dc(), 0, 0, pictureWidth, pictureHeight, composed.Dc(), formX, formY, width, height, SRCCOPY);

@@ -95,6 +95,7 @@ void GdipCanvas::TakeFrom(GdipCanvas& other) noexcept {
   givenDc_ = std::exchange(other.givenDc_, nullptr);
   sourceWindow_ = std::exchange(other.sourceWindow_, nullptr);
   windowDc_ = std::exchange(other.windowDc_, nullptr);
+  drawsPixels_ = std::exchange(other.drawsPixels_, false);
   hookRoutine_ = std::move(other.hookRoutine_);  // keeps its address, which componentIndex_ names
 }
 
@@ -195,6 +196,28 @@ bool GdipCanvas::FromImage(Gdiplus::GpImage* image) {
   return LastGdipStatus == Gdiplus::Ok;
 }
 
+bool GdipCanvas::FromPicture(MemoryDc& picture, int componentIndex, HWND window, int hookMode) {
+  Gdiplus::GpBitmap* pixels = picture.PixelBitmap();
+  if (!pixels) return FromHdc(picture.Dc(), nullptr, componentIndex, window, hookMode);
+  Release();
+  // GDI may still hold drawing for these pixels in its queue.
+  GdiFlush();
+  Gdiplus::GpGraphics* graphics = nullptr;
+  if (!RecordGdipStatus(GdipGetImageGraphicsContext(pixels, &graphics))) graphics = nullptr;
+  Attach(graphics);
+  sourceWindow_ = window;
+  if (window) SetTarget(picture.Dc(), window, LookupRegistryIndex(window), componentIndex, hookMode);
+  givenDc_ = picture.Dc();
+  drawsPixels_ = graphics != nullptr;
+  return LastGdipStatus == Gdiplus::Ok;
+}
+
+intptr_t GdipCanvas::CallHook(const UserRoutine& hook, const DrawHookArgs& args) const {
+  const intptr_t answer = CallRoutineWithArgs(hook, args.ToEventArgs());
+  if (drawsPixels_) GdiFlush();
+  return answer;
+}
+
 bool GdipCanvas::Release() {
   if (windowDc_) {
     ReleaseDC(sourceWindow_, windowDc_);
@@ -211,9 +234,12 @@ bool GdipCanvas::Release() {
     notice.dc = Handle(targetDc_);
     notice.names = reinterpret_cast<intptr_t>(DrawFinishedText.c_str());
     notice.code = static_cast<intptr_t>(DrawOpCode::Finished);
-    CallRoutineWithArgs(hook, notice.ToEventArgs());
+    // What a hook drew on the DC after the last operation lands before this one draws.
+    if (drawsPixels_) GdiFlush();
+    CallHook(hook, notice);
   }
 
+  drawsPixels_ = false;
   RecordGdipStatus(GdipDeleteGraphics(std::exchange(ownedGraphics_, nullptr)));
   Attach(nullptr);
   return LastGdipStatus == Gdiplus::Ok;
@@ -253,7 +279,7 @@ bool GdipCanvas::CallDrawHook(HWND window, int registryIndex, intptr_t component
     args.visualState = GetComponentVisualState(window, componentIndex);
   }
   args.code = static_cast<intptr_t>(code);
-  return CallRoutineWithArgs(hook, args.ToEventArgs()) != 0;
+  return CallHook(hook, args) != 0;
 }
 
 int GdipCanvas::GetComponentVisualState(HWND window, intptr_t componentIndex) {

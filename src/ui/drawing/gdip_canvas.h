@@ -17,13 +17,14 @@
 #include "ui/drawing/draw_hook_args.h"
 #include "ui/drawing/flat_brush.h"
 #include "ui/drawing/gdip_status.h"
+#include "ui/drawing/memory_dc.h"
 
 // Sets on the attributes, for bitmaps, a colour matrix that scales every pixel's alpha by
 // opacity / 255 (not clamped). Answers GDI+'s status.
 Gdiplus::GpStatus SetOpacityMatrix(Gdiplus::GpImageAttributes* attributes, int32_t opacity);
 
-// The drawing surface of every paint: one GDI+ graphics bound to a DC, a window or an image,
-// and, when bound to a library window, the form or component being drawn, whose user draw
+// The drawing surface of every paint: one GDI+ graphics bound to a DC, a window, an image or
+// a picture's own pixels, and, when bound to a library window, the form or component being drawn, whose user draw
 // hook is offered every drawing operation first. A hook that answers non-zero has drawn the
 // operation itself and the canvas skips its GDI+ call.
 //
@@ -70,6 +71,14 @@ class GdipCanvas {
   bool FromHdc(HDC dc, HANDLE device, UserRoutine hook, HWND window);
   // Draws on the image; no hook is ever consulted.
   bool FromImage(Gdiplus::GpImage* image);
+  // Draws straight into the picture's pixels (its kept PixelBitmap), the cheap road for
+  // painting a whole picture; the picture's DC stays the given and target DC, for hooks that
+  // draw with GDI. GDI's queued drawing lands before GDI+ draws and again after each hook.
+  // The DC's clip does not apply here: a part of a picture is drawn through FromHdc. A
+  // picture without pixels (a bare DC) is drawn through its DC.
+  bool FromPicture(MemoryDc& picture, int componentIndex = 0, HWND window = nullptr, int hookMode = 0);
+  // Whether the canvas draws into a picture's pixels (FromPicture) rather than through a DC.
+  bool DrawsPixels() const { return drawsPixels_; }
   // Sends a component's hook the drawing-finished notice, gives back the window DC, deletes
   // the graphics. False when nothing was bound or the deletion failed.
   bool Release();
@@ -261,6 +270,9 @@ class GdipCanvas {
   template <class Values, class Draw>
   bool RunFill(Gdiplus::GpBrush* brush, DrawOpCode code, Values&& values, Draw&& draw);
   bool DrawDot(Gdiplus::GpPen* pen, double x, double y, bool integer);
+  // Calls a hook; on a picture's pixels GDI finishes what the hook drew on the DC before
+  // GDI+ draws on.
+  intptr_t CallHook(const UserRoutine& hook, const DrawHookArgs& args) const;
   void TakeFrom(GdipCanvas& other) noexcept;
   void ReleaseQuietly() noexcept;
 
@@ -275,6 +287,7 @@ class GdipCanvas {
   HDC givenDc_ = nullptr;
   HWND sourceWindow_ = nullptr;
   HDC windowDc_ = nullptr;
+  bool drawsPixels_ = false;
   // Hook mode 1: the routine, kept at a stable address that componentIndex_ names.
   std::unique_ptr<UserRoutine> hookRoutine_;
 };

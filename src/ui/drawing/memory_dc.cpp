@@ -1,5 +1,8 @@
 #include "ui/drawing/memory_dc.h"
 
+#include <objidl.h>
+#include <gdiplus.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -9,6 +12,7 @@ namespace {
 
 // Pictures are made on worker threads too (image encoding, benchmarks).
 std::atomic<int> liveMemoryDcs{0};
+std::atomic<int> livePixelBitmaps{0};
 
 }  // namespace
 
@@ -17,6 +21,7 @@ MemoryDc::MemoryDc(MemoryDc&& other) noexcept
       bitmap_(std::exchange(other.bitmap_, nullptr)),
       previous_(std::exchange(other.previous_, nullptr)),
       bits_(std::exchange(other.bits_, nullptr)),
+      pixelBitmap_(std::exchange(other.pixelBitmap_, nullptr)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)) {}
 
@@ -27,6 +32,7 @@ MemoryDc& MemoryDc::operator=(MemoryDc&& other) noexcept {
     bitmap_ = std::exchange(other.bitmap_, nullptr);
     previous_ = std::exchange(other.previous_, nullptr);
     bits_ = std::exchange(other.bits_, nullptr);
+    pixelBitmap_ = std::exchange(other.pixelBitmap_, nullptr);
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
   }
@@ -34,6 +40,12 @@ MemoryDc& MemoryDc::operator=(MemoryDc&& other) noexcept {
 }
 
 void MemoryDc::Reset() {
+  // The GDI+ bitmap reads the DIB section's memory: it goes first.
+  if (pixelBitmap_) {
+    Gdiplus::DllExports::GdipDisposeImage(pixelBitmap_);
+    pixelBitmap_ = nullptr;
+    --livePixelBitmaps;
+  }
   // A bitmap cannot be deleted while a DC holds it selected.
   if (dc_ && previous_) SelectObject(dc_, previous_);
   if (dc_) {
@@ -46,6 +58,19 @@ void MemoryDc::Reset() {
   previous_ = nullptr;
   bits_ = nullptr;
   width_ = height_ = 0;
+}
+
+Gdiplus::GpBitmap* MemoryDc::PixelBitmap() {
+  if (pixelBitmap_ || !bits_) return pixelBitmap_;
+  // Bottom-up rows: the top one is the last in memory, and each next one lies a row before it.
+  auto* top = reinterpret_cast<BYTE*>(bits_ + static_cast<size_t>(height_ - 1) * width_);
+  Gdiplus::GpBitmap* made = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromScan0(width_, height_, -4 * width_, PixelFormat32bppPARGB, top,
+                                                      &made) != Gdiplus::Ok)
+    return nullptr;
+  pixelBitmap_ = made;
+  ++livePixelBitmaps;
+  return pixelBitmap_;
 }
 
 HBITMAP CreateDib32(int width, int height, void** bits) {
@@ -102,3 +127,5 @@ void FillPictureArea(const MemoryDc& picture, const RECT& area, uint32_t pixel) 
 }
 
 int LiveMemoryDcCount() { return liveMemoryDcs.load(); }
+
+int LivePixelBitmapCount() { return livePixelBitmaps.load(); }

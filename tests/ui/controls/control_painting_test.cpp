@@ -72,6 +72,37 @@ TEST_F(ControlTest, TheSurfaceIsKeptAndClearedWhereItIsPaintedAgain) {
   EXPECT_EQ(LiveMemoryDcCount(), live);
 }
 
+// A whole paint draws straight into the surface's pixels through a bitmap kept with the
+// surface: paints and invalidations make no other, and it goes when the surface goes.
+TEST_F(ControlTest, AWholePaintDrawsIntoTheSurfacesPixelsThroughABitmapKeptWithIt) {
+  ASSERT_TRUE(CreateForm());
+  const int before = LivePixelBitmapCount();
+  auto control = MakeControl({.place = {.x = 20, .y = 30, .width = 120, .height = 40}}, RGB(255, 0, 0), 128);
+  control->Render();
+  EXPECT_EQ(LivePixelBitmapCount(), before + 1);
+  const auto pixel = [&](int x, int y) {
+    GdiFlush();
+    return test::ReadDibPixels(control->record()->surface.Bitmap()).At(x, y);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    control->Redraw();
+    control->Invalidate(RECT{10, 10, 30, 20});
+    EXPECT_TRUE(HalfOf(pixel(5, 5), 16)) << std::hex << pixel(5, 5);
+    EXPECT_TRUE(HalfOf(pixel(15, 15), 16)) << std::hex << pixel(15, 15);
+  }
+  EXPECT_EQ(LivePixelBitmapCount(), before + 1) << "kept, not made again";
+
+  control->Width(150);
+  EXPECT_EQ(LivePixelBitmapCount(), before + 1) << "the old surface took its bitmap along";
+  EXPECT_TRUE(HalfOf(pixel(140, 5), 16)) << std::hex << pixel(140, 5);
+  control->Visible(0, ShowRedraw::Render);
+  EXPECT_EQ(LivePixelBitmapCount(), before);
+  control->Visible(1, ShowRedraw::Render);
+  EXPECT_EQ(LivePixelBitmapCount(), before + 1);
+  control.reset();
+  EXPECT_EQ(LivePixelBitmapCount(), before);
+}
+
 // An invalidated rectangle is painted again alone, into the same surface, and only its part
 // of the form reaches the screen.
 TEST_F(ControlTest, AnInvalidatedRectangleIsPaintedAndPresentedAlone) {
