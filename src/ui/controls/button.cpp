@@ -4,12 +4,14 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/core/component_registry.h"
 #include "ui/core/component_rendering.h"
 #include "ui/core/private_messages.h"
 #include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/glow_text.h"
 #include "ui/drawing/memory_stream.h"
 
 using namespace Gdiplus::DllExports;
@@ -184,6 +186,7 @@ void Button::ResetButton() {
   faceImage.clear();
   images = {};
   imageCache = {};
+  for (KeptFace& kept : keptFaces) kept = {};
   tip.DestroyTipWindow();
   tipText.clear();
 }
@@ -263,8 +266,53 @@ MemoryDc Button::RenderFace(bool hot) {
   return picture;
 }
 
-void Button::FadeTo(bool hot) {
+std::optional<Button::FaceLook> Button::KeepableLook(bool hot) {
+  if (Disabled() != 0 || !IsCreated() || mode == kFaceImage || !faceImage.empty() || ApplyShadow() ||
+      GetDrawHook())
+    return std::nullopt;
+  const RegistryEntry* entry = RegistryEntryOf(hostWindow);
+  if (!entry || HasGlowEffect(RegistryIndexOf(hostWindow), componentIndex)) return std::nullopt;
+  FontRecord font = GetFont();
+  if (font.glowOn) return std::nullopt;
+  if (font.name.empty()) font.name = LibraryFontName;
+  return FaceLook{.width = width,
+                  .height = height,
+                  .mode = mode,
+                  .hot = hot,
+                  .caption = title,
+                  .font = font,
+                  .faceColor = faceColor,
+                  .secondColor = secondColor,
+                  .plainFrame = plainFrame,
+                  .hoverEffect = hoverEffect,
+                  .imageAboveCaption = imageAboveCaption,
+                  .captionOnImage = captionOnImage,
+                  .style = style,
+                  .brushFlattenMode = entry->brushFlattenMode};
+}
+
+MemoryDc Button::FadeFace(bool hot) {
+  const std::optional<FaceLook> look = KeepableLook(hot);
+  KeptFace& kept = keptFaces[hot ? 1 : 0];
+  const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+  if (look && kept.SameFaceLook(*look) && kept.pixels.size() == count) {
+    MemoryDc copy = CreateMemoryDc(RECT{0, 0, width, height});
+    if (copy.Bits()) {
+      std::copy(kept.pixels.begin(), kept.pixels.end(), copy.Bits());
+      return copy;
+    }
+  }
   MemoryDc face = RenderFace(hot);
+  kept = {};
+  if (look && face.Bits() && static_cast<size_t>(face.Width()) * static_cast<size_t>(face.Height()) == count) {
+    GdiFlush();
+    kept = KeptFace{.look = *look, .pixels = std::vector<uint32_t>(face.Bits(), face.Bits() + count)};
+  }
+  return face;
+}
+
+void Button::FadeTo(bool hot) {
+  MemoryDc face = FadeFace(hot);
   if (!face) return;
   StartFade(std::move(face), {.cornerRadius = mode == kFaceStyled ? kStyledFadeCornerRadius : 0});
 }

@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/text.h"
 #include "ui/controls/button_face.h"
 #include "ui/controls/tool_tip.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/font_record.h"
 
 // The settings of Button::CreateStyled; what is not given takes the default noted.
 struct StyledButtonOptions {
@@ -55,7 +58,8 @@ struct ButtonStateImages {
 // look when the pointer enters and back when it leaves, shows its pressed look while the
 // left button is held, keeps an optional tip over its rectangle and raises the click (user
 // event 4) for the Space key; the form raises the mouse's click. Move-only through its tip:
-// no two buttons share a tip window.
+// no two buttons share a tip window. A button drawn by its own looks keeps the faces its
+// fades ended in, so that the next hover draws a face again only when what shapes it changed.
 class Button : public UiControl {
  public:
   // The component index: the one it has when it is created already, 0 when the window is
@@ -117,6 +121,35 @@ class Button : public UiControl {
   void AddTipTool();
   ButtonFace MakeFace(bool hot, bool pressed, COLORREF accent, StatePainter& painter);
   void FadeTo(bool hot);
+
+  // Everything that shapes a face the button draws by its own looks: faces of equal looks
+  // are the same pixels.
+  struct FaceLook {
+    int width = 0, height = 0;
+    int mode = 0;
+    bool hot = false;
+    std::string caption;
+    FontRecord font;  // named as drawn: the library's font when the record names none
+    COLORREF faceColor = 0, secondColor = 0;
+    bool plainFrame = false, hoverEffect = false, imageAboveCaption = false, captionOnImage = false;
+    ButtonStyle style;
+    int brushFlattenMode = 0;  // the form's, which the canvas draws with
+
+    bool operator==(const FaceLook&) const = default;
+  };
+  // A face a fade started from, kept as pixels (no GDI object is held meanwhile).
+  struct KeptFace {
+    FaceLook look;
+    std::vector<uint32_t> pixels;
+
+    bool SameFaceLook(const FaceLook& wanted) const { return !pixels.empty() && look == wanted; }
+  };
+  // The look of the face for a fade, or none when something shapes it that cannot be
+  // compared: images, a painter, a draw hook or a glow (and a disabled button has no face).
+  std::optional<FaceLook> KeepableLook(bool hot);
+  // The picture a fade to the hot or normal look starts from: the kept face when its look
+  // is unchanged, else drawn afresh and kept when it can be.
+  MemoryDc FadeFace(bool hot);
   void UpdateTool();
   // The pointer came: the tool gets its place and text, and the tip window is made if need be.
   void OnPointerEntered();
@@ -134,5 +167,6 @@ class Button : public UiControl {
   ButtonStyle style = MakeDefaultButtonStyle();
   bool captionOnImage = false;
   ButtonFaceImageCache imageCache;
+  KeptFace keptFaces[2];  // the normal and the hot look
   PaintReason paintLook = PaintReason::Render;  // the reason of the paint under way
 };

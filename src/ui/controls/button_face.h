@@ -28,6 +28,8 @@ struct ButtonStateLook {
   int32_t innerBorderColor = 0;  // one pixel inside the outer outline
   int32_t innerBorderAlpha = 0;
   int32_t innerBorderWidth = 0;
+
+  bool operator==(const ButtonStateLook&) const = default;
 };
 
 // The looks of a styled face: 43 integers in this order, the layout the countdown window
@@ -37,6 +39,8 @@ struct ButtonStyle {
   ButtonStateLook pressed;  // drawn over the normal look
   ButtonStateLook hot;      // drawn alone
   int32_t cornerRadius = 0;  // of every styled look and of the plain pressed and hot frames
+
+  bool operator==(const ButtonStyle&) const = default;
 };
 static_assert(sizeof(ButtonStateLook) == 14 * sizeof(int32_t));
 static_assert(sizeof(ButtonStyle) == 43 * sizeof(int32_t));

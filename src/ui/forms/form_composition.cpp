@@ -17,9 +17,11 @@
 
 namespace {
 
-// An embedded library window whose parent composes it into its own picture.
-bool ComposedByLayeredParent(HWND embeddedWindow) {
-  return IsPresentedLayered(reinterpret_cast<HWND>(ReadOwnProperty(embeddedWindow, kEmbeddingParentProperty)));
+// An embedded library window whose parent composes it into its own picture; its form knows
+// that parent, a window without one names it in its property.
+bool ComposedByLayeredParent(HWND embeddedWindow, const SkinForm* form) {
+  return IsPresentedLayered(form ? form->Owner()
+                                 : reinterpret_cast<HWND>(ReadOwnProperty(embeddedWindow, kEmbeddingParentProperty)));
 }
 
 // The form object keeps the pictures; the properties only mirror them for other windows,
@@ -98,7 +100,7 @@ Composition Plan(HWND window, const ComposeOptions& options) {
                    options.componentIndex > 0 || options.rect.has_value(),
                    ReadOwnProperty(window, kSkinBorderProperty) > 0,
                    form ? form->Painting().IsLayered() : IsPresentedLayered(window),
-                   ReadOwnProperty(window, kEmbeddedFormProperty) == 1};
+                   form ? form->IsEmbedded() : ReadOwnProperty(window, kEmbeddedFormProperty) == 1};
   RECT bounds{};
   if (GetWindowRect(window, &bounds)) plan.whole = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
   plan.area = plan.whole;
@@ -198,7 +200,7 @@ void ComposeInto(const Composition& plan, const ComposeOptions& options, const M
   // Blends are kept inside the area by their own rectangles; only what draws the window's
   // whole extent needs the area as a clip.
   if (embedded) {
-    if (!ComposedByLayeredParent(window)) {
+    if (!ComposedByLayeredParent(window, plan.form)) {
       if (plan.partial) ClipTo(dc, area);
       DrawHostBackgrounds(window, dc);
       SelectClipRgn(dc, nullptr);

@@ -117,7 +117,7 @@ void FormInput::ForgetComponent(int component) {
 
 void FormInput::BackgroundChanged() { form_.Painting().MarkPaintPending(); }
 
-void FormInput::InvalidateArea(const RECT& area) { PresentFormArea(form_.WindowHandle(), area); }
+void FormInput::InvalidateArea(const RECT& area) { form_.Painting().PresentArea(area); }
 
 void FormInput::RepaintFromCache() { form_.Painting().PresentAgain(); }
 

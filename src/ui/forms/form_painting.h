@@ -92,6 +92,13 @@ class FormPainting {
                           std::optional<int> height = std::nullopt);
 
   // ---- Presents gathered over a batch of messages ----
+  // Where the form's picture goes, from what the form knows of itself: its layered flag,
+  // and its owner when it is embedded.
+  PresentTarget Target() const;
+  // Shows an area of the form's window again (ComponentHost::InvalidateArea): marked for the
+  // end of the batch, or composed and presented now where it goes. Nothing before the first
+  // show.
+  void PresentArea(const RECT& area);
   // The area (window coordinates) changed: it reaches the screen with the next present of
   // what is pending, with every other area changed meanwhile.
   void MarkPresentPending(const RECT& area);
@@ -160,15 +167,10 @@ class FormPainting {
 // Marks an area of a form's window as changed (see FormPainting::MarkPresentPending); false
 // for a window without a form object, which the caller presents at once.
 bool MarkPresentPending(HWND window, const RECT& area);
-// Shows an area of a form's window again (ComponentHost::InvalidateArea): marked for the
-// end of the batch, or composed and presented now where it goes (PresentTargetOf).
-void PresentFormArea(HWND window, const RECT& area);
 
 // The target of a window presented layered or not; an embedding owner (or nullptr) is taken
 // when the window itself is not layered and the owner is.
 PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner);
-// The same with what the window's properties say of its layered flag and its embedding.
-PresentTarget PresentTargetOf(HWND window);
 // Presents, for every form of the thread, what changed since its last present. The message
 // loops call it when the queue is empty; a caller that needs the screen now calls it as well.
 void PresentPendingNow();

@@ -67,22 +67,25 @@ PresentTarget PresentTargetOf(HWND window, bool layered, HWND embeddingOwner) {
   return PresentTarget{PresentTarget::Road::Copy, window, {}};
 }
 
-PresentTarget PresentTargetOf(HWND window) {
-  const HWND owner = ReadOwnProperty(window, kEmbeddedFormProperty) == 1
-                         ? reinterpret_cast<HWND>(ReadOwnProperty(window, kEmbeddingParentProperty))
-                         : nullptr;
-  return PresentTargetOf(window, IsPresentedLayered(window), owner);
+PresentTarget FormPainting::Target() const {
+  return PresentTargetOf(form_.WindowHandle(), state_.layered, form_.IsEmbedded() ? form_.Owner() : nullptr);
 }
 
-void PresentFormArea(HWND window, const RECT& area) {
+void FormPainting::PresentArea(const RECT& area) {
+  HWND window = form_.WindowHandle();
   if (!window || IsRectEmpty(&area)) return;
   const PresentScope scope(window);
   if (!scope.Entered()) return;
-  if (!::IsFirstShowDone(window)) return;
+  if (!state_.firstShowDone) return;
 
-  const PresentTarget target = PresentTargetOf(window);
+  const PresentTarget target = Target();
   const RECT onTarget = target.Place(area);
-  if (MarkPresentPending(target.window, onTarget)) return;
+  if (target.window == window) {
+    MarkPresentPending(onTarget);
+    return;
+  }
+  // An embedded form shows through its owner's picture: the owner's form presents it.
+  if (::MarkPresentPending(target.window, onTarget)) return;
   ComposeOptions options = CrossFadeOptionsOf(target.window);
   options.rect = onTarget;
   if (HDC composed = ComposeIntoComposite(target.window, options)) PresentPicture(target, composed, &onTarget);

@@ -245,6 +245,66 @@ TEST_F(ButtonTest, FaceFollowsEnterLeavePressAndRelease) {
   }
 }
 
+// A button keeps the faces its fades start from; whatever changes what a face looks like
+// makes the next fade draw it again, so the fade ends in the face a repaint would draw.
+TEST_F(ButtonTest, AFadeAfterAChangeEndsInTheChangedFace) {
+  ButtonStyle otherStyle = MakeDefaultButtonStyle();
+  otherStyle.hot.fillColor = 0x2040E0;
+  otherStyle.hot.fillAlpha = 200;
+  struct ChangeCase {
+    const char* name;
+    Kind kind;
+    bool faceImage;  // the plain kind: with its face image, or the caption alone
+    std::function<void(Button&)> change;
+  };
+  const ChangeCase cases[] = {
+      {"caption", Kind::kStyled, false, [](Button& b) { b.Text("停止"); }},
+      {"colours", Kind::kStyled, false, [](Button& b) { b.SetColors(0xFFFFFF); }},
+      {"font colour", Kind::kStyled, false, [](Button& b) { b.SetFont({.colour = RGB(200, 0, 0)}); }},
+      {"font size", Kind::kStyled, false, [](Button& b) { b.SetFont({.size = 16}); }},
+      {"style", Kind::kStyled, false, [&](Button& b) { b.Style(otherStyle); }},
+      {"width", Kind::kStyled, false, [](Button& b) { b.Width(110); }},
+      {"caption alone", Kind::kPlain, false, [](Button& b) { b.Text("停止"); }},
+      {"face image", Kind::kPlain, true, [](Button& b) { b.SetImage(kBlueImage); }},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(CreateForm());
+    std::unique_ptr<Button> button;
+    if (c.faceImage || c.kind != Kind::kPlain) {
+      button = Make(c.kind, 40, 40);
+    } else {
+      button = std::make_unique<Button>();
+      button->CreatePlain(window, {.place = {.x = 40, .y = 40, .width = 80, .height = 30}, .caption = "开始"});
+    }
+    button->Redraw();
+    button->Paint(PaintReason::PointerOver);
+    const PixelBuffer hotBefore = Surface(*button);
+    button->Redraw();
+    // Twice in and out: the second fades start from the kept faces.
+    for (int pass = 0; pass < 2; ++pass) {
+      Mouse(WM_MOUSEMOVE, 60, 50);
+      RunFades(*button);
+      Mouse(WM_MOUSEMOVE, 5, 5);
+      RunFades(*button);
+    }
+
+    c.change(*button);
+    button->Paint(PaintReason::PointerOver);
+    const PixelBuffer hot = Surface(*button);
+    button->Redraw();
+    const PixelBuffer normal = Surface(*button);
+    ASSERT_NE(hot.pixels, hotBefore.pixels) << "the change shows in the hot face";
+
+    Mouse(WM_MOUSEMOVE, 60, 50);
+    RunFades(*button);
+    EXPECT_EQ(Surface(*button).pixels, hot.pixels) << "entered";
+    Mouse(WM_MOUSEMOVE, 5, 5);
+    RunFades(*button);
+    EXPECT_EQ(Surface(*button).pixels, normal.pixels) << "left";
+  }
+}
+
 // The text the button's tool holds in its tip window.
 std::wstring ToolText(const Button& button) {
   wchar_t text[64] = {};

@@ -85,9 +85,23 @@ void Settle() {
   }
 }
 
+// The moves of one kind: their time, the system's part of it and their presents.
+struct MoveShare {
+  double seconds = 0, system = 0;
+  int moves = 0, presents = 0;
+
+  void Add(double moveSeconds, double systemSeconds, int presented) {
+    seconds += moveSeconds;
+    system += systemSeconds;
+    presents += presented;
+    ++moves;
+  }
+};
+
 struct MoveRun {
   double seconds = 0, plainSeconds = 0;
   int moves = 0, hoverChanges = 0, presents = 0, crowdedBatches = 0;
+  MoveShare changing, other;  // moves that change the hot button; all the rest
 };
 
 // The form's moves first, then the plain window's once the fades have run out, so that the
@@ -98,14 +112,18 @@ MoveRun RunMoves(SkinForm& form, HWND plain, TimingPresenter& presenter, const s
   for (const POINT& p : points) {
     const int hotBefore = form.GetHotComponent();
     const int presentsBefore = presenter.presents;
-    run.seconds += test::Time([&] {
+    const double systemBefore = presenter.seconds;
+    const double seconds = test::Time([&] {
       SendMessageW(window, WM_MOUSEMOVE, 0, PointParam(p));
       PumpMessages();
     });
+    run.seconds += seconds;
     const int presented = presenter.presents - presentsBefore;
     run.presents += presented;
     if (presented > 1) ++run.crowdedBatches;
-    if (form.GetHotComponent() != hotBefore) ++run.hoverChanges;
+    const bool changed = form.GetHotComponent() != hotBefore;
+    if (changed) ++run.hoverChanges;
+    (changed ? run.changing : run.other).Add(seconds, presenter.seconds - systemBefore, presented);
     ++run.moves;
   }
   Settle();
@@ -125,6 +143,47 @@ void Print(const char* label, const MoveRun& run) {
               label, run.moves, run.seconds * 1000 / run.moves, run.plainSeconds * 1000 / run.moves,
               run.seconds / run.plainSeconds, run.hoverChanges, run.presents,
               run.hoverChanges ? static_cast<double>(run.presents) / run.hoverChanges : 0.0, run.crowdedBatches);
+  const double system = run.changing.system + run.other.system;
+  std::printf("  where it goes: the system's layered updates %.3f ms a move (%.0f%% of the time, %.2f ms a present), "
+              "our own work %.3f ms a move\n",
+              system * 1000 / run.moves, run.seconds > 0 ? 100 * system / run.seconds : 0.0,
+              run.presents ? system * 1000 / run.presents : 0.0, (run.seconds - system) * 1000 / run.moves);
+  const auto share = [](const char* kind, const MoveShare& s) {
+    if (s.moves == 0) return;
+    std::printf("  %s: %d moves, %.3f ms a move, of which the system's updates %.3f ms and our own work %.3f ms; "
+                "%.2f presents a move\n",
+                kind, s.moves, s.seconds * 1000 / s.moves, s.system * 1000 / s.moves,
+                (s.seconds - s.system) * 1000 / s.moves, static_cast<double>(s.presents) / s.moves);
+  };
+  share("moves that change the hot button", run.changing);
+  share("other moves (fade frames included)", run.other);
+}
+
+// One button repainted with its area presented, against the whole window composed and
+// presented, interleaved; each line splits the system's layered update from our own work.
+void PrintAreaAgainstWhole(SkinForm& form, Button& button, TimingPresenter& presenter) {
+  constexpr int kPasses = 40;
+  const auto area = [&] {
+    button.Redraw();
+    PresentPendingNow();
+  };
+  const auto whole = [&] { form.Painting().Refresh(false); };
+  for (int i = 0; i < 3; ++i) {  // warm-up
+    area();
+    whole();
+  }
+  test::Cost areaCost, wholeCost;
+  const int presentsBefore = presenter.presents;
+  for (int i = 0; i < kPasses; ++i) {
+    test::Measure(areaCost, presenter, area);
+    test::Measure(wholeCost, presenter, whole);
+  }
+  const double ms = 1000.0 / kPasses;
+  std::printf("one button's area presented: %.3f ms (the system's update %.3f ms, our own work %.3f ms) against "
+              "the whole window presented: %.3f ms (the system's update %.3f ms, our own work %.3f ms); "
+              "%d presents in %d passes\n",
+              areaCost.total * ms, areaCost.system * ms, areaCost.Own() * ms, wholeCost.total * ms,
+              wholeCost.system * ms, wholeCost.Own() * ms, presenter.presents - presentsBefore, kPasses);
 }
 
 }  // namespace
@@ -175,9 +234,12 @@ int main() {
     Settle();
     const MoveRun quiet = RunMoves(form, plain, presenter, still);
     std::printf("a move that changes no hover: %.4f ms against %.4f ms for the plain window (ratio %.1f, goal <= 50), "
-                "%d presents in %d moves (goal 0)\n",
+                "%d presents in %d moves (goal 0), the system's updates %.4f ms a move\n",
                 quiet.seconds * 1000 / quiet.moves, quiet.plainSeconds * 1000 / quiet.moves,
-                quiet.seconds / quiet.plainSeconds, quiet.presents, quiet.moves);
+                quiet.seconds / quiet.plainSeconds, quiet.presents, quiet.moves,
+                (quiet.changing.system + quiet.other.system) * 1000 / quiet.moves);
+    Settle();
+    PrintAreaAgainstWhole(form, *buttons.front(), presenter);
     std::printf("(%d styled buttons with tips on a %dx%d layered form)\n", kColumns * kRows, kWidth, kHeight);
     if (quiet.hoverChanges != 0) status = 1;
     buttons.clear();
