@@ -321,6 +321,9 @@ TEST_P(ProgramEndedInOrder, KeepsTheTitleAndOpacityTheUserChanged) {
   ASSERT_TRUE(test::PumpUntil([&] { return (menu = program.VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000));
   RECT menuPlace{};
   GetWindowRect(menu, &menuPlace);
+  // Visible to the program is not yet on the screen: the menu, made at its first show, may still
+  // be mapped when the pointer arrives, and the move and the click would go to the window below.
+  ASSERT_TRUE(WaitForSteadyPicture(menuPlace));
   ASSERT_TRUE(PointerTo({menuPlace.left + 75, menuPlace.top + 20}));
   Click();
   HWND settings = nullptr;
