@@ -12,14 +12,17 @@ foreach(dll IN LISTS DELAY_IMPORTED_DLLS)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
   file(STRINGS ${def} lines REGEX "^[A-Za-z_][A-Za-z0-9_]*@[0-9]+$")
   set(exports "")
+  set(kept_stubs "")
   foreach(line IN LISTS lines)
     string(REGEX MATCH "^([^@]+)@([0-9]+)$" _ "${line}")
     string(APPEND delay_table "DELAY_IMPORT(\"${CMAKE_MATCH_1}\", ${CMAKE_MATCH_2})\n")
     # 64-bit names carry no stack size.
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
       string(APPEND exports "${CMAKE_MATCH_1}\n")
+      list(APPEND kept_stubs "-Wl,-u,${CMAKE_MATCH_1}")
     else()
       string(APPEND exports "${line}\n")
+      list(APPEND kept_stubs "-Wl,-u,_${line}")
     endif()
   endforeach()
   file(WRITE ${delay_dir}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}")
@@ -35,5 +38,9 @@ foreach(dll IN LISTS DELAY_IMPORTED_DLLS)
   add_library(delay_${dll} STATIC IMPORTED GLOBAL)
   # The loader (__delayLoadHelper2) is in mingwex, which every program links last.
   set_target_properties(delay_${dll} PROPERTIES IMPORTED_LOCATION ${library})
+  # The i686 linker keeps a function's loading stub only when something names the function's own
+  # symbol; a call through its import slot alone leaves the slot at 0 and the first call jumps
+  # there. Naming every function keeps every stub, in both builds.
+  set_property(TARGET delay_${dll} PROPERTY INTERFACE_LINK_OPTIONS ${kept_stubs})
 endforeach()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/app/shell/delay_imports.inc CONTENT "${delay_table}" @ONLY)

@@ -19,6 +19,7 @@ set(PROJECT_WARNINGS_AS_ERRORS ON CACHE BOOL "" FORCE)
 # under whatever precision the thread's control word holds, so layout and animation arithmetic
 # could differ in the last bit from what the tests saw. Windows 8 and later need SSE2 themselves;
 # a Windows 7 machine on a processor without it (made before 2004) is not one the program is for.
-# (The compiler realigns the stack where SSE needs it: system callbacks enter 4-byte aligned.)
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# System callbacks enter with the stack 4-byte aligned: -mstackrealign realigns it where SSE needs
+# 16 bytes. This toolchain does so with -msse2 by default; another might not.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
