@@ -1,0 +1,65 @@
+# Wine's 32-bit half and the user-mode emulator, unpacked from Debian's packages into the build
+# folder, for machines whose kernel refuses 32-bit code: the system gains no i386 architecture
+# and no package. Sourced by the scripts; needs wine.sh (BUILD_ROOT).
+#
+#   $I386_ROOT       wine32:i386 and everything it depends on, unpacked (dpkg -x)
+#   $I386_WINE_DLLS  Wine's 32-bit Windows DLLs in it: the names the static import check compares with
+#   $QEMU_I386       qemu-i386-static, unpacked from qemu-user-static
+
+I386_ROOT=$BUILD_ROOT/i386-root
+I386_APT=$BUILD_ROOT/i386-apt
+I386_WINE_DLLS=$I386_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows
+QEMU_ROOT=$BUILD_ROOT/qemu-user
+QEMU_I386=$QEMU_ROOT/usr/bin/qemu-i386-static
+# Bump when what is unpacked changes, so that an old root is unpacked again.
+I386_ROOT_VERSION=1
+
+# A private apt whose only architecture is i386, with its own lists, status and cache.
+i386_apt() {
+  apt-get -q -o Debug::NoLocking=1 \
+    -o APT::Architecture=i386 -o APT::Architectures::=i386 \
+    -o Dir::State="$I386_APT/state" -o Dir::State::status="$I386_APT/state/status" \
+    -o Dir::Cache="$I386_APT/cache" -o Dir::Cache::archives="$I386_APT/archives" \
+    "$@"
+}
+
+# Unpacks Wine's 32-bit half once; the same Wine version as the installed 64-bit one.
+i386_root_ready() {
+  local stamp=$I386_ROOT/.project-root version
+  version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || { echo "wine64 is not installed" >&2; return 1; }
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$I386_ROOT_VERSION $version" ] && return 0
+  echo "Unpacking Wine's 32-bit half (wine32:i386 $version) into $I386_ROOT ..." >&2
+  rm -rf "$I386_ROOT"
+  mkdir -p "$I386_APT/state/lists/partial" "$I386_APT/cache" "$I386_APT/archives/partial" "$I386_ROOT"
+  : >"$I386_APT/state/status"
+  i386_apt update -qq >/dev/null || { echo "apt could not read the i386 package lists" >&2; return 1; }
+  # Against an empty status every dependency is fetched, down to libc6:i386.
+  i386_apt install -y -qq --download-only --no-install-recommends "wine32=$version" "libwine=$version" >/dev/null ||
+    { echo "apt could not fetch wine32:i386 $version" >&2; return 1; }
+  local deb
+  for deb in "$I386_APT"/archives/*.deb; do
+    dpkg -x "$deb" "$I386_ROOT" || { echo "could not unpack $deb" >&2; return 1; }
+  done
+  [ -d "$I386_WINE_DLLS" ] || { echo "wine32:i386 holds no $I386_WINE_DLLS" >&2; return 1; }
+  # The emulated loader finds the root's libraries (FreeType among them) through its cache.
+  mkdir -p "$I386_ROOT/etc"
+  echo 'include /etc/ld.so.conf.d/*.conf' >"$I386_ROOT/etc/ld.so.conf"
+  ldconfig -r "$I386_ROOT" 2>/dev/null || true
+  rm -f "$I386_APT"/archives/*.deb
+  echo "$I386_ROOT_VERSION $version" >"$stamp"
+}
+
+# Unpacks qemu-i386-static once (no binfmt handler: the scripts call it by its path).
+qemu_i386_ready() {
+  [ -x "$QEMU_I386" ] && return 0
+  echo "Unpacking qemu-i386-static into $QEMU_ROOT ..." >&2
+  local work
+  work=$(mktemp -d) || return 1
+  (cd "$work" && apt-get -q -o APT::Sandbox::User=root download qemu-user-static >/dev/null) &&
+    dpkg -x "$work"/qemu-user-static_*.deb "$QEMU_ROOT.part" &&
+    mkdir -p "$QEMU_ROOT/usr/bin" && mv "$QEMU_ROOT.part/usr/bin/qemu-i386-static" "$QEMU_I386"
+  local status=$?
+  rm -rf "$work" "$QEMU_ROOT.part"
+  [ $status -eq 0 ] || echo "could not unpack qemu-i386-static" >&2
+  return $status
+}
