@@ -16,6 +16,8 @@ WINE_PREFIX_VERSION=3
 # one stays WINELOADER: Wine takes the other from its name when a process starts one of the
 # other width.
 WINE32_LOADER=/usr/lib/wine/wine
+# The system DLLs of Wine's 64-bit half (Debian's libwine).
+WINE64_DLLS=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
 export WINEPREFIX=$WINE_STATE/prefix
 export WINEARCH=win64
