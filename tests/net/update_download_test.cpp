@@ -45,6 +45,7 @@ class Download : public testing::Test {
         [this](uint32_t total, uint32_t received, uint32_t elapsed) { calls_.push_back({total, received, elapsed}); },
         {}, limits, control);
   }
+  bool FileLeft() const { return GetFileAttributesW(ToWide(path_).c_str()) != INVALID_FILE_ATTRIBUTES; }
   std::string Saved() const {
     const std::optional<ByteSet> bytes = ReadWholeFile(path_);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
@@ -171,7 +172,7 @@ TEST_F(Download, ATransferSlowerThanItsSizeAllowsFailsAtTheOverallLimit) {
   EXPECT_GE(took, 4500u);
   EXPECT_LT(took, 6500u);
   EXPECT_FALSE(calls_.empty());
-  EXPECT_EQ(Saved(), "<none>");
+  EXPECT_FALSE(FileLeft());
 }
 
 TEST_F(Download, EveryBodyStopsAtTheCapAnnouncedOrNot) {
@@ -205,8 +206,8 @@ TEST_F(Download, EveryBodyStopsAtTheCapAnnouncedOrNot) {
     EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), c.result);
     ASSERT_FALSE(calls_.empty());
     EXPECT_LE(calls_.back().received, limits.capBytes);
-    if (c.result == 0) EXPECT_EQ(Saved(), Pattern(100000));
-    else EXPECT_EQ(Saved(), "<none>") << "a failed download leaves no file";
+    if (c.result == 0) EXPECT_TRUE(Saved() == Pattern(100000));
+    else EXPECT_FALSE(FileLeft()) << "a failed download leaves no file";
   }
 }
 
@@ -222,7 +223,7 @@ TEST_F(Download, AnAnnouncedSizeOverTheCapOrNoNumberIsRefusedBeforeReading) {
     });
     EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
     EXPECT_TRUE(calls_.empty()) << "read " << (calls_.empty() ? 0 : calls_.back().received);
-    EXPECT_EQ(Saved(), "<none>");
+    EXPECT_FALSE(FileLeft());
   }
 }
 
@@ -313,7 +314,7 @@ TEST_F(Download, AbandoningTheControlFromAnotherThreadEndsTheDownloadAfterItsRea
   watcher.join();
   EXPECT_EQ(result, -1);
   EXPECT_EQ(static_cast<std::size_t>(calls), callsAtAbandon) << "no read is written or told after the decision";
-  EXPECT_EQ(Saved(), "<none>");
+  EXPECT_FALSE(FileLeft());
   EXPECT_LT(ended - abandonedAt, 3000u) << "within the read it was in";
   EXPECT_FALSE(control.Commit());
   CloseHandle(arrived);

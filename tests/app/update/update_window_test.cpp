@@ -598,7 +598,7 @@ TEST_F(StalledUpdateTest, ACloseAtTheFileCheckEitherStopsTheInstallOrLetsItFinis
     ASSERT_EQ(WaitForSingleObject(ended, 30000), WAIT_OBJECT_0);
     if (outcome == UpdateOutcome::Started) {
       EXPECT_EQ(events, std::vector<std::string>{"finish"});
-      EXPECT_EQ(ReadFileText(paths.executable), good);
+      EXPECT_TRUE(ReadFileText(paths.executable) == good);
       DestroyWindow(Window());
       UpdateWindowObject->parts.reset();
       // The started build waits for this process to end, which the program's finish would do.
@@ -606,7 +606,7 @@ TEST_F(StalledUpdateTest, ACloseAtTheFileCheckEitherStopsTheInstallOrLetsItFinis
     } else {
       EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
       EXPECT_EQ(events, std::vector<std::string>{"show"});
-      EXPECT_EQ(ReadFileText(paths.executable), original) << "the window gave up, yet the program was replaced";
+      EXPECT_TRUE(ReadFileText(paths.executable) == original) << "the window gave up, yet the program was replaced";
     }
     EXPECT_FALSE(Exists(paths.download));
     DeleteFileA(paths.setAside.c_str());
