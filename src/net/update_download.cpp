@@ -150,9 +150,11 @@ class Transfer {
       if (!IsPermittedAddress(address)) return false;
     }
 
+    // The progress reports count in 32 bits.
+    const uint64_t cap = std::min<uint64_t>(limits_.capBytes, UINT32_MAX);
     const std::optional<uint64_t> announced = AnnouncedSize(request_.get());
-    if (announced && *announced > limits_.capBytes) return false;
-    const uint64_t most = announced ? *announced : limits_.capBytes;
+    if (announced && *announced > cap) return false;
+    const uint64_t most = announced ? *announced : cap;
     control_.Expect(most);
     if (!control_.WhileRunning([&] {
           file_.Reset(CreateFileW(ToWide(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
