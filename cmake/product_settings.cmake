@@ -24,7 +24,7 @@ set(PRODUCT_CONTACT_PAGE_URL "https://www.example.com/contact" CACHE STRING
 set(PRODUCT_MESSENGER_SCHEME "im" CACHE STRING
   "URL scheme of the instant messenger that the about box's contact buttons open")
 set(PRODUCT_DOWNLOAD_CAP_MB "64" CACHE STRING
-  "The most an update download may write, in megabytes, when the server announces no size")
+  "The most an update download may be, in megabytes, announced or not")
 
 # product_settings.h: the values as C string literals.
 function(product_settings_header template output)

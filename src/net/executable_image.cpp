@@ -174,18 +174,20 @@ std::optional<ExecutableVersion> ParseVersionResource(const std::vector<uint8_t>
     if (info->key == L"StringFileInfo") {
       const std::optional<VersionBlock> table = ReadBlock(data, info->childrenAt, info->at + info->length);
       if (!table) return std::nullopt;
+      bool named = false, versioned = false;  // the first of each counts
       for (uint32_t s = table->childrenAt; s < table->at + table->length;) {
         const std::optional<VersionBlock> value = ReadBlock(data, s, table->at + table->length);
         if (!value) break;
-        if (value->key == L"ProductVersion") {
+        bool& seen = value->key == L"ProductName" ? named : versioned;
+        if (!seen && (value->key == L"ProductVersion" || value->key == L"ProductName")) {
+          seen = true;
           std::wstring textValue;
           for (uint32_t p = value->valueAt; p + 2 <= value->at + value->length; p += 2) {
             const wchar_t c = static_cast<wchar_t>(Word(data.data() + p));
             if (c == 0) break;
             textValue += c;
           }
-          version.productText = FromWide(textValue);
-          return version;
+          (value->key == L"ProductName" ? version.productName : version.productText) = FromWide(textValue);
         }
         s = Align4(s + value->length);
       }

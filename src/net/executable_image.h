@@ -25,6 +25,7 @@ using FixedVersion = std::array<uint16_t, 4>;
 struct ExecutableVersion {
   FixedVersion product{};    // dwProductVersionMS/LS
   std::string productText;   // the ProductVersion string of its first string table
+  std::string productName;   // its ProductName string
 };
 
 // The version resource of the executable open in the handle; none when it has none or the

@@ -212,8 +212,8 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   response.headers = FromWide(*rawHeaders);
   response.status = StatusFromHeaders(response.headers);
   response.receivedCookies = ReceivedCookies(response.headers);
-  if (options.mergeCookies && !options.cookies.empty())
-    response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
+  // Merged even when nothing was sent: a response may set a name twice.
+  if (options.mergeCookies) response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
   response.redirectTarget = RedirectTarget(response.headers);
   response.text = DecodeDeclaredCharset(std::string(response.body.begin(), response.body.end()));
   DispatchPendingMessages();

@@ -149,8 +149,8 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
   SetHeaders(request, response.sentHeaders);
   if (Send(request, options)) ReadResponse(request, response);
   response.receivedCookies = ReceivedCookies(response.headers);
-  if (options.mergeCookies && !options.cookies.empty())
-    response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
+  // Merged even when nothing was sent: a response may set a name twice.
+  if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
 }
 
 }  // namespace

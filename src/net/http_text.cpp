@@ -132,6 +132,20 @@ std::string TextRightOf(std::string_view text, std::string_view marker, int star
   return std::string(text.substr(found + marker.size()));
 }
 
+// A cookie without a name or an "=" is no cookie (RFC 6265 ignores it), and one with a
+// control character would break the header it goes into.
+bool IsUsableCookie(std::string_view cookie) {
+  const std::size_t equals = cookie.find('=');
+  if (equals == std::string_view::npos || CookieName(cookie).empty()) return false;
+  // A ";" inside a cookie is no part of one: it would split it at the next merge.
+  if (cookie.find(';') != std::string_view::npos) return false;
+  // A lead byte that ends a cookie would take the separator after it for its second half.
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < cookie.size(); i += CharLength(cookie, i)) last = i;
+  if (CharLength(cookie, last) == 1 && IsLeadByte(cookie[last])) return false;
+  return std::none_of(cookie.begin(), cookie.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 std::string ReceivedCookies(std::string_view headers) {
   std::string cookies;
   for (const std::string& line : SplitText(headers, kCrLf)) {
@@ -141,7 +155,7 @@ std::string ReceivedCookies(std::string_view headers) {
     std::string_view value = std::string_view(line).substr(colon + 1);
     value = value.substr(0, value.find(';'));
     const std::string cookie = TrimBlanks(value);
-    if (cookie.empty()) continue;
+    if (!IsUsableCookie(cookie)) continue;
     if (!cookies.empty()) cookies += "; ";
     cookies += cookie;
   }
@@ -170,24 +184,13 @@ bool CookieListHasName(const std::vector<std::string>& items, std::string_view n
 }
 
 std::string MergeCookies(std::string_view oldList, std::string_view newList) {
-  // A cookie without a name cannot be sent back, and one with a control character would
-  // break the header it goes into.
-  const auto usable = [](const std::string& item) {
-    // A ";" inside a cookie is no part of one: it would split it at the next merge.
-    if (CookieName(item).empty() || item.find(';') != std::string::npos) return false;
-    // A lead byte that ends a cookie would take the separator after it for its second half.
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < item.size(); i += CharLength(item, i)) last = i;
-    if (CharLength(item, last) == 1 && IsLeadByte(item[last])) return false;
-    return std::none_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-  };
   const auto itemsOf = [&](std::string_view list) {
     std::string trimmed = TrimBlanks(list);
     if (!trimmed.empty() && trimmed.back() == ';') trimmed += ' ';
     std::vector<std::string> items;
     for (const std::string& item : SplitText(trimmed, "; ")) {
       std::string cookie = TrimBlanks(item);
-      if (!cookie.empty() && usable(cookie)) items.push_back(std::move(cookie));
+      if (IsUsableCookie(cookie)) items.push_back(std::move(cookie));
     }
     return items;
   };

@@ -50,8 +50,12 @@ std::string HeaderValue(std::string_view line);
 // byte position -start (1-based) instead. Empty when the marker is absent.
 std::string TextRightOf(std::string_view text, std::string_view marker, int start = 0, bool ignoreCase = false);
 
+// Whether a trimmed "name=value" item can be kept: it has a name and an "=" (RFC 6265 ignores
+// a cookie without), no control character and no ";", and does not end in half a double-byte
+// character.
+bool IsUsableCookie(std::string_view cookie);
 // The cookies a response sets, "name=value" items joined by "; ", from its header block: the
-// value of each Set-Cookie line up to its first ";", trimmed.
+// value of each Set-Cookie line up to its first ";", trimmed; the unusable ones dropped.
 std::string ReceivedCookies(std::string_view headers);
 // The value of the last "Location: " line; empty without one.
 std::string RedirectTarget(std::string_view headers);
@@ -63,8 +67,8 @@ std::string CookieName(std::string_view cookie);
 bool CookieListHasName(const std::vector<std::string>& items, std::string_view name);
 // One list from two: the new cookies in their order, then the old ones the new list does not
 // name, without those whose value is "deleted". A name comes once, at its first place, with
-// the value its last cookie gives; cookies without a name, with a control character or a ";"
-// or ending in half a double-byte character are dropped, items are trimmed. Merging the result again changes nothing.
+// the value its last cookie gives; unusable cookies are dropped, items are trimmed. Merging the
+// result again changes nothing.
 std::string MergeCookies(std::string_view oldList, std::string_view newList);
 // The items in their first occurrence only, rejoined with the separator. Without
 // bySeparator the items are the characters of the text.

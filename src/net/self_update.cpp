@@ -83,16 +83,16 @@ HANDLE PreviousProgram(std::wstring_view commandLine) {
 }
 
 // An older build signed by the same key must not replace a newer one, nor a build other than
-// the one the server named.
+// the one the server named, nor another program of ours.
 bool IsAnnouncedNewerVersion(HANDLE download, const std::wstring& executable, std::string_view announced) {
   const std::optional<FixedVersion> wanted = ParseVersionText(announced);
   const std::optional<ExecutableVersion> found = ReadExecutableVersion(download);
   if (!wanted || !found || found->product != *wanted || found->productText != announced) return false;
   OwnedFile running(CreateFileW(executable.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  // A program without a version resource is older than any.
   const std::optional<ExecutableVersion> current = running ? ReadExecutableVersion(running.get()) : std::nullopt;
-  return !current || found->product >= current->product;
+  return current && !current->productName.empty() && found->productName == current->productName &&
+         found->product >= current->product;
 }
 
 }  // namespace
@@ -135,17 +135,21 @@ UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, 
                             std::string_view announcedVersion, const DownloadProgress& progress, SignatureVerdict* verdict,
                             const DownloadCancelled& cancelled, const DownloadLimits& limits,
                             DownloadControl* control) {
-  if (paths.executable.empty()) return UpdateOutcome::DownloadFailed;
-  if (DownloadFile(url, paths.download, progress, cancelled, limits, control) != 0 || (cancelled && cancelled()) ||
-      (control && control->Cancelled())) {
+  if (paths.executable.empty()) {
+    if (control) control->Abandon();
+    return UpdateOutcome::DownloadFailed;
+  }
+  if (DownloadFile(url, paths.download, progress, cancelled, limits, control) != 0) return UpdateOutcome::DownloadFailed;
+  if (cancelled && cancelled()) {
     DeleteFileW(ToWide(paths.download).c_str());
     return UpdateOutcome::DownloadFailed;
   }
-  return InstallDownloadedUpdate(paths, pinnedSha256, announcedVersion, verdict);
+  return InstallDownloadedUpdate(paths, pinnedSha256, announcedVersion, verdict, control);
 }
 
 UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                                      std::string_view announcedVersion, SignatureVerdict* verdict) {
+                                      std::string_view announcedVersion, SignatureVerdict* verdict,
+                                      DownloadControl* control) {
   const std::wstring executable = ToWide(paths.executable), download = ToWide(paths.download),
                      setAside = ToWide(paths.setAside);
   // Read and rename only: nobody can write to the file or swap it from under us meanwhile.
@@ -161,6 +165,8 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
   if (verdict) *verdict = checked;
   if (checked != SignatureVerdict::Trusted) return refuse(UpdateOutcome::SignatureRefused);
   if (!IsAnnouncedNewerVersion(file.get(), executable, announcedVersion)) return refuse(UpdateOutcome::VersionRefused);
+  // The one decision point: a close before it abandons the update, one after it lets it finish.
+  if (control && !control->Commit()) return refuse(UpdateOutcome::DownloadFailed);
 
   // A file left aside by an earlier update goes first; one that cannot go blocks the update.
   if (Exists(setAside) && !DeleteFileW(setAside.c_str())) return refuse(UpdateOutcome::ReplaceFailed);
@@ -177,6 +183,10 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
     return UpdateOutcome::StartFailed;
   }
   return UpdateOutcome::Started;
+}
+
+void RemoveStaleDownload(const SelfUpdatePaths& paths) {
+  if (!paths.download.empty()) DeleteFileW(ToWide(paths.download).c_str());
 }
 
 void FinishSelfUpdate(const SelfUpdatePaths& paths, std::wstring_view commandLine) {

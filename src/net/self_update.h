@@ -24,11 +24,11 @@ struct SelfUpdatePaths {
 
 enum class UpdateOutcome {
   Started,           // the new program runs; the caller saves what it must and ends
-  DownloadFailed,    // nothing arrived whole; the download is deleted
+  DownloadFailed,    // nothing arrived whole, or the update was abandoned first; the download is deleted
   SignatureRefused,  // the download is not ours; deleted
   ReplaceFailed,     // the files could not be swapped; the old executable is back in place
   StartFailed,       // the new program did not start; the old executable is back in place
-  VersionRefused,    // ours, but not the announced version or older than the program; deleted
+  VersionRefused,    // ours, but another program, not the announced version or older than this one; deleted
 };
 
 const char* UpdateOutcomeName(UpdateOutcome outcome);
@@ -40,20 +40,23 @@ inline constexpr wchar_t kUpdatedFromSwitch[] = L"/updated-from:";
 // the build; empty refuses every update).
 std::string_view ProgramUpdateSigner();
 
-// Downloads the address into the download path, then installs it (below). A cancelled
-// download is a failed one, and a download cancelled once it has arrived is not installed.
+// Downloads the address into the download path, then installs it (below) under the same
+// control. A cancelled or abandoned download is a failed one.
 UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, std::string_view pinnedSha256,
                             std::string_view announcedVersion, const DownloadProgress& progress, SignatureVerdict* verdict = nullptr,
                             const DownloadCancelled& cancelled = {}, const DownloadLimits& limits = {},
                             DownloadControl* control = nullptr);
 
 // Verifies the file at the download path and, when it is ours and its version resource
-// gives the announced version (its fixed product version the announced text's numbers, its
-// ProductVersion text the announced text itself) no older than the executable's own, puts
-// it in the executable's place and starts it with the switch and this process's handle.
-// Never leaves the download behind unless it became the executable.
+// names the running executable's product and gives the announced version (its fixed product
+// version the announced text's numbers, its ProductVersion text the announced text itself)
+// no older than the executable's own, puts it in the executable's place and starts it with
+// the switch and this process's handle. With a control, the swap begins only when it can
+// commit: an abandoned control answers DownloadFailed. Never leaves the download behind
+// unless it became the executable.
 UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_view pinnedSha256,
-                                      std::string_view announcedVersion, SignatureVerdict* verdict = nullptr);
+                                      std::string_view announcedVersion, SignatureVerdict* verdict = nullptr,
+                                      DownloadControl* control = nullptr);
 
 // At start, before the single-instance guard: when the command line carries the switch,
 // waits (at most kPreviousProgramWaitMs) for the program it replaces to end; then deletes
@@ -61,3 +64,7 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
 // cannot be deleted yet).
 void FinishSelfUpdate(const SelfUpdatePaths& paths, std::wstring_view commandLine);
 inline constexpr unsigned kPreviousProgramWaitMs = 30000;
+
+// At start, after the single-instance guard: deletes a download left by a program that ended
+// before its download did.
+void RemoveStaleDownload(const SelfUpdatePaths& paths);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <windows.h>
+
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -8,9 +11,9 @@
 
 // The download of the new executable, with progress, through WinINet.
 
-// Told after every read that returned bytes: the announced size (0 when the server sends no
-// Content-Length), the bytes received so far and the milliseconds since the transfer began.
-// Runs on the downloading thread.
+// Told after every read: the announced size (0 when the server sends no Content-Length), the
+// bytes received so far and the milliseconds since the transfer began. Runs on the
+// downloading thread.
 using DownloadProgress = std::function<void(uint32_t total, uint32_t received, uint32_t elapsedMs)>;
 
 // Asked after every read: true stops the transfer, which then counts as failed.
@@ -21,36 +24,75 @@ inline constexpr uint32_t kDownloadReadSize = 16384;
 inline constexpr int kDownloadRedirectLimit = 5;
 
 // When a download gives up on a server. The program keeps the defaults; tests shorten them.
+// Only the cap bounds what a server's announced size can make of them.
 struct DownloadLimits {
-  uint32_t stallMs = 30000;  // no byte for this long fails the download
-  // The whole transfer may take stallMs plus the announced size (or, without one, the cap)
-  // at this rate.
+  // No answer for this long fails the download: no headers, or no read of 16 KB (or of the
+  // rest of the body), which at the slowest rate below takes 8 s. The request's receive
+  // time-out is the same, so a connection that falls silent also ends the read blocked in it.
+  uint32_t stallMs = 30000;
+  // The whole transfer may take stallMs plus the expected size at this rate: the announced
+  // size, or the cap when the server announces none.
   uint32_t slowestBytesPerSecond = 2048;
-  uint64_t capBytes;  // the most written without a Content-Length; the build's setting
+  // The most any body may be: a larger announced size is refused before reading, a body that
+  // grows past it ends the download. The build's setting.
+  uint64_t capBytes;
 
   DownloadLimits();
 };
 
-// Ends a download from another thread at once: the request is closed under the reader, not
-// waited for to its next read.
+// What a download shares with a watcher on another thread (the update window): the one
+// decision whether its file may still be installed, and the deadlines the watcher enforces.
+// Nothing here touches the network, so the watcher never waits on it: it decides at once,
+// and the download notices after the call it is in (a call the platform cannot interrupt is
+// left to end by itself).
+//
+//   Running --Abandon: a close, a limit, a failure------------> Abandoned (nothing installs)
+//   Running --Commit: the file checked, before the swap-------> Committed (the install goes on)
+//
+// Both ends are final; the first to come wins. The download's file is created and written
+// only while running, under the lock the decision takes, so nothing reaches it afterwards.
 class DownloadControl {
  public:
-  DownloadControl() = default;
+  enum class State { Running, Abandoned, Committed };
+
+  // wake, when given, is set at every change a watcher acts on; it must outlive the control.
+  explicit DownloadControl(HANDLE wake = nullptr) : wake_(wake) {}
   DownloadControl(const DownloadControl&) = delete;
   DownloadControl& operator=(const DownloadControl&) = delete;
 
-  void Cancel();
-  bool Cancelled() const;
+  // True when abandoned now or before; false once committed. Waits at most for a write to the
+  // local file in progress.
+  bool Abandon();
+  // True when committed now or before; false once abandoned.
+  bool Commit();
+  State Current() const;
+  bool Abandoned() const { return Current() == State::Abandoned; }
 
-  // The download's side: Attach hands over the session (false, and the session closed, when
-  // already cancelled); Detach closes it unless Cancel already did.
-  bool Attach(void* session);
-  void Detach();
+  // When a watcher abandons: the last sign of life plus the stall limit while the body
+  // arrives, and the overall limit, until a decision. UINT64_MAX (never) before Begin and
+  // after a decision; a tick of GetTickCount64.
+  uint64_t DueTick() const;
+  // Abandons when the due tick has passed; true when abandoned.
+  bool AbandonWhenDue();
+
+  // The download's side.
+  void Begin(const DownloadLimits& limits);  // the clocks start; the overall limit for the cap
+  void Expect(uint64_t bytes);               // an announced size narrows the overall limit
+  void Alive();                              // the server answered a call
+  void BodyArrived();                        // the stall limit no longer applies
+  // Runs the step while running, no decision coming meanwhile; false (the step not run) once
+  // decided.
+  bool WhileRunning(const std::function<bool()>& step);
 
  private:
+  void Wake() const;
+
+  HANDLE wake_;
   mutable std::mutex mutex_;
-  void* session_ = nullptr;
-  bool cancelled_ = false;
+  State state_ = State::Running;
+  DownloadLimits limits_;
+  std::atomic<uint64_t> begun_{0}, lastSign_{0}, overallDue_{UINT64_MAX};
+  std::atomic<bool> bodyArrived_{false};
 };
 
 // The bar's position for a progress report: received * 100 / total, truncated, at most 100;
@@ -60,11 +102,13 @@ int ProgressPercent(uint32_t total, uint32_t received);
 // Fetches the address into the file (created or replaced), in reads of at most 16,384
 // bytes. 0 when the whole file arrived; -1 when the address or a redirect's target is not a
 // permitted one (checked before anything is sent to it), there are more than
-// kDownloadRedirectLimit redirects, the server answers anything but 200, a step fails, fewer
-// bytes arrive than the server announced, a body without a size passes the cap, a limit
-// runs out, cancelled answers true or the control is cancelled. Bytes beyond the announced
-// size are not read. An address with characters outside ASCII is sent percent-encoded as
-// UTF-8. On failure the file may hold part of the transfer: the caller deletes it.
+// kDownloadRedirectLimit redirects, the server answers anything but 200, announces a size
+// that is no number or over the cap, a step fails, fewer bytes arrive than announced, a
+// body passes the cap, a limit runs out, cancelled answers true or the control is abandoned.
+// Bytes beyond the announced size are not read. An address with characters outside ASCII is
+// sent percent-encoded as UTF-8. On failure the file is deleted before the control is
+// abandoned and before the request is closed (WinINet may read the rest of a body while it
+// closes: this thread then waits for the server, nothing else does).
 int DownloadFile(std::string_view url, const std::string& path, const DownloadProgress& progress,
                  const DownloadCancelled& cancelled = {}, const DownloadLimits& limits = {},
                  DownloadControl* control = nullptr);

@@ -94,7 +94,7 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   }
   response.headers = RawHeaders(request.get());
   response.receivedCookies = ReceivedCookies(response.headers);
-  if (options.mergeCookies && !options.cookies.empty())
-    response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
+  // Merged even when nothing was sent: a response may set a name twice.
+  if (options.mergeCookies) response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
   return response;
 }

@@ -170,7 +170,7 @@ std::string RunCookies(const ByteSet& input) {
     if (!seen.insert(item).second || !names.insert(CookieName(item)).second) return "twice: " + Shown(item);
     if (item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0) return "a deleted cookie kept";
     if (joined.find(item) == std::string::npos) return "a cookie from nowhere: " + Shown(item);
-    if (CookieName(item).empty()) return "a nameless cookie kept: " + Shown(item);
+    if (CookieName(item).empty() || item.find('=') == std::string::npos) return "a nameless cookie kept: " + Shown(item);
     for (char c : item)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character kept: " + Shown(item);
   }
@@ -187,7 +187,7 @@ std::string RunCookies(const ByteSet& input) {
     for (std::size_t k = 0; k < item.size(); k += CharLength(item, k)) last = k;
     control = control || (!item.empty() && CharLength(item, last) == 1 && IsLeadByte(item[last])) ||
               item.find(';') != std::string::npos;
-    if (!item.empty() && !CookieName(item).empty() && !control) usable.push_back(item);
+    if (item.find('=') != std::string::npos && !CookieName(item).empty() && !control) usable.push_back(item);
   }
   for (std::size_t i = 0; i < usable.size(); ++i) {
     const std::string& item = usable[i];

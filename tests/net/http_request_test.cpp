@@ -114,6 +114,18 @@ TEST(HttpRequest, SendsCookiesAndMergesTheReceivedOnes) {
   EXPECT_EQ(response.receivedCookies, "a=1; b=2; c=deleted");
 }
 
+TEST(HttpRequest, AFirstResponseHasItsCookiesCleanedToo) {
+  LocalHttpServer server([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text("ok");
+    for (const char* cookie : {"foo=bar", "foo=qux", "=nameless", "flag", "sid=7; HttpOnly"})
+      reply.headers.emplace_back("Set-Cookie", cookie);
+    return reply;
+  });
+  const HttpResponse response = HttpRequest(server.Url(), {});
+  EXPECT_EQ(server.Exchanges().at(0).HeaderCount("Cookie"), 0);
+  EXPECT_EQ(response.receivedCookies, "foo=qux; sid=7");
+}
+
 TEST(HttpRequest, FollowsOrRefusesRedirects) {
   LocalHttpServer server([](const HttpExchange& request) {
     if (request.target == "/moved") {

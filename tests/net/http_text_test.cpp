@@ -40,7 +40,9 @@ TEST(GetHeaderValue, TakesTheFirstLineOfExactlyThatName) {
 TEST(ReceivedCookies, TakesEachSetCookieValueUpToItsAttributes) {
   const std::string headers =
       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nContent-Type: text/html\r\nset-cookie: b=2\r\n"
-      "Set-Cookie: \r\nLocation: http://x/y\r\n";
+      "Set-Cookie: \r\nLocation: http://x/y\r\nSet-Cookie: =nameless\r\nSet-Cookie: flag\r\n"
+      "Set-Cookie: cr=1\rX-Injected: 1\r\n";
+  // Without a name, an "=" or with a control character, a cookie is none.
   EXPECT_EQ(ReceivedCookies(headers), "a=1; b=2");
   EXPECT_EQ(RedirectTarget(headers), "http://x/y");
   EXPECT_EQ(StatusFromHeaders(headers), "200 OK");
@@ -66,6 +68,8 @@ TEST(MergeCookies, KeepsNewCookiesFirstThenOldOnesNotSetAgainWithoutDeletedOrRep
       // Nameless cookies and control characters are dropped.
       {"=x; b=2", "=y;  = z; a=1", "a=1; b=2"},
       {"c=3", "a=1\rX; b=2\n; d=\x7f", "c=3"},
+      // Without an "=", an item is no cookie.
+      {"flag", "a=1; other", "a=1"},
       {std::string_view("k=v\0w; c=3", 10), "", "c=3"},
       {"a=0;  b=1 ", " c=2", "c=2; a=0; b=1"},
   };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace test {
 namespace {
@@ -145,6 +146,11 @@ std::vector<HttpExchange> LocalHttpServer::Exchanges() const {
   return exchanges_;
 }
 
+void LocalHttpServer::CutConnections() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (SOCKET client : clients_) shutdown(client, SD_BOTH);
+}
+
 bool LocalHttpServer::Pause(DWORD ms) const { return ms == 0 || WaitForSingleObject(stopping_, ms) == WAIT_TIMEOUT; }
 
 void LocalHttpServer::AcceptLoop() {
@@ -169,22 +175,36 @@ void LocalHttpServer::Serve(SOCKET client) {
       exchanges_.push_back(exchange);
     }
     const HttpReply reply = handler_(exchange);
-    if (Pause(reply.delayBeforeReplyMs)) {
+    if (reply.headTrickleMs != 0) {
+      static constexpr char kStart[] = "HTTP/1.1 200 OK\r\nX-Trickle: ";
+      for (bool open = SendAll(client, kStart, sizeof kStart - 1); open;)
+        open = Pause(reply.headTrickleMs) && SendAll(client, "a", 1);
+    } else if (Pause(reply.delayBeforeReplyMs)) {
       std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
       for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
       if (reply.sendDate) head += "Date: " + HttpDateNow() + "\r\n";
-      if (reply.sendContentLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+      if (reply.contentLength) head += "Content-Length: " + *reply.contentLength + "\r\n";
+      else if (reply.sendContentLength && !reply.chunked) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+      if (reply.chunked) head += "Transfer-Encoding: chunked\r\n";
       head += "Connection: close\r\n\r\n";
       bool open = SendAll(client, head.data(), head.size());
       if (exchange.method != "HEAD") {
         const std::size_t limit =
             reply.endless ? std::string::npos : std::min({reply.body.size(), reply.cutAfter, reply.silentAfter});
-        for (std::size_t sent = 0; open && sent < limit && !reply.body.empty();) {
+        const auto sendPiece = [&](const char* data, std::size_t size) {
+          if (!reply.chunked) return SendAll(client, data, size);
+          char length[24];
+          std::snprintf(length, sizeof length, "%zx\r\n", size);
+          return SendAll(client, length, std::strlen(length)) && SendAll(client, data, size) && SendAll(client, "\r\n", 2);
+        };
+        std::size_t sent = 0;
+        while (open && sent < limit && !reply.body.empty()) {
           const std::size_t at = sent % reply.body.size();
           const std::size_t piece = std::min({reply.pieceSize, limit - sent, reply.body.size() - at});
-          open = SendAll(client, reply.body.data() + at, piece) && Pause(reply.pieceDelayMs);
+          open = sendPiece(reply.body.data() + at, piece) && Pause(reply.pieceDelayMs);
           sent += piece;
         }
+        if (open && reply.chunked && sent == reply.body.size()) SendAll(client, "0\r\n\r\n", 5);
         if (open && reply.silentAfter < reply.body.size()) Pause(INFINITE);
       }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,6 +40,10 @@ struct HttpReply {
   // After this many body bytes the server falls silent, the connection held open.
   std::size_t silentAfter = std::string::npos;
   bool endless = false;  // the body again and again until the client leaves
+  bool chunked = false;  // Transfer-Encoding: chunked, a chunk for each piece; no Content-Length
+  std::optional<std::string> contentLength;  // sent as the Content-Length, whatever the body is
+  // The head never ends: after the status line, one byte of a header every this many ms.
+  DWORD headTrickleMs = 0;
 
   static HttpReply Text(std::string body, std::string contentType = "text/plain");
 };
@@ -59,6 +64,8 @@ class LocalHttpServer {
   // "http://127.0.0.1:port" followed by the path.
   std::string Url(std::string_view path = "") const;
   std::vector<HttpExchange> Exchanges() const;
+  // Ends every open connection at once, as the server's stop does; safe from any thread.
+  void CutConnections();
 
  private:
   void AcceptLoop();

@@ -23,6 +23,8 @@ writes into OUTPUT_FOLDER:
   second-entry.exe      good.exe with a second WIN_CERTIFICATE appended under the directory
   older.exe             the program with its version resource rewritten to 1.99, signed by
                         the pinned certificate
+  other-product.exe     the program with another ProductName in its version resource, signed
+                        by the pinned certificate
 """
 
 import hashlib
@@ -136,6 +138,13 @@ def older_version(data):
     return bytes(older).replace(text, replacement)
 
 
+def other_product(data):
+    """The program with its ProductName saying another program's name, of the same length."""
+    text, replacement = "Update Probe".encode("utf-16-le"), "Another Prog".encode("utf-16-le")
+    assert data.count(text) == 1, "the product name is not found once"
+    return data.replace(text, replacement)
+
+
 def main(program, folder):
     os.makedirs(folder, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
@@ -187,6 +196,10 @@ def main(program, folder):
         older_source = os.path.join(work, "older-source.exe")
         open(older_source, "wb").write(older_version(open(program, "rb").read()))
         sign(older_source, os.path.join(folder, "older.exe"), key, chain)
+
+        other_source = os.path.join(work, "other-source.exe")
+        open(other_source, "wb").write(other_product(open(program, "rb").read()))
+        sign(other_source, os.path.join(folder, "other-product.exe"), key, chain)
 
 
 if __name__ == "__main__":

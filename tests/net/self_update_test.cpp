@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include "net/executable_image.h"
 #include "net/local_http_server.h"
 #include "net/self_update.h"
+#include "net/signed_files.h"
 #include "support/child_process.h"
 #include "support/waits.h"
 
@@ -18,25 +18,11 @@ using test::HttpExchange;
 using test::HttpReply;
 using test::LocalHttpServer;
 
-std::string SignedFile(const char* name) { return std::string(SIGNED_FILES_DIR) + "\\" + name; }
+using test::SignedFile;
 
-std::string Contents(const std::string& path) {
-  const std::optional<ByteSet> bytes = ReadWholeFile(path);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
+std::string Contents(const std::string& path) { return test::FileContents(path); }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Trusts the tests' root in the machine's Root store of this Wine prefix.
-void TrustTestRoot() {
-  const std::string root = Contents(SignedFile("root.cer"));
-  ASSERT_FALSE(root.empty());
-  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
-  ASSERT_TRUE(store);
-  EXPECT_TRUE(CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
-                                               static_cast<DWORD>(root.size()), CERT_STORE_ADD_USE_EXISTING, nullptr));
-  CertCloseStore(store, 0);
-}
 
 // A folder of its own holding a copy of the program as "app.exe".
 class ProgramFolder {
@@ -73,8 +59,8 @@ class SelfUpdate : public testing::Test {
  protected:
   void SetUp() override {
     AllowLoopbackHttpForTesting(true);
-    TrustTestRoot();
-    pin_ = Contents(SignedFile("pin.txt"));
+    ASSERT_TRUE(test::TrustTestRoot());
+    pin_ = test::TestSignerPin();
     ASSERT_EQ(pin_.size(), 64u);
   }
   void TearDown() override { AllowLoopbackHttpForTesting(false); }
@@ -105,12 +91,13 @@ TEST_F(SelfUpdate, EachKindOfBadSignatureIsDeletedAndTheProgramLeftAsItWas) {
   }
 }
 
-TEST_F(SelfUpdate, OnlyTheAnnouncedVersionNoOlderThanTheProgramIsInstalled) {
+TEST_F(SelfUpdate, OnlyTheAnnouncedVersionOfThisProgramNoOlderThanItIsInstalled) {
   const struct {
     const char* file;
     const char* announced;
   } cases[] = {
       {"older.exe", "1.99"},  // ours and as announced, but older than the program (2.02)
+      {"other-product.exe", "2.02"},  // signed by us and as announced, but another program
       {"good.exe", "2.03"},   {"good.exe", "2.2"}, {"good.exe", "2.02.0"},
       {"good.exe", "."},      {"good.exe", "..."}, {"good.exe", "1..2"}, {"good.exe", ""},
   };
@@ -125,6 +112,33 @@ TEST_F(SelfUpdate, OnlyTheAnnouncedVersionNoOlderThanTheProgramIsInstalled) {
     EXPECT_FALSE(Exists(folder.paths().setAside));
     EXPECT_EQ(Contents(folder.paths().executable), folder.original());
   }
+  // A running program whose own product cannot be read takes no update.
+  ProgramFolder folder;
+  ASSERT_TRUE(WriteWholeFile(folder.paths().executable, ByteSet{'o', 'l', 'd'}));
+  ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+  EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, "2.02"), UpdateOutcome::VersionRefused);
+  EXPECT_FALSE(Exists(folder.paths().download));
+  EXPECT_EQ(Contents(folder.paths().executable), "old");
+}
+
+TEST_F(SelfUpdate, AnAbandonedControlInstallsNothingAndACommittedOneCannotBeAbandoned) {
+  ProgramFolder folder;
+  ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+  DownloadControl control;
+  EXPECT_TRUE(control.Abandon());
+  SignatureVerdict verdict = SignatureVerdict::Unreadable;
+  EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, "2.02", &verdict, &control), UpdateOutcome::DownloadFailed);
+  EXPECT_EQ(verdict, SignatureVerdict::Trusted) << "checked, then refused at the decision";
+  EXPECT_FALSE(Exists(folder.paths().download));
+  EXPECT_FALSE(Exists(folder.paths().setAside));
+  EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+  EXPECT_FALSE(control.Commit());
+
+  DownloadControl committed;
+  EXPECT_TRUE(committed.Commit());
+  EXPECT_FALSE(committed.Abandon());
+  EXPECT_EQ(committed.Current(), DownloadControl::State::Committed);
+  EXPECT_EQ(committed.DueTick(), UINT64_MAX);
 }
 
 TEST(ExecutableVersion, IsReadFromTheVersionResource) {
@@ -141,6 +155,8 @@ TEST(ExecutableVersion, IsReadFromTheVersionResource) {
   EXPECT_EQ(good->productText, "2.02");
   EXPECT_EQ(older->product, (FixedVersion{1, 99, 0, 0}));
   EXPECT_EQ(older->productText, "1.99");
+  EXPECT_EQ(good->productName, "Update Probe");
+  EXPECT_EQ(versionOf("other-product.exe")->productName, "Another Prog");
   EXPECT_FALSE(versionOf("root.cer"));
 }
 
@@ -246,6 +262,10 @@ TEST(FinishSelfUpdate, RemovesALeftoverSetAsideFileAndIgnoresAForeignSwitch) {
   EXPECT_LT(GetTickCount64() - start, 5000u);
   EXPECT_FALSE(Exists(paths.setAside));
   FinishSelfUpdate(paths, L"\"x.exe\"");
+  // A download that outlived its program goes at the next start.
+  ASSERT_TRUE(WriteWholeFile(paths.download, ByteSet{1}));
+  RemoveStaleDownload(paths);
+  EXPECT_FALSE(Exists(paths.download));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ class Download : public testing::Test {
         [this](uint32_t total, uint32_t received, uint32_t elapsed) { calls_.push_back({total, received, elapsed}); },
         {}, limits, control);
   }
+  bool FileLeft() const { return GetFileAttributesW(ToWide(path_).c_str()) != INVALID_FILE_ATTRIBUTES; }
   std::string Saved() const {
     const std::optional<ByteSet> bytes = ReadWholeFile(path_);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
@@ -158,42 +159,99 @@ TEST_F(Download, AServerThatFallsSilentFailsTheDownloadAtTheStallLimit) {
 
 TEST_F(Download, ATransferSlowerThanItsSizeAllowsFailsAtTheOverallLimit) {
   LocalHttpServer server([](const HttpExchange&) {
-    HttpReply reply = HttpReply::Text(Pattern(20000));
-    reply.pieceSize = 1000;
-    reply.pieceDelayMs = 300;  // 6 s in all, never a stall
+    HttpReply reply = HttpReply::Text(Pattern(200000));
+    reply.pieceSize = 8000;
+    reply.pieceDelayMs = 300;  // 7.5 s in all; a read of 16 KB every 0.6 s, never a stall
     return reply;
   });
-  DownloadLimits limits = ShortStall(1500);
-  limits.slowestBytesPerSecond = 20000;  // 1.5 s + 1 s
+  DownloadLimits limits = ShortStall(2500);
+  limits.slowestBytesPerSecond = 100000;  // 2.5 s + 2 s
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
-  EXPECT_LT(GetTickCount64() - start, 5500u);
+  const ULONGLONG took = GetTickCount64() - start;
+  EXPECT_GE(took, 4500u);
+  EXPECT_LT(took, 6500u);
   EXPECT_FALSE(calls_.empty());
+  EXPECT_FALSE(FileLeft());
 }
 
-TEST_F(Download, WithoutContentLengthTheBodyStopsAtTheCap) {
+TEST_F(Download, EveryBodyStopsAtTheCapAnnouncedOrNot) {
   DownloadLimits limits;
   limits.capBytes = 100000;
-  HttpReply endless = HttpReply::Text(Pattern(30000));
-  endless.sendContentLength = false;
-  endless.endless = true;
-  HttpReply atCap = HttpReply::Text(Pattern(100000));
-  atCap.sendContentLength = false;
-  HttpReply overCap = HttpReply::Text(Pattern(100001));
-  overCap.sendContentLength = false;
+  const auto reply = [](std::size_t size, bool chunked, bool endless = false) {
+    HttpReply r = HttpReply::Text(Pattern(size));
+    r.sendContentLength = false;
+    r.chunked = chunked;
+    r.endless = endless;
+    r.pieceSize = 30000;
+    return r;
+  };
+  HttpReply announcedCap = HttpReply::Text(Pattern(100000));
   const struct {
     const char* name;
     HttpReply reply;
     int result;
-  } cases[] = {{"endless", endless, -1}, {"exactly the cap", atCap, 0}, {"one byte over", overCap, -1}};
+  } cases[] = {
+      {"endless", reply(30000, false, true), -1},
+      {"exactly the cap", reply(100000, false), 0},
+      {"one byte over", reply(100001, false), -1},
+      {"chunked, exactly the cap", reply(100000, true), 0},
+      // Past the cap the rest is read off as the request closes; a finite body lets it end.
+      {"chunked, three times the cap", reply(300000, true), -1},
+      {"announced, exactly the cap", announcedCap, 0},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LocalHttpServer server([&](const HttpExchange&) { return c.reply; });
     EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), c.result);
     ASSERT_FALSE(calls_.empty());
     EXPECT_LE(calls_.back().received, limits.capBytes);
-    EXPECT_LE(Saved().size(), limits.capBytes);
+    if (c.result == 0) EXPECT_TRUE(Saved() == Pattern(100000));
+    else EXPECT_FALSE(FileLeft()) << "a failed download leaves no file";
   }
+}
+
+TEST_F(Download, AnAnnouncedSizeOverTheCapOrNoNumberIsRefusedBeforeReading) {
+  DownloadLimits limits;
+  limits.capBytes = 100000;
+  for (const char* announced : {"2000000000", "-1", "100001", "abc", "", "1e5", "18446744073709551617"}) {
+    SCOPED_TRACE(std::string("Content-Length: ") + announced);
+    LocalHttpServer server([&](const HttpExchange&) {
+      HttpReply reply = HttpReply::Text(Pattern(200000));
+      reply.contentLength = announced;
+      return reply;
+    });
+    EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
+    EXPECT_TRUE(calls_.empty()) << "read " << (calls_.empty() ? 0 : calls_.back().received);
+    EXPECT_FALSE(FileLeft());
+  }
+}
+
+TEST(DownloadControlDeadlines, TheStallAndTheOverallLimitFollowTheCapNotTheAnnouncement) {
+  DownloadLimits limits;
+  limits.stallMs = 1000;
+  limits.slowestBytesPerSecond = 1000;
+  limits.capBytes = 5000;
+  DownloadControl control;
+  EXPECT_EQ(control.DueTick(), UINT64_MAX) << "nothing is due before the download begins";
+  const uint64_t begun = GetTickCount64();
+  control.Begin(limits);
+  // The stall limit comes first; the overall limit is the stall limit plus the cap at the rate.
+  EXPECT_GE(control.DueTick(), begun + 1000);
+  EXPECT_LE(control.DueTick(), GetTickCount64() + 1000);
+  control.BodyArrived();
+  EXPECT_GE(control.DueTick(), begun + 6000);
+  EXPECT_LE(control.DueTick(), GetTickCount64() + 6000);
+  const uint64_t capped = control.DueTick();
+  control.Expect(2000000000);  // announced: never beyond the cap
+  EXPECT_EQ(control.DueTick(), capped);
+  control.Expect(2000);
+  EXPECT_EQ(control.DueTick(), capped - 3000);
+  EXPECT_FALSE(control.AbandonWhenDue());
+  EXPECT_EQ(control.Current(), DownloadControl::State::Running);
+  EXPECT_TRUE(control.Abandon());
+  EXPECT_EQ(control.DueTick(), UINT64_MAX);
+  EXPECT_FALSE(control.WhileRunning([] { return true; }));
 }
 
 TEST_F(Download, ARedirectIsCheckedBeforeAnythingGoesToItsTarget) {
@@ -222,29 +280,45 @@ TEST_F(Download, ARedirectIsCheckedBeforeAnythingGoesToItsTarget) {
   EXPECT_EQ(server.Exchanges().size() - before, static_cast<std::size_t>(kDownloadRedirectLimit) + 1);
 }
 
-TEST_F(Download, CancellingTheControlFromAnotherThreadEndsTheDownload) {
+TEST_F(Download, AbandoningTheControlFromAnotherThreadEndsTheDownloadAfterItsReadWritingNothingMore) {
   LocalHttpServer server([](const HttpExchange&) {
-    HttpReply reply = HttpReply::Text(Pattern(50000));
+    HttpReply reply = HttpReply::Text(Pattern(200000));
     reply.pieceSize = 1000;
-    reply.pieceDelayMs = 200;
+    reply.pieceDelayMs = 10;
     return reply;
   });
-  DownloadControl control;
+  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  DownloadControl control(wake);
   HANDLE arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ULONGLONG cancelledAt = 0;
-  std::thread canceller([&] {
+  ULONGLONG abandonedAt = 0;
+  std::size_t callsAtAbandon = 0;
+  std::thread watcher([&] {
     WaitForSingleObject(arrived, 20000);
-    cancelledAt = GetTickCount64();
-    control.Cancel();
+    abandonedAt = GetTickCount64();
+    EXPECT_TRUE(control.Abandon());
+    EXPECT_EQ(WaitForSingleObject(wake, 0), WAIT_OBJECT_0) << "the decision wakes a watcher";
   });
+  int calls = 0;
   const int result = DownloadFile(
-      server.Url("/f.exe"), path_, [&](uint32_t, uint32_t, uint32_t) { SetEvent(arrived); }, {}, {}, &control);
+      server.Url("/f.exe"), path_,
+      [&](uint32_t, uint32_t, uint32_t) {
+        if (++calls == 1) {
+          callsAtAbandon = 1;
+          SetEvent(arrived);
+          // The watcher decides while this read's bytes are written.
+          while (!control.Abandoned()) Sleep(1);
+        }
+      },
+      {}, {}, &control);
   const ULONGLONG ended = GetTickCount64();
-  canceller.join();
+  watcher.join();
   EXPECT_EQ(result, -1);
-  EXPECT_TRUE(control.Cancelled());
-  EXPECT_LT(ended - cancelledAt, 1000u);
+  EXPECT_EQ(static_cast<std::size_t>(calls), callsAtAbandon) << "no read is written or told after the decision";
+  EXPECT_FALSE(FileLeft());
+  EXPECT_LT(ended - abandonedAt, 3000u) << "within the read it was in";
+  EXPECT_FALSE(control.Commit());
   CloseHandle(arrived);
+  CloseHandle(wake);
 }
 
 TEST_F(Download, AnythingButTheFileFailsWithoutProgress) {

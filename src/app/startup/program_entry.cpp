@@ -46,6 +46,8 @@ int StartupRoutine() {
   // one it replaces to end.
   FinishSelfUpdate(SelfUpdatePaths::ForThisProgram(), GetCommandLineW());
   InitProgramConstants();
+  // After the guard, so that no running instance's download is taken.
+  RemoveStaleDownload(SelfUpdatePaths::ForThisProgram());
   static MciRingtone ringtone;
   SetRingtonePlayer(&ringtone);
   // The settings window is built at its first show: until then the main window follows the

@@ -27,22 +27,30 @@ UpdateOutcome RunForThisProgram(std::string_view url, std::string_view version, 
 // What the window and the update's worker share; the worker keeps it alive past a window
 // closed under it.
 struct UpdateRun {
-  UpdateRun() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  UpdateRun() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), control(wake) {}
   ~UpdateRun() {
     if (wake) CloseHandle(wake);
   }
   HANDLE wake;
   DownloadControl control;
   std::atomic<uint32_t> total{0}, received{0};
-  std::atomic<bool> progressed{false}, cancelled{false}, done{false};
+  std::atomic<bool> progressed{false}, done{false};
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;  // written before done
 };
 
-// Runs the update on a worker and waits with the window answering. False when the user
-// closed the window first; the worker then ends by itself.
-bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions, UpdateOutcome& outcome) {
+// The install after the worker has committed to it touches no network and takes moments; the
+// window still waits no longer than this. Past it the update counts as not started, and the
+// main window comes back, which is safe whichever way the install ends.
+constexpr uint64_t kInstallWaitMs = 60000;
+
+// Runs the update on a worker and waits with the window answering, on the window's own
+// deadlines: the close, the stall limit and the overall limit abandon the update at once,
+// whatever the worker is doing (DownloadFailed); a worker still blocked in a call then ends by
+// itself and can no longer write, install or show anything. Once the worker has committed to
+// the install, nothing abandons it: the window waits for its outcome.
+UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
   auto run = std::make_shared<UpdateRun>();
-  if (!run->wake) return false;
+  if (!run->wake) return UpdateOutcome::DownloadFailed;
   HANDLE worker =
       StartWorker([run, url = info.downloadUrl, version = info.latestVersion, work = actions.run] {
         const DownloadProgress progress = [&run](uint32_t total, uint32_t received, uint32_t) {
@@ -51,7 +59,7 @@ bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions,
           run->progressed = true;
           SetEvent(run->wake);
         };
-        const DownloadCancelled cancelled = [&run] { return run->cancelled.load(); };
+        const DownloadCancelled cancelled = [&run] { return run->control.Abandoned(); };
         // A failure inside still ends the run (as a failed download), so the window never waits on it.
         RunGuarded("update worker", [&] {
           run->outcome = work ? work(url, progress, cancelled, run->control)
@@ -60,28 +68,44 @@ bool RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions,
         run->done = true;
         SetEvent(run->wake);
       }, "update worker");
-  if (!worker) return false;
+  if (!worker) return UpdateOutcome::DownloadFailed;
   CloseHandle(worker);  // it ends by itself; the run it shares stays alive with it
   UpdateWindowState& state = *UpdateWindowObject;
   state.wake = run->wake;
-  while (!run->done && !state.cancelled) {
-    PumpedWait(run->wake, kNoTimeLimit);
+  UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
+  uint64_t committedAt = 0;
+  for (;;) {
     if (run->progressed.exchange(false)) OnDownloadProgress(run->total, run->received);
+    if (run->done) {
+      outcome = run->outcome;
+      break;
+    }
+    const DownloadControl::State decided = run->control.Current();
+    if (decided == DownloadControl::State::Abandoned) break;
+    const uint64_t now = GetTickCount64();
+    uint64_t due = run->control.DueTick();
+    if (decided == DownloadControl::State::Committed) {
+      if (committedAt == 0) committedAt = now;
+      due = committedAt + kInstallWaitMs;
+      if (now >= due) {
+        outcome = UpdateOutcome::StartFailed;
+        break;
+      }
+    } else if (state.cancelled || now >= due) {
+      // False when the worker has just committed: the next round waits for the install.
+      if (run->control.Abandon()) break;
+      continue;
+    }
+    PumpedWait(run->wake, due == UINT64_MAX ? kNoTimeLimit : due - now);
   }
   state.wake = nullptr;
-  if (!run->done) {
-    run->cancelled = true;
-    run->control.Cancel();
-    return false;
-  }
-  outcome = run->outcome;
-  return true;
+  return outcome;
 }
 
 intptr_t OnUpdateCloseClicked(const EventArgs& args) {
   UpdateWindowState& state = *UpdateWindowObject;
   if (!state.parts || args[1] != state.parts->closeButton.GetComponentIndex()) return 0;
-  // The download is cut under its read; the window goes at once.
+  // The window goes at once; the update is abandoned unless it has committed to the install.
   state.cancelled = true;
   state.parts->form.SetVisible(false);
   if (state.wake) SetEvent(state.wake);
@@ -163,9 +187,7 @@ void OnDownloadProgress(uint32_t total, uint32_t received) {
 UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
   UpdateWindowObject->cancelled = false;
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
-  if (BuildUpdateWindow(info.latestVersion)) {
-    RunBesideWindow(info, actions, outcome);
-  }
+  if (BuildUpdateWindow(info.latestVersion)) outcome = RunBesideWindow(info, actions);
   if (outcome == UpdateOutcome::Started) {
     if (actions.finish) actions.finish();
     return outcome;

@@ -2,8 +2,8 @@
 
 // The update window: when the server publishes another version, it stands in for the main
 // window while the new executable downloads with a progress bar, is verified and replaces the
-// running one. An update that cannot finish (download error, refused signature, the user's
-// close) closes it again and hands back to the main window.
+// running one. An update that cannot finish (download error, a limit, refused signature, the
+// user's close before the install began) closes it again and hands back to the main window.
 
 #include <windows.h>
 
@@ -33,8 +33,8 @@ struct UpdateWindowParts {
 
 struct UpdateWindowState {
   std::optional<UpdateWindowParts> parts;  // while the window stands
-  bool cancelled = false;                   // the close button was pressed during the download
-  HANDLE wake = nullptr;                    // wakes the window's wait for the download
+  bool cancelled = false;                   // the close button was pressed during the update
+  HANDLE wake = nullptr;                    // wakes the window's wait for the update
 };
 
 extern GlobalObject<UpdateWindowState> UpdateWindowObject;
@@ -44,9 +44,9 @@ std::string LatestVersionCaption(std::string_view version);
 
 // What the update needs of the rest of the program.
 struct UpdateWindowActions {
-  // Downloads and installs, on a worker thread; empty: RunSelfUpdate for this program with
-  // the build's pinned signer. It may outlive the window when the user closes it: the
-  // control is cancelled then, and what it captures must stay valid until it returns.
+  // Downloads and installs, on a worker thread, under the control; empty: RunSelfUpdate for
+  // this program with the build's pinned signer. It may outlive the window, which abandons
+  // the control at a close or a limit: what it captures must stay valid until it returns.
   std::function<UpdateOutcome(std::string_view url, const DownloadProgress& progress,
                               const DownloadCancelled& cancelled, DownloadControl& control)>
       run;
@@ -59,8 +59,10 @@ struct UpdateWindowActions {
 
 // Builds the window, runs the update on a worker with the bar following the download while
 // the window keeps answering, and answers how it ended. Started: actions.finish runs.
-// Anything else: the window is gone and the main window is back. The close cross cancels at
-// once and answers DownloadFailed without waiting for the worker.
+// Anything else: the window is gone and the main window is back. The close cross, the stall
+// limit and the overall limit end it at once and answer DownloadFailed without waiting for
+// the worker, until the worker commits to the install; a close after that lets the install
+// finish and answers its outcome.
 UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions);
 
 // The start-up's decision: when the check found a version to offer, the main window steps

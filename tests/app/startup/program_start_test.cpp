@@ -173,6 +173,9 @@ TEST_F(ProgramStart, AProgramStartedByAnUpdateWaitsForTheOneItReplacesThenRemove
   const std::wstring executable = folder + L"\\app.exe", setAside = executable + L".old";
   ASSERT_TRUE(CopyFileW(test::ProgramExePath().c_str(), executable.c_str(), FALSE));
   ASSERT_TRUE(test::WriteFileBytes(setAside, "the replaced executable"));
+  // A download that outlived the program that made it.
+  const std::wstring staleDownload = folder + L"\\BexoMD5.exe.tmp";
+  ASSERT_TRUE(test::WriteFileBytes(staleDownload, "half a download"));
   HANDLE oldHandle = nullptr;
   ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), old.ProcessHandle(), GetCurrentProcess(), &oldHandle,
                               SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0));
@@ -183,16 +186,19 @@ TEST_F(ProgramStart, AProgramStartedByAnUpdateWaitsForTheOneItReplacesThenRemove
   // It waits rather than ending as a second instance.
   EXPECT_FALSE(updated.Wait(1500));
   EXPECT_NE(GetFileAttributesW(setAside.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(staleDownload.c_str()), INVALID_FILE_ATTRIBUTES) << "not while another instance may be downloading";
   ASSERT_TRUE(old.PostQuit());
   ASSERT_TRUE(old.Wait(20000));
 
-  // Then it removes the old executable and runs as the one instance.
+  // Then it removes the old executable and the stale download, and runs as the one instance.
   EXPECT_TRUE(test::PumpUntil([&] { return GetFileAttributesW(setAside.c_str()) == INVALID_FILE_ATTRIBUTES; }, 20000));
+  EXPECT_TRUE(test::PumpUntil([&] { return GetFileAttributesW(staleDownload.c_str()) == INVALID_FILE_ATTRIBUTES; }, 20000));
   EXPECT_FALSE(updated.Wait(1000));
   ASSERT_TRUE(updated.PostQuit());
   ASSERT_TRUE(updated.Wait(20000));
   EXPECT_EQ(updated.ExitCode(), 0u);
   DeleteFileW(executable.c_str());
+  DeleteFileW(staleDownload.c_str());
   RemoveDirectoryW(folder.c_str());
 }
 

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@
 #include "app/update/startup_update_check.h"
 #include "app/update/update_window.h"
 #include "net/address_policy.h"
+#include "net/signed_files.h"
 #include "net/test_api_server.h"
 #include "support/pixels.h"
 #include "support/test_windows.h"
+#include "support/waits.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/ui_library.h"
@@ -189,7 +192,7 @@ TEST_F(UpdateWindowTest, TheCloseButtonCancelsTheDownloadAtOnceAndGivesBackTheMa
   bool cancelledBeforePress = true;
   HWND window = nullptr;
   run = [&](const DownloadProgress&, const DownloadCancelled& cancelled, DownloadControl& control) {
-    cancelledBeforePress = cancelled() || control.Cancelled();
+    cancelledBeforePress = cancelled() || control.Abandoned();
     EXPECT_TRUE(ui.Until([&] {
       window = Window();
       return true;
@@ -197,8 +200,9 @@ TEST_F(UpdateWindowTest, TheCloseButtonCancelsTheDownloadAtOnceAndGivesBackTheMa
     PressCloseCross(window);
     // A download blocked in a read: only the control's cancel reaches it.
     const ULONGLONG end = GetTickCount64() + 20000;
-    while (!control.Cancelled() && GetTickCount64() < end) Sleep(10);
+    while (!control.Abandoned() && GetTickCount64() < end) Sleep(10);
     EXPECT_TRUE(cancelled());
+    EXPECT_FALSE(control.Commit()) << "nothing installs after the window has given up";
     SetEvent(workerEnded);
     return UpdateOutcome::Started;  // too late: the window has given up on it
   };
@@ -208,6 +212,21 @@ TEST_F(UpdateWindowTest, TheCloseButtonCancelsTheDownloadAtOnceAndGivesBackTheMa
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(events, std::vector<std::string>{"show"});
   CloseHandle(workerEnded);
+}
+
+TEST_F(UpdateWindowTest, ACloseAfterTheInstallBeganLetsItFinishAndTheWindowSaysSo) {
+  run = [&](const DownloadProgress&, const DownloadCancelled& cancelled, DownloadControl& control) {
+    EXPECT_TRUE(control.Commit());
+    HWND window = nullptr;
+    EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+    PressCloseCross(window);
+    EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
+    EXPECT_FALSE(cancelled());
+    EXPECT_FALSE(control.Abandon());
+    return UpdateOutcome::Started;
+  };
+  EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
+  EXPECT_EQ(events, std::vector<std::string>{"finish"});
 }
 
 TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
@@ -268,24 +287,28 @@ class StalledUpdateTest : public UpdateWindowTest {
     ASSERT_TRUE(WriteFileText(paths.executable, "old"));
   }
   void TearDown() override {
-    DeleteFileA(paths.executable.c_str());
+    for (const std::string& file : {paths.executable, paths.download, paths.setAside, folder + "\\probe.log"})
+      DeleteFileA(file.c_str());
     RemoveDirectoryA(folder.c_str());
     UpdateWindowTest::TearDown();
   }
   // The real update with a short stall limit; the worker may outlive the window, so it
   // holds what it uses and tells when it has ended.
-  UpdateWindowActions StallingActions(HANDLE ended) {
+  UpdateWindowActions StallingActions(HANDLE ended, DownloadLimits limits = ShortStall()) {
     UpdateWindowActions actions = Actions();
-    actions.run = [paths = paths, ended](std::string_view url, const DownloadProgress& progress,
-                                         const DownloadCancelled& cancelled, DownloadControl& control) {
-      DownloadLimits limits;
-      limits.stallMs = kStallMs;
+    actions.run = [paths = paths, ended, limits](std::string_view url, const DownloadProgress& progress,
+                                                 const DownloadCancelled& cancelled, DownloadControl& control) {
       const UpdateOutcome outcome =
           RunSelfUpdate(url, paths, std::string(64, 'a'), "2.02", progress, nullptr, cancelled, limits, &control);
       SetEvent(ended);
       return outcome;
     };
     return actions;
+  }
+  static DownloadLimits ShortStall() {
+    DownloadLimits limits;
+    limits.stallMs = kStallMs;
+    return limits;
   }
   static constexpr uint32_t kStallMs = 1500;
   std::string folder;
@@ -359,6 +382,237 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAStalledDownloadWithinASecond) {
   EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
   EXPECT_EQ(GetFileAttributesA(paths.download.c_str()), INVALID_FILE_ATTRIBUTES);
   CloseHandle(ended);
+}
+
+// Cuts the server's connections unless released first: a download blocked on the network
+// must not keep a test from ending, whatever the code under test does.
+class ServerGuard {
+ public:
+  ServerGuard(test::LocalHttpServer& server, DWORD ms)
+      : released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this, &server, ms] {
+          if (WaitForSingleObject(released_, ms) == WAIT_TIMEOUT) server.CutConnections();
+        }) {}
+  ~ServerGuard() {
+    SetEvent(released_);
+    thread_.join();
+    CloseHandle(released_);
+  }
+
+ private:
+  HANDLE released_;
+  std::thread thread_;
+};
+
+test::HttpReply EndlessChunked() {
+  test::HttpReply reply = test::HttpReply::Text(std::string(1 << 16, 'x'), "application/octet-stream");
+  reply.chunked = true;
+  reply.endless = true;
+  return reply;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessBodyAtOnceWhateverItsCloseWouldWaitFor) {
+  test::LocalHttpServer server([](const test::HttpExchange&) { return EndlessChunked(); });
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE flowing = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DownloadLimits limits = ShortStall();
+  limits.capBytes = uint64_t{1} << 32;  // only the close ends it
+  UpdateWindowActions actions = StallingActions(ended, limits);
+  const auto real = actions.run;
+  actions.run = [real, flowing](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled,
+                                DownloadControl& control) {
+    return real(url, [&](uint32_t total, uint32_t received, uint32_t elapsed) {
+      progress(total, received, elapsed);
+      if (received >= (1u << 20)) SetEvent(flowing);
+    }, cancelled, control);
+  };
+  ULONGLONG pressedAt = 0;
+  std::thread presser([&] {
+    ASSERT_EQ(WaitForSingleObject(flowing, 20000), WAIT_OBJECT_0);
+    HWND window = nullptr;
+    EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+    pressedAt = GetTickCount64();
+    PressCloseCross(window);
+  });
+  UpdateOutcome outcome;
+  ULONGLONG returnedAt;
+  {
+    ServerGuard guard(server, 15000);
+    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+    outcome = ShowUpdateWindow(info, actions);
+    returnedAt = GetTickCount64();
+    presser.join();
+  }
+  EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+  EXPECT_LT(returnedAt - pressedAt, 1000u);
+  EXPECT_EQ(events, std::vector<std::string>{"show"});
+  // The worker leaves the file before it closes the request, which reads on while the server sends.
+  EXPECT_TRUE(test::WaitFor([&] { return !Exists(paths.download); }, 10000));
+  server.CutConnections();
+  EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadFileText(paths.executable), "old");
+  CloseHandle(flowing);
+  CloseHandle(ended);
+}
+
+TEST_F(StalledUpdateTest, AnEndlessBodyEndsTheUpdateAtTheCapWithTheFileGone) {
+  test::LocalHttpServer server([](const test::HttpExchange&) { return EndlessChunked(); });
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DownloadLimits limits = ShortStall();
+  limits.capBytes = 2 << 20;
+  UpdateOutcome outcome;
+  ULONGLONG took;
+  bool fileGone = false;
+  {
+    ServerGuard guard(server, 15000);
+    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+    const ULONGLONG start = GetTickCount64();
+    outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
+    took = GetTickCount64() - start;
+    fileGone = !Exists(paths.download);
+  }
+  EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+  EXPECT_LT(took, 5000u);
+  EXPECT_TRUE(fileGone);
+  EXPECT_EQ(events, std::vector<std::string>{"show"});
+  server.CutConnections();
+  EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadFileText(paths.executable), "old");
+  CloseHandle(ended);
+}
+
+TEST_F(StalledUpdateTest, ATrickleUnderTheStallLimitEndsAtTheLimitsOrAtOnceWithTheCloseCross) {
+  test::HttpReply head = test::HttpReply::Text("");
+  head.headTrickleMs = 300;
+  test::HttpReply body = test::HttpReply::Text("x", "application/octet-stream");
+  body.sendContentLength = false;
+  body.endless = true;
+  body.pieceSize = 1;
+  body.pieceDelayMs = 300;
+  test::HttpReply announced = body;
+  announced.contentLength = "3000";
+  DownloadLimits limits = ShortStall();
+  limits.capBytes = 4096;  // the overall limit: 1.5 s + 2 s at 2 KB/s, less with the announced size
+  const ULONGLONG overallMs = kStallMs + 2000;
+  const struct {
+    const char* name;
+    test::HttpReply reply;
+  } cases[] = {{"in the headers", head}, {"in a body without a size", body}, {"in a body of 3000 bytes", announced}};
+  for (bool press : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (press ? ", closed" : ""));
+      events.clear();
+      test::LocalHttpServer server([&](const test::HttpExchange&) { return c.reply; });
+      HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      ULONGLONG pressedAt = 0;
+      std::thread presser([&] {
+        if (!press) return;
+        HWND window = nullptr;
+        EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr && !server.Exchanges().empty(); }));
+        Sleep(300);  // a pause of the real clock: the trickle under way
+        pressedAt = GetTickCount64();
+        PressCloseCross(window);
+      });
+      UpdateOutcome outcome;
+      ULONGLONG start, returnedAt;
+      {
+        ServerGuard guard(server, 15000);
+        const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+        start = GetTickCount64();
+        outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
+        returnedAt = GetTickCount64();
+        presser.join();
+      }
+      EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+      if (press) {
+        EXPECT_LT(returnedAt - pressedAt, 1000u);
+      } else {
+        EXPECT_GE(returnedAt - start, kStallMs - 50);
+        EXPECT_LT(returnedAt - start, overallMs + 1500);
+      }
+      EXPECT_EQ(events, std::vector<std::string>{"show"});
+      server.CutConnections();
+      EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
+      EXPECT_FALSE(Exists(paths.download));
+      CloseHandle(ended);
+    }
+  }
+}
+
+// Ends this process's child of that file name, as the test's own end would let it end; true
+// when one ran and has ended.
+bool EndChildProgram(const wchar_t* name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  bool ended = false;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !ended; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != GetCurrentProcessId() || _wcsicmp(entry.szExeFile, name) != 0) continue;
+    HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (!child) continue;
+    ended = TerminateProcess(child, 0) && WaitForSingleObject(child, 10000) == WAIT_OBJECT_0;
+    CloseHandle(child);
+  }
+  CloseHandle(snapshot);
+  return ended;
+}
+
+// The real update of a program folder by a signed build, closed at the moment of the file check.
+TEST_F(StalledUpdateTest, ACloseAtTheFileCheckEitherStopsTheInstallOrLetsItFinishNeverBoth) {
+  ASSERT_TRUE(test::TrustTestRoot());
+  const std::string original = test::FileContents(test::SignedFile("unsigned.exe"));
+  const std::string good = test::FileContents(test::SignedFile("good.exe"));
+  test::LocalHttpServer server([&](const test::HttpExchange&) {
+    return test::HttpReply::Text(good, "application/octet-stream");
+  });
+  for (DWORD delay : {0, 20, 100}) {
+    SCOPED_TRACE("closed " + std::to_string(delay) + " ms after the last byte");
+    events.clear();
+    ASSERT_TRUE(WriteFileText(paths.executable, original));
+    HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE lastByte = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    UpdateWindowActions actions = Actions();
+    actions.run = [&, ended, lastByte](std::string_view url, const DownloadProgress& progress,
+                                       const DownloadCancelled& cancelled, DownloadControl& control) {
+      const DownloadProgress following = [&](uint32_t total, uint32_t received, uint32_t elapsed) {
+        progress(total, received, elapsed);
+        if (received == total) SetEvent(lastByte);
+      };
+      const UpdateOutcome outcome = RunSelfUpdate(url, paths, test::TestSignerPin(), "2.02", following, nullptr,
+                                                  cancelled, {}, &control);
+      SetEvent(ended);
+      return outcome;
+    };
+    std::thread presser([&] {
+      HWND window = nullptr;
+      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+      if (WaitForSingleObject(lastByte, 20000) != WAIT_OBJECT_0) return;
+      Sleep(delay);  // a pause of the real clock: the moment of the press
+      PressCloseCross(window);
+    });
+    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+    const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
+    presser.join();
+    ASSERT_EQ(WaitForSingleObject(ended, 30000), WAIT_OBJECT_0);
+    if (outcome == UpdateOutcome::Started) {
+      EXPECT_EQ(events, std::vector<std::string>{"finish"});
+      EXPECT_TRUE(ReadFileText(paths.executable) == good);
+      DestroyWindow(Window());
+      UpdateWindowObject->parts.reset();
+      // The started build waits for this process to end, which the program's finish would do.
+      EXPECT_TRUE(EndChildProgram(L"program.exe"));
+    } else {
+      EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+      EXPECT_EQ(events, std::vector<std::string>{"show"});
+      EXPECT_TRUE(ReadFileText(paths.executable) == original) << "the window gave up, yet the program was replaced";
+    }
+    EXPECT_FALSE(Exists(paths.download));
+    DeleteFileA(paths.setAside.c_str());
+    CloseHandle(lastByte);
+    CloseHandle(ended);
+  }
 }
 
 TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
