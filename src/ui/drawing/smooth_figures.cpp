@@ -8,40 +8,20 @@
 
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/gdip_owners.h"
+#include "ui/drawing/premultiplied.h"
+#include "ui/drawing/rounded_rect_path.h"
 
 namespace flat = Gdiplus::DllExports;
 
 namespace {
 
-constexpr float kRadiusTolerance = 1e-7f;
-constexpr float kLargestRadius = 100;
 // Rows of samples a pixel deep; across, each row's share of a pixel is exact.
 constexpr int kSubRows = 16;
 
-struct Channels {
-  float a = 0, r = 0, g = 0, b = 0;
-};
-
-Channels Premultiplied(ArgbColor argb) {
-  const float a = static_cast<float>(argb >> 24), share = a / 255;
-  return {a, static_cast<float>(argb >> 16 & 0xFF) * share, static_cast<float>(argb >> 8 & 0xFF) * share,
-          static_cast<float>(argb & 0xFF) * share};
-}
-
-Channels Mix(const Channels& from, const Channels& to, float t) {
+// Between two colours, premultiplied.
+Premultiplied Mix(const Premultiplied& from, const Premultiplied& to, float t) {
   return {from.a + (to.a - from.a) * t, from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
           from.b + (to.b - from.b) * t};
-}
-
-// `top` over `under`, both premultiplied.
-Channels Over(const Channels& top, const Channels& under) {
-  const float rest = 1 - top.a / 255;
-  return {top.a + under.a * rest, top.r + under.r * rest, top.g + under.g * rest, top.b + under.b * rest};
-}
-
-uint32_t Pack(const Channels& c) {
-  auto level = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
-  return level(c.a) << 24 | level(c.r) << 16 | level(c.g) << 8 | level(c.b);
 }
 
 // One stretch of a row that a layer covers.
@@ -53,9 +33,8 @@ struct Span {
 }  // namespace
 
 RoundedFigure RoundedFigure::Of(float x, float y, float width, float height, float radius) {
-  if (std::fabs(radius) <= kRadiusTolerance || std::fabs(radius + 1) <= kRadiusTolerance)
-    return Box(x, y, width, height);
-  radius = std::clamp(radius, 1.0f, kLargestRadius);
+  if (MeansPlainRectangle(radius)) return Box(x, y, width, height);
+  radius = HeldRadius(radius);
   RoundedFigure figure = Box(x, y, width, height);
   figure.rounded_ = true;
   const float half = radius / 2, larger = (radius + 1) / 2;
@@ -139,7 +118,7 @@ std::vector<uint32_t> SmoothFigures::Paint(const RECT& area) const {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   if (pixels.empty() || layers_.empty()) return pixels;
   const float rowStart = static_cast<float>(area.left) - 0.5f, rowEnd = static_cast<float>(area.right) - 0.5f;
-  std::vector<Channels> colors(layers_.size()), sums(static_cast<size_t>(width));
+  std::vector<Premultiplied> colors(layers_.size()), sums(static_cast<size_t>(width));
   std::vector<Span> spans;
   std::vector<float> cuts;
   for (int row = 0; row < height; ++row) {
@@ -149,9 +128,9 @@ std::vector<uint32_t> SmoothFigures::Paint(const RECT& area) const {
       const Layer& layer = layers_[i];
       float t = layer.to != layer.from ? (centre - layer.from) / (layer.to - layer.from) : 0;
       t -= std::floor(t);
-      colors[i] = Mix(Premultiplied(layer.top), Premultiplied(layer.bottom), t);
+      colors[i] = Mix(Premultiply(layer.top), Premultiply(layer.bottom), t);
     }
-    std::fill(sums.begin(), sums.end(), Channels{});
+    std::fill(sums.begin(), sums.end(), Premultiplied{});
     for (int k = 0; k < kSubRows; ++k) {
       const float y = centre - 0.5f + (static_cast<float>(k) + 0.5f) / kSubRows;
       spans.clear();
@@ -178,7 +157,7 @@ std::vector<uint32_t> SmoothFigures::Paint(const RECT& area) const {
         const float a = cuts[c], b = cuts[c + 1];
         if (b <= a) continue;
         const float middle = (a + b) / 2;
-        Channels color;
+        Premultiplied color;
         for (const Span& span : spans)
           if (span.from <= middle && middle < span.to) color = Over(colors[span.layer], color);
         if (color.a <= 0) continue;
@@ -187,7 +166,7 @@ std::vector<uint32_t> SmoothFigures::Paint(const RECT& area) const {
         for (int x = first; x < last; ++x) {
           const float share = std::min(b, rowStart + static_cast<float>(x + 1)) - std::max(a, rowStart + static_cast<float>(x));
           if (share <= 0) continue;
-          Channels& sum = sums[static_cast<size_t>(x)];
+          Premultiplied& sum = sums[static_cast<size_t>(x)];
           sum.a += color.a * share;
           sum.r += color.r * share;
           sum.g += color.g * share;
@@ -197,9 +176,9 @@ std::vector<uint32_t> SmoothFigures::Paint(const RECT& area) const {
     }
     uint32_t* out = pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x) {
-      const Channels& sum = sums[static_cast<size_t>(x)];
+      const Premultiplied& sum = sums[static_cast<size_t>(x)];
       constexpr float kShare = 1.0f / kSubRows;
-      out[x] = Pack({sum.a * kShare, sum.r * kShare, sum.g * kShare, sum.b * kShare});
+      out[x] = PackPremultiplied({sum.a * kShare, sum.r * kShare, sum.g * kShare, sum.b * kShare});
     }
   }
   return pixels;
