@@ -100,6 +100,8 @@ void OnStartButton() {
     SetStartButton(kPauseWord, true);
     mainParts.countdown.Start(StoredPresetSeconds(), Now());
     SetCountdownDigitStyle(1);
+    // The count's first second is on the screen at the press, not a value typed and not saved.
+    RefreshCountdownFields();
     SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
   } else if (word == kPauseWord) {
     SetStartButton(kContinueWord, false);
@@ -127,9 +129,13 @@ void RunEnd() {
   if (!MainWindow.Exists()) return;
   // A start or reset pressed during the pause has taken over: its state stays, and no
   // ringtone sounds for an end that it called off.
-  if (!mainParts.countdown.FinishEnd(ticket, Now())) return;
+  if (!mainParts.countdown.FinishEnd(ticket)) return;
   SetCountdownDigitStyle(2);
-  SetWindowTimer(Window(), kOvertimeTimerId, kTickMs, OvertimeTimerProc);
+  // The overtime counts from the deadline, its first tick aimed at the deadline's next second:
+  // the pause is spent within zero's second and does not delay the overtime.
+  const CountdownTick overtime = mainParts.countdown.OnOvertimeTick(Now());
+  WriteCountdownFields(overtime.seconds);
+  SetWindowTimer(Window(), kOvertimeTimerId, static_cast<UINT>(overtime.nextDelayMs), OvertimeTimerProc);
   // The finished look is on the screen before the ringtone opens, which can take a while.
   PresentPendingNow();
   if (CurrentSettings().remindOnEnd && PlayRingtoneFile(CurrentSettings().ringtonePath) == RingtoneStart::kMissing)

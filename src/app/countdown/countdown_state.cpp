@@ -75,9 +75,8 @@ uint64_t CountdownState::BeginEnd() {
   return generation_;
 }
 
-bool CountdownState::FinishEnd(uint64_t ticket, int64_t nowMs) {
+bool CountdownState::FinishEnd(uint64_t ticket) {
   if (phase_ != CountdownPhase::Ending || ticket != generation_) return false;
   phase_ = CountdownPhase::Finished;
-  anchorMs_ = nowMs;
   return true;
 }

@@ -12,12 +12,14 @@
 //   Paused     frozen at the pause           Continue, Reset
 //   Ending     0 (the 200 ms before the      FinishEnd, Start, Reset
 //              finished look)
-//   Finished   now - the end, rounded        Start, Reset
+//   Finished   now - the deadline, rounded   Start, Reset
 //
 // Shown seconds are rounded to the nearest second and the ticks are aimed at the deadline's
 // second boundaries, so a tick early or late by less than half a second still shows the
 // right second, and the next one is aimed at the following boundary: no second is skipped
-// or shown twice.
+// or shown twice. The overtime counts from the deadline too, not from the end of the pause
+// before the finished look: zero shows for one second like every other, and the overtime
+// ticks on the countdown's own boundaries.
 enum class CountdownPhase { Idle, Running, Paused, Ending, Finished };
 
 struct CountdownTick {
@@ -49,16 +51,17 @@ class CountdownState {
 
   // Running to Ending; the ticket names this end for FinishEnd.
   uint64_t BeginEnd();
-  // Ending to Finished, the overtime counted from now. False (and nothing changes) when a
-  // start or reset came since BeginEnd: a press during the end pause is never overwritten.
-  bool FinishEnd(uint64_t ticket, int64_t nowMs);
+  // Ending to Finished, the overtime counted from the deadline. False (and nothing changes)
+  // when a start or reset came since BeginEnd: a press during the end pause is never
+  // overwritten.
+  bool FinishEnd(uint64_t ticket);
 
   // The seconds the fields show at this moment (the frozen value while paused).
   int64_t ShownSeconds(int64_t nowMs) const;
 
  private:
   CountdownPhase phase_ = CountdownPhase::Idle;
-  int64_t anchorMs_ = 0;        // the deadline while running, the end while finished
+  int64_t anchorMs_ = 0;        // the deadline while running, ending and finished
   int64_t frozenSeconds_ = 0;   // shown while paused
   uint64_t generation_ = 0;     // changes with every start, continue and reset
 };

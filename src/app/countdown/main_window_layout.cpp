@@ -1,5 +1,7 @@
 #include "app/countdown/main_window_layout.h"
 
+#include <algorithm>
+
 #include "app/countdown/countdown_links.h"
 #include "app/countdown/main_window.h"
 #include "app/countdown/main_window_theme.h"
@@ -69,7 +71,11 @@ void OnMainWindowResized(HWND window, int width, int height) {
   mainParts.resetLink.SetBounds(metrics.resetX, std::nullopt);
   mainParts.alertLink.SetBounds(metrics.alertX, std::nullopt);
   if (normal) mainParts.saveButton.SetBounds((width - 140) / 2, (height - 40) / 2 - 80, 140, 40);
-  mainParts.startButton.SetBounds((mainParts.startDisc.Width() - 68) / 2, (mainParts.startDisc.Height() - 68) / 2, 68, 68);
+  // Centred in the disc, but never out past its top left corner, where the window builds it:
+  // the 68-pixel button is larger than the normal 66-pixel disc, and a restore gives back the
+  // picture from before the maximise.
+  mainParts.startButton.SetBounds(std::max((mainParts.startDisc.Width() - 68) / 2, 0),
+                                  std::max((mainParts.startDisc.Height() - 68) / 2, 0), 68, 68);
   mainParts.form.Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/shell/owned_handle.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/component_rendering.h"
 #include "ui/core/private_messages.h"
@@ -29,6 +30,19 @@ constexpr UINT kPointerLeft = WM_MOUSELEAVE;
 // A style whose first fill and overlay are all zero was never filled in.
 bool IsBlankStyle(const ButtonStyle& style) {
   return style.normal.fillColor == 0 && style.normal.fillAlpha == 0 && style.normal.overlayColor == 0;
+}
+
+// A styled face keeps to the rounded region its fades are drawn in: its smoothed corners would
+// otherwise reach pixels that a fade leaves alone, and a fade would not end in the look a full
+// paint draws.
+void KeepToFadeRegion(GdipCanvas& canvas, int width, int height) {
+  Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
+  const OwnedRegion round(
+      CreateRoundRectRgn(0, 0, width + 1, height + 1, kStyledFadeCornerRadius, kStyledFadeCornerRadius));
+  Gdiplus::GpRegion* region = nullptr;
+  if (!graphics || !round || GdipCreateRegionHrgn(round.get(), &region) != Gdiplus::Ok) return;
+  GdipSetClipRegion(graphics, region, Gdiplus::CombineModeIntersect);
+  GdipDeleteRegion(region);
 }
 
 }  // namespace
@@ -243,6 +257,7 @@ void Button::DrawContent(GdipCanvas& canvas) {
   SetDrawHookInfo(0, 0, 0, 0, "");
   StatePainter painter;
   ButtonFace face = MakeFace(paintLook == PaintReason::PointerOver, paintLook == PaintReason::Pressed, faceColor, painter);
+  if (mode == kFaceStyled) KeepToFadeRegion(canvas, width, height);
   PaintButtonFace(canvas, face);
 }
 
@@ -257,6 +272,7 @@ MemoryDc Button::RenderFace(bool hot) {
   StatePainter painter;
   // The face colour, not white: a fade ends in the very look the next full paint draws.
   ButtonFace face = MakeFace(hot, false, faceColor, painter);
+  if (mode == kFaceStyled) KeepToFadeRegion(canvas, width, height);
   PaintButtonFace(canvas, face);
   // A glow frame would take the picture for the control's surface: the hook alone then.
   if (!HasGlowEffect(RegistryIndexOf(hostWindow), componentIndex))

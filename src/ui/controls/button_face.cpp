@@ -7,7 +7,7 @@
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/memory_dc.h"
-#include "ui/drawing/rounded_rect_path.h"
+#include "ui/drawing/smooth_figures.h"
 #include "ui/drawing/text_measure.h"
 
 namespace flat = Gdiplus::DllExports;
@@ -34,49 +34,43 @@ Gdiplus::ARGB Argb(int32_t color, int32_t alpha) {
 
 const ByteSet* NonEmpty(const ByteSet* bytes) { return bytes && !bytes->empty() ? bytes : nullptr; }
 
-// One path the looks refill figure by figure, and the fills and outlines they paint it with.
+// The figures of a face's looks: the face's own outline figure, whose one-pixel outline lies
+// on the face's outermost pixels, and insets of it, concentric so that the rings and fills of
+// a look meet all round without a gap. They are painted smoothed into one picture that goes
+// onto the canvas when the looks are done.
 class FacePath {
  public:
-  FacePath(GdipCanvas& canvas, float radius) : canvas_(canvas), radius_(radius) {
-    Gdiplus::GpPath* path = nullptr;
-    flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path);
-    path_.reset(path);
-  }
+  FacePath(SmoothFigures& figures, float x, float y, float w, float h, float radius)
+      : figures_(figures),
+        rounded_(RoundedFigure::Of(x, y, w - 1, h - 1, radius)),
+        square_(RoundedFigure::Box(x, y, w - 1, h - 1)) {}
 
-  FacePath& Rounded(float left, float top, float width, float height) { return Figure(left, top, width, height, radius_); }
-  FacePath& Rectangle(float left, float top, float width, float height) { return Figure(left, top, width, height, 0); }
-
-  FacePath& Fill(Gdiplus::ARGB color) {
-    if (const OwnedGdipBrush brush = NewSolidBrush(color)) canvas_.FillPath(brush.get(), path_.get());
+  FacePath& Rounded(float inset) {
+    figure_ = rounded_.Inset(inset);
     return *this;
   }
-  // A vertical gradient between the two points' rows, tiled beyond them.
-  FacePath& Gradient(float x, float top, float bottom, Gdiplus::ARGB topColor, Gdiplus::ARGB bottomColor) {
-    const Gdiplus::PointF from(x, top), to(x, bottom);
-    Gdiplus::GpLineGradient* gradient = nullptr;
-    flat::GdipCreateLineBrush(&from, &to, topColor, bottomColor, Gdiplus::WrapModeTile, &gradient);
-    const OwnedGdipBrush brush(gradient);
-    if (brush) canvas_.FillPath(brush.get(), path_.get());
+  FacePath& Square(float inset) {
+    figure_ = square_.Inset(inset);
+    return *this;
+  }
+
+  FacePath& Fill(Gdiplus::ARGB color) {
+    figures_.Fill(figure_, color);
+    return *this;
+  }
+  // A vertical gradient between the two rows, tiled beyond them.
+  FacePath& Gradient(float top, float bottom, Gdiplus::ARGB topColor, Gdiplus::ARGB bottomColor) {
+    figures_.FillGradient(figure_, top, bottom, topColor, bottomColor);
     return *this;
   }
   FacePath& Outline(Gdiplus::ARGB color, float width) {
-    Gdiplus::GpPen* pen = nullptr;
-    flat::GdipCreatePen1(color, width, Gdiplus::UnitWorld, &pen);
-    const OwnedGdipPen owned(pen);
-    if (owned) canvas_.DrawPath(owned.get(), path_.get());
+    figures_.Outline(figure_, color, width);
     return *this;
   }
 
  private:
-  FacePath& Figure(float left, float top, float width, float height, float radius) {
-    flat::GdipResetPath(path_.get());
-    AddRoundedRectPath(path_.get(), left, top, width, height, radius);
-    return *this;
-  }
-
-  GdipCanvas& canvas_;
-  float radius_;
-  OwnedGdipPath path_;
+  SmoothFigures& figures_;
+  RoundedFigure rounded_, square_, figure_;
 };
 
 // What one paint works with, the face's defaults filled in.
@@ -95,89 +89,88 @@ struct FacePaint {
     if (face.painter) face.painter->SetTargetRect(face.x, face.y, face.width, face.height);
     return face.painter;
   }
+  FacePath Path(SmoothFigures& figures) const {
+    return FacePath(figures, x, y, w, h, static_cast<float>(style.cornerRadius));
+  }
 };
 
 // ---- Styled looks ----
 
-void PaintNormalLook(const FacePaint& p) {
+// A fill inset by half a pixel covers the pixels inside a one-pixel outline and meets it.
+void PaintNormalLook(const FacePaint& p, SmoothFigures& figures) {
   const ButtonStateLook& look = p.style.normal;
-  FacePath path(p.canvas, static_cast<float>(p.style.cornerRadius));
-  path.Rounded(p.x + 1, p.y + 1, p.w - 2, p.h - 2)
+  FacePath path = p.Path(figures);
+  path.Rounded(0.5f)
       .Fill(Argb(look.fillColor, look.fillAlpha))
       .Fill(Argb(look.overlayColor, look.overlayAlpha))
-      .Gradient(p.x, p.y - 1, p.y + p.h, Argb(look.gradientTopColor, look.gradientTopAlpha),
+      .Gradient(p.y - 1, p.y + p.h, Argb(look.gradientTopColor, look.gradientTopAlpha),
                 Argb(look.gradientBottomColor, look.gradientBottomAlpha));
-  path.Rounded(p.x, p.y, p.w - 1, p.h - 1)
-      .Outline(Argb(look.outerBorderColor, look.outerBorderAlpha), static_cast<float>(look.outerBorderWidth));
+  path.Rounded(0).Outline(Argb(look.outerBorderColor, look.outerBorderAlpha), static_cast<float>(look.outerBorderWidth));
   if (p.Checked()) path.Outline(Argb(static_cast<int32_t>(p.face.accentColor), 100), 1);
-  path.Rounded(p.x + 1, p.y + 1, p.w - 3, p.h - 3)
-      .Outline(Argb(look.innerBorderColor, look.innerBorderAlpha), static_cast<float>(look.innerBorderWidth));
+  path.Rounded(1).Outline(Argb(look.innerBorderColor, look.innerBorderAlpha), static_cast<float>(look.innerBorderWidth));
 }
 
-void PaintPressedLook(const FacePaint& p) {
+void PaintPressedLook(const FacePaint& p, SmoothFigures& figures) {
   const ButtonStateLook& look = p.style.pressed;
-  FacePath path(p.canvas, static_cast<float>(p.style.cornerRadius));
-  path.Rounded(p.x, p.y, p.w - 1, p.h - 1)
+  FacePath path = p.Path(figures);
+  path.Rounded(0)
       .Fill(Argb(look.fillColor, look.fillAlpha))
       .Fill(Argb(look.overlayColor, look.overlayAlpha))
-      .Gradient(p.x, p.y, p.y + p.h, Argb(look.gradientTopColor, look.gradientTopAlpha),
+      .Gradient(p.y, p.y + p.h, Argb(look.gradientTopColor, look.gradientTopAlpha),
                 Argb(look.gradientBottomColor, look.gradientBottomAlpha))
       .Outline(Argb(look.outerBorderColor, look.outerBorderAlpha), static_cast<float>(look.outerBorderWidth));
-  path.Rounded(p.x + 1, p.y + 1, p.w - 3, p.h - 3)
-      .Outline(Argb(look.innerBorderColor, look.innerBorderAlpha), static_cast<float>(look.innerBorderWidth));
+  path.Rounded(1).Outline(Argb(look.innerBorderColor, look.innerBorderAlpha), static_cast<float>(look.innerBorderWidth));
   if (p.secondColor != kWhite) path.Outline(Argb(static_cast<int32_t>(p.secondColor), 30), 1);
 }
 
-void PaintHotLook(const FacePaint& p) {
+void PaintHotLook(const FacePaint& p, SmoothFigures& figures) {
   const ButtonStateLook& look = p.style.hot;
-  FacePath path(p.canvas, static_cast<float>(p.style.cornerRadius));
-  path.Rounded(p.x + 2, p.y + 2, p.w - 4, p.h - 4)
+  FacePath path = p.Path(figures);
+  path.Rounded(1.5f)
       .Fill(Argb(look.fillColor, look.fillAlpha))
       .Fill(Argb(look.overlayColor, look.overlayAlpha))
-      .Gradient(p.x, p.y, p.y + p.h - 1, Argb(look.gradientTopColor, look.gradientTopAlpha),
+      .Gradient(p.y, p.y + p.h - 1, Argb(look.gradientTopColor, look.gradientTopAlpha),
                 Argb(look.gradientBottomColor, look.gradientBottomAlpha));
   const Gdiplus::ARGB outer = Argb(look.outerBorderColor, look.outerBorderAlpha);
-  path.Rounded(p.x, p.y, p.w - 1, p.h - 1).Outline(outer, static_cast<float>(look.outerBorderWidth));
+  path.Rounded(0).Outline(outer, static_cast<float>(look.outerBorderWidth));
   if (p.secondColor != kWhite) path.Outline(outer, static_cast<float>(look.outerBorderWidth));
-  // Two figures make the inner outline two pixels thick.
+  // Two rings make the inner outline two pixels thick.
   const Gdiplus::ARGB inner = Argb(look.innerBorderColor, look.innerBorderAlpha);
-  path.Rounded(p.x + 1, p.y + 1, p.w - 3, p.h - 3).Outline(inner, static_cast<float>(look.innerBorderWidth));
-  path.Rounded(p.x + 2, p.y + 2, p.w - 5, p.h - 5).Outline(inner, static_cast<float>(look.innerBorderWidth));
+  path.Rounded(1).Outline(inner, static_cast<float>(look.innerBorderWidth));
+  path.Rounded(2).Outline(inner, static_cast<float>(look.innerBorderWidth));
 }
 
 // ---- Plain frames: fixed colours, one-pixel pens ----
 
-void PaintPlainNormalFrame(const FacePaint& p) {
+void PaintPlainNormalFrame(const FacePaint& p, SmoothFigures& figures) {
   const int32_t accent = static_cast<int32_t>(p.face.accentColor);
-  FacePath path(p.canvas, static_cast<float>(p.style.cornerRadius));
-  path.Rectangle(p.x, p.y, p.w - 1, p.h - 1).Outline(Argb(kBlack, 80), 1);
+  FacePath path = p.Path(figures);
+  path.Square(0).Outline(Argb(kBlack, 80), 1);
   if (p.face.hot || p.Checked()) path.Outline(Argb(accent, 100), 1);
-  path.Rectangle(p.x + 1, p.y + 1, p.w - 3, p.h - 3).Fill(Argb(kWhite, 100));
+  path.Square(0.5f).Fill(Argb(kWhite, 100));
   if (p.face.disabled)
-    path.Gradient(p.x, p.y - 1, p.y + p.h, Argb(0x808080, 80), Argb(0x606060, 60));
+    path.Gradient(p.y - 1, p.y + p.h, Argb(0x808080, 80), Argb(0x606060, 60));
   else
-    path.Gradient(p.x, p.y - 1, p.y + p.h, Argb(accent, 60), Argb(accent, 60));
-  path.Outline(Argb(kWhite, 100), 1);
+    path.Gradient(p.y - 1, p.y + p.h, Argb(accent, 60), Argb(accent, 60));
+  path.Square(1).Outline(Argb(kWhite, 100), 1);
 }
 
-void PaintPlainPressedFrame(const FacePaint& p) {
-  FacePath path(p.canvas, static_cast<float>(p.style.cornerRadius));
+void PaintPlainPressedFrame(const FacePaint& p, SmoothFigures& figures) {
+  FacePath path = p.Path(figures);
   // The shade fades out into the face's own colour: through white it would leave a grey haze.
-  path.Rounded(p.x, p.y, p.w - 1, p.h - 1)
+  path.Rounded(0)
       .Fill(Argb(kWhite, 100))
-      .Gradient(p.x, p.y, p.y + p.h, Argb(kBlack, 50), Argb(static_cast<int32_t>(p.face.accentColor), 0))
+      .Gradient(p.y, p.y + p.h, Argb(kBlack, 50), Argb(static_cast<int32_t>(p.face.accentColor), 0))
       .Outline(Argb(kBlack, 60), 1);
-  path.Rounded(p.x + 1, p.y + 1, p.w - 3, p.h - 3).Outline(Argb(kWhite, 100), 1);
+  path.Rounded(1).Outline(Argb(kWhite, 100), 1);
 }
 
-void PaintPlainHotFrame(const FacePaint& p) {
+void PaintPlainHotFrame(const FacePaint& p, SmoothFigures& figures) {
   const int32_t accent = static_cast<int32_t>(p.face.accentColor);
-  FacePath path(p.canvas, static_cast<float>(p.style.cornerRadius));
-  path.Rounded(p.x + 1, p.y + 1, p.w - 2, p.h - 2)
-      .Fill(Argb(kWhite, 100))
-      .Gradient(p.x, p.y, p.y + p.h, Argb(accent, 30), Argb(accent, 60));
-  path.Rounded(p.x, p.y, p.w - 1, p.h - 1).Outline(Argb(kBlack, 80), 1);
-  path.Rounded(p.x + 1, p.y + 1, p.w - 3, p.h - 3).Outline(Argb(kWhite, 120), 1);
+  FacePath path = p.Path(figures);
+  path.Rounded(0.5f).Fill(Argb(kWhite, 100)).Gradient(p.y, p.y + p.h, Argb(accent, 30), Argb(accent, 60));
+  path.Rounded(0).Outline(Argb(kBlack, 80), 1);
+  path.Rounded(1).Outline(Argb(kWhite, 120), 1);
 }
 
 // ---- Images ----
@@ -406,7 +399,9 @@ void PaintFrameKinds(const FacePaint& p) {
   // Plain faces without an image draw no frame at all.
   const bool framed = styled || hasImage;
 
-  // The base.
+  // The base. A painter paints both the base and the overlays, or neither: the looks' figures
+  // go onto the canvas together once both are laid.
+  SmoothFigures figures;
   if (styled || (face.plainFrame && hasImage)) {
     if (StatePainter* painter = p.Painter()) {
       if (face.disabled)
@@ -415,9 +410,9 @@ void PaintFrameKinds(const FacePaint& p) {
         painter->PaintNormal(p.canvas);
     } else if (styled) {
       // A disabled face shows its base look however the mouse lies on it.
-      if (!face.hot || face.disabled) PaintNormalLook(p);
+      if (!face.hot || face.disabled) PaintNormalLook(p, figures);
     } else {
-      PaintPlainNormalFrame(p);
+      PaintPlainNormalFrame(p, figures);
     }
   }
 
@@ -426,16 +421,21 @@ void PaintFrameKinds(const FacePaint& p) {
     if (StatePainter* painter = p.Painter())
       painter->PaintPressed(p.canvas);
     else if (styled)
-      PaintPressedLook(p);
+      PaintPressedLook(p, figures);
     else
-      PaintPlainPressedFrame(p);
+      PaintPlainPressedFrame(p, figures);
   } else if (overlays && p.HotLook()) {
     if (StatePainter* painter = p.Painter())
       painter->PaintHover(p.canvas);
     else if (styled)
-      PaintHotLook(p);
+      PaintHotLook(p, figures);
     else
-      PaintPlainHotFrame(p);
+      PaintPlainHotFrame(p, figures);
+  }
+  if (!figures.Empty()) {
+    RECT area = figures.Bounds();
+    if (face.clip && !face.noClip) IntersectRect(&area, &area, &*face.clip);
+    figures.DrawOn(p.canvas, area);
   }
 
   if (hasImage)

@@ -13,11 +13,17 @@ namespace {
 constexpr float kRadiusTolerance = 1e-7f;
 constexpr float kLargestRadius = 100;
 
+}  // namespace
+
 bool MeansPlainRectangle(float radius) {
   return std::fabs(radius) <= kRadiusTolerance || std::fabs(radius + 1) <= kRadiusTolerance;
 }
 
-}  // namespace
+float HeldRadius(float radius) {
+  if (radius - 1 < -kRadiusTolerance) return 1;
+  if (radius - kLargestRadius > kRadiusTolerance) return kLargestRadius;
+  return radius;
+}
 
 GpStatus AddRoundedRectPathI(GpPath* path, float x, float y, float w, float h, int32_t r) {
   if (MeansPlainRectangle(static_cast<float>(r))) return GdipAddPathRectangle(path, x, y, w, h);
@@ -35,8 +41,7 @@ GpStatus AddRoundedRectPathI(GpPath* path, float x, float y, float w, float h, i
 
 GpStatus AddRoundedRectPath(GpPath* path, float x, float y, float w, float h, float r) {
   if (MeansPlainRectangle(r)) return GdipAddPathRectangle(path, x, y, w, h);
-  if (r - 1 < -kRadiusTolerance) r = 1;
-  if (r - kLargestRadius > kRadiusTolerance) r = kLargestRadius;
+  r = HeldRadius(r);
   const float right = x + w, bottom = y + h;
   GdipAddPathArc(path, right - r, y, r, r, 270, 90);
   GdipAddPathArc(path, right - r - 1, bottom - r - 1, r + 1, r + 1, 0, 90);

@@ -11,6 +11,11 @@
 // rectangle and hold any other radius to 1..100 (the width of a corner arc's box). The GDI+
 // status of the last call.
 
+// What a radius means to both: a plain rectangle (0 or -1), or an arc box's width held to
+// 1..100.
+bool MeansPlainRectangle(float radius);
+float HeldRadius(float radius);
+
 // On whole pixels, the way skins and state painters outline their areas.
 Gdiplus::GpStatus AddRoundedRectPathI(Gdiplus::GpPath* path, float x, float y, float width, float height,
                                       int32_t radius);

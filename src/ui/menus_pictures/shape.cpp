@@ -12,6 +12,7 @@
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/rounded_rect_path.h"
+#include "ui/drawing/smooth_figures.h"
 #include "ui/menus_pictures/image_layout.h"
 #include "ui/menus_pictures/smooth_ellipse.h"
 
@@ -281,10 +282,22 @@ void Shape::Draw(GdipCanvas& canvas) {
     return;
   }
 
-  // A plain ellipse: its colours and outline smoothed as a whole.
+  // A plain ellipse or rounded rectangle: its colours and outline smoothed as a whole.
   const bool plainStyle = shape.style != kShapeShadowInside && shape.style != kShapeShadowOutside;
-  if (shape.kind == kShapeEllipse && plainStyle && !image && !shape.gradientOn && !painter.IsConfigured()) {
-    const bool solidPen = shape.style == kShapeNoOutline || DashOf(shape.style) == Gdiplus::DashStyleSolid;
+  const bool plainLook = plainStyle && !image && !shape.gradientOn && !painter.IsConfigured();
+  const bool solidPen = shape.style == kShapeNoOutline || DashOf(shape.style) == Gdiplus::DashStyleSolid;
+  if (shape.kind == kShapeRoundedRectangle && plainLook && solidPen) {
+    SmoothFigures figures;
+    const RoundedFigure figure = RoundedFigure::Of(0, 0, W - 1, H - 1, radius);
+    if (backColor >= 0 && backAlpha >= 1) figures.Fill(figure, Argb(static_cast<COLORREF>(backColor), backAlpha));
+    if (shape.fillColor >= 0 && shape.fillAlpha >= 1)
+      figures.Fill(figure, Argb(static_cast<COLORREF>(shape.fillColor), shape.fillAlpha));
+    if (shape.style != kShapeNoOutline)
+      figures.Outline(figure, Argb(static_cast<COLORREF>(shape.borderColor), shape.borderAlpha),
+                      static_cast<float>(shape.penWidth));
+    if (figures.Empty() || figures.DrawOn(canvas, RECT{0, 0, width, height})) return;
+  }
+  if (shape.kind == kShapeEllipse && plainLook) {
     if (solidPen) {
       SmoothEllipseLook look;
       if (backColor >= 0 && backAlpha >= 1) look.back = Argb(static_cast<COLORREF>(backColor), backAlpha);

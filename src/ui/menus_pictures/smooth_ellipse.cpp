@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/drawing/premultiplied.h"
+
 namespace {
 
 // Samples a pixel deep: the rows at y, y + 1/4, y + 1/2 and y + 3/4, as a figure drawn at four
@@ -11,28 +13,6 @@ namespace {
 constexpr int kSubRows = 4;
 // Across, a pixel x spans [x - 1/8, x + 7/8] for the same reason.
 constexpr float kPixelStart = -0.125f;
-
-struct Channels {
-  float a = 0, r = 0, g = 0, b = 0;
-};
-
-// Premultiplied.
-Channels Unpack(uint32_t argb) {
-  const float a = static_cast<float>(argb >> 24), share = a / 255;
-  return {a, static_cast<float>(argb >> 16 & 0xFF) * share, static_cast<float>(argb >> 8 & 0xFF) * share,
-          static_cast<float>(argb & 0xFF) * share};
-}
-
-// `top` over `under`, both premultiplied.
-Channels Over(const Channels& top, const Channels& under) {
-  const float rest = 1 - top.a / 255;
-  return {top.a + under.a * rest, top.r + under.r * rest, top.g + under.g * rest, top.b + under.b * rest};
-}
-
-uint32_t Pack(const Channels& c) {
-  auto level = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
-  return level(c.a) << 24 | level(c.r) << 16 | level(c.g) << 8 | level(c.b);
-}
 
 // An ellipse about the figure's centre with the half axes given; empty when either is not positive.
 struct Ellipse {
@@ -74,7 +54,7 @@ void PaintSmoothEllipse(uint32_t* rows, ptrdiff_t stride, int width, int height,
   const float halfPen = outlined ? look.penWidth / 2 : 0;
   const Ellipse figure{centreX, centreY};
   const Ellipse outer{centreX + halfPen, centreY + halfPen}, inner{centreX - halfPen, centreY - halfPen};
-  const Channels fill = Over(Unpack(look.fill), Unpack(look.back)), pen = Unpack(look.outline), penOverFill = Over(pen, fill);
+  const Premultiplied fill = Over(Premultiply(look.fill), Premultiply(look.back)), pen = Premultiply(look.outline), penOverFill = Over(pen, fill);
 
   const auto columns = static_cast<size_t>(width);
   std::vector<float> inFigure(columns), inOuter(columns), inInner(columns);
@@ -88,15 +68,15 @@ void PaintSmoothEllipse(uint32_t* rows, ptrdiff_t stride, int width, int height,
     for (size_t x = 0; x < columns; ++x) {
       const float e = inFigure[x];
       if (!outlined) {
-        out[x] = e > 0 ? Pack({fill.a * e, fill.r * e, fill.g * e, fill.b * e}) : 0;
+        out[x] = e > 0 ? PackPremultiplied({fill.a * e, fill.r * e, fill.g * e, fill.b * e}) : 0;
         continue;
       }
       // Inside the pen's inner edge the fill; between it and the figure's edge the pen over
       // the fill; beyond that the pen alone.
       const float i = std::min(inInner[x], e), o = std::max(inOuter[x], e);
       const float penOnFill = e - i, penAlone = o - e;
-      auto mix = [&](float Channels::*c) { return fill.*c * i + penOverFill.*c * penOnFill + pen.*c * penAlone; };
-      out[x] = Pack({mix(&Channels::a), mix(&Channels::r), mix(&Channels::g), mix(&Channels::b)});
+      auto mix = [&](float Premultiplied::*c) { return fill.*c * i + penOverFill.*c * penOnFill + pen.*c * penAlone; };
+      out[x] = PackPremultiplied({mix(&Premultiplied::a), mix(&Premultiplied::r), mix(&Premultiplied::g), mix(&Premultiplied::b)});
     }
   }
 }

@@ -33,7 +33,8 @@ TEST_F(CountdownControllerTest, StartCountsTheStoredPresetNotUnsavedFieldText) {
   PressStart();
   EXPECT_EQ(w().startButton.GetTip(), "暂停");
   EXPECT_EQ(timers.running.at(kCountdownTimerId), 1000u);
-  EXPECT_EQ(w().minutes.Text(), "45") << "the fields keep what they show until the first tick";
+  EXPECT_EQ(Fields(), (Shown{"00", "01", "30"})) << "the preset counted shows at the press";
+  EXPECT_FALSE(w().edited[1]);
   Tick(1000);
   EXPECT_EQ(Fields(), (Shown{"00", "01", "29"}));
   Tick(59'000);
@@ -84,19 +85,24 @@ TEST_F(CountdownControllerTest, TheEndTurnsRedAndCountsTheOvertime) {
   Tick(1000);
   EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
   const uint64_t before = GetTickCount64();
+  // The countdown's clock goes on during the pause.
+  DuringNextWait(50, [&] { clock.now += 200; });
   Tick(1000);
   EXPECT_GE(GetTickCount64() - before, 190u) << "the end pauses 200 ms, messages flowing";
   EXPECT_EQ(Fields(), (Shown{"00", "00", "00"}));
   EXPECT_EQ(w().startButton.GetTip(), "启动");
   EXPECT_FALSE(timers.Runs(kCountdownTimerId));
-  EXPECT_EQ(timers.running.at(kOvertimeTimerId), 1000u);
+  EXPECT_EQ(timers.running.at(kOvertimeTimerId), 800u) << "aimed at the deadline's next second, not a second after the pause";
   EXPECT_EQ(timers.running.at(kRingtonePollTimerId), 100u);
   EXPECT_EQ(ringtone.played.size(), 1u) << "the reminder plays once";
   EXPECT_EQ(w().alertLink.Text(), "停止");
   EXPECT_TRUE(w().countdown.IsOvertime());
   EXPECT_EQ(w().hours.GetFont().colour, 0x0000FFu) << "red digits";
   EXPECT_EQ(static_cast<COLORREF>(w().dots[0].BackColor()), 0x0000FFu);
-  for (int second = 1; second <= 90; ++second) OvertimeTick(1000);
+  OvertimeTick(800);
+  EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
+  EXPECT_EQ(timers.running.at(kOvertimeTimerId), 1000u);
+  for (int second = 2; second <= 90; ++second) OvertimeTick(1000);
   EXPECT_EQ(Fields(), (Shown{"00", "01", "30"}));
   // The poll finds the ringtone ended.
   ringtone.playing = false;

@@ -84,24 +84,30 @@ TEST(CountdownState, PauseFreezesAndContinueCountsFromTheGivenSeconds) {
   EXPECT_EQ(state.OnCountdownTick(601000).seconds, 14);
 }
 
-TEST(CountdownState, TheEndCountsTheOvertimeFromWhenItCompleted) {
+// The pause before the finished look does not shift the overtime: it counts from the
+// deadline, on the countdown's own second boundaries, so zero shows for one second.
+TEST(CountdownState, TheOvertimeCountsFromTheDeadlineNotFromTheEndOfThePause) {
   CountdownState state;
   state.Start(1, 0);
   ASSERT_TRUE(state.OnCountdownTick(1000).ends);
   const uint64_t ticket = state.BeginEnd();
   EXPECT_EQ(state.Phase(), CountdownPhase::Ending);
   EXPECT_FALSE(state.IsOvertime());
-  ASSERT_TRUE(state.FinishEnd(ticket, 1200));
+  ASSERT_TRUE(state.FinishEnd(ticket));  // 200 ms after the deadline
   EXPECT_TRUE(state.IsOvertime());
+  const CountdownTick first = state.OnOvertimeTick(1200);
+  EXPECT_EQ(first.seconds, 0);
+  EXPECT_EQ(first.nextDelayMs, 800) << "aimed at the deadline's next boundary";
   std::vector<int64_t> shown;
-  int64_t now = 1200 + kTickMs;
+  int64_t now = 1200 + first.nextDelayMs;
   for (int i = 0; i < 5; ++i) {
     const CountdownTick tick = state.OnOvertimeTick(now + (i % 2) * 300);
     shown.push_back(tick.seconds);
     now += (i % 2) * 300 + tick.nextDelayMs;
   }
   EXPECT_EQ(shown, (std::vector<int64_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(state.ShownSeconds(1200 + 90 * kTickMs), 90);
+  EXPECT_EQ(now, 1000 + 6 * kTickMs) << "every tick aimed at a boundary of the countdown";
+  EXPECT_EQ(state.ShownSeconds(1000 + 90 * kTickMs), 90);
   // The countdown timer has nothing left to do in the overtime.
   EXPECT_FALSE(state.OnCountdownTick(now).show);
 }
@@ -116,7 +122,7 @@ TEST(CountdownState, AStartOrResetDuringTheEndPauseIsNotOverwritten) {
     } else {
       state.Start(30, 100);
     }
-    EXPECT_FALSE(state.FinishEnd(ticket, 200));
+    EXPECT_FALSE(state.FinishEnd(ticket));
     EXPECT_EQ(state.Phase(), reset ? CountdownPhase::Idle : CountdownPhase::Running);
     EXPECT_FALSE(state.IsOvertime());
     if (!reset) {
@@ -136,11 +142,11 @@ TEST(CountdownState, PressesOutOfTurnChangeNothing) {
   state.Pause(1000);
   state.Start(99, 2000);  // nor does a start while paused
   EXPECT_TRUE(state.IsPaused());
-  EXPECT_FALSE(state.FinishEnd(state.BeginEnd(), 3000));  // no end while paused
+  EXPECT_FALSE(state.FinishEnd(state.BeginEnd()));  // no end while paused
   // From the overtime a start counts down again.
   state.Reset();
   state.Start(0, 0);
-  ASSERT_TRUE(state.FinishEnd(state.BeginEnd(), 0));
+  ASSERT_TRUE(state.FinishEnd(state.BeginEnd()));
   state.Start(5, 10000);
   EXPECT_EQ(state.Phase(), CountdownPhase::Running);
   EXPECT_EQ(state.OnCountdownTick(11000).seconds, 4);

@@ -40,8 +40,9 @@ TEST_F(MainWindowLayoutTest, BothLayoutsPlaceEveryControl) {
       {"control bar", &w().controlBar, {330, 450, 570, 510}, {630, 750, 970, 810}},
       {"start ring", &w().startRing, {413, 443, 487, 517}, {753, 733, 847, 827}},
       {"start disc", &w().startDisc, {417, 447, 483, 513}, {761, 741, 839, 819}},
-      // Centred in the 66-pixel disc, one pixel further out than the window builds it.
-      {"start button", &w().startButton, {416, 446, 484, 514}, {766, 746, 834, 814}},
+      // Where the window builds it, at the 66-pixel disc's corner: a restore gives back the
+      // picture from before. Centred in the larger disc.
+      {"start button", &w().startButton, {417, 447, 485, 515}, {766, 746, 834, 814}},
       {"reset link", &w().resetLink, {355, 450, 407, 510}, {675, 750, 727, 810}},
       {"alert link", &w().alertLink, {501, 450, 553, 510}, {883, 750, 935, 810}},
       {"save button", &w().saveButton, {380, 200, 520, 240}, {660, 345, 940, 385}},

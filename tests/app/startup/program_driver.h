@@ -27,10 +27,16 @@ constexpr POINT kTitle1{450, 100};
 constexpr POINT kStartButton{450, 480};
 constexpr POINT kMenuButton{751, 25};
 constexpr POINT kMinimiseButton{790, 25};
+constexpr POINT kMaximiseButton{829, 25};
 constexpr POINT kCloseButton{868, 25};
 constexpr RECT kTitle1Area{50, 70, 850, 130};
 constexpr RECT kCaptionTabArea{715, 0, 900, 53};
 constexpr RECT kTimePanelArea{170, 220, 730, 380};
+constexpr POINT kSecondsField{645, 300};
+constexpr RECT kSecondsFieldArea{570, 240, 720, 360};
+constexpr RECT kStartButtonArea{417, 447, 485, 515};
+// "修改时间", shown while a time field has the focus.
+constexpr RECT kSaveButtonArea{380, 200, 520, 240};
 // Within the time panel: the three fields and the four dots' centres.
 constexpr RECT kFieldAreas[3] = {{10, 20, 160, 140}, {205, 20, 355, 140}, {400, 20, 550, 140}};
 constexpr POINT kDotCentres[4] = {{183, 60}, {183, 100}, {378, 60}, {378, 100}};

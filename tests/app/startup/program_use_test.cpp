@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/startup/program_driver.h"
 #include "support/child_process.h"
@@ -140,28 +144,59 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const testing::TestParamInfo<OrderlyEnd>& road) { return std::string(road.param.name); });
 
-TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
-  // The ringtone on, as by default: its start must not hold back the zero.
+// A part of a picture, as a picture of its own.
+test::PixelBuffer Part(const test::PixelBuffer& whole, const RECT& area) {
+  test::PixelBuffer cut;
+  cut.width = area.right - area.left;
+  cut.height = area.bottom - area.top;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
+  return cut;
+}
+
+// A picture the screen showed in an area, and when, told from samples that may come late
+// under load: it was on the screen from no later than the end of its first sample until no
+// earlier than the start of its last. It came after the start of the previous picture's last
+// sample, so a change lies between that and the end of its own first sample.
+struct SeenPicture {
+  test::PixelBuffer pixels;
+  double firstEnd = 0, lastStart = 0;
+};
+
+// Samples the area until `done` holds for the pictures seen, or the time is out; each new
+// picture is the area differing from the last one in the part `watched` (within the area).
+bool SamplePictures(const RECT& area, const RECT& watched, std::vector<SeenPicture>& seen, DWORD timeoutMs,
+                    const std::function<bool(const std::vector<SeenPicture>&)>& done) {
+  return test::PumpUntil(
+      [&] {
+        const double before = NowMs();
+        test::PixelBuffer now = test::ReadScreenPixels(area);
+        const double after = NowMs();
+        if (!seen.empty() && DifferingPixels(Part(now, watched), Part(seen.back().pixels, watched)) == 0) {
+          seen.back().lastStart = before;
+          return false;
+        }
+        seen.push_back({std::move(now), after, before});
+        return done(seen);
+      },
+      timeoutMs);
+}
+
+TEST_F(ProgramUse, ZeroShowsForOneSecondTurnsAllRedWithinItAndTheOvertimeTicksOnTheCountdownsSeconds) {
+  // The ringtone on, as by default: its start must hold back no picture.
   PrepareSettings(SettingsText({{"yszsjxs", "00"}, {"yszsjfz", "00"}, {"yszsjm", "03"}}));
   Program program;
   ASSERT_TRUE(program.Start());
   ASSERT_TRUE(program.Hover());
   const RECT panel = program.Area(kTimePanelArea);
-  auto part = [](const test::PixelBuffer& whole, const RECT& area) {
-    test::PixelBuffer cut;
-    cut.width = area.right - area.left;
-    cut.height = area.bottom - area.top;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
-    return cut;
-  };
   const RECT& minutes = kFieldAreas[1];
   const RECT& seconds = kFieldAreas[2];
   auto redIn = [](const test::PixelBuffer& whole, const RECT& area) { return CountIn(whole, area, IsRed); };
-  // "00" in the seconds: the minutes' picture (they show "00" all along), or red.
+  // "00" in the seconds: the minutes' picture, as they show "00" all along in the same colour.
   auto showsZero = [&](const test::PixelBuffer& whole) {
-    return redIn(whole, seconds) > 200 || DifferingPixels(part(whole, seconds), part(whole, minutes)) < 20;
+    return DifferingPixels(Part(whole, seconds), Part(whole, minutes)) < 20;
   };
+  auto isRed = [&](const test::PixelBuffer& whole) { return redIn(whole, seconds) > 200; };
   auto allRed = [&](const test::PixelBuffer& whole) {
     for (const RECT& field : kFieldAreas)
       if (redIn(whole, field) < 200 || CountIn(whole, field, IsWhite) > 0) return false;
@@ -172,55 +207,241 @@ TEST_F(ProgramUse, ACountdownReachesZeroOnTimeTurnsAllRedAndCountsTheOvertime) {
 
   ASSERT_TRUE(PointerTo(program.At(kStartButton)));
   Click();
-  // The last second's time on the screen, told from samples that may come late under load: it
-  // showed from no later than its first sample's end until no earlier than its last sample's
-  // start, so lastSeen - firstSeen never overstates it; zero's first sample bounds it above.
-  test::PixelBuffer shown = part(test::ReadScreenPixels(panel), seconds);
-  double firstSeen = NowMs(), lastSeen = firstSeen, zero = 0;
-  ASSERT_TRUE(test::PumpUntil(
-      [&] {
-        const double before = NowMs();
-        const test::PixelBuffer now = test::ReadScreenPixels(panel);
-        const double after = NowMs();
-        test::PixelBuffer field = part(now, seconds);
-        if (DifferingPixels(field, shown) == 0) {
-          lastSeen = before;
-          return false;
-        }
-        shown = std::move(field);
-        if (showsZero(now)) {
-          zero = after;
-          return true;
-        }
-        firstSeen = lastSeen = after;
-        return false;
-      },
-      8000));
-  std::printf("the last second showed for %.0f to %.0f ms\n", lastSeen - firstSeen, zero - firstSeen);
-  EXPECT_LE(lastSeen - firstSeen, 1100.0) << "ms from the last second to zero";
+  // Until the overtime's second second: two red pictures that are not zero.
+  std::vector<SeenPicture> seen;
+  seen.push_back({test::ReadScreenPixels(panel), NowMs(), NowMs()});
+  const bool sampled = SamplePictures(panel, seconds, seen, 12000, [&](const std::vector<SeenPicture>& pictures) {
+    int overtime = 0;
+    for (const SeenPicture& picture : pictures) overtime += isRed(picture.pixels) && !showsZero(picture.pixels);
+    return overtime == 2;
+  });
+  test::SaveScreenScreenshot("program_overtime");
+  ASSERT_TRUE(sampled) << seen.size() << " pictures seen";
 
-  // The finished look follows zero by the end sequence's pause of 200 ms.
-  test::PixelBuffer finished;
-  EXPECT_TRUE(test::PumpUntil([&] { return allRed(finished = test::ReadScreenPixels(panel)); }, 1500));
-  test::SaveScreenScreenshot("program_finished");
-  for (const RECT& field : kFieldAreas) {
-    EXPECT_GT(redIn(finished, field), 200) << "field at " << field.left;
-    EXPECT_EQ(CountIn(finished, field, IsWhite), 0) << "field at " << field.left;
-  }
-  for (const POINT& dot : kDotCentres) EXPECT_TRUE(IsRed(finished.RgbAt(dot.x, dot.y))) << "dot at " << dot.x;
+  // The pictures: ... "01", "00" (white, then red), overtime "01", "02".
+  const auto found = [&](size_t from, const std::function<bool(const test::PixelBuffer&)>& test) {
+    for (size_t i = from; i < seen.size(); ++i)
+      if (test(seen[i].pixels)) return i;
+    return seen.size();
+  };
+  const size_t zero = found(0, showsZero);
+  const size_t redZero = found(zero, [&](const test::PixelBuffer& p) { return showsZero(p) && isRed(p); });
+  const size_t overtime1 = found(redZero, [&](const test::PixelBuffer& p) { return !showsZero(p); });
+  const size_t overtime2 = overtime1 + 1;
+  ASSERT_GE(zero, 2u) << "the last two seconds seen";
+  ASSERT_LT(redZero, overtime1) << "the finished look comes within zero's second";
+  ASSERT_LT(overtime2, seen.size());
+  test::SaveScreenshot(seen[redZero].pixels, "program_finished");
+  EXPECT_TRUE(allRed(seen[redZero].pixels)) << "digits and dots all red";
+  EXPECT_TRUE(isRed(seen[overtime1].pixels) && isRed(seen[overtime2].pixels)) << "the overtime counts in red";
 
-  // The overtime counts up, still red.
-  const test::PixelBuffer atZero = part(finished, seconds);
-  test::PixelBuffer overtime;
-  ASSERT_TRUE(test::PumpUntil(
-      [&] {
-        overtime = test::ReadScreenPixels(panel);
-        return DifferingPixels(part(overtime, seconds), atZero) > 0;
-      },
-      2000));
-  EXPECT_GT(redIn(overtime, seconds), 200);
+  // A change to picture i happened within [the previous picture's last start, its first end].
+  const auto earliest = [&](size_t i) { return seen[i - 1].lastStart; };
+  const auto latest = [&](size_t i) { return seen[i].firstEnd; };
+  const size_t lastSecond = zero - 1;
+  std::printf("the last second showed for %.0f to %.0f ms, zero for %.0f to %.0f ms\n",
+              seen[lastSecond].lastStart - seen[lastSecond].firstEnd, latest(zero) - earliest(lastSecond),
+              earliest(overtime1) - latest(zero), latest(overtime1) - earliest(zero));
+  EXPECT_LE(seen[lastSecond].lastStart - seen[lastSecond].firstEnd, 1100.0) << "ms from the last second to zero";
+  // What the samples prove: zero showed no longer than 1.05 s and no shorter than 0.95 s.
+  EXPECT_LE(earliest(overtime1) - latest(zero), 1050.0) << "ms of zero at least";
+  EXPECT_GE(latest(overtime1) - earliest(zero), 950.0) << "ms of zero at most";
+  // Each overtime second within 50 ms of the countdown's own boundaries, seen from its last
+  // two: the change to "01" one second before the deadline and to "00" at it.
+  for (const auto& [change, second] : {std::pair<size_t, int>{lastSecond, -1}, std::pair<size_t, int>{zero, 0}})
+    for (const auto& [overtime, count] : {std::pair<size_t, int>{overtime1, 1}, std::pair<size_t, int>{overtime2, 2}}) {
+      const double due = 1000.0 * (count - second);
+      std::printf("overtime %d came %.0f to %.0f ms after the change to %d\n", count, earliest(overtime) - latest(change),
+                  latest(overtime) - earliest(change), second);
+      EXPECT_LE(earliest(overtime) - latest(change), due + 50) << "overtime " << count << " after " << second;
+      EXPECT_GE(latest(overtime) - earliest(change), due - 50) << "overtime " << count << " after " << second;
+    }
   EXPECT_TRUE(program.CloseByCaptionCross());
 }
+
+TEST_F(ProgramUse, AStartShowsTheSavedPresetAtThePressNotAnUnsavedTypedValue) {
+  PrepareSettings(SettingsText({{"yszsjxs", "00"}, {"yszsjfz", "00"}, {"yszsjm", "45"}}));
+  Program program;
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(program.Hover());
+  const RECT field = program.Area(kSecondsFieldArea);
+  const test::PixelBuffer preset = test::ReadScreenPixels(field);
+  // "30" typed into the seconds, not saved with "修改时间".
+  SetForegroundWindow(program.window());
+  ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == program.window(); }, 5000));
+  ASSERT_TRUE(PointerTo(program.At(kSecondsField)));
+  Click();
+  Key(VK_END);
+  // Each key seen drawn: more than the caret's blink changes.
+  constexpr int kCaret = 400;
+  for (const WORD key : {WORD{VK_BACK}, WORD{VK_BACK}, WORD{'3'}, WORD{'0'}}) {
+    const test::PixelBuffer before = test::ReadScreenPixels(field);
+    Key(key);
+    ASSERT_TRUE(Program::WaitForChange(field, before, kCaret)) << "key " << key;
+  }
+  const test::PixelBuffer typed = test::ReadScreenPixels(field);
+  ASSERT_GT(DifferingPixels(typed, preset), 2 * kCaret);
+
+  ASSERT_TRUE(PointerTo(program.At(kStartButton)));
+  // Both the field and the start button, in one picture.
+  const RECT watched = program.Area({kStartButtonArea.left, kSecondsFieldArea.top, kSecondsFieldArea.right, kStartButtonArea.bottom});
+  const RECT fieldPart = Offset(kSecondsFieldArea, {-kStartButtonArea.left, -kSecondsFieldArea.top});
+  const RECT buttonPart = Offset(kStartButtonArea, {-kStartButtonArea.left, -kSecondsFieldArea.top});
+  const RECT all{0, 0, watched.right - watched.left, watched.bottom - watched.top};
+  std::vector<SeenPicture> seen;
+  seen.push_back({test::ReadScreenPixels(watched), NowMs(), NowMs()});
+  const test::PixelBuffer playMark = Part(seen[0].pixels, buttonPart);
+  auto paused = [&](const test::PixelBuffer& p) { return DifferingPixels(Part(p, buttonPart), playMark) > 100; };
+  auto shows = [&](const test::PixelBuffer& p, const test::PixelBuffer& value) {
+    return DifferingPixels(Part(p, fieldPart), value) < kCaret;
+  };
+  Click();
+  // Until the count's next second: paused, and the field showing neither value.
+  ASSERT_TRUE(SamplePictures(watched, all, seen, 8000, [&](const std::vector<SeenPicture>& pictures) {
+    const test::PixelBuffer& p = pictures.back().pixels;
+    return paused(p) && !shows(p, typed) && !shows(p, preset);
+  }));
+  size_t press = 0;
+  while (press < seen.size() && !paused(seen[press].pixels)) ++press;
+  ASSERT_LT(press, seen.size());
+  test::SaveScreenshot(seen[press].pixels, "program_started");
+  bool presetShown = false;
+  double typedUntil = seen[press].firstEnd;
+  for (size_t i = press; i < seen.size(); ++i) {
+    presetShown = presetShown || shows(seen[i].pixels, preset);
+    if (shows(seen[i].pixels, typed)) typedUntil = seen[i].lastStart;
+  }
+  std::printf("the typed value stayed %.0f ms after the pause mark\n", typedUntil - seen[press].firstEnd);
+  EXPECT_TRUE(presetShown) << "the saved preset, which the start counts, shows at the press";
+  EXPECT_LE(typedUntil - seen[press].firstEnd, 100.0) << "ms the unsaved value stayed after the press";
+  EXPECT_TRUE(program.CloseByCaptionCross());
+}
+
+TEST_F(ProgramUse, TheSaveButtonsRoundedOutlineIsSmoothAndWhole) {
+  Program program;
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(program.Hover());
+  const RECT area = program.Area(kSaveButtonArea);
+  const test::PixelBuffer ground = test::ReadScreenPixels(area);
+  // A click into a field shows the button; the pointer stays off it, so it shows its normal look.
+  ASSERT_TRUE(PointerTo(program.At(kSecondsField)));
+  Click();
+  ASSERT_TRUE(Program::WaitForChange(area, ground, 1000));
+  ASSERT_TRUE(WaitForSteadyPicture(area));
+  const test::PixelBuffer button = test::ReadScreenPixels(area);
+  test::SaveScreenshot(button, "program_save_button");
+  // How far a pixel is from the ground it covers.
+  auto cover = [&](int x, int y) {
+    const uint32_t a = button.RgbAt(x, y), b = ground.RgbAt(x, y);
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+    return most;
+  };
+  // The outline's figure: the button's 140 x 40 box with half circles of radius 18 at its ends
+  // (the bottom right one half a pixel larger); its pen runs along the outermost pixels.
+  // How deep a pixel's centre lies inside that edge (outside: below 0).
+  auto depth = [](int x, int y) {
+    struct Corner {
+      double x, y, radius;
+      bool left, top;
+    };
+    const Corner corners[] = {{18, 18, 18, true, true}, {121, 18, 18, false, true}, {120.5, 20.5, 18.5, false, false},
+                              {18, 21, 18, true, false}};
+    for (const Corner& c : corners)
+      if ((c.left ? x < c.x : x > c.x) && (c.top ? y < c.y : y > c.y))
+        return c.radius - std::hypot(x - c.x, y - c.y);
+    return static_cast<double>(std::min({x, 139 - x, y, 39 - y}));
+  };
+  const int ring = cover(70, 0), fill = cover(8, 20);
+  ASSERT_GT(ring, 60) << "the outline shows";
+  ASSERT_GT(fill, 10) << "the face shows";
+  // Whole: every pixel a pixel or more inside the edge is covered by the outline or the face.
+  // Smooth: pixels just outside the edge around the corners take a share of the outline.
+  int holes = 0, shares = 0;
+  for (int y = 0; y < button.height; ++y)
+    for (int x = 0; x < button.width; ++x) {
+      const double d = depth(x, y);
+      if (d >= 1 && cover(x, y) < fill / 2) {
+        ++holes;
+        ADD_FAILURE() << "the ground shows through at (" << x << ", " << y << ")";
+      }
+      const bool nearCorner = x < 18 || x > 121;
+      if (nearCorner && d < 0 && d > -1.5 && cover(x, y) > ring / 10 && cover(x, y) < ring * 9 / 10) ++shares;
+    }
+  std::printf("outline %d, face %d over the ground; %d holes, %d pixels of the corners' rim partly covered\n", ring,
+              fill, holes, shares);
+  EXPECT_GE(shares, 16) << "the corners' outline is smoothed";
+  EXPECT_TRUE(program.CloseByCaptionCross());
+}
+
+// The roads to the maximised window and back: the caption's button, and a program or the
+// shell from outside.
+struct SizeRoad {
+  const char* name;
+  std::function<bool(Program&)> maximise, restore;
+};
+
+void PrintTo(const SizeRoad& road, std::ostream* out) { *out << road.name; }
+
+class ProgramMaximisedAndRestored : public ProgramUse, public testing::WithParamInterface<SizeRoad> {};
+
+TEST_P(ProgramMaximisedAndRestored, GivesBackThePictureFromBeforeToThePixel) {
+  Program program;
+  ASSERT_TRUE(program.Start());
+  ASSERT_TRUE(program.Hover());
+  const RECT placed = program.WindowArea();
+  const test::PixelBuffer before = test::ReadScreenPixels(placed);
+  test::SaveScreenshot(before, "program_before_maximise");
+
+  // Zoomed comes a moment before the new size: a click meant for the maximised window's
+  // caption would meet the ground of the window before it and drag it.
+  RECT maximised{};
+  ASSERT_TRUE(GetParam().maximise(program));
+  ASSERT_TRUE(test::PumpUntil(
+      [&] { return IsZoomed(program.window()) && GetWindowRect(program.window(), &maximised) && !EqualRect(&maximised, &placed); },
+      5000));
+  ASSERT_TRUE(WaitForSteadyPicture(maximised));
+  test::SaveScreenshot(test::ReadScreenPixels(maximised), "program_maximised");
+  ASSERT_TRUE(GetParam().restore(program));
+  RECT restored{};
+  EXPECT_TRUE(test::PumpUntil(
+      [&] { return !IsZoomed(program.window()) && GetWindowRect(program.window(), &restored) && EqualRect(&restored, &placed); },
+      5000))
+      << "back in its place: " << restored.left << ", " << restored.top << " for " << placed.left << ", " << placed.top;
+
+  // The pointer comes back over the ground, where it was for the first picture.
+  ASSERT_TRUE(PointerTo(program.At({kQuietSpot.x + 5, kQuietSpot.y})));
+  ASSERT_TRUE(PointerTo(program.At(kQuietSpot)));
+  ASSERT_TRUE(program.WaitForSteadyPicture());
+  const test::PixelBuffer after = test::ReadScreenPixels(program.WindowArea());
+  int differing = 0;
+  for (size_t i = 0; i < before.pixels.size() && i < after.pixels.size(); ++i)
+    differing += (before.pixels[i] & 0xFFFFFF) != (after.pixels[i] & 0xFFFFFF);
+  if (differing) test::SaveScreenshot(after, std::string("program_restored_") + GetParam().name);
+  EXPECT_EQ(differing, 0) << "pixels differ from the picture before the maximise";
+  EXPECT_TRUE(program.CloseByCaptionCross());
+}
+
+// The maximise button of the caption, which restores while the window is maximised; the tab
+// shows while the pointer is over the window.
+bool ClickMaximiseButton(Program& program) {
+  RECT placed{};
+  GetWindowRect(program.window(), &placed);
+  const POINT ground{placed.left + kQuietSpot.x, placed.top + kQuietSpot.y};
+  const POINT button{placed.right - (900 - kMaximiseButton.x), placed.top + kMaximiseButton.y};
+  if (!PointerTo(ground) || !WaitForSteadyPicture(placed) || !PointerTo(button)) return false;
+  Click();
+  return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ProgramMaximisedAndRestored,
+    testing::Values(SizeRoad{"CaptionButton", ClickMaximiseButton, ClickMaximiseButton},
+                    SizeRoad{"FromOutside",
+                             [](Program& program) { ShowWindow(program.window(), SW_MAXIMIZE); return true; },
+                             [](Program& program) { ShowWindow(program.window(), SW_RESTORE); return true; }}),
+    [](const testing::TestParamInfo<SizeRoad>& road) { return std::string(road.param.name); });
 
 // Bytes that look like nothing, the same at every run.
 std::string NoiseBytes(size_t size, uint32_t seed) {
@@ -293,3 +514,4 @@ TEST_F(ProgramUse, ASecondStartEndsWithZeroAndTheFirstKeepsRunning) {
 }
 
 }  // namespace
+

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -222,34 +223,79 @@ TEST_F(ButtonFaceTest, CheckedStyledFacesAndDisabledOverlays) {
       << "and the hot look over it";
 }
 
-// The gradients of a plain face fade between black, greys and its accent colour; none fades
-// into white, which would leave a haze of it over the face.
-TEST_F(ButtonFaceTest, PlainGradientsFadeIntoTheAccentColourNotWhite) {
-  constexpr COLORREF kAccent = RGB(40, 90, 200);
-  for (const bool pressed : {false, true})
-    for (const bool hot : {false, true}) {
-      SCOPED_TRACE(std::string(pressed ? "pressed" : "") + (hot ? " hot" : ""));
-      ButtonFace face = MakeFace(kFacePlain);
-      GiveImages(face);
-      face.accentColor = kAccent;
-      face.hot = hot, face.pressed = pressed;
-      int gradients = 0;
-      PaintObserved(face, [&](const DrawHookArgs& call) {
-        if (call.code != static_cast<intptr_t>(DrawOpCode::FillPath)) return;
-        auto* brush = reinterpret_cast<Gdiplus::GpBrush*>(call.operation[1]);
-        Gdiplus::BrushType type{};
-        Gdiplus::DllExports::GdipGetBrushType(brush, &type);
-        if (type != Gdiplus::BrushTypeLinearGradient) return;
-        ++gradients;
-        Gdiplus::ARGB ends[2] = {};
-        Gdiplus::DllExports::GdipGetLineColors(static_cast<Gdiplus::GpLineGradient*>(brush), ends);
-        for (const Gdiplus::ARGB end : ends) {
-          const uint32_t rgb = end & 0xFFFFFF;
-          EXPECT_TRUE(rgb == 0 || rgb == (ColorToArgb(kAccent) & 0xFFFFFF)) << std::hex << end;
-        }
-      });
-      EXPECT_EQ(gradients, 1 + (hot || pressed ? 1 : 0));
-    }
+// The shade of a pressed plain face darkens its top and fades out into the face's own colour:
+// at its bottom the pressed face is the normal one under the pressed frame's white layer,
+// with no haze of another colour.
+TEST_F(ButtonFaceTest, APlainShadeFadesOutIntoTheFace) {
+  ButtonFace normal = MakeFace(kFacePlain);
+  GiveImages(normal);
+  normal.accentColor = RGB(40, 90, 200);
+  ButtonFace pressed = normal;
+  pressed.hot = pressed.pressed = true;
+  const test::PixelBuffer under = Paint(normal), over = Paint(pressed);
+  // Inside the frame's inner outline, where the shade's alpha is down to a tenth of its start.
+  const int x = kX + 4, bottom = kY + kH - 3;
+  const Rgb base = RgbOf(under.At(x, bottom));
+  const auto withWhite = [](int channel) { return (channel * 155 + 255 * 100) / 255; };
+  EXPECT_TRUE(Near(over.At(x, bottom), {withWhite(base.r), withWhite(base.g), withWhite(base.b)}, 6));
+  EXPECT_LT(RgbOf(over.At(x, kY + 2)).b, withWhite(RgbOf(under.At(x, kY + 2)).b) - 10) << "the top darkened";
+}
+
+// A rounded face like the countdown window's "修改时间" button (140 x 40, corners of 36, a
+// translucent face in the theme colour with a translucent white outline): its outline is
+// smooth at the corners, and nothing between the outline and the face lets the ground show.
+TEST_F(ButtonFaceTest, RoundedOutlinesAreSmoothAndWhole) {
+  constexpr int kWidth = 140, kHeight = 40;
+  constexpr COLORREF kTheme = RGB(65, 105, 225);
+  ButtonStyle style;
+  const int32_t alphas[] = {200, 255, 255};
+  const int32_t widths[] = {2, 1, 1};
+  ButtonStateLook* looks[] = {&style.normal, &style.hot, &style.pressed};
+  for (int i = 0; i < 3; ++i) *looks[i] = {.overlayColor = static_cast<int32_t>(kTheme), .overlayAlpha = alphas[i],
+                                           .outerBorderColor = 0xFFFFFF, .outerBorderAlpha = alphas[i],
+                                           .outerBorderWidth = widths[i]};
+  style.cornerRadius = 36;
+  // How deep a pixel's centre lies inside the outline's figure (the face's outermost pixels):
+  // half circles of radius 18 at the ends, the bottom right half a pixel larger.
+  const auto depth = [](int x, int y) {
+    x -= kX, y -= kY;
+    struct Corner {
+      double x, y, radius;
+      bool left, top;
+    };
+    const Corner corners[] = {{18, 18, 18, true, true}, {121, 18, 18, false, true}, {120.5, 20.5, 18.5, false, false},
+                              {18, 21, 18, true, false}};
+    for (const Corner& c : corners)
+      if ((c.left ? x < c.x : x > c.x) && (c.top ? y < c.y : y > c.y)) return c.radius - std::hypot(x - c.x, y - c.y);
+    return static_cast<double>(std::min({x, kWidth - 1 - x, y, kHeight - 1 - y}));
+  };
+  const struct {
+    const char* name;
+    bool hot, pressed;
+    double wholeFrom;  // inside this depth, the face or its outline covers every pixel
+  } cases[] = {{"normal", false, false, 1}, {"pressed", true, true, 1}, {"hot", true, false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonFace face = MakeFace(kFaceStyled);
+    face.width = kWidth, face.height = kHeight;
+    face.style = style;
+    face.hot = c.hot, face.pressed = c.pressed;
+    const test::PixelBuffer picture = Paint(face, kX + kWidth + 8, kY + kHeight + 8);
+    const auto cover = [&](int x, int y) {
+      const Rgb p = RgbOf(picture.At(x, y)), g = RgbOf(kBackground);
+      return std::max({std::abs(p.r - g.r), std::abs(p.g - g.g), std::abs(p.b - g.b)});
+    };
+    const int ring = cover(kX + 70, kY), fill = cover(kX + 8, kY + 20);
+    int shares = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const double d = depth(x, y);
+        if (d >= c.wholeFrom) EXPECT_GE(cover(x, y), fill / 2) << "the ground shows at " << x - kX << ", " << y - kY;
+        const bool corner = x - kX < 18 || x - kX > 121;
+        if (corner && d < 0 && d > -1.5 && cover(x, y) > ring / 10 && cover(x, y) < ring * 9 / 10) ++shares;
+      }
+    EXPECT_GE(shares, 16) << "pixels of the corners' rim partly covered";
+  }
 }
 
 // The image kind puts its image at the face's top-left corner: a smaller image at its own

@@ -81,9 +81,10 @@ TEST_F(ShapeTest, OutlinesFollowTheStyle) {
   }
 }
 
-// An ellipse has a smooth rim: its pixels are partly covered, not cut whole, also where GDI+
-// draws without smoothing (the round start button's ring and disc).
-TEST_F(ShapeTest, AnEllipseHasASmoothRim) {
+// An ellipse and a rounded rectangle have a smooth rim: its pixels are partly covered, not cut
+// whole, also where GDI+ draws without smoothing (the round start button's ring and disc, the
+// control bar's pill).
+TEST_F(ShapeTest, RoundFiguresHaveASmoothRim) {
   struct Case {
     const char* name;
     ShapeKind kind;
@@ -92,6 +93,8 @@ TEST_F(ShapeTest, AnEllipseHasASmoothRim) {
       {"ellipse, back colour", kShapeEllipse, RGB(255, 255, 255), -1},
       {"ellipse, fill", kShapeEllipse, -1, RGB(255, 255, 255)},
       {"ellipse, both, outlined", kShapeEllipse, RGB(255, 255, 255), RGB(0, 0, 255)},
+      {"rounded rectangle, back colour", kShapeRoundedRectangle, RGB(255, 255, 255), -1},
+      {"rounded rectangle, both, outlined", kShapeRoundedRectangle, RGB(255, 255, 255), RGB(0, 0, 255)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
