@@ -98,13 +98,17 @@ i386_emulation_ready() {
   ln -sfn "$EMULATED_WINE/wine64" "$I386_ROOT/usr/lib/wine/wine64"
 }
 
-# Fills the empty syswow64 of the current prefix (made by wine64 alone) with the unpacked i386
-# DLLs, once per root; hard links where the file system allows.
+# Makes the current prefix with the emulated loader beside wine64 (after i386_emulation_ready),
+# so that wineboot sets up its 32-bit half as on a machine that runs 32-bit code: syswow64, the
+# 32-bit registry and the side-by-side assemblies (without which a 32-bit program gets the
+# unthemed common controls). Once per root; then as wine_ready.
 i386_prefix_ready() {
-  local syswow64=$WINEPREFIX/drive_c/windows/syswow64 stamp=$WINEPREFIX/.project-syswow64 want
+  local stamp=$WINEPREFIX/.project-emulated32 want
   want=$(cat "$I386_ROOT/.project-root" 2>/dev/null) || return 1
-  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && return 0
-  mkdir -p "$syswow64" || return 1
-  cp -al "$I386_WINE_DLLS/." "$syswow64/" 2>/dev/null || cp -a "$I386_WINE_DLLS/." "$syswow64/" || return 1
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+    wine_stop
+    rm -rf "$WINEPREFIX"
+  fi
+  WINELOADER=$EMULATED_WINE/wine64 wine_ready "$@" || return 1
   echo "$want" >"$stamp"
 }

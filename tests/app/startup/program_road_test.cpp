@@ -220,6 +220,8 @@ class ProgramRoad : public ProgramUse {
     // of a picture differs in far more pixels.
     const int differing = DifferingPixels(shown.picture, expected);
     const int allowed = 20 + expected.width * expected.height / 200;
+    std::printf("%s: %d of %d pixels differ from this build's picture\n", step.c_str(), differing,
+                expected.width * expected.height);
     if (differing > allowed) {
       test::SaveScreenshot(expected, "program_road_mismatch_reference");
       test::SaveScreenshot(shown.picture, "program_road_mismatch_" + width_);
@@ -239,6 +241,7 @@ class ProgramRoad : public ProgramUse {
       shown = test::PumpUntil([&] { return (tip = program.VisibleWindowOfClass(L"tooltips_class32")) != nullptr; },
                               2000);
     }
+    if (!shown) ExpectAlive(program, step);
     ASSERT_TRUE(shown) << "no tip at the step: " << step;
     ASSERT_TRUE(WaitForSteadyPicture(PlaceOf(tip))) << step;
     Record(program, step, PlaceOf(tip));
@@ -372,7 +375,7 @@ TEST(ProgramRoadUpdate, ASignedDownloadFromTheLocalServerIsCheckedInstalledAndSt
   const std::string expectedLog = "start updated=0 set-aside=0\r\nstart updated=1 set-aside=0\r\n";
   test::PumpUntil([&] { return Contents(log) == expectedLog; }, 60000);
   EXPECT_EQ(Contents(log), expectedLog);
-  EXPECT_EQ(Contents(executable), good);
+  EXPECT_TRUE(Contents(executable) == good) << "the program's file is not the download";
   ASSERT_EQ(server.Exchanges().size(), 1u);
   EXPECT_EQ(server.Exchanges()[0].target, "/%E6%96%B0%E7%89%88.exe");
 
