@@ -19,8 +19,8 @@ cd "$PROJECT_ROOT"
 source scripts/lib/deps.sh
 
 if kernel_runs_32bit; then road=native; else road=emulated; fi
-# The emulated road has a display, prefix and server of its own: its prefix holds the unpacked
-# 32-bit DLLs.
+# The emulated road has a display, prefix and server of its own: its prefix is set up through the
+# emulated loader.
 [ "$road" = emulated ] && export WINE_SESSION=i686-emulated
 source scripts/lib/wine.sh
 source scripts/lib/i386-root.sh
@@ -78,9 +78,7 @@ run_exe() {
 
 if [ "$road" = native ]; then
   [ -x "$WINE32_LOADER" ] || deps_install_wine32 || left_out "wine32:i386 could not be installed"
-  echo "== 32-bit run: native (this kernel runs 32-bit code; Debian's wine32)"
 else
-  echo "== 32-bit run: emulated (this kernel refuses 32-bit code; qemu-i386 runs Wine's 32-bit loader)"
   part "Unpacking Wine's 32-bit half" i386_root_ready || left_out "Wine's 32-bit half could not be unpacked"
   part "Unpacking the emulator" eval 'qemu_i386_ready && i386_emulation_ready' ||
     left_out "the user-mode emulator could not be unpacked"
@@ -106,6 +104,11 @@ fi
 # that cannot map): then the run is left out as well.
 run_exe "$TEST32_BUILD/tests/app/settings/callback_boundaries_tests.exe" --gtest_list_tests >/dev/null 2>&1 ||
   left_out "Wine starts no 32-bit program here"
+if [ "$road" = native ]; then
+  echo "== 32-bit run: native (this kernel runs 32-bit code; Debian's wine32)"
+else
+  echo "== 32-bit run: emulated (this kernel refuses 32-bit code; qemu-i386 runs Wine's 32-bit loader)"
+fi
 
 MARLO_PROGRAM_UNDER_TEST=$(winepath_of "$SHIPPED_PROGRAM")
 MARLO_UPDATE_PROBE_UNDER_TEST=$(winepath_of "$TEST32_BUILD/tests/net/update_probe.exe")
@@ -133,8 +136,9 @@ fi
 if [ "$road" = native ]; then
   part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" || status=1
 else
-  # Under qemu-i386 7.2 a 32-bit Wine process's socket connect never completes (its thread, woken
-  # by the server while it waits, waits on), so the update probe's download cannot run here.
+  # Under qemu-i386 7.2 the 32-bit probe's download stops for good in WinINet's connect (its
+  # thread, interrupted by the server while it waits for the connection, waits on), where a plain
+  # 32-bit connect goes through: the download is left out here.
   echo "   the update's download through the 32-bit probe is left out under emulation"
   part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" --gtest_filter=-ProgramRoadUpdate.* ||
     status=1
