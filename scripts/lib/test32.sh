@@ -136,9 +136,9 @@ fi
 if [ "$road" = native ]; then
   part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" || status=1
 else
-  # Under qemu-i386 7.2 the 32-bit probe's download stops for good in WinINet's connect (its
-  # thread, interrupted by the server while it waits for the connection, waits on), where a plain
-  # 32-bit connect goes through: the download is left out here.
+  # Under qemu-i386 7.2 a 32-bit Wine process's WinINet request stops for good in its connect
+  # while another of its threads waits with a time limit (alone it downloads): the probe's
+  # download, watched by such a thread, is left out here.
   echo "   the update's download through the 32-bit probe is left out under emulation"
   part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" --gtest_filter=-ProgramRoadUpdate.* ||
     status=1
