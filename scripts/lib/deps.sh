@@ -17,6 +17,8 @@ PROJECT_PACKAGES=(
   locales file python3 python3-pil sox libsox-fmt-mp3 lame espeak-ng
   # the test certificates and signed executables of the update tests
   openssl osslsigncode
+  # the library that the emulated 32-bit run preloads into Wine's 32-bit loader
+  gcc
 )
 
 deps_missing() {

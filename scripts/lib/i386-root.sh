@@ -5,6 +5,8 @@
 #   $I386_ROOT       wine32:i386 and everything it depends on, unpacked (dpkg -x)
 #   $I386_WINE_DLLS  Wine's 32-bit Windows DLLs in it: the names the static import check compares with
 #   $QEMU_I386       qemu-i386-static, unpacked from qemu-user-static
+#   $EMULATED_WINE   a folder whose wine64 starts 64-bit programs natively and whose wine runs
+#                    Wine's 32-bit loader under the emulator (i386_emulation_ready)
 
 I386_ROOT=$BUILD_ROOT/i386-root
 I386_APT=$BUILD_ROOT/i386-apt
@@ -12,7 +14,9 @@ I386_WINE_DLLS=$I386_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows
 QEMU_ROOT=$BUILD_ROOT/qemu-user
 QEMU_I386=$QEMU_ROOT/usr/bin/qemu-i386-static
 # Bump when what is unpacked changes, so that an old root is unpacked again.
-I386_ROOT_VERSION=1
+I386_ROOT_VERSION=2
+EMULATED_WINE=$BUILD_ROOT/wine32-emulated/lib/wine
+QEMU_MAP_SHIM=$QEMU_ROOT/map-noreplace.so
 
 # A private apt whose only architecture is i386, with its own lists, status and cache.
 i386_apt() {
@@ -41,6 +45,12 @@ i386_root_ready() {
     dpkg -x "$deb" "$I386_ROOT" || { echo "could not unpack $deb" >&2; return 1; }
   done
   [ -d "$I386_WINE_DLLS" ] || { echo "wine32:i386 holds no $I386_WINE_DLLS" >&2; return 1; }
+  # What libwine's installation script does: the DLLs ask for zlib1.dll, which Wine loads from its
+  # own folder when it bears the builtin mark.
+  local zlib=$I386_ROOT/usr/i686-w64-mingw32/lib/zlib1.dll
+  if [ -f "$zlib" ]; then
+    { head -c 64 "$zlib"; printf 'Wine builtin DLL'; head -c 16 /dev/zero; tail -c +97 "$zlib"; } >"$I386_WINE_DLLS/zlib1.dll"
+  fi
   # The emulated loader finds the root's libraries (FreeType among them) through its cache.
   mkdir -p "$I386_ROOT/etc"
   echo 'include /etc/ld.so.conf.d/*.conf' >"$I386_ROOT/etc/ld.so.conf"
@@ -62,4 +72,43 @@ qemu_i386_ready() {
   rm -rf "$work" "$QEMU_ROOT.part"
   [ $status -eq 0 ] || echo "could not unpack qemu-i386-static" >&2
   return $status
+}
+
+# The emulated road of the 32-bit run, after i386_root_ready and qemu_i386_ready:
+#  - a small library preloaded into the emulated loader that gives MAP_FIXED_NOREPLACE the kernel's
+#    meaning (scripts/lib/qemu-map-noreplace.c: a process starts in a second, not a minute);
+#  - $EMULATED_WINE: a copy of wine64 (Wine takes the loader of a 32-bit child from the folder of
+#    the running loader, found through /proc/self/exe, so a link would not do) beside a "wine"
+#    that runs the 32-bit loader under the emulator, and the folders Wine finds beside its own;
+#  - for a 64-bit program started by a 32-bit one, the 64-bit loader beside the emulated one.
+i386_emulation_ready() {
+  local source=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace.c
+  if [ ! -f "$QEMU_MAP_SHIM" ] || [ "$source" -nt "$QEMU_MAP_SHIM" ]; then
+    gcc -m32 -O2 -fPIC -shared -nostdlib -fno-stack-protector -o "$QEMU_MAP_SHIM" "$source" \
+      "$I386_ROOT/lib/i386-linux-gnu/libc.so.6" || { echo "could not build $QEMU_MAP_SHIM" >&2; return 1; }
+  fi
+  local top=$EMULATED_WINE/../..
+  mkdir -p "$EMULATED_WINE" "$top/share" || return 1
+  ln -sfn /usr/lib/x86_64-linux-gnu "$EMULATED_WINE/../x86_64-linux-gnu"
+  ln -sfn /usr/share/wine "$top/share/wine"
+  cmp -s /usr/lib/wine/wine64 "$EMULATED_WINE/wine64" || cp -f /usr/lib/wine/wine64 "$EMULATED_WINE/wine64" || return 1
+  printf '#!/bin/sh\n# Wine'"'"'s 32-bit loader under the user-mode emulator (scripts/lib/i386-root.sh).\nWINELOADERNOEXEC=1 exec "%s" -E LD_PRELOAD="%s" -L "%s" "%s" "$@"\n' \
+    "$QEMU_I386" "$QEMU_MAP_SHIM" "$I386_ROOT" "$I386_ROOT/usr/lib/wine/wine" >"$EMULATED_WINE/wine.part" &&
+    chmod +x "$EMULATED_WINE/wine.part" && mv -f "$EMULATED_WINE/wine.part" "$EMULATED_WINE/wine" || return 1
+  ln -sfn "$EMULATED_WINE/wine64" "$I386_ROOT/usr/lib/wine/wine64"
+}
+
+# Makes the current prefix with the emulated loader beside wine64 (after i386_emulation_ready),
+# so that wineboot sets up its 32-bit half as on a machine that runs 32-bit code: syswow64, the
+# 32-bit registry and the side-by-side assemblies (without which a 32-bit program gets the
+# unthemed common controls). Once per root; then as wine_ready.
+i386_prefix_ready() {
+  local stamp=$WINEPREFIX/.project-emulated32 want
+  want=$(cat "$I386_ROOT/.project-root" 2>/dev/null) || return 1
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+    wine_stop
+    rm -rf "$WINEPREFIX"
+  fi
+  WINELOADER=$EMULATED_WINE/wine64 wine_ready "$@" || return 1
+  echo "$want" >"$stamp"
 }

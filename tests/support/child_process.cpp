@@ -11,6 +11,10 @@ std::wstring ProgramExePath() {
   wchar_t chosen[MAX_PATH];
   const DWORD length = GetEnvironmentVariableW(L"MARLO_PROGRAM_UNDER_TEST", chosen, MAX_PATH);
   if (length > 0 && length < MAX_PATH) return std::wstring(chosen, length);
+  return BuiltProgramExePath();
+}
+
+std::wstring BuiltProgramExePath() {
   std::wstring path;
   for (const char* c = PROGRAM_EXE_PATH; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
   return path;

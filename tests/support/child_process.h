@@ -10,6 +10,8 @@ namespace test {
 // MARLO_PROGRAM_UNDER_TEST names (a Windows path; the 32-bit run points it at the shipped
 // program), else the program of this build.
 std::wstring ProgramExePath();
+// The program of this build, whatever the environment names.
+std::wstring BuiltProgramExePath();
 // An executable next to the running test executable.
 std::wstring SiblingExePath(const std::wstring& fileName);
 

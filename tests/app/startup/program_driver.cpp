@@ -121,7 +121,7 @@ bool Program::Start(DWORD timeoutMs) {
   // What the screen shows where the window comes, centred, so that its first picture is known.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
   const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
-  if (!process_.Start(test::ProgramExePath())) return false;
+  if (!process_.Start(exe_)) return false;
   return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, timeoutMs) &&
          test::PumpUntil(
              [&] { return DifferingPixels(test::ReadScreenPixels(WindowArea()), desktop) > 900 * 600 / 2; },

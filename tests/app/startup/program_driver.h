@@ -74,6 +74,10 @@ void Key(WORD key);
 // The program, started and shown; ended with the object if the test leaves it running.
 class Program {
  public:
+  Program() = default;
+  // Another executable of the program than the one under test (test::ProgramExePath).
+  explicit Program(std::wstring exe) : exe_(std::move(exe)) {}
+
   bool Start(DWORD timeoutMs = 60000);
 
   HWND window() const { return window_; }
@@ -99,6 +103,7 @@ class Program {
   bool CloseByCaptionCross(DWORD timeoutMs = 20000);
 
  private:
+  std::wstring exe_ = test::ProgramExePath();
   test::ChildProcess process_;
   HWND window_ = nullptr;
 };
