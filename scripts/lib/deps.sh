@@ -71,12 +71,18 @@ kernel_runs_32bit() {
 # installed) where it does not.
 deps_install_wine32() {
   kernel_runs_32bit || return 1
-  dpkg-query -W -f='${Status}\n' wine32:i386 2>/dev/null | grep -q '^install ok installed$' && return 0
+  local pkg missing=0
+  for pkg in wine32:i386 gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386; do
+    dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || missing=1
+  done
+  [ "$missing" = 0 ] && return 0
   echo "Installing Wine's 32-bit loader (wine32:i386)"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq >/dev/null
-  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends wine32:i386 >/dev/null
+  # With the GStreamer plugins MCI plays a 32-bit program's MP3 ringtone.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends wine32:i386 \
+    gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 >/dev/null
 }

@@ -8,13 +8,15 @@
 #   $EMULATED_WINE   a folder whose wine64 starts 64-bit programs natively and whose wine runs
 #                    Wine's 32-bit loader under the emulator (i386_emulation_ready)
 
+# Every path below lies in the build folder; without one, nothing here may run.
+: "${BUILD_ROOT:?scripts/lib/i386-root.sh needs BUILD_ROOT: source scripts/lib/wine.sh first}"
 I386_ROOT=$BUILD_ROOT/i386-root
 I386_APT=$BUILD_ROOT/i386-apt
 I386_WINE_DLLS=$I386_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows
 QEMU_ROOT=$BUILD_ROOT/qemu-user
 QEMU_I386=$QEMU_ROOT/usr/bin/qemu-i386-static
 # Bump when what is unpacked changes, so that an old root is unpacked again.
-I386_ROOT_VERSION=2
+I386_ROOT_VERSION=4
 EMULATED_WINE=$BUILD_ROOT/wine32-emulated/lib/wine
 QEMU_MAP_SHIM=$QEMU_ROOT/map-noreplace.so
 
@@ -37,7 +39,9 @@ i386_root_ready() {
   mkdir -p "$I386_APT/state/lists/partial" "$I386_APT/cache" "$I386_APT/archives/partial" "$I386_ROOT"
   : >"$I386_APT/state/status"
   i386_apt update -qq >/dev/null || { echo "apt could not read the i386 package lists" >&2; return 1; }
-  # Against an empty status every dependency is fetched, down to libc6:i386.
+  # Against an empty status every dependency is fetched, down to libc6:i386. No GStreamer plugins:
+  # under qemu-i386 7.2 a 32-bit Wine process that plays an MP3 through them crashes in Wine's
+  # signal handling (a 20-line program of mciSendStringW calls does), so MCI here opens no MP3.
   i386_apt install -y -qq --download-only --no-install-recommends "wine32=$version" "libwine=$version" >/dev/null ||
     { echo "apt could not fetch wine32:i386 $version" >&2; return 1; }
   local deb

@@ -10,7 +10,7 @@
 #    the 32-bit build, each executable whole in one process.
 # On both roads the 64-bit program road (tests/app/startup/program_road_test.cpp) drives the
 # shipped program through every library it loads at first need and compares each step's picture
-# with the 64-bit program's; natively its update runs through a 32-bit update probe. Where
+# with the 64-bit program's; its update runs through a 32-bit build of the update probe. Where
 # neither road can start a 32-bit program, one line says that the run is left out, and the phase
 # passes. Needs the 32-bit program and the 64-bit test build; each part prints its time.
 set -uo pipefail
@@ -21,7 +21,7 @@ source scripts/lib/deps.sh
 if kernel_runs_32bit; then road=native; else road=emulated; fi
 # The emulated road has a display, prefix and server of its own: its prefix is set up through the
 # emulated loader.
-[ "$road" = emulated ] && export WINE_SESSION=i686-emulated
+[ "$road" = emulated ] && export WINE_SESSION=i686-emulated MARLO_32BIT_EMULATED=1
 source scripts/lib/wine.sh
 source scripts/lib/i386-root.sh
 
@@ -133,14 +133,5 @@ else
   part "The program's start" run_exe "$TESTS64/app/startup/startup_tests.exe" || status=1
   part "The program used from outside" run_exe "$TESTS64/app/startup/program_use_tests.exe" || status=1
 fi
-if [ "$road" = native ]; then
-  part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" || status=1
-else
-  # Under qemu-i386 7.2 a 32-bit Wine process's WinINet request stops for good in its connect
-  # while another of its threads waits with a time limit (alone it downloads): the probe's
-  # download, watched by such a thread, is left out here.
-  echo "   the update's download through the 32-bit probe is left out under emulation"
-  part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" --gtest_filter=-ProgramRoadUpdate.* ||
-    status=1
-fi
+part "The program road" run_exe "$TESTS64/app/startup/program_road_tests.exe" || status=1
 exit "$status"

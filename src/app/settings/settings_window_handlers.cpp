@@ -101,7 +101,10 @@ intptr_t OnRingtoneMenuChosen(const EventArgs& args) {
   if (item >= 1 && item <= 4) {
     SetRingtonePath(SettingsFolder + names[item - 1]);
   } else if (item == kImportRingtoneItem) {
-    const std::string chosen = ShowOpenFileDialog(MainWindow->form.GetHostWindow(),
+    // Owned by the settings window the list was opened from: it stays disabled while the dialog
+    // is up and comes back in front when it closes (owned by the main window, the main window
+    // came forward over it).
+    const std::string chosen = ShowOpenFileDialog(settingsParts.form.GetHostWindow(),
                                                   {.initialFolder = DesktopFolder(),
                                                    .title = "铃声选择",
                                                    .filter = "所有文件(*.mp3)|*.MP3|所有文件(*.*)|*.*",

@@ -448,7 +448,7 @@ TEST_F(RingtoneImportTest, OnlyAnMp3ThatOpensIsCopiedAndChosen) {
 
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].title, "铃声选择");
-  EXPECT_EQ(asked[0].owner, window()) << "owned by the main window";
+  EXPECT_EQ(asked[0].owner, settingsWindow()) << "owned by the settings window it was opened from";
   EXPECT_FALSE(asked[0].folder.empty());
   EXPECT_EQ(asked[0].folder.back(), '\\');
 }

@@ -29,6 +29,8 @@ namespace {
 using namespace program_test;
 
 constexpr POINT kMaximiseButton{829, 25};
+// The alert link right of the start button: "提醒", and "停止" while the ringtone plays.
+constexpr RECT kAlertLinkArea{495, 462, 560, 500};
 // In the settings window: its close button, the background colour picker, the ringtone name.
 constexpr POINT kSettingsClose{462, 30};
 constexpr POINT kBackgroundPicker{140, 140};
@@ -69,6 +71,9 @@ std::wstring WindowsPath(const char* path) {
   for (wchar_t& c : wide) c = c == L'/' ? L'\\' : c;
   return wide;
 }
+
+// Whether 32-bit programs run under user-mode emulation here (scripts/lib/test32.sh says so).
+bool EmulatedRoad() { return GetEnvironmentVariableW(L"MARLO_32BIT_EMULATED", nullptr, 0) > 0; }
 
 std::string Unix(const std::wstring& windowsPath) {
   std::string path = FromWide(windowsPath);
@@ -157,10 +162,9 @@ class ProgramRoad : public ProgramUse {
     Click();
     RecordDialog(program, "ringtone file dialog", "program_road_file_dialog", true);
     if (HasFatalFailure()) return;
-    // The dialog belongs to the main window, which comes forward over the settings window as it
-    // closes: a person brings the settings window back as a window switcher does.
-    SetForegroundWindow(settings);
-    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == settings; }, 5000));
+    // The settings window, which owns the dialog, is in front again.
+    EXPECT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == settings; }, 5000))
+        << "the settings window did not come back in front after the file dialog";
     ASSERT_TRUE(PointerTo(Offset(POINT{240, 60}, origin)));
     ASSERT_TRUE(WaitForSteadyPicture(settingsPlace));
     Record(program, "settings after the file dialog", settingsPlace);
@@ -172,6 +176,8 @@ class ProgramRoad : public ProgramUse {
     // The countdown to zero, where the ringtone starts: the time panel all red.
     ASSERT_TRUE(program.Hover());
     ASSERT_TRUE(PointerTo(program.At(kStartButton)));
+    ASSERT_TRUE(WaitForSteadyPicture(program.Area(kAlertLinkArea)));
+    const test::PixelBuffer alertLink = test::ReadScreenPixels(program.Area(kAlertLinkArea));
     Click();
     const RECT panel = program.Area(kTimePanelArea);
     auto allRed = [](const test::PixelBuffer& shown) {
@@ -183,6 +189,13 @@ class ProgramRoad : public ProgramUse {
     };
     ASSERT_TRUE(test::PumpUntil([&] { return allRed(test::ReadScreenPixels(panel)); }, 15000)) << "no red zero";
     ExpectAlive(program, "zero");
+    // The ringtone plays: MCI opened the MP3 through the system's decoders, and the link says "停止".
+    // The 32-bit road under user-mode emulation has no decoders (its Wine crashes playing an MP3,
+    // whatever program asks), so there the call reaches winmm and the program goes on without it.
+    if (width_ == "32bit" && EmulatedRoad())
+      std::printf("the ringtone's sound is not checked under emulation\n");
+    else
+      EXPECT_TRUE(Program::WaitForChange(program.Area(kAlertLinkArea), alertLink, 20, 15000)) << "no ringtone at zero";
     test::SaveScreenshot(test::ReadScreenPixels(program.WindowArea()), "program_road_zero_" + width_);
 
     // A file dropped on the window as a file manager drops it.
