@@ -139,7 +139,9 @@ TEST_F(CountdownControllerTest, EveryPresetEndsAtItsDeadlineWithZerosSecondAfter
     for (int tick = 0; tick < 10 && !timers.Runs(kOvertimeTimerId); ++tick) {
       ASSERT_TRUE(timers.Runs(kCountdownTimerId));
       Tick(timers.running.at(kCountdownTimerId));
-      if (clock.now < deadline) EXPECT_NE(Fields()[2], "00") << "zero before the deadline";
+      if (clock.now < deadline) {
+        EXPECT_NE(Fields()[2], "00") << "zero before the deadline";
+      }
     }
     ASSERT_TRUE(w().countdown.IsOvertime());
     EXPECT_EQ(clock.now, deadline + 200) << "the finished look 200 ms after the deadline";
