@@ -58,6 +58,14 @@ std::optional<int64_t> FieldSeconds() {
   return int64_t{*hours} * 3600 + int64_t{*minutes} * 60 + *seconds;
 }
 
+// Timer 1 aimed at the count's first boundary: a second after a start of whole seconds, at
+// once when the deadline is now (a count of zero ends like any other, zero's second from here).
+void ArmCountdownTimer() {
+  const CountdownTick first = MainWindow->countdown.OnCountdownTick(Now());
+  const int64_t delay = first.ends ? 0 : first.nextDelayMs;
+  SetWindowTimer(Window(), kCountdownTimerId, static_cast<UINT>(delay), CountdownTimerProc);
+}
+
 void OnReset() {
   MainWindowParts& mainParts = *MainWindow;
   mainParts.countdown.Reset();
@@ -102,7 +110,7 @@ void OnStartButton() {
     SetCountdownDigitStyle(1);
     // The count's first second is on the screen at the press, not a value typed and not saved.
     RefreshCountdownFields();
-    SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
+    ArmCountdownTimer();
   } else if (word == kPauseWord) {
     SetStartButton(kContinueWord, false);
     mainParts.countdown.Pause(Now());
@@ -115,7 +123,7 @@ void OnStartButton() {
     SetStartButton(kPauseWord, true);
     mainParts.countdown.Continue(*seconds, Now());
     // Again from now, so that the ticks meet the new second boundaries.
-    SetWindowTimer(Window(), kCountdownTimerId, kTickMs, CountdownTimerProc);
+    ArmCountdownTimer();
   }
   mainParts.startButton.Redraw();
 }

@@ -13,7 +13,19 @@ void TextBox::ReplaceHiddenText(std::wstring next) {
   text_.hidden = std::move(next);
 }
 
+bool TextBox::HoldTextChanged() { return std::exchange(input_.holdingChange, true); }
+
+void TextBox::ReleaseTextChanged(bool outerHold) {
+  if (outerHold) return;
+  input_.holdingChange = false;
+  if (std::exchange(input_.changeHeld, false)) RaiseTextChanged();
+}
+
 void TextBox::RaiseTextChanged() {
+  if (input_.holdingChange) {
+    input_.changeHeld = true;
+    return;
+  }
   if (!events_.textChanged) return;
   const UserRoutine routine = events_.textChanged;
   CallRoutineWithArgs(routine, EventArgs{reinterpret_cast<intptr_t>(GetHostWindow()), GetComponentIndex()});

@@ -299,6 +299,13 @@ class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines
   // The caret at an offset after an edit, drawn and scrolled into view.
   void AfterEdit(TextPoint caret, bool atLineStart = false);
   void ShowCaretAfterEdit();
+  // A user's edit tells the text-changed handler only once it is drawn, text and caret: the
+  // handler may wait with messages flowing (a toast) and the box shows what was typed meanwhile,
+  // and whatever it does (the focus moved away, the text set again) no drawing of the edit's
+  // comes after it. Hold before the edit; the release raises the notice held, if any, unless an
+  // outer hold (the answer of Hold) still stands.
+  bool HoldTextChanged();
+  void ReleaseTextChanged(bool outerHold);
   void RaiseSelectionChanged();
   std::optional<TextPosition> HitTestClamped(int x, int y) const;
   std::optional<intptr_t> OnMouse(UINT message, WPARAM wParam, LPARAM lParam);

@@ -14,8 +14,10 @@ bool TextBox::Cut() {
   if (text_.inputMode == kInputReadOnly || Disabled() != 0) return false;
   // What is removed is exactly what went onto the clipboard, and only once it is there.
   if (!Copy()) return false;
+  const bool outerHold = HoldTextChanged();
   DeleteSelection(0);
   Paint(PaintReason::Redraw);
+  ReleaseTextChanged(outerHold);
   return true;
 }
 
@@ -24,10 +26,15 @@ bool TextBox::Paste() {
     return false;
   const std::optional<std::wstring> text = ReadClipboardText(GetHostWindow());
   if (!text || text->empty()) return false;
+  const bool outerHold = HoldTextChanged();
   // The one road in replaces the selection, filters by the mode and cuts to the room left.
-  if (InsertWideText(*text) == 0) return false;
+  if (InsertWideText(*text) == 0) {
+    ReleaseTextChanged(outerHold);
+    return false;
+  }
   UpdateVisibleLines(false);
   PlaceCaret(text_.caret);
   Paint(PaintReason::Redraw);
+  ReleaseTextChanged(outerHold);
   return true;
 }

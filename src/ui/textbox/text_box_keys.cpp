@@ -56,9 +56,11 @@ int TextBox::OnTypedChar(wchar_t code) {
   if (!InputModeAccepts(text_.inputMode, code)) return 0;
   if (code < L' ' && code != L'\r') return 0;
   FlushPendingInput();
+  const bool outerHold = HoldTextChanged();
   // The one road in replaces the selection, so a refused character leaves it standing.
   InsertWideText(std::wstring_view(&code, 1));
   ShowCaretAfterEdit();
+  ReleaseTextChanged(outerHold);
   return 1;
 }
 
@@ -89,10 +91,12 @@ void TextBox::FlushPendingInput() {
   if (input_.pending.empty()) return;
   std::wstring text;
   text.swap(input_.pending);
+  const bool outerHold = HoldTextChanged();
   // The batch goes in as one text, through the filters and the maximum length at once.
   InsertWideText(text);
   if (!text.empty()) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
   ShowCaretAfterEdit();
+  ReleaseTextChanged(outerHold);
 }
 
 bool TextBox::OnInputTimer(UINT_PTR timerId) {
@@ -185,12 +189,16 @@ void TextBox::CaretKeyTail(bool shift) {
 
 void TextBox::DeleteKey(bool backspace) {
   if (text_.inputMode == kInputReadOnly) return;
+  const bool outerHold = HoldTextChanged();
   TextDocument& document = text_.document;
   if (!text_.selection.IsEmpty()) {
     DeleteSelection(0);
   } else {
     const TextPoint at = document.PointOf(text_.caret);
-    if (at.paragraph < 1) return;
+    if (at.paragraph < 1) {
+      ReleaseTextChanged(outerHold);
+      return;
+    }
     const int length = document.At(at.paragraph).Length();
     bool changed = true;
     TextPosition caret = text_.caret;
@@ -225,6 +233,7 @@ void TextBox::DeleteKey(bool backspace) {
   PlaceCaret(text_.caret);
   SetCaretShown(true);
   DrawCaret();
+  ReleaseTextChanged(outerHold);
 }
 
 // ---- Selections ----

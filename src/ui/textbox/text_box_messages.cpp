@@ -47,9 +47,11 @@ void TextBox::InsertImeResult(const std::wstring& text) {
   // Characters batched before the result stand before it.
   FlushPendingInput();
   if (Disabled() != 0 || text_.inputMode == kInputReadOnly || text.empty()) return;
+  const bool outerHold = HoldTextChanged();
   InsertWideText(text);
   if (EnsureCaretVisible(text_.caret) == 0) Render(PaintReason::Redraw);
   ShowCaret();
+  ReleaseTextChanged(outerHold);
 }
 
 std::optional<intptr_t> TextBox::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {

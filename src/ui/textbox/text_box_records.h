@@ -133,6 +133,9 @@ struct TextBoxInput {
   bool arrived = false;    // a character came since the last tick
   UINT_PTR timer = 0;
   std::string gotText;     // the text whose address the get-text message answered
+  // A user's edit holds its text-changed notice until the edit is drawn (TextBox::HoldTextChanged).
+  bool holdingChange = false;
+  bool changeHeld = false;
 };
 
 // The routines the box calls back, each with [form window, component index, ...].

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/main_window_settings.h"
 #include "app/countdown/time_fields.h"
@@ -115,6 +117,39 @@ TEST_F(CountdownControllerTest, TheEndTurnsRedAndCountsTheOvertime) {
   EXPECT_EQ(w().hours.GetFont().colour, 0xFFFFFFu);
   Tick(1000);
   EXPECT_EQ(Fields(), (Shown{"00", "00", "01"}));
+}
+
+// Whatever the preset, zero shows at the deadline, turns red 200 ms into its second and gives
+// way to the overtime one second after the deadline; a preset of zero has its deadline at the
+// press.
+TEST_F(CountdownControllerTest, EveryPresetEndsAtItsDeadlineWithZerosSecondAfter) {
+  SetSettingsProvider([] {
+    MainWindowSettings s;
+    s.remindOnEnd = false;
+    return s;
+  });
+  for (const char* preset : {"00", "01", "03"}) {
+    SCOPED_TRACE(preset);
+    StorePreset("00", "00", preset);
+    const int64_t press = clock.now;
+    const int64_t deadline = press + 1000 * std::atoi(preset);
+    PressStart();
+    // The ticks come when the timer asks; the end's pause runs on the countdown's clock.
+    DuringNextWait(50, [&] { clock.now += 200; });
+    for (int tick = 0; tick < 10 && !timers.Runs(kOvertimeTimerId); ++tick) {
+      ASSERT_TRUE(timers.Runs(kCountdownTimerId));
+      Tick(timers.running.at(kCountdownTimerId));
+      if (clock.now < deadline) {
+        EXPECT_NE(Fields()[2], "00") << "zero before the deadline";
+      }
+    }
+    ASSERT_TRUE(w().countdown.IsOvertime());
+    EXPECT_EQ(clock.now, deadline + 200) << "the finished look 200 ms after the deadline";
+    EXPECT_EQ(w().hours.GetFont().colour, 0x0000FFu);
+    EXPECT_EQ(Fields(), (Shown{"00", "00", "00"}));
+    EXPECT_EQ(timers.running.at(kOvertimeTimerId), 800u) << "the overtime's first second one second after the deadline";
+    Press(w().resetLink.GetComponentIndex());
+  }
 }
 
 // Notes what each present of the main window brings to the screen, instead of showing it.
@@ -262,6 +297,62 @@ TEST_F(CountdownControllerTest, TheRangeCheckMeetsTypingNotTheCountdownsWriting)
   w().seconds.Text("61");
   EXPECT_TRUE(toastSeen);
   EXPECT_EQ(w().seconds.Text(), "61");
+}
+
+// A part of the window's picture; pixels whose channels differ by more than a little, those
+// in the columns around `skipped` left out.
+test::PixelBuffer Part(const test::PixelBuffer& whole, const RECT& area) {
+  test::PixelBuffer cut;
+  cut.width = area.right - area.left;
+  cut.height = area.bottom - area.top;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
+  return cut;
+}
+
+int Differing(const test::PixelBuffer& a, const test::PixelBuffer& b, int skipped = -100) {
+  int found = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (x >= skipped - 2 && x <= skipped + 3) continue;
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a.At(x, y) >> shift) & 0xFF) - static_cast<int>((b.At(x, y) >> shift) & 0xFF)) > 8) {
+          ++found;
+          break;
+        }
+    }
+  return found;
+}
+
+// "61" typed into the seconds brings the toast: the field shows the digit at once, and
+// "修改时间" pressed and another field clicked while the toast shows leave no caret drawn in
+// the seconds once it has gone.
+TEST_F(CountdownControllerTest, TheDigitThatBringsTheToastShowsAtOnceAndLeavesNoCaretBehind) {
+  WriteFieldTexts("00", "00", "6");
+  ASSERT_TRUE(w().seconds.SetFocus(false));
+  SendMessageW(window(), WM_KEYDOWN, VK_END, 1);
+  const RECT field = RectOf(w().seconds);
+  test::PixelBuffer during;
+  int caretColumn = 0;
+  DuringNextWait(300, [&] {
+    PresentPendingNow();
+    during = Part(BackBuffer(), field);
+    caretColumn = static_cast<int>(w().seconds.CaretPoint().x);
+    EXPECT_EQ(ToastText(), "你输入的时间不规范请重试");
+    Press(w().saveButton.GetComponentIndex());
+    EXPECT_TRUE(w().minutes.SetFocus(false));
+  });
+  SendMessageW(window(), WM_CHAR, '1', 0x00020001);
+  ASSERT_EQ(w().seconds.Text(), "61");
+  ASSERT_FALSE(during.empty()) << "the toast's wait ran";
+  PresentPendingNow();
+  const test::PixelBuffer after = Part(BackBuffer(), field);
+  // The seconds drawn afresh without the focus: "61" and no caret.
+  w().seconds.Redraw();
+  PresentPendingNow();
+  const test::PixelBuffer typed = Part(BackBuffer(), field);
+  EXPECT_EQ(Differing(during, typed, caretColumn), 0) << "\"61\" shown while the toast shows";
+  EXPECT_EQ(Differing(after, typed), 0) << "no caret left in the seconds";
 }
 
 }  // namespace

@@ -135,24 +135,31 @@ POINT Program::Origin() const {
   return {placed.left, placed.top};
 }
 
+namespace {
+
+struct ClassSearch {
+  DWORD process;
+  const std::wstring* prefix;
+  HWND found;
+};
+
+// The system's calling convention: a lambda without it is refused by the 32-bit compiler.
+BOOL CALLBACK MatchWindowOfClass(HWND window, LPARAM data) {
+  auto& s = *reinterpret_cast<ClassSearch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (owner != s.process || !IsWindowVisible(window) || std::wstring(name).rfind(*s.prefix, 0) != 0) return TRUE;
+  s.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
 HWND Program::VisibleWindowOfClass(const std::wstring& classPrefix) const {
-  struct Search {
-    DWORD process;
-    const std::wstring* prefix;
-    HWND found;
-  } search{process_.ProcessId(), &classPrefix, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (owner != s.process || !IsWindowVisible(window) || std::wstring(name).rfind(*s.prefix, 0) != 0) return TRUE;
-        s.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ClassSearch search{process_.ProcessId(), &classPrefix, nullptr};
+  EnumWindows(MatchWindowOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

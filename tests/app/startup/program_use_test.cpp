@@ -164,22 +164,27 @@ struct SeenPicture {
 };
 
 // Samples the area until `done` holds for the pictures seen, or the time is out; each new
-// picture is the area differing from the last one in the part `watched` (within the area).
+// picture is the area differing from the last one in the part `watched` (within the area). A
+// sample reads only the watched part, with no pause between samples: the time between two
+// samples is how closely a change is placed. The whole area is read once a change is seen,
+// after the sample that placed it.
 bool SamplePictures(const RECT& area, const RECT& watched, std::vector<SeenPicture>& seen, DWORD timeoutMs,
                     const std::function<bool(const std::vector<SeenPicture>&)>& done) {
-  return test::PumpUntil(
-      [&] {
-        const double before = NowMs();
-        test::PixelBuffer now = test::ReadScreenPixels(area);
-        const double after = NowMs();
-        if (!seen.empty() && DifferingPixels(Part(now, watched), Part(seen.back().pixels, watched)) == 0) {
-          seen.back().lastStart = before;
-          return false;
-        }
-        seen.push_back({std::move(now), after, before});
-        return done(seen);
-      },
-      timeoutMs);
+  const RECT watchedOnScreen = Offset(watched, {area.left, area.top});
+  test::PixelBuffer last = seen.empty() ? test::PixelBuffer{} : Part(seen.back().pixels, watched);
+  for (const double end = NowMs() + timeoutMs; NowMs() < end;) {
+    const double before = NowMs();
+    test::PixelBuffer now = test::ReadScreenPixels(watchedOnScreen);
+    const double after = NowMs();
+    if (!seen.empty() && DifferingPixels(now, last) == 0) {
+      seen.back().lastStart = before;
+      continue;
+    }
+    last = std::move(now);
+    seen.push_back({test::ReadScreenPixels(area), after, before});
+    if (done(seen)) return true;
+  }
+  return false;
 }
 
 TEST_F(ProgramUse, ZeroShowsForOneSecondTurnsAllRedWithinItAndTheOvertimeTicksOnTheCountdownsSeconds) {
@@ -235,27 +240,26 @@ TEST_F(ProgramUse, ZeroShowsForOneSecondTurnsAllRedWithinItAndTheOvertimeTicksOn
   EXPECT_TRUE(allRed(seen[redZero].pixels)) << "digits and dots all red";
   EXPECT_TRUE(isRed(seen[overtime1].pixels) && isRed(seen[overtime2].pixels)) << "the overtime counts in red";
 
-  // A change to picture i happened within [the previous picture's last start, its first end].
+  // A change to picture i happened within [the previous picture's last start, its first end];
+  // from the change to picture `from` to that to picture `to` lasted at least `shortest` and at
+  // most `longest`. Each span is held to 50 ms of what it should last by both.
   const auto earliest = [&](size_t i) { return seen[i - 1].lastStart; };
   const auto latest = [&](size_t i) { return seen[i].firstEnd; };
+  const auto expectLasting = [&](size_t from, size_t to, double due, const std::string& what) {
+    const double shortest = earliest(to) - latest(from), longest = latest(to) - earliest(from);
+    std::printf("%s: %.0f to %.0f ms\n", what.c_str(), shortest, longest);
+    EXPECT_GE(shortest, due - 50) << what << ": ms at least";
+    EXPECT_LE(longest, due + 50) << what << ": ms at most";
+  };
   const size_t lastSecond = zero - 1;
-  std::printf("the last second showed for %.0f to %.0f ms, zero for %.0f to %.0f ms\n",
-              seen[lastSecond].lastStart - seen[lastSecond].firstEnd, latest(zero) - earliest(lastSecond),
-              earliest(overtime1) - latest(zero), latest(overtime1) - earliest(zero));
-  EXPECT_LE(seen[lastSecond].lastStart - seen[lastSecond].firstEnd, 1100.0) << "ms from the last second to zero";
-  // What the samples prove: zero showed no longer than 1.05 s and no shorter than 0.95 s.
-  EXPECT_LE(earliest(overtime1) - latest(zero), 1050.0) << "ms of zero at least";
-  EXPECT_GE(latest(overtime1) - earliest(zero), 950.0) << "ms of zero at most";
-  // Each overtime second within 50 ms of the countdown's own boundaries, seen from its last
-  // two: the change to "01" one second before the deadline and to "00" at it.
+  expectLasting(lastSecond, zero, 1000, "the last second");
+  expectLasting(zero, overtime1, 1000, "zero");
+  // Each overtime second on the countdown's own boundaries, seen from its last two: the change
+  // to "01" one second before the deadline and to "00" at it.
   for (const auto& [change, second] : {std::pair<size_t, int>{lastSecond, -1}, std::pair<size_t, int>{zero, 0}})
-    for (const auto& [overtime, count] : {std::pair<size_t, int>{overtime1, 1}, std::pair<size_t, int>{overtime2, 2}}) {
-      const double due = 1000.0 * (count - second);
-      std::printf("overtime %d came %.0f to %.0f ms after the change to %d\n", count, earliest(overtime) - latest(change),
-                  latest(overtime) - earliest(change), second);
-      EXPECT_LE(earliest(overtime) - latest(change), due + 50) << "overtime " << count << " after " << second;
-      EXPECT_GE(latest(overtime) - earliest(change), due - 50) << "overtime " << count << " after " << second;
-    }
+    for (const auto& [overtime, count] : {std::pair<size_t, int>{overtime1, 1}, std::pair<size_t, int>{overtime2, 2}})
+      expectLasting(change, overtime, 1000.0 * (count - second),
+                    "from " + std::to_string(second) + " to overtime " + std::to_string(count));
   EXPECT_TRUE(program.CloseByCaptionCross());
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 #include "support/pixels.h"
 #include "text_box_fixture.h"
+#include "text_box_input.h"
 
 namespace {
 
@@ -39,6 +44,69 @@ TEST_F(TextBoxTypingTest, TypedCharactersAndBackspaceEditAtTheCaret) {
   box->SetSelection(TextPoint{1, 0}, TextPoint{1, 2});
   SendMessageW(window, WM_KEYDOWN, VK_BACK, 0x000E0001);
   EXPECT_EQ(box->Text(), "");
+}
+
+// A typed edit is on the screen, text and caret, before the change handler hears of it: a
+// handler that waits with messages flowing (a message shown for a while) finds the character
+// drawn, and one during which the focus goes elsewhere finds no caret drawn after it.
+TEST_F(TextBoxTypingTest, TheChangeHandlerFindsTheEditDrawnAndNoCaretFollowsAFocusItMoved) {
+  test::FixedWidthMeasurer wide{16};
+  constexpr uint32_t kCaretRgb = 0x0000FF;
+  auto box = MakeBox({.place = {.width = 150, .height = 40}, .backColor = 0, .backAlpha = 255, .borderShown = false,
+                      .inputMode = kInputDigits, .caretColor = RGB(0, 0, 255), .caretAlpha = 255});
+  box->SetMeasurer(&wide);
+  box->SetFont({.colour = RGB(255, 255, 0), .size = 20});
+  auto other = MakeBox({.place = {.y = 50}});
+  auto lit = [](const test::PixelBuffer& p) {
+    return static_cast<int>(std::count_if(p.pixels.begin(), p.pixels.end(), [](uint32_t c) {
+      return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150;
+    }));
+  };
+  auto caretPixels = [](const test::PixelBuffer& p, std::optional<int> column = std::nullopt) {
+    int found = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = column.value_or(0); x < (column ? *column + 1 : p.width); ++x) found += p.RgbAt(x, y) == kCaretRgb;
+    return found;
+  };
+  // The two texts as an unfocused box draws them.
+  box->Text("61");
+  box->Redraw();
+  const int litTyped = lit(SurfaceOf(*box));
+  box->Text("6");
+  box->Redraw();
+  const int litBefore = lit(SurfaceOf(*box));
+  ASSERT_GT(litTyped, litBefore + 20);
+
+  ASSERT_TRUE(box->SetFocus(false));
+  test::PressKey(window, VK_END);
+  std::function<void()> onChange;
+  box->SetTextChangedHandler([&](const EventArgs&) -> intptr_t {
+    if (onChange) onChange();
+    return 0;
+  });
+  test::PixelBuffer seen;
+  TextBoxCaret caretSeen{};
+  onChange = [&] {
+    seen = SurfaceOf(*box);
+    caretSeen = box->CaretPoint();
+  };
+  test::TypeText(window, L"1");
+  ASSERT_EQ(box->Text(), "61");
+  EXPECT_EQ(lit(seen), litTyped) << "the typed digit drawn when the handler runs";
+  EXPECT_EQ(caretSeen.x, box->CaretPoint().x) << "the caret placed behind it";
+  EXPECT_GT(caretPixels(seen, static_cast<int>(box->CaretPoint().x)), box->CaretPoint().height / 2) << "and drawn";
+
+  // The focus goes to another box while the handler runs.
+  onChange = [&] { ASSERT_TRUE(other->SetFocus(false)); };
+  test::PressKey(window, VK_BACK);
+  ASSERT_EQ(box->Text(), "6");
+  EXPECT_FALSE(box->CaretShown());
+  EXPECT_EQ(caretPixels(SurfaceOf(*box)), 0) << "no caret left behind";
+  onChange = [&] { ASSERT_TRUE(other->SetFocus(false)); };
+  ASSERT_TRUE(box->SetFocus(false));
+  test::TypeText(window, L"1");
+  ASSERT_EQ(box->Text(), "61");
+  EXPECT_EQ(caretPixels(SurfaceOf(*box)), 0) << "no caret left behind";
 }
 
 // The visible line is drawn in the box's font colour inside the text rectangle.
