@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -19,7 +20,9 @@ namespace {
 constexpr long kLookMs = 50;
 // The client's request head; ours is a few hundred bytes.
 constexpr std::size_t kRequestHeadLimit = 16 * 1024;
-constexpr std::size_t kPieceSize = 16 * 1024;
+constexpr std::size_t kPieceSize = 64 * 1024;
+// What the relay holds for a client slower than the server.
+constexpr std::size_t kHeldMost = 256 * 1024;
 
 class Socket {
  public:
@@ -162,7 +165,7 @@ struct DownloadRelay::Shared {
     std::string toClient;
     uint64_t fromServer = 0;
     bool serverOpen = true;
-    char piece[kPieceSize];
+    auto piece = std::make_unique<char[]>(kPieceSize);
     while (!Over()) {
       const bool mayRead = headRead || fromServer < kRelayHeadBudget;
       fd_set readable, writable, broken;
@@ -170,7 +173,7 @@ struct DownloadRelay::Shared {
       FD_ZERO(&writable);
       FD_ZERO(&broken);
       if (toServer.empty()) FD_SET(client, &readable);
-      if (toClient.empty() && serverOpen && mayRead) FD_SET(server, &readable);
+      if (toClient.size() < kHeldMost && serverOpen && mayRead) FD_SET(server, &readable);
       if (!toServer.empty()) FD_SET(server, &writable);
       if (!toClient.empty()) FD_SET(client, &writable);
       FD_SET(client, &broken);
@@ -180,23 +183,24 @@ struct DownloadRelay::Shared {
       if (ready < 0 || FD_ISSET(client, &broken) || FD_ISSET(server, &broken)) return;
       if (ready == 0) continue;
       if (FD_ISSET(client, &readable)) {
-        const int got = recv(client, piece, sizeof piece, 0);
+        const int got = recv(client, piece.get(), static_cast<int>(kPieceSize), 0);
         if (got <= 0) return;  // the client has closed: the relay's work is done
-        toServer.append(piece, static_cast<std::size_t>(got));
+        toServer.append(piece.get(), static_cast<std::size_t>(got));
       }
       if (FD_ISSET(server, &readable)) {
-        const std::size_t room = headRead ? sizeof piece : static_cast<std::size_t>(std::min<uint64_t>(sizeof piece, kRelayHeadBudget - fromServer));
-        const int got = recv(server, piece, static_cast<int>(room), 0);
+        const uint64_t room = headRead ? kPieceSize : std::min<uint64_t>(kPieceSize, kRelayHeadBudget - fromServer);
+        const int got = recv(server, piece.get(), static_cast<int>(room), 0);
         if (got < 0) return;
         if (got == 0) {
           serverOpen = false;  // the rest goes to the client, then its end
         } else {
           fromServer += static_cast<uint64_t>(got);
-          toClient.append(piece, static_cast<std::size_t>(got));
+          toClient.append(piece.get(), static_cast<std::size_t>(got));
         }
       }
-      if (FD_ISSET(server, &writable) && !Send(server, toServer)) return;
-      if (FD_ISSET(client, &writable) && !Send(client, toClient)) return;
+      // Straight on where there is room, without waiting for the next look.
+      if (!toServer.empty() && !Send(server, toServer)) return;
+      if (!toClient.empty() && !Send(client, toClient)) return;
       if (!serverOpen && toClient.empty()) return;
     }
   }
