@@ -1,8 +1,10 @@
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -409,48 +411,73 @@ test::HttpReply EndlessChunked() {
   return reply;
 }
 
-TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessBodyAtOnceWhateverItsCloseWouldWaitFor) {
-  test::LocalHttpServer server([](const test::HttpExchange&) { return EndlessChunked(); });
-  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE flowing = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  DownloadLimits limits = ShortStall();
-  limits.capBytes = uint64_t{1} << 32;  // only the close ends it
-  UpdateWindowActions actions = StallingActions(ended, limits);
-  const auto real = actions.run;
-  actions.run = [real, flowing](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled,
-                                DownloadControl& control) {
-    return real(url, [&](uint32_t total, uint32_t received, uint32_t elapsed) {
-      progress(total, received, elapsed);
-      if (received >= (1u << 20)) SetEvent(flowing);
-    }, cancelled, control);
-  };
-  ULONGLONG pressedAt = 0;
-  std::thread presser([&] {
-    ASSERT_EQ(WaitForSingleObject(flowing, 20000), WAIT_OBJECT_0);
-    HWND window = nullptr;
-    EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
-    pressedAt = GetTickCount64();
-    PressCloseCross(window);
-  });
-  UpdateOutcome outcome;
-  ULONGLONG returnedAt;
-  {
-    ServerGuard guard(server, 15000);
-    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
-    outcome = ShowUpdateWindow(info, actions);
-    returnedAt = GetTickCount64();
-    EXPECT_FALSE(Exists(paths.download)) << "the file outlived the window";
-    presser.join();
-    // The closed request reads nothing more: the worker ends without the server's help.
-    EXPECT_EQ(WaitForSingleObject(ended, 5000), WAIT_OBJECT_0);
+uint64_t WorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize;
+}
+
+// A server that sends for ever, a body or header lines, closed while it sends: the window
+// goes at once, and the worker with it, reading nothing more.
+TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessAnswerAtOnceAndTheWorkerWithIt) {
+  test::HttpReply flood = test::HttpReply::Text("");
+  flood.headFloodLine = 64;
+  const struct {
+    const char* name;
+    test::HttpReply reply;
+  } cases[] = {{"endless chunked body", EndlessChunked()}, {"endless header lines", flood}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    test::LocalHttpServer server([&](const test::HttpExchange&) { return c.reply; });
+    HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DownloadLimits limits = ShortStall();
+    limits.stallMs = 20000;             // only the close ends it
+    limits.capBytes = uint64_t{1} << 32;
+    const uint64_t memoryBefore = WorkingSet();
+    ULONGLONG pressedAt = 0;
+    std::thread presser([&] {
+      HWND window = nullptr;
+      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+      // Well under way: a megabyte sent.
+      EXPECT_TRUE(test::WaitFor([&] { return server.BytesSent() > (1u << 20) || !IsWindow(window); }, 20000));
+      pressedAt = GetTickCount64();
+      PressCloseCross(window);
+    });
+    UpdateOutcome outcome;
+    ULONGLONG returnedAt, workerEndedAt = 0;
+    uint64_t sentAtReturn;
+    {
+      ServerGuard guard(server, 15000);
+      const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+      outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
+      returnedAt = GetTickCount64();
+      sentAtReturn = server.BytesSent();
+      EXPECT_FALSE(Exists(paths.download)) << "the file outlived the window";
+      presser.join();
+      // Nothing is read after the close: the worker ends without the server's help.
+      EXPECT_EQ(WaitForSingleObject(ended, 5000), WAIT_OBJECT_0);
+      workerEndedAt = GetTickCount64();
+      EXPECT_TRUE(test::WaitFor([&] { return server.OpenConnections() == 0; }, 5000)) << "the connection stays open";
+    }
+    const uint64_t sentAfter = server.BytesSent() - sentAtReturn;
+    const int64_t grown = static_cast<int64_t>(WorkingSet()) - static_cast<int64_t>(memoryBefore);
+    std::printf("  %-22s window gone %llu ms after the press, worker %llu ms after it; %llu bytes sent after; "
+                "working set %+lld KB\n",
+                c.name, static_cast<unsigned long long>(returnedAt - pressedAt),
+                static_cast<unsigned long long>(workerEndedAt - returnedAt), static_cast<unsigned long long>(sentAfter),
+                static_cast<long long>(grown / 1024));
+    EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+    EXPECT_LT(returnedAt - pressedAt, 1000u);
+    EXPECT_LT(workerEndedAt - returnedAt, 1000u);
+    // What the system's socket buffers held at the close; nothing is read after it.
+    EXPECT_LT(sentAfter, 8u << 20);
+    EXPECT_LT(grown, 32 << 20);
+    EXPECT_EQ(events, std::vector<std::string>{"show"});
+    EXPECT_EQ(ReadFileText(paths.executable), "old");
+    CloseHandle(ended);
   }
-  EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
-  EXPECT_LT(returnedAt - pressedAt, 1000u);
-  EXPECT_EQ(events, std::vector<std::string>{"show"});
-  EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
-  EXPECT_EQ(ReadFileText(paths.executable), "old");
-  CloseHandle(flowing);
-  CloseHandle(ended);
 }
 
 TEST_F(StalledUpdateTest, AnEndlessBodyEndsTheUpdateAtTheCapWithTheFileGone) {
