@@ -16,18 +16,22 @@
 //   program keeps.
 //   With the working set, the program's modules and threads at its read, and the modules that
 //   came in after the window showed: what the start-up's server check still holds then.
-// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
+// Given another build of the program, it starts that one too, in turn with this build's in
+// each round, and sets their starts side by side.
+// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe [OTHER.exe]
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../../ui/forms/benchmark_library.h"
 #include "app/countdown/countdown_clock.h"
@@ -488,7 +492,42 @@ std::wstring BesideThisProgram(const wchar_t* relative) {
 
 }  // namespace
 
-int main() {
+// The starts of this build and of another, taken in turn in the same rounds.
+struct SideBySide {
+  std::vector<double> ours, theirs, oursShown, theirsShown;
+  int oursFaster = 0;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void PrintSideBySide(const SideBySide& s, const std::wstring& other, double floorSeconds) {
+  std::printf("side by side with %ls, in turn in %d rounds:\n", other.c_str(), static_cast<int>(s.ours.size()));
+  const auto line = [&](const char* who, const std::vector<double>& start, const std::vector<double>& shown) {
+    std::vector<double> painting;
+    for (size_t i = 0; i < start.size(); ++i) painting.push_back(start[i] - shown[i]);
+    std::printf("  %s: start to the first picture %.1f ms at best, %.1f ms median (against the floor: ratio %.2f at "
+                "best); from the visible window to its first picture %.1f ms median\n",
+                who, *std::min_element(start.begin(), start.end()) * 1000, Median(start) * 1000,
+                *std::min_element(start.begin(), start.end()) / floorSeconds, Median(painting) * 1000);
+  };
+  line("this build", s.ours, s.oursShown);
+  line("the other", s.theirs, s.theirsShown);
+  std::printf("  this build's start against the other's: ratio %.3f of the medians; faster in %d of %d rounds\n",
+              Median(s.ours) / Median(s.theirs), s.oursFaster, static_cast<int>(s.ours.size()));
+}
+
+int main(int argc, char** argv) {
+  std::wstring other;
+  if (argc > 1) {
+    wchar_t path[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, argv[1], -1, path, MAX_PATH);
+    other = path;
+  }
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   const std::string settings = std::string(temp) + "countdown_benchmark.ini";
@@ -516,8 +555,30 @@ int main() {
     best.threadsAtRead = round.threadsAtRead;
     best.laterLoaded = round.laterLoaded;
   };
-  for (int round = 0; round < 3; ++round) {
-    keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
+  SideBySide sideBySide;
+  const int rounds = other.empty() ? 3 : 15;
+  for (int round = 0; round < rounds; ++round) {
+    if (other.empty()) {
+      keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
+    } else {
+      // Which goes first changes from round to round.
+      StartFigures ours, theirs;
+      if (round % 2 == 0) ours = MeasureStart(test::ProgramExePath(), L"marlobizhi");
+      theirs = MeasureStart(other, L"marlobizhi");
+      if (round % 2 == 1) ours = MeasureStart(test::ProgramExePath(), L"marlobizhi");
+      if (ours.seconds < 0 || theirs.seconds < 0) {
+        std::printf("start: a build did not show its first picture in round %d\n", round + 1);
+        return 1;
+      }
+      keep(program, ours);
+      sideBySide.ours.push_back(ours.seconds);
+      sideBySide.oursShown.push_back(ours.shownSeconds);
+      sideBySide.theirs.push_back(theirs.seconds);
+      sideBySide.theirsShown.push_back(theirs.shownSeconds);
+      if (ours.seconds < theirs.seconds) ++sideBySide.oursFaster;
+      // The baselines in a few of the rounds only: their best is what counts.
+      if (round % 5 != 0) continue;
+    }
     keep(empty, MeasureStart(BesideThisProgram(L"empty_window.exe"), L"EmptyBaselineWindow"));
     keep(floor, MeasureStart(BesideThisProgram(L"floor_window.exe"), L"FloorBaselineWindow"));
     keep(floorCheck, MeasureStart(BesideThisProgram(L"floor_check_window.exe"), L"FloorCheckBaselineWindow"));
@@ -553,5 +614,6 @@ int main() {
               floorCheck.laterLoaded.empty() ? " none" : floorCheck.laterLoaded.c_str());
   std::printf("  its start to the first picture: %.0f ms, ratio %.2f to the floor's\n", floorCheck.seconds * 1000,
               floorCheck.seconds / floor.seconds);
+  if (!other.empty()) PrintSideBySide(sideBySide, other, floor.seconds);
   return 0;
 }
