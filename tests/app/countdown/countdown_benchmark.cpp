@@ -496,6 +496,7 @@ std::wstring BesideThisProgram(const wchar_t* relative) {
 struct SideBySide {
   std::vector<double> ours, theirs, oursShown, theirsShown;
   int oursFaster = 0;
+  SIZE_T oursWorkingSet = 0, theirsWorkingSet = 0;  // of the last round
 };
 
 double Median(std::vector<double> values) {
@@ -519,6 +520,8 @@ void PrintSideBySide(const SideBySide& s, const std::wstring& other, double floo
   line("the other", s.theirs, s.theirsShown);
   std::printf("  this build's start against the other's: ratio %.3f of the medians; faster in %d of %d rounds\n",
               Median(s.ours) / Median(s.theirs), s.oursFaster, static_cast<int>(s.ours.size()));
+  std::printf("  working set: this build %.1f MB, the other %.1f MB\n", static_cast<double>(s.oursWorkingSet) / (1 << 20),
+              static_cast<double>(s.theirsWorkingSet) / (1 << 20));
 }
 
 int main(int argc, char** argv) {
@@ -576,6 +579,8 @@ int main(int argc, char** argv) {
       sideBySide.theirs.push_back(theirs.seconds);
       sideBySide.theirsShown.push_back(theirs.shownSeconds);
       if (ours.seconds < theirs.seconds) ++sideBySide.oursFaster;
+      sideBySide.oursWorkingSet = ours.workingSet;
+      sideBySide.theirsWorkingSet = theirs.workingSet;
       // The baselines in a few of the rounds only: their best is what counts.
       if (round % 5 != 0) continue;
     }
