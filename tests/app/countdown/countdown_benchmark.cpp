@@ -16,9 +16,9 @@
 //   program keeps.
 //   With the working set, the program's modules and threads at its read, and the modules that
 //   came in after the window showed: what the start-up's server check still holds then.
-// Given another build of the program, it starts that one too, in turn with this build's in
-// each round, and sets their starts side by side.
-// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe [OTHER.exe]
+// Given other builds of the program, it starts them too, in turn with this build in each
+// round, and sets their starts side by side.
+// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe [OTHER.exe...]
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -492,11 +492,12 @@ std::wstring BesideThisProgram(const wchar_t* relative) {
 
 }  // namespace
 
-// The starts of this build and of another, taken in turn in the same rounds.
-struct SideBySide {
-  std::vector<double> ours, theirs, oursShown, theirsShown;
-  int oursFaster = 0;
-  SIZE_T oursWorkingSet = 0, theirsWorkingSet = 0;  // of the last round
+// A build's starts in the rounds where builds are set side by side.
+struct BuildStarts {
+  std::wstring exe{};
+  std::vector<double> start{}, shown{};  // to the first picture, to the visible window
+  SIZE_T workingSet = 0;             // of the last round
+  int fastest = 0;                   // rounds in which it started fastest
 };
 
 double Median(std::vector<double> values) {
@@ -506,31 +507,31 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void PrintSideBySide(const SideBySide& s, const std::wstring& other, double floorSeconds) {
-  std::printf("side by side with %ls, in turn in %d rounds:\n", other.c_str(), static_cast<int>(s.ours.size()));
-  const auto line = [&](const char* who, const std::vector<double>& start, const std::vector<double>& shown) {
+void PrintSideBySide(const std::vector<BuildStarts>& builds, double floorSeconds) {
+  std::printf("builds side by side, each started in turn in each of %d rounds:\n",
+              static_cast<int>(builds[0].start.size()));
+  for (const BuildStarts& build : builds) {
     std::vector<double> painting;
-    for (size_t i = 0; i < start.size(); ++i) painting.push_back(start[i] - shown[i]);
-    std::printf("  %s: start to the first picture %.1f ms at best, %.1f ms median (against the floor: ratio %.2f at "
-                "best); from the visible window to its first picture %.1f ms median\n",
-                who, *std::min_element(start.begin(), start.end()) * 1000, Median(start) * 1000,
-                *std::min_element(start.begin(), start.end()) / floorSeconds, Median(painting) * 1000);
-  };
-  line("this build", s.ours, s.oursShown);
-  line("the other", s.theirs, s.theirsShown);
-  std::printf("  this build's start against the other's: ratio %.3f of the medians; faster in %d of %d rounds\n",
-              Median(s.ours) / Median(s.theirs), s.oursFaster, static_cast<int>(s.ours.size()));
-  std::printf("  working set: this build %.1f MB, the other %.1f MB\n", static_cast<double>(s.oursWorkingSet) / (1 << 20),
-              static_cast<double>(s.theirsWorkingSet) / (1 << 20));
+    for (size_t i = 0; i < build.start.size(); ++i) painting.push_back(build.start[i] - build.shown[i]);
+    const double best = *std::min_element(build.start.begin(), build.start.end());
+    std::printf("  %ls: start to the first picture %.1f ms at best, %.1f ms median (best against the floor: ratio "
+                "%.2f); from the visible window to its first picture %.1f ms median, %.1f ms at best; the fastest "
+                "in %d rounds; working set %.1f MB; its median start against this build's: ratio %.3f\n",
+                build.exe.c_str(), best * 1000, Median(build.start) * 1000, best / floorSeconds,
+                Median(painting) * 1000, *std::min_element(painting.begin(), painting.end()) * 1000, build.fastest,
+                static_cast<double>(build.workingSet) / (1 << 20), Median(build.start) / Median(builds[0].start));
+  }
 }
 
 int main(int argc, char** argv) {
-  std::wstring other;
-  if (argc > 1) {
+  // This build first, then the others given.
+  std::vector<BuildStarts> builds{{.exe = test::ProgramExePath()}};
+  for (int i = 1; i < argc; ++i) {
     wchar_t path[MAX_PATH] = {};
-    MultiByteToWideChar(CP_ACP, 0, argv[1], -1, path, MAX_PATH);
-    other = path;
+    MultiByteToWideChar(CP_ACP, 0, argv[i], -1, path, MAX_PATH);
+    builds.push_back({.exe = path});
   }
+  const bool sideBySide = builds.size() > 1;
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   const std::string settings = std::string(temp) + "countdown_benchmark.ini";
@@ -558,29 +559,30 @@ int main(int argc, char** argv) {
     best.threadsAtRead = round.threadsAtRead;
     best.laterLoaded = round.laterLoaded;
   };
-  SideBySide sideBySide;
-  const int rounds = other.empty() ? 3 : 15;
+  const int rounds = sideBySide ? 15 : 3;
   for (int round = 0; round < rounds; ++round) {
-    if (other.empty()) {
+    if (!sideBySide) {
       keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
     } else {
       // Which goes first changes from round to round.
-      StartFigures ours, theirs;
-      if (round % 2 == 0) ours = MeasureStart(test::ProgramExePath(), L"marlobizhi");
-      theirs = MeasureStart(other, L"marlobizhi");
-      if (round % 2 == 1) ours = MeasureStart(test::ProgramExePath(), L"marlobizhi");
-      if (ours.seconds < 0 || theirs.seconds < 0) {
-        std::printf("start: a build did not show its first picture in round %d\n", round + 1);
-        return 1;
+      std::vector<StartFigures> starts(builds.size());
+      for (size_t turn = 0; turn < builds.size(); ++turn) {
+        const size_t which = (turn + static_cast<size_t>(round)) % builds.size();
+        starts[which] = MeasureStart(builds[which].exe, L"marlobizhi");
+        if (starts[which].seconds < 0) {
+          std::printf("start: %ls did not show its first picture in round %d\n", builds[which].exe.c_str(), round + 1);
+          return 1;
+        }
       }
-      keep(program, ours);
-      sideBySide.ours.push_back(ours.seconds);
-      sideBySide.oursShown.push_back(ours.shownSeconds);
-      sideBySide.theirs.push_back(theirs.seconds);
-      sideBySide.theirsShown.push_back(theirs.shownSeconds);
-      if (ours.seconds < theirs.seconds) ++sideBySide.oursFaster;
-      sideBySide.oursWorkingSet = ours.workingSet;
-      sideBySide.theirsWorkingSet = theirs.workingSet;
+      keep(program, starts[0]);
+      size_t fastest = 0;
+      for (size_t i = 0; i < builds.size(); ++i) {
+        builds[i].start.push_back(starts[i].seconds);
+        builds[i].shown.push_back(starts[i].shownSeconds);
+        builds[i].workingSet = starts[i].workingSet;
+        if (starts[i].seconds < starts[fastest].seconds) fastest = i;
+      }
+      ++builds[fastest].fastest;
       // The baselines in a few of the rounds only: their best is what counts.
       if (round % 5 != 0) continue;
     }
@@ -619,6 +621,6 @@ int main(int argc, char** argv) {
               floorCheck.laterLoaded.empty() ? " none" : floorCheck.laterLoaded.c_str());
   std::printf("  its start to the first picture: %.0f ms, ratio %.2f to the floor's\n", floorCheck.seconds * 1000,
               floorCheck.seconds / floor.seconds);
-  if (!other.empty()) PrintSideBySide(sideBySide, other, floor.seconds);
+  if (sideBySide) PrintSideBySide(builds, floor.seconds);
   return 0;
 }

@@ -73,6 +73,23 @@ void Measure(const char* what, int width, int height, const SmoothFigures& figur
     canvas.Release();
   });
   const double pixelsOnly = MedianMs(runs, [&] { figures.Paint(area); });
+  // Painted and kept, as a shape's first paint at a size does; then drawn from the kept picture.
+  KeptFigurePicture kept;
+  const double keptFirst = MedianMs(runs, [&] {
+    GdipCanvas canvas;
+    canvas.FromPicture(picture);
+    Gdiplus::DllExports::GdipSetInterpolationMode(canvas.GetGraphics(), Gdiplus::InterpolationModeHighQualityBicubic);
+    kept.Clear();
+    kept.DrawOn(canvas, figures, area);
+    canvas.Release();
+  });
+  const double keptAgain = MedianMs(runs, [&] {
+    GdipCanvas canvas;
+    canvas.FromPicture(picture);
+    Gdiplus::DllExports::GdipSetInterpolationMode(canvas.GetGraphics(), Gdiplus::InterpolationModeHighQualityBicubic);
+    kept.DrawOn(canvas, figures, area);
+    canvas.Release();
+  });
   const OwnedGdipBrush brush = NewSolidBrush(0x32000000);
   const double bare = MedianMs(runs, [&] {
     GdipCanvas canvas;
@@ -81,8 +98,8 @@ void Measure(const char* what, int width, int height, const SmoothFigures& figur
     canvas.Release();
   });
   std::printf("%s %dx%d: painted and drawn %.3f ms (its pixels alone %.3f ms) against one GDI+ rectangle's %.3f ms: "
-              "ratio %.2f\n",
-              what, width, height, painted, pixelsOnly, bare, painted / bare);
+              "ratio %.2f; painted, kept and drawn %.3f ms, drawn from the kept picture %.3f ms\n",
+              what, width, height, painted, pixelsOnly, bare, painted / bare, keptFirst, keptAgain);
 }
 
 }  // namespace
