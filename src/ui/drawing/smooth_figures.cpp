@@ -318,34 +318,19 @@ bool SmoothFigures::DrawOn(GdipCanvas& canvas, const RECT& area) const {
   return DrawPicture(canvas, picture.get(), area);
 }
 
-namespace {
-
-// A bitmap of its own memory holding the pixels, rows of `width` from the top.
-OwnedGdipBitmap PictureOf(const std::vector<uint32_t>& pixels, int width, int height) {
-  Gdiplus::GpBitmap* made = nullptr;
-  if (flat::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, &made) != Gdiplus::Ok)
-    return nullptr;
-  OwnedGdipBitmap picture(made);
-  const Gdiplus::GpRect all{0, 0, width, height};
-  Gdiplus::BitmapData data{};
-  if (flat::GdipBitmapLockBits(made, &all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
-    return nullptr;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride));
-  flat::GdipBitmapUnlockBits(made, &data);
-  return picture;
-}
-
-}  // namespace
-
 bool KeptFigurePicture::DrawOn(GdipCanvas& canvas, const SmoothFigures& figures, const RECT& area) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (figures.Empty() || width < 1 || height < 1) return false;
   if (!picture_ || !EqualRect(&area_, &area) || !(figures_ == figures)) {
     Clear();
-    picture_ = PictureOf(figures.Paint(area), width, height);
-    if (!picture_) return false;
+    pixels_ = figures.Paint(area);
+    Gdiplus::GpBitmap* made = nullptr;
+    if (flat::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                        reinterpret_cast<BYTE*>(pixels_.data()), &made) != Gdiplus::Ok) {
+      pixels_ = {};
+      return false;
+    }
+    picture_.reset(made);
     figures_ = figures;
     area_ = area;
   }
@@ -354,6 +339,7 @@ bool KeptFigurePicture::DrawOn(GdipCanvas& canvas, const SmoothFigures& figures,
 
 void KeptFigurePicture::Clear() {
   picture_.reset();
+  pixels_ = {};
   figures_ = {};
   area_ = {};
 }

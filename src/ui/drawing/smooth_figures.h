@@ -102,6 +102,12 @@ class SmoothFigures {
 // every paint. It holds one picture of the area's size at a time.
 class KeptFigurePicture {
  public:
+  KeptFigurePicture() = default;
+  ~KeptFigurePicture() { Clear(); }
+  // Moving keeps the pixels where they are, under their bitmap; the one replaced goes first.
+  KeptFigurePicture(KeptFigurePicture&&) = default;
+  KeptFigurePicture& operator=(KeptFigurePicture&&) = default;
+
   // As SmoothFigures::DrawOn, from the kept picture when it shows these figures in this area.
   bool DrawOn(GdipCanvas& canvas, const SmoothFigures& figures, const RECT& area);
   void Clear();
@@ -109,5 +115,6 @@ class KeptFigurePicture {
  private:
   SmoothFigures figures_;
   RECT area_{};
-  OwnedGdipBitmap picture_;
+  OwnedGdipBitmap picture_;       // over pixels_ (GDI+ draws a bitmap over memory of ours fastest)
+  std::vector<uint32_t> pixels_;  // after the bitmap: a move disposes of the old bitmap first
 };
