@@ -33,7 +33,8 @@ bool IsBlankStyle(const ButtonStyle& style) {
 
 // A styled face keeps to the pixels its figure touches, as its fades do: its smoothed corners
 // land where a fade's frames land, so a fade ends in the look a full paint draws. The canvas
-// gets its own clip back when the face is painted, before any draw hook sees it.
+// gets its own clip back once the face is painted: the draw hook's notice that drawing is
+// finished, and whatever the hook draws then, are not cut to the face's figure.
 void PaintKeptToFigure(GdipCanvas& canvas, ButtonFace& face, const std::optional<RoundedFigure>& figure) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
   Gdiplus::GpRegion* before = nullptr;

@@ -386,8 +386,9 @@ TEST_F(ButtonTest, TipWindowComesWithThePointerAndGoesWithTheReset) {
   auto styled = Make(Kind::kStyled, 30, 20);
   EXPECT_EQ(styled->Tip().GetWindow(), nullptr) << "not before the pointer comes";
   EXPECT_EQ(styled->Tip().GetToolCount(), 1) << "its tool waits for the window";
-  if (!libraryLoadedBefore)
+  if (!libraryLoadedBefore) {
     EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr) << "buttons with tips load no control library";
+  }
   auto plain = Make(Kind::kPlain, 150, 20);
   EXPECT_FALSE(plain->Tip().HasTips());
   plain->SetTip("");
