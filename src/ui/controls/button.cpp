@@ -22,7 +22,6 @@ namespace {
 constexpr int kDefaultWidth = 60;
 constexpr int kDefaultHeight = 25;
 constexpr COLORREF kDisabledTextColor = 0x808080;
-constexpr int kStyledFadeCornerRadius = 5;
 constexpr WPARAM kSpaceKey = VK_SPACE;
 constexpr UINT kPointerEntered = WM_MOUSEHOVER;
 constexpr UINT kPointerLeft = WM_MOUSELEAVE;
@@ -32,17 +31,27 @@ bool IsBlankStyle(const ButtonStyle& style) {
   return style.normal.fillColor == 0 && style.normal.fillAlpha == 0 && style.normal.overlayColor == 0;
 }
 
-// A styled face keeps to the rounded region its fades are drawn in: its smoothed corners would
-// otherwise reach pixels that a fade leaves alone, and a fade would not end in the look a full
-// paint draws.
-void KeepToFadeRegion(GdipCanvas& canvas, int width, int height) {
+// A styled face keeps to the pixels its figure touches, as its fades do: its smoothed corners
+// land where a fade's frames land, so a fade ends in the look a full paint draws. The canvas
+// gets its own clip back once the face is painted: the draw hook's notice that drawing is
+// finished, and whatever the hook draws then, are not cut to the face's figure.
+void PaintKeptToFigure(GdipCanvas& canvas, ButtonFace& face, const std::optional<RoundedFigure>& figure) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();
-  const OwnedRegion round(
-      CreateRoundRectRgn(0, 0, width + 1, height + 1, kStyledFadeCornerRadius, kStyledFadeCornerRadius));
+  Gdiplus::GpRegion* before = nullptr;
+  if (!figure || !graphics || GdipCreateRegion(&before) != Gdiplus::Ok) {
+    PaintButtonFace(canvas, face);
+    return;
+  }
+  GdipGetClip(graphics, before);
+  const OwnedRegion touched = TouchedPixels(*figure);
   Gdiplus::GpRegion* region = nullptr;
-  if (!graphics || !round || GdipCreateRegionHrgn(round.get(), &region) != Gdiplus::Ok) return;
-  GdipSetClipRegion(graphics, region, Gdiplus::CombineModeIntersect);
-  GdipDeleteRegion(region);
+  if (touched && GdipCreateRegionHrgn(touched.get(), &region) == Gdiplus::Ok) {
+    GdipSetClipRegion(graphics, region, Gdiplus::CombineModeIntersect);
+    GdipDeleteRegion(region);
+  }
+  PaintButtonFace(canvas, face);
+  GdipSetClipRegion(graphics, before, Gdiplus::CombineModeReplace);
+  GdipDeleteRegion(before);
 }
 
 }  // namespace
@@ -257,8 +266,7 @@ void Button::DrawContent(GdipCanvas& canvas) {
   SetDrawHookInfo(0, 0, 0, 0, "");
   StatePainter painter;
   ButtonFace face = MakeFace(paintLook == PaintReason::PointerOver, paintLook == PaintReason::Pressed, faceColor, painter);
-  if (mode == kFaceStyled) KeepToFadeRegion(canvas, width, height);
-  PaintButtonFace(canvas, face);
+  PaintKeptToFigure(canvas, face, FadeFigure());
 }
 
 MemoryDc Button::RenderFace(bool hot) {
@@ -272,8 +280,7 @@ MemoryDc Button::RenderFace(bool hot) {
   StatePainter painter;
   // The face colour, not white: a fade ends in the very look the next full paint draws.
   ButtonFace face = MakeFace(hot, false, faceColor, painter);
-  if (mode == kFaceStyled) KeepToFadeRegion(canvas, width, height);
-  PaintButtonFace(canvas, face);
+  PaintKeptToFigure(canvas, face, FadeFigure());
   // A glow frame would take the picture for the control's surface: the hook alone then.
   if (!HasGlowEffect(RegistryIndexOf(hostWindow), componentIndex))
     DrawComponentAndHook(hostWindow, GetDrawHook(), GetDrawHookEnabled() ? 1 : 0, componentIndex,
@@ -330,7 +337,12 @@ MemoryDc Button::FadeFace(bool hot) {
 void Button::FadeTo(bool hot) {
   MemoryDc face = FadeFace(hot);
   if (!face) return;
-  StartFade(std::move(face), {.cornerRadius = mode == kFaceStyled ? kStyledFadeCornerRadius : 0});
+  StartFade(std::move(face), {.clipFigure = FadeFigure()});
+}
+
+std::optional<RoundedFigure> Button::FadeFigure() const {
+  if (mode != kFaceStyled) return std::nullopt;
+  return StyledFaceFigure(style, width, height);
 }
 
 void Button::UpdateTool() {

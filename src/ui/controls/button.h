@@ -121,6 +121,8 @@ class Button : public UiControl {
   void AddTipTool();
   ButtonFace MakeFace(bool hot, bool pressed, COLORREF accent, StatePainter& painter);
   void FadeTo(bool hot);
+  // What the faces and their fades keep to: a styled face's figure, else none.
+  std::optional<RoundedFigure> FadeFigure() const;
 
   // Everything that shapes a face the button draws by its own looks: faces of equal looks
   // are the same pixels.

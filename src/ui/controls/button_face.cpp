@@ -3,6 +3,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
+
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
@@ -435,7 +437,10 @@ void PaintFrameKinds(const FacePaint& p) {
   if (!figures.Empty()) {
     RECT area = figures.Bounds();
     if (face.clip && !face.noClip) IntersectRect(&area, &area, &*face.clip);
-    figures.DrawOn(p.canvas, area);
+    if (ButtonFaceImageCache* cache = face.imageCache)
+      cache->figures[p.PressedLook() ? 2 : p.HotLook() ? 1 : 0].DrawOn(p.canvas, figures, area);
+    else
+      figures.DrawOn(p.canvas, area);
   }
 
   if (hasImage)
@@ -447,6 +452,13 @@ void PaintFrameKinds(const FacePaint& p) {
 }
 
 }  // namespace
+
+RoundedFigure StyledFaceFigure(const ButtonStyle& style, int width, int height) {
+  const int32_t pen = std::max({style.normal.outerBorderWidth, style.pressed.outerBorderWidth, style.hot.outerBorderWidth, 1});
+  return RoundedFigure::Of(0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1),
+                           static_cast<float>(style.cornerRadius))
+      .Inset(-static_cast<float>(pen) / 2);
+}
 
 void PaintButtonFace(GdipCanvas& canvas, ButtonFace& face) {
   Gdiplus::GpGraphics* graphics = canvas.GetGraphics();

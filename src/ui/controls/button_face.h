@@ -9,6 +9,7 @@
 #include "app/shell/text.h"
 #include "ui/drawing/gdip_canvas.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/drawing/smooth_figures.h"
 #include "ui/drawing/state_painter.h"
 
 // One look of a styled face. Colours are COLORREF values; only the low byte of an alpha
@@ -56,7 +57,8 @@ enum ButtonFaceKind : int {
 };
 
 // Decoded face images kept by a face's owner between paints, so that an image is decoded
-// again only when its bytes change.
+// again only when its bytes change, and the painted figures of its looks (normal, hot,
+// pressed), painted again only when the look or the size changes.
 struct ButtonFaceImageCache {
   DecodedImage face;
   DecodedImage disabledFace;
@@ -64,6 +66,7 @@ struct ButtonFaceImageCache {
   DecodedImage hover;
   DecodedImage pressed;
   DecodedImage disabled;
+  KeptFigurePicture figures[3];
 };
 
 // Everything one face paint needs. The painter fills in what was left out and the caller
@@ -115,6 +118,10 @@ struct ButtonFace {
   std::optional<RECT> clip;          // default: the face widened by one on the right and bottom
   bool noClip = false;               // leave the canvas's clip alone
 };
+
+// The figure within which every styled look of a face of the size at (0, 0) lies: its
+// outline's figure grown by half the widest outer outline of the looks.
+RoundedFigure StyledFaceFigure(const ButtonStyle& style, int width, int height);
 
 // Draws one whole face into the canvas: the background of its state, its image and its
 // caption. Every GDI+ object is made and deleted within the call; failures draw nothing and

@@ -107,7 +107,7 @@ bool UiControl::StartFade(MemoryDc picture, const FadeOptions& options) {
                           .finished = false,
                           .picture = std::move(picture),
                           .alpha = options.startAlpha,
-                          .cornerRadius = options.cornerRadius,
+                          .clipFigure = options.clipFigure,
                           .x = options.x,
                           .y = options.y,
                           .width = options.width.value_or(width),
@@ -132,10 +132,10 @@ bool UiControl::DrawFadeFrame(int n) {
   }
   FadeItem& fade = state.fades[n - 1];
   HDC surface = SurfaceDc();
-  const bool clipped = fade.cornerRadius > 0 && surface;
+  const bool clipped = fade.clipFigure && surface;
   if (clipped) {
-    const OwnedRegion round(CreateRoundRectRgn(0, 0, width + 1, height + 1, fade.cornerRadius, fade.cornerRadius));
-    SelectClipRgn(surface, round.get());
+    const OwnedRegion figure = TouchedPixels(*fade.clipFigure);
+    SelectClipRgn(surface, figure.get());
   }
   if (fade.alpha > kLastBlendAlpha) fade.alpha = kOpaque;
   bool drawn = false;

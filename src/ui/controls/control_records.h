@@ -11,6 +11,7 @@
 #include "ui/core/component_registry.h"
 #include "ui/core/font_record.h"
 #include "ui/drawing/memory_dc.h"
+#include "ui/drawing/smooth_figures.h"
 #include "ui/drawing/state_painter.h"
 
 // No background colour.
@@ -70,7 +71,7 @@ struct FadeItem {
   bool finished = false;
   MemoryDc picture;  // owned until the final frame
   int alpha = 25;    // of the next frame
-  int cornerRadius = 0;  // above 0: every frame is clipped to the control's rounded rectangle
+  std::optional<RoundedFigure> clipFigure;  // given: every frame keeps to the pixels it touches
   int x = 0, y = 0;      // on the surface; the picture is read from its own (0, 0)
   int width = 0, height = 0;
   SIZE parentSize{};  // of the host's parent window when the fade started; 0 without one
@@ -78,7 +79,7 @@ struct FadeItem {
 
 // The settings of UiControl::StartFade; what is not given takes the default noted.
 struct FadeOptions {
-  int cornerRadius = 0;
+  std::optional<RoundedFigure> clipFigure{};  // on the surface; none: the whole area
   int startAlpha = 25;
   int id = 1;
   int x = 0, y = 0;

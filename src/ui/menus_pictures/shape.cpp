@@ -195,6 +195,7 @@ ByteSet Shape::Image(const std::optional<ByteSet>& bytes) {
 void Shape::Reset() {
   state = {};
   decoded.Clear();
+  keptFigures.Clear();
 }
 
 std::optional<intptr_t> Shape::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
@@ -295,7 +296,7 @@ void Shape::Draw(GdipCanvas& canvas) {
     if (shape.style != kShapeNoOutline)
       figures.Outline(figure, Argb(static_cast<COLORREF>(shape.borderColor), shape.borderAlpha),
                       static_cast<float>(shape.penWidth));
-    if (figures.Empty() || figures.DrawOn(canvas, RECT{0, 0, width, height})) return;
+    if (figures.Empty() || keptFigures.DrawOn(canvas, figures, RECT{0, 0, width, height})) return;
   }
   if (shape.kind == kShapeEllipse && plainLook) {
     if (solidPen) {

@@ -10,6 +10,7 @@
 #include "app/shell/text.h"
 #include "ui/controls/ui_control.h"
 #include "ui/drawing/memory_stream.h"
+#include "ui/drawing/smooth_figures.h"
 #include "ui/menus_pictures/image_layout.h"
 
 // The figures a shape draws; any other kind draws none.
@@ -122,6 +123,7 @@ class Shape : public UiControl {
   };
   State state;
   DecodedImage decoded;  // the image, decoded again only when it changes
+  KeptFigurePicture keptFigures;  // a plain rounded look, painted again only when it changes
 };
 
 // A soft shadow of the path's outline: the outline drawn in the colour, shrunk by the blur

@@ -16,18 +16,22 @@
 //   program keeps.
 //   With the working set, the program's modules and threads at its read, and the modules that
 //   came in after the window showed: what the start-up's server check still holds then.
-// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe
+// Given other builds of the program, it starts them too, in turn with this build in each
+// round, and sets their starts side by side.
+// Run by hand: scripts/lib/wine-exec build/x86_64/tests/app/countdown/countdown_benchmark.exe [OTHER.exe...]
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../../ui/forms/benchmark_library.h"
 #include "app/countdown/countdown_clock.h"
@@ -488,7 +492,46 @@ std::wstring BesideThisProgram(const wchar_t* relative) {
 
 }  // namespace
 
-int main() {
+// A build's starts in the rounds where builds are set side by side.
+struct BuildStarts {
+  std::wstring exe{};
+  std::vector<double> start{}, shown{};  // to the first picture, to the visible window
+  SIZE_T workingSet = 0;             // of the last round
+  int fastest = 0;                   // rounds in which it started fastest
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void PrintSideBySide(const std::vector<BuildStarts>& builds, double floorSeconds) {
+  std::printf("builds side by side, each started in turn in each of %d rounds:\n",
+              static_cast<int>(builds[0].start.size()));
+  for (const BuildStarts& build : builds) {
+    std::vector<double> painting;
+    for (size_t i = 0; i < build.start.size(); ++i) painting.push_back(build.start[i] - build.shown[i]);
+    const double best = *std::min_element(build.start.begin(), build.start.end());
+    std::printf("  %ls: start to the first picture %.1f ms at best, %.1f ms median (best against the floor: ratio "
+                "%.2f); from the visible window to its first picture %.1f ms median, %.1f ms at best; the fastest "
+                "in %d rounds; working set %.1f MB; its median start against this build's: ratio %.3f\n",
+                build.exe.c_str(), best * 1000, Median(build.start) * 1000, best / floorSeconds,
+                Median(painting) * 1000, *std::min_element(painting.begin(), painting.end()) * 1000, build.fastest,
+                static_cast<double>(build.workingSet) / (1 << 20), Median(build.start) / Median(builds[0].start));
+  }
+}
+
+int main(int argc, char** argv) {
+  // This build first, then the others given.
+  std::vector<BuildStarts> builds{{.exe = test::ProgramExePath()}};
+  for (int i = 1; i < argc; ++i) {
+    wchar_t path[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, argv[i], -1, path, MAX_PATH);
+    builds.push_back({.exe = path});
+  }
+  const bool sideBySide = builds.size() > 1;
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   const std::string settings = std::string(temp) + "countdown_benchmark.ini";
@@ -516,8 +559,33 @@ int main() {
     best.threadsAtRead = round.threadsAtRead;
     best.laterLoaded = round.laterLoaded;
   };
-  for (int round = 0; round < 3; ++round) {
-    keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
+  const int rounds = sideBySide ? 15 : 3;
+  for (int round = 0; round < rounds; ++round) {
+    if (!sideBySide) {
+      keep(program, MeasureStart(test::ProgramExePath(), L"marlobizhi"));
+    } else {
+      // Which goes first changes from round to round.
+      std::vector<StartFigures> starts(builds.size());
+      for (size_t turn = 0; turn < builds.size(); ++turn) {
+        const size_t which = (turn + static_cast<size_t>(round)) % builds.size();
+        starts[which] = MeasureStart(builds[which].exe, L"marlobizhi");
+        if (starts[which].seconds < 0) {
+          std::printf("start: %ls did not show its first picture in round %d\n", builds[which].exe.c_str(), round + 1);
+          return 1;
+        }
+      }
+      keep(program, starts[0]);
+      size_t fastest = 0;
+      for (size_t i = 0; i < builds.size(); ++i) {
+        builds[i].start.push_back(starts[i].seconds);
+        builds[i].shown.push_back(starts[i].shownSeconds);
+        builds[i].workingSet = starts[i].workingSet;
+        if (starts[i].seconds < starts[fastest].seconds) fastest = i;
+      }
+      ++builds[fastest].fastest;
+      // The baselines in a few of the rounds only: their best is what counts.
+      if (round % 5 != 0) continue;
+    }
     keep(empty, MeasureStart(BesideThisProgram(L"empty_window.exe"), L"EmptyBaselineWindow"));
     keep(floor, MeasureStart(BesideThisProgram(L"floor_window.exe"), L"FloorBaselineWindow"));
     keep(floorCheck, MeasureStart(BesideThisProgram(L"floor_check_window.exe"), L"FloorCheckBaselineWindow"));
@@ -553,5 +621,6 @@ int main() {
               floorCheck.laterLoaded.empty() ? " none" : floorCheck.laterLoaded.c_str());
   std::printf("  its start to the first picture: %.0f ms, ratio %.2f to the floor's\n", floorCheck.seconds * 1000,
               floorCheck.seconds / floor.seconds);
+  if (sideBySide) PrintSideBySide(builds, floor.seconds);
   return 0;
 }

@@ -290,7 +290,9 @@ TEST_F(ButtonFaceTest, RoundedOutlinesAreSmoothAndWhole) {
     for (int y = 0; y < picture.height; ++y)
       for (int x = 0; x < picture.width; ++x) {
         const double d = depth(x, y);
-        if (d >= c.wholeFrom) EXPECT_GE(cover(x, y), fill / 2) << "the ground shows at " << x - kX << ", " << y - kY;
+        if (d >= c.wholeFrom) {
+          EXPECT_GE(cover(x, y), fill / 2) << "the ground shows at " << x - kX << ", " << y - kY;
+        }
         const bool corner = x - kX < 18 || x - kX > 121;
         if (corner && d < 0 && d > -1.5 && cover(x, y) > ring / 10 && cover(x, y) < ring * 9 / 10) ++shares;
       }

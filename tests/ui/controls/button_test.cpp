@@ -305,6 +305,66 @@ TEST_F(ButtonTest, AFadeAfterAChangeEndsInTheChangedFace) {
   }
 }
 
+// A styled button of any size of at least a pixel shows its face, whatever its radius, and
+// the smoothed corner pixels its outline touches stay: its faces and fades keep to the pixels
+// the face's figure touches, which follow its radius.
+TEST_F(ButtonTest, StyledFacesOfEdgeSizesShowWhole) {
+  const struct {
+    int width, height, radius;
+  } cases[] = {{1, 30, 0}, {30, 1, 0}, {1, 1, 0}, {2, 2, 0}, {29, 19, 100}, {80, 30, 0}, {80, 30, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " radius " << c.radius);
+    ASSERT_TRUE(CreateForm());
+    Button button;
+    button.CreateStyled(window, {.place = {.x = 10, .y = 10, .width = c.width, .height = c.height}, .cornerRadius = c.radius});
+    button.Redraw();
+    const PixelBuffer face = Surface(button);
+    int shown = 0;
+    for (uint32_t pixel : face.pixels) shown += pixel >> 24 != 0;
+    EXPECT_GE(shown, c.width * c.height * 8 / 10);
+    EXPECT_NE(face.At(c.width / 2, c.height / 2) >> 24, 0u) << "the middle";
+    if (c.width >= 20) {
+      // The default corner (3): the outline's arc reaches into the corner pixel. A corner
+      // of 20 lies far from it.
+      EXPECT_EQ(face.At(0, 0) >> 24 != 0, c.radius == 0) << "the corner pixel";
+      EXPECT_NE(face.At(8, 0) >> 24, 0u) << "a pixel on the arc of a corner of 20";
+    }
+  }
+}
+
+// A draw hook gets the canvas with the clip the paint gave it: the face's figure bounds the
+// face alone. A whole paint cuts nothing away; a paint of a part keeps to the part.
+TEST_F(ButtonTest, ADrawHookGetsTheCanvasWithoutTheFacesClip) {
+  ASSERT_TRUE(CreateForm());
+  Button button;
+  button.CreateStyled(window, {.place = {.x = 10, .y = 10, .width = 80, .height = 30}, .caption = "开始",
+                               .cornerRadius = 20});
+  struct Seen {
+    bool corner = false, beyondThePart = false;
+  };
+  std::vector<Seen> seen;  // at each drawing-finished notice
+  button.SetDrawHook(
+      [&](const EventArgs& args) -> intptr_t {
+        const DrawHookArgs hook = DrawHookArgs::FromEventArgs(args);
+        if (hook.code != static_cast<intptr_t>(DrawOpCode::Finished)) return 0;
+        auto* graphics = reinterpret_cast<Gdiplus::GpGraphics*>(hook.graphics);
+        BOOL corner = FALSE, beyond = FALSE;
+        Gdiplus::DllExports::GdipIsVisiblePointI(graphics, 0, 0, &corner);
+        Gdiplus::DllExports::GdipIsVisiblePointI(graphics, 60, 20, &beyond);
+        seen.push_back({corner != FALSE, beyond != FALSE});
+        return 0;
+      },
+      true);
+  button.Redraw();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].corner) << "a whole paint: the corner outside the face's figure";
+  EXPECT_TRUE(seen[0].beyondThePart);
+  button.Invalidate(RECT{0, 0, 20, 20});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].corner) << "a part: its corner outside the face's figure";
+  EXPECT_FALSE(seen[1].beyondThePart) << "a part: beyond it";
+}
+
 // The text the button's tool holds in its tip window.
 std::wstring ToolText(const Button& button) {
   wchar_t text[64] = {};
@@ -326,8 +386,9 @@ TEST_F(ButtonTest, TipWindowComesWithThePointerAndGoesWithTheReset) {
   auto styled = Make(Kind::kStyled, 30, 20);
   EXPECT_EQ(styled->Tip().GetWindow(), nullptr) << "not before the pointer comes";
   EXPECT_EQ(styled->Tip().GetToolCount(), 1) << "its tool waits for the window";
-  if (!libraryLoadedBefore)
+  if (!libraryLoadedBefore) {
     EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr) << "buttons with tips load no control library";
+  }
   auto plain = Make(Kind::kPlain, 150, 20);
   EXPECT_FALSE(plain->Tip().HasTips());
   plain->SetTip("");

@@ -160,7 +160,8 @@ TEST_F(ControlFadeTest, FadesOfOneControlShareOneTimerAndANewOneOfTheSameIdEndsT
 TEST_F(ControlFadeTest, ARoundedFadeLeavesThePixelsOutsideItsCornersAlone) {
   ASSERT_TRUE(CreateForm());
   auto control = MakeFadingControl();
-  ASSERT_TRUE(control->StartFade(Picture(40, 20, kBlue), {.cornerRadius = 4}));
+  // Corners of radius 4: the pixel in the corner lies outside the figure.
+  ASSERT_TRUE(control->StartFade(Picture(40, 20, kBlue), {.clipFigure = RoundedFigure::Of(0, 0, 39, 19, 8)}));
   for (int frame = 0; frame < 9; ++frame) {
     EXPECT_EQ(SurfaceAt(*control, 0, 0), kRed) << "frame " << frame;
     EXPECT_NE(SurfaceAt(*control, 20, 10), kRed) << "frame " << frame;

@@ -19,12 +19,14 @@ struct Given {
   float x, y, width, height, radius;
   RoundedFigure Figure() const { return RoundedFigure::Of(x, y, width, height, radius); }
   // Its area grown by `by` (shrunk when negative), from its sides and its corners' circles:
-  // radius / 2 for three corners, (radius + 1) / 2 for the bottom right.
+  // radius / 2 for three corners, (radius + 1) / 2 for the bottom right, no arc's box larger
+  // than the shorter side.
   double Area(double by = 0) const {
-    const double w = width + 2 * by, h = height + 2 * by;
+    const double w = width + 2 * by, h = height + 2 * by, side = std::max(std::min(width, height), 0.0f);
+    if (w <= 0 || h <= 0) return 0;
     double area = w * h;
-    for (double r : {radius / 2.0, radius / 2.0, radius / 2.0, (radius + 1) / 2.0}) {
-      const double grown = std::max(radius > 0 ? r + by : 0.0, 0.0);
+    for (double box : {radius, radius, radius, radius + 1.0f}) {
+      const double grown = std::max(radius > 0 ? std::min<double>(box, side) / 2 + by : 0.0, 0.0);
       area -= grown * grown * (1 - kPi / 4);
     }
     return area;
@@ -79,6 +81,35 @@ TEST(SmoothFiguresTest, FillsAndRingsCoverTheirAreas) {
     const RECT bounds = filled.Bounds();
     EXPECT_EQ(bounds.left, static_cast<LONG>(std::floor(c.x + 0.5f)));
     EXPECT_EQ(bounds.right, static_cast<LONG>(std::ceil(c.x + c.width + 0.5f)));
+  }
+}
+
+// However large the radius, every figure of at least a pixel draws: a radius beyond the
+// shorter side makes a pill, and a figure no wider or taller than a line has its ring. Fills
+// and rings cover their areas, and the pixels deep inside are whole.
+TEST(SmoothFiguresTest, EdgeSizesDrawWithTheRadiusHeldToTheFigure) {
+  const Given cases[] = {{0, 0, 29, 19, 100}, {0, 0, 19, 29, 100}, {0, 0, 40, 6, 36}, {0, 0, 3, 3, 100},
+                         {0, 0, 2, 2, 3},     {0, 0, 1, 1, 3},     {0, 0, 1, 20, 3},  {0, 0, 0, 20, 3},
+                         {0, 0, 20, 0, 40},   {0, 0, 0, 0, 3}};
+  for (const Given& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " radius " << c.radius);
+    const RECT area{-4, -4, static_cast<LONG>(c.x + c.width) + 5, static_cast<LONG>(c.y + c.height) + 5};
+    SmoothFigures filled;
+    filled.Fill(c.Figure(), 0xFF000000);
+    EXPECT_NEAR(Paint(filled, area).Covered(), c.Area(), std::max(c.Area() * 0.005, 0.02));
+    SmoothFigures ring;
+    ring.Outline(c.Figure(), 0xFF000000, 1);
+    const Picture r = Paint(ring, area);
+    const double expected = c.Area(0.5) - c.Area(-0.5);
+    EXPECT_GT(expected, 0.7);
+    EXPECT_NEAR(r.Covered(), expected, std::max(expected * 0.01, 0.02));
+    // The ring runs along the figure's top row and left column, as a line of whole pixels
+    // where it is straight.
+    int top = 0, left = 0;
+    for (int x = area.left; x < area.right; ++x) top = std::max(top, r.Alpha(x, 0));
+    for (int y = area.top; y < area.bottom; ++y) left = std::max(left, r.Alpha(0, y));
+    EXPECT_GE(top, 180);
+    EXPECT_GE(left, 180);
   }
 }
 
