@@ -3,15 +3,44 @@
 #include <algorithm>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/waits.h"
 
 namespace test {
 
-std::wstring ProgramExePath() {
-  wchar_t chosen[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"MARLO_PROGRAM_UNDER_TEST", chosen, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) return std::wstring(chosen, length);
-  return BuiltProgramExePath();
+namespace {
+
+bool WidthAsked() { return GetEnvironmentVariableW(L"MARLO_PROGRAM_WIDTH", nullptr, 0) > 0; }
+
+}  // namespace
+
+std::wstring ProgramExePath() { return ExecutableUnderTest(L"MARLO_PROGRAM_UNDER_TEST", BuiltProgramExePath()); }
+
+std::wstring ExecutableUnderTest(const wchar_t* variable, const std::wstring& fallback) {
+  std::vector<wchar_t> named(32768);
+  const DWORD length = GetEnvironmentVariableW(variable, named.data(), static_cast<DWORD>(named.size()));
+  const std::wstring path(named.data(), length < named.size() ? length : 0);
+  // Without an asked width this build's own program is the one meant; with one, a fallback would
+  // test a program of this build's width in silence.
+  if (!WidthAsked()) return length > 0 && length < MAX_PATH ? path : fallback;
+  const std::string name(variable, variable + wcslen(variable));
+  if (path.empty()) {
+    ADD_FAILURE() << name << " names no program, and this run asks for " << AskedWidth() << "-bit programs";
+  } else if (path.size() >= MAX_PATH) {
+    ADD_FAILURE() << name << " names a path of " << path.size() << " characters: a program cannot start from it";
+  } else if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    ADD_FAILURE() << name << " names a file that does not exist (error " << GetLastError() << ")";
+  } else {
+    return path;
+  }
+  return L"";
+}
+
+int AskedWidth() {
+  wchar_t asked[8] = {};
+  if (GetEnvironmentVariableW(L"MARLO_PROGRAM_WIDTH", asked, 8) > 0) return _wtoi(asked);
+  return static_cast<int>(sizeof(void*) * 8);
 }
 
 std::wstring BuiltProgramExePath() {
@@ -81,6 +110,16 @@ bool ChildProcess::Wait(DWORD timeoutMs) {
     }
     if (GetTickCount64() - start >= timeoutMs) return false;
   }
+}
+
+int ChildProcess::Width() const {
+  BOOL wow64 = FALSE;
+  IsWow64Process(info_.hProcess, &wow64);
+  if (wow64) return 32;
+  // Not under WOW64: the system's own width, which a 32-bit test process sees as its own.
+  SYSTEM_INFO system{};
+  GetNativeSystemInfo(&system);
+  return system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? 64 : 32;
 }
 
 bool ChildProcess::Running() const {
