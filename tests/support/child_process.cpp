@@ -1,9 +1,8 @@
 #include "support/child_process.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/waits.h"
 
@@ -24,16 +23,19 @@ std::wstring ExecutableUnderTest(const wchar_t* variable, const std::wstring& fa
   // Without an asked width this build's own program is the one meant; with one, a fallback would
   // test a program of this build's width in silence.
   if (!WidthAsked()) return length > 0 && length < MAX_PATH ? path : fallback;
-  const std::string name(variable, variable + wcslen(variable));
+  // Every caller fails on the empty path (no process starts, no file opens); the reason goes to
+  // the test's output. No test framework here: the benchmark shares this file.
   if (path.empty()) {
-    ADD_FAILURE() << name << " names no program, and this run asks for " << AskedWidth() << "-bit programs";
+    std::fprintf(stderr, "%ls names no program, and this run asks for %d-bit programs\n", variable, AskedWidth());
   } else if (path.size() >= MAX_PATH) {
-    ADD_FAILURE() << name << " names a path of " << path.size() << " characters: a program cannot start from it";
+    std::fprintf(stderr, "%ls names a path of %u characters: no program starts from it\n", variable,
+                 static_cast<unsigned>(path.size()));
   } else if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    ADD_FAILURE() << name << " names a file that does not exist (error " << GetLastError() << ")";
+    std::fprintf(stderr, "%ls names a file that does not exist (error %lu)\n", variable, GetLastError());
   } else {
     return path;
   }
+  std::fflush(stderr);
   return L"";
 }
 

@@ -12,7 +12,7 @@ namespace test {
 std::wstring ProgramExePath();
 // The executable that the environment variable names, else the fallback. Where the run asks for
 // a width (MARLO_PROGRAM_WIDTH), the variable must name an existing file: an unset variable or a
-// missing or over-long path fails the test and gives an empty path, which starts nothing.
+// missing or over-long path gives an empty path, which starts nothing, and says why on stderr.
 std::wstring ExecutableUnderTest(const wchar_t* variable, const std::wstring& fallback);
 // The width of the programs under test: MARLO_PROGRAM_WIDTH (32 or 64) where the run asks for
 // one, else this test executable's.
