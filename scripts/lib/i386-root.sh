@@ -20,13 +20,35 @@ I386_ROOT_VERSION=4
 EMULATED_WINE=$BUILD_ROOT/wine32-emulated/lib/wine
 QEMU_MAP_SHIM=$QEMU_ROOT/map-noreplace.so
 
-# A private apt whose only architecture is i386, with its own lists, status and cache.
+# A private apt whose only architecture is i386, with its own configuration, lists, status and
+# cache. Its configuration file comes first (APT_CONFIG) and moves Dir::Etc into the build folder,
+# so that apt reads none of the system's configuration files and runs none of their hooks; only
+# the system's package sources are copied in, and its keyrings read.
+i386_apt_config() {
+  local etc=$I386_APT/etc file
+  rm -rf "$etc"
+  mkdir -p "$etc/sources.list.d" "$etc/apt.conf.d" "$etc/preferences.d" || return 1
+  : >"$etc/sources.list"
+  [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$etc/sources.list"
+  for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && cp "$file" "$etc/sources.list.d/"
+  done
+  cat >"$I386_APT/apt.conf" <<EOF
+Dir::Etc "$etc";
+Dir::Etc::trusted "/etc/apt/trusted.gpg";
+Dir::Etc::trustedparts "/etc/apt/trusted.gpg.d";
+Dir::State "$I386_APT/state";
+Dir::State::status "$I386_APT/state/status";
+Dir::Cache "$I386_APT/cache";
+Dir::Cache::archives "$I386_APT/archives";
+APT::Architecture "i386";
+APT::Architectures { "i386"; };
+Debug::NoLocking "true";
+EOF
+}
+
 i386_apt() {
-  apt-get -q -o Debug::NoLocking=1 \
-    -o APT::Architecture=i386 -o APT::Architectures::=i386 \
-    -o Dir::State="$I386_APT/state" -o Dir::State::status="$I386_APT/state/status" \
-    -o Dir::Cache="$I386_APT/cache" -o Dir::Cache::archives="$I386_APT/archives" \
-    "$@"
+  APT_CONFIG=$I386_APT/apt.conf apt-get -q "$@"
 }
 
 # Unpacks Wine's 32-bit half once; the same Wine version as the installed 64-bit one.
@@ -38,6 +60,7 @@ i386_root_ready() {
   rm -rf "$I386_ROOT"
   mkdir -p "$I386_APT/state/lists/partial" "$I386_APT/cache" "$I386_APT/archives/partial" "$I386_ROOT"
   : >"$I386_APT/state/status"
+  i386_apt_config || { echo "could not write the private apt configuration" >&2; return 1; }
   i386_apt update -qq >/dev/null || { echo "apt could not read the i386 package lists" >&2; return 1; }
   # Against an empty status every dependency is fetched, down to libc6:i386. No GStreamer plugins:
   # under qemu-i386 7.2 a 32-bit Wine process that plays an MP3 through them crashes in Wine's

@@ -10,15 +10,23 @@
 #    the 32-bit build, each executable whole in one process.
 # On both roads the 64-bit program road (tests/app/startup/program_road_test.cpp) drives the
 # shipped program through every library it loads at first need and compares each step's picture
-# with the 64-bit program's; its update runs through a 32-bit build of the update probe. Where
-# neither road can start a 32-bit program, one line says that the run is left out, and the phase
-# passes. Needs the 32-bit program and the 64-bit test build; each part prints its time.
+# with the 64-bit program's; its update runs through a 32-bit build of the update probe. Both
+# roads' 32-bit tests are built on every machine, so that a 32-bit compile error fails anywhere.
+# Whether this machine starts a 32-bit program is asked of Wine's own 32-bit cmd.exe; only where
+# it cannot (or Wine's 32-bit half cannot be had) one line says that the run is left out, and the
+# phase passes; after that every failure fails it. MARLO_32BIT_ROAD=emulated (or native) takes
+# that road whatever the kernel runs. Needs the 32-bit program and the 64-bit test build; each
+# part prints its time.
 set -uo pipefail
 PROJECT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$PROJECT_ROOT"
 source scripts/lib/deps.sh
 
-if kernel_runs_32bit; then road=native; else road=emulated; fi
+case ${MARLO_32BIT_ROAD:-} in
+  native | emulated) road=$MARLO_32BIT_ROAD ;;
+  "") if kernel_runs_32bit; then road=native; else road=emulated; fi ;;
+  *) echo "MARLO_32BIT_ROAD is native, emulated or unset, not \"$MARLO_32BIT_ROAD\"" >&2; exit 1 ;;
+esac
 # The emulated road has a display, prefix and server of its own: its prefix is set up through the
 # emulated loader.
 [ "$road" = emulated ] && export WINE_SESSION=i686-emulated MARLO_32BIT_EMULATED=1
@@ -31,6 +39,8 @@ source scripts/lib/i386-root.sh
 # geometry; form placement and layout; the shipped program's start and its use from outside
 # (they name it through MARLO_PROGRAM_UNDER_TEST).
 readonly TEST32_SET="callback_boundaries_tests;shell_tests;ui_core_tests;ui_forms_tests;startup_tests;program_use_tests"
+# Built on both roads: the native set, and what the emulated road runs.
+readonly TEST32_TARGETS="${TEST32_SET//;/ } net_tests update_probe"
 readonly TEST32_BUILD=$BUILD_ROOT/i686-tests
 readonly SHIPPED_PROGRAM=$BUILD_ROOT/i686/src/MarloCountdown.exe
 readonly TESTS64=$BUILD_ROOT/x86_64/tests
@@ -80,16 +90,13 @@ if [ "$road" = native ]; then
   [ -x "$WINE32_LOADER" ] || deps_install_wine32 || left_out "wine32:i386 could not be installed"
 else
   part "Unpacking Wine's 32-bit half" i386_root_ready || left_out "Wine's 32-bit half could not be unpacked"
-  part "Unpacking the emulator" eval 'qemu_i386_ready && i386_emulation_ready' ||
-    left_out "the user-mode emulator could not be unpacked"
+  part "Unpacking the emulator" qemu_i386_ready || left_out "the user-mode emulator could not be unpacked"
+  # Its compiler is one of the command's dependencies: a library that does not build is a fault.
+  part "Preparing the emulated loader" i386_emulation_ready || exit 1
 fi
 
-if [ "$road" = native ]; then
-  # shellcheck disable=SC2046
-  part "Building the 32-bit tests" build_test32 $(echo "$TEST32_SET" | tr ';' ' ') update_probe || exit 1
-else
-  part "Building the 32-bit tests" build_test32 callback_boundaries_tests net_tests update_probe || exit 1
-fi
+# shellcheck disable=SC2086
+part "Building the 32-bit tests" build_test32 $TEST32_TARGETS || exit 1
 
 started_display=0
 display_running || started_display=1
@@ -101,23 +108,46 @@ else
   part "Preparing the prefix" i386_prefix_ready "$KEEPER" || exit 1
 fi
 # Wine may start no 32-bit program all the same (a prefix without its 32-bit half, a loader
-# that cannot map): then the run is left out as well.
-run_exe "$TEST32_BUILD/tests/app/settings/callback_boundaries_tests.exe" --gtest_list_tests >/dev/null 2>&1 ||
-  left_out "Wine starts no 32-bit program here"
-if [ "$road" = native ]; then
+# that cannot map): a program of Wine's own, not ours, tells, so that no fault of our code can
+# leave the run out. A 32-bit process sees the machine's width in PROCESSOR_ARCHITEW6432.
+machine_starts_32bit() {
+  local answer
+  answer=$(run_exe 'C:\windows\syswow64\cmd.exe' /c 'echo %PROCESSOR_ARCHITECTURE% %PROCESSOR_ARCHITEW6432%' 2>/dev/null |
+    tr -d '\r')
+  [ "$answer" = "x86 AMD64" ]
+}
+part "Starting Wine's own 32-bit program" machine_starts_32bit || left_out "Wine starts no 32-bit program here"
+if [ -n "${MARLO_32BIT_ROAD:-}" ]; then
+  echo "== 32-bit run: $road (MARLO_32BIT_ROAD)"
+elif [ "$road" = native ]; then
   echo "== 32-bit run: native (this kernel runs 32-bit code; Debian's wine32)"
 else
   echo "== 32-bit run: emulated (this kernel refuses 32-bit code; qemu-i386 runs Wine's 32-bit loader)"
 fi
 
+# The tests start these, and check that what they started is 32-bit.
 MARLO_PROGRAM_UNDER_TEST=$(winepath_of "$SHIPPED_PROGRAM")
 MARLO_UPDATE_PROBE_UNDER_TEST=$(winepath_of "$TEST32_BUILD/tests/net/update_probe.exe")
-export MARLO_PROGRAM_UNDER_TEST MARLO_UPDATE_PROBE_UNDER_TEST
+MARLO_PROGRAM_WIDTH=32
+export MARLO_PROGRAM_UNDER_TEST MARLO_UPDATE_PROBE_UNDER_TEST MARLO_PROGRAM_WIDTH
 echo "   the program under test: $SHIPPED_PROGRAM"
+# run_selected <exe> --gtest_filter=...: a filter that selects no test (the tests renamed) fails.
+run_selected() {
+  local output status
+  output=$(run_exe "$@")
+  status=$?
+  printf '%s\n' "$output"
+  if ! grep -q '^\[ RUN      \]' <<<"$output"; then
+    echo "$1: $2 selects no test" >&2
+    return 1
+  fi
+  return $status
+}
+
 status=0
 if [ "$road" = native ]; then
   ctest_32() {
-    ctest --test-dir "$TEST32_BUILD" --output-on-failure --timeout 300 -j "$(( ($(nproc) + 1) / 2 ))" 2>&1 \
+    ctest --test-dir "$TEST32_BUILD" --output-on-failure --no-tests=error --timeout 300 -j "$(( ($(nproc) + 1) / 2 ))" 2>&1 \
       | grep -v -E '^(Internal ctest changing into directory|Test project )'
     return "${PIPESTATUS[0]}"
   }
@@ -127,7 +157,7 @@ else
     status=1
   # The update's signature check and version read (crypt32, wintrust) in 32-bit code; its
   # download is left out below.
-  part "The 32-bit update check" run_exe "$TEST32_BUILD/tests/net/net_tests.exe" \
+  part "The 32-bit update check" run_selected "$TEST32_BUILD/tests/net/net_tests.exe" \
     '--gtest_filter=SelfUpdate.EachKind*:SelfUpdate.OnlyThe*:SelfUpdate.TheGoodFile*:ExecutableVersion.*:FinishSelfUpdate.*' ||
     status=1
   part "The program's start" run_exe "$TESTS64/app/startup/startup_tests.exe" || status=1

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """check-imports passes the program as built and fails on each fault planted in a copy of it.
 
-    check_imports_test.py PROGRAM.exe REFERENCE_DLL_FOLDER
+    check_imports_test.py PROGRAM.exe REFERENCE_DLL_FOLDER [PROGRAM.exe REFERENCE_DLL_FOLDER ...]
+
+Each program of its width (the 32-bit product and the 64-bit build's program).
 """
 import importlib.machinery
 import importlib.util
@@ -46,6 +48,14 @@ def imported_name(program, dll, name):
     raise LookupError(name)
 
 
+def descriptor_of(program, dll):
+    """The file offset of a DLL's delay-load descriptor."""
+    for at in program.delay_descriptors():
+        if program.text_at(struct.unpack_from("<I", program.data, at + 4)[0]).lower() == dll:
+            return at
+    raise LookupError(dll)
+
+
 def zero_slot(data, program):
     at = delayed_slot(program, "InitCommonControlsEx")
     data[at:at + (8 if program.wide else 4)] = bytes(8 if program.wide else 4)
@@ -56,6 +66,43 @@ def slot_into_data(data, program):
     data_section = next(section for section in program.sections if section[0] == ".data")
     value = program.image_base + data_section[1]
     data[at:at + (8 if program.wide else 4)] = value.to_bytes(8 if program.wide else 4, "little")
+
+
+def every_slot_zero_and_stamped(data, program):
+    """Every delay-load slot at 0, and each descriptor's time stamp set: no longer a descriptor as
+    GNU ld writes one, so a scan that skips it finds nothing wrong with the slots."""
+    for at in program.delay_descriptors():
+        attributes, _, _, address_table, name_table = struct.unpack_from("<IIIII", program.data, at)
+        size = 8 if program.wide else 4
+        for slot, _, _ in program.thunk_entries(name_table):
+            offset = program.offset(address_table + slot)
+            data[offset:offset + size] = bytes(size)
+        data[at + 28:at + 32] = (1).to_bytes(4, "little")
+
+
+def no_plain_imports(data, program):
+    """The import directory emptied: the program reads as one that imports nothing."""
+    header = struct.unpack_from("<I", program.data, 0x3C)[0]
+    directories = header + 24 + (112 if program.wide else 96)
+    data[directories + 8:directories + 16] = bytes(8)
+
+
+def descriptor_at_section_end(data, program):
+    """A descriptor moved into its section's last 32 bytes (the padding of its file data)."""
+    at = descriptor_of(program, "comctl32.dll")
+    section = next(s for s in program.sections if s[3] <= at < s[3] + s[4])
+    end = section[3] + section[4] - 32
+    assert not any(program.data[end:end + 32]), "the section's last 32 bytes hold data"
+    data[end:end + 32] = program.data[at:at + 32]
+    data[at:at + 32] = bytes(32)
+
+
+def dll_renamed(new):
+    """The DLL name of comctl32's descriptor changed in place (as long as the old one)."""
+    def plant(data, program):
+        at = program.offset(struct.unpack_from("<I", program.data, descriptor_of(program, "comctl32.dll") + 4)[0])
+        data[at:at + len(new)] = new.encode()
+    return plant
 
 
 def rename(new):
@@ -72,14 +119,32 @@ CASES = [
     ("a slot that points into data", slot_into_data, "outside the program's code"),
     ("a name the DLL does not export", rename("InitCommonControlsEy"), "InitCommonControlsEy: not exported"),
     ("a decorated name", rename("InitCommonControls@4"), "InitCommonControls@4: a decorated name"),
+    ("every slot at 0, each descriptor time-stamped", every_slot_zero_and_stamped,
+     "comctl32.dll InitCommonControlsEx: listed for delay loading, but not among the delayed imports"),
+    ("a delayed function that no list names", rename("InitCommonControls\0"),
+     "comctl32.dll InitCommonControls: delayed, but in no delay-load list"),
+    ("no plain imports", no_plain_imports, "no plain imports found"),
+    ("a descriptor in a section's last 32 bytes", descriptor_at_section_end, None),
+    ("a DLL name that does not end in .dll", dll_renamed("comctl32.drv"), "comctl32.drv: no such DLL"),
 ]
 
 
-def main(program_path, references):
+def main(arguments):
+    if len(arguments) < 2 or len(arguments) % 2:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    failures = 0
+    for program_path, references in zip(arguments[0::2], arguments[1::2]):
+        failures += check_program(program_path, references)
+    return 1 if failures else 0
+
+
+def check_program(program_path, references):
     failures = 0
     program = checker.PeFile(program_path)
     with tempfile.TemporaryDirectory() as folder:
         for name, plant, expected in CASES:
+            name = f"{program.bits()}-bit: {name}"
             data = bytearray(program.data)
             if plant:
                 plant(data, program)
@@ -91,8 +156,8 @@ def main(program_path, references):
             if not passed:
                 failures += 1
                 print(result.stdout + result.stderr)
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:3]))
+    sys.exit(main(sys.argv[1:]))

@@ -1,17 +1,48 @@
 #include "support/child_process.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "support/waits.h"
 
 namespace test {
 
-std::wstring ProgramExePath() {
-  wchar_t chosen[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"MARLO_PROGRAM_UNDER_TEST", chosen, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) return std::wstring(chosen, length);
-  return BuiltProgramExePath();
+namespace {
+
+bool WidthAsked() { return GetEnvironmentVariableW(L"MARLO_PROGRAM_WIDTH", nullptr, 0) > 0; }
+
+}  // namespace
+
+std::wstring ProgramExePath() { return ExecutableUnderTest(L"MARLO_PROGRAM_UNDER_TEST", BuiltProgramExePath()); }
+
+std::wstring ExecutableUnderTest(const wchar_t* variable, const std::wstring& fallback) {
+  std::vector<wchar_t> named(32768);
+  const DWORD length = GetEnvironmentVariableW(variable, named.data(), static_cast<DWORD>(named.size()));
+  const std::wstring path(named.data(), length < named.size() ? length : 0);
+  // Without an asked width this build's own program is the one meant; with one, a fallback would
+  // test a program of this build's width in silence.
+  if (!WidthAsked()) return length > 0 && length < MAX_PATH ? path : fallback;
+  // Every caller fails on the empty path (no process starts, no file opens); the reason goes to
+  // the test's output. No test framework here: the benchmark shares this file.
+  if (path.empty()) {
+    std::fprintf(stderr, "%ls names no program, and this run asks for %d-bit programs\n", variable, AskedWidth());
+  } else if (path.size() >= MAX_PATH) {
+    std::fprintf(stderr, "%ls names a path of %u characters: no program starts from it\n", variable,
+                 static_cast<unsigned>(path.size()));
+  } else if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "%ls names a file that does not exist (error %lu)\n", variable, GetLastError());
+  } else {
+    return path;
+  }
+  std::fflush(stderr);
+  return L"";
+}
+
+int AskedWidth() {
+  wchar_t asked[8] = {};
+  if (GetEnvironmentVariableW(L"MARLO_PROGRAM_WIDTH", asked, 8) > 0) return _wtoi(asked);
+  return static_cast<int>(sizeof(void*) * 8);
 }
 
 std::wstring BuiltProgramExePath() {
@@ -81,6 +112,16 @@ bool ChildProcess::Wait(DWORD timeoutMs) {
     }
     if (GetTickCount64() - start >= timeoutMs) return false;
   }
+}
+
+int ChildProcess::Width() const {
+  BOOL wow64 = FALSE;
+  IsWow64Process(info_.hProcess, &wow64);
+  if (wow64) return 32;
+  // Not under WOW64: the system's own width, which a 32-bit test process sees as its own.
+  SYSTEM_INFO system{};
+  GetNativeSystemInfo(&system);
+  return system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? 64 : 32;
 }
 
 bool ChildProcess::Running() const {

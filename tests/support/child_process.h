@@ -10,6 +10,13 @@ namespace test {
 // MARLO_PROGRAM_UNDER_TEST names (a Windows path; the 32-bit run points it at the shipped
 // program), else the program of this build.
 std::wstring ProgramExePath();
+// The executable that the environment variable names, else the fallback. Where the run asks for
+// a width (MARLO_PROGRAM_WIDTH), the variable must name an existing file: an unset variable or a
+// missing or over-long path gives an empty path, which starts nothing, and says why on stderr.
+std::wstring ExecutableUnderTest(const wchar_t* variable, const std::wstring& fallback);
+// The width of the programs under test: MARLO_PROGRAM_WIDTH (32 or 64) where the run asks for
+// one, else this test executable's.
+int AskedWidth();
 // The program of this build, whatever the environment names.
 std::wstring BuiltProgramExePath();
 // An executable next to the running test executable.
@@ -35,6 +42,8 @@ class ChildProcess {
   DWORD ProcessId() const { return info_.dwProcessId; }
   HANDLE ProcessHandle() const { return info_.hProcess; }
   DWORD MainThreadId() const { return info_.dwThreadId; }
+  // 32 or 64: the width of the started process, from its WOW64 state.
+  int Width() const;
 
  private:
   void DrainOutput();

@@ -122,6 +122,10 @@ bool Program::Start(DWORD timeoutMs) {
   const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
   const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
   if (!process_.Start(exe_)) return false;
+  // The run asks for programs of one width; this build's own program, started for comparison, is
+  // of the tests' width.
+  const int expected = exe_ == test::ProgramExePath() ? test::AskedWidth() : static_cast<int>(sizeof(void*) * 8);
+  EXPECT_EQ(process_.Width(), expected) << "the width of the started program";
   return test::PumpUntil([&] { return (window_ = VisibleWindowOfClass(L"marlobizhi")) != nullptr; }, timeoutMs) &&
          test::PumpUntil(
              [&] { return DifferingPixels(test::ReadScreenPixels(WindowArea()), desktop) > 900 * 600 / 2; },

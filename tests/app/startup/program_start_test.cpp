@@ -41,7 +41,9 @@ bool NoRingtoneExists(const std::wstring& folder) {
 // loop) and lets it end.
 DWORD RunProgramOnce() {
   test::ChildProcess program;
-  if (!program.Start(test::ProgramExePath()) || !program.PostQuit() || !program.Wait(20000)) return 255;
+  if (!program.Start(test::ProgramExePath())) return 255;
+  EXPECT_EQ(program.Width(), test::AskedWidth()) << "the width of the started program";
+  if (!program.PostQuit() || !program.Wait(20000)) return 255;
   return program.ExitCode();
 }
 
