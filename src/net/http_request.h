@@ -14,6 +14,12 @@
 // ignored. A user name and password (for the server or the proxy) go out only with an
 // https request; over plain http the request is refused at that step.
 //
+// Every call is bounded whatever the server does: the body to kHttpBodyCap bytes, the
+// response's header block to kHttpHeaderCap, the whole call to its limit (a server that is
+// silent, trickles or sends without end). Over a bound the call fails with kHttpReadFailed
+// (kHttpNoResponse before a response), keeping nothing it read, and its connection is ended
+// (CallDeadline).
+//
 // Between header lines and after the body the call lets the calling thread's pending
 // window messages run, so a caller on the user-interface thread must allow re-entry.
 
@@ -27,7 +33,8 @@ struct HttpRequestOptions {
   std::string userName, password;  // Basic credentials for the server, both or neither
   std::string proxy;               // host:port; none: no proxy (the system's settings are not used)
   std::string proxyUserName, proxyPassword;
-  int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds
+  int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds; never past the limit
+  int limitSeconds = 0;    // the whole call, whatever the server does; 0 or less: kHttpCallLimitSeconds
   bool mergeCookies = true;         // the received cookies merged with the sent ones
   bool completeHeaders = true;      // the standard browser-like headers added where absent
   bool normaliseHeaderNames = true;
@@ -41,6 +48,13 @@ struct HttpResponse {
   std::string redirectTarget;   // the value of a Location header
   std::string status;           // "200 OK", or one of the numbered failure texts
 };
+
+// The bounds. The server's answers are JSON of a few kilobytes; a megabyte is far above any
+// of them and keeps a 32-bit process small. 64 KB of headers is the platform's own default
+// on Windows (under Wine the limit is not applied, hence ours).
+inline constexpr std::size_t kHttpBodyCap = 1 << 20;
+inline constexpr std::size_t kHttpHeaderCap = 64 << 10;
+inline constexpr int kHttpCallLimitSeconds = 15;
 
 // The failure texts of the status.
 inline constexpr char kHttpNoWinHttp[] = "700 当前系统不支持WinHttp服务!";

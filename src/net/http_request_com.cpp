@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "net/call_deadline.h"
 #include "net/com_dispatch.h"
 #include "net/http_text.h"
+#include "net/url_parts.h"
 
 namespace {
 
@@ -147,7 +149,19 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
     SetHeader(request, "Cookie", response.sentCookies);
   }
   SetHeaders(request, response.sentHeaders);
-  if (Send(request, options)) ReadResponse(request, response);
+  const int limitSeconds = options.limitSeconds > 0 ? options.limitSeconds : kHttpComCallLimitSeconds;
+  const int port = options.proxy.empty() ? UrlPort(address) : UrlPort("http://" + options.proxy);
+  CallDeadline deadline(limitSeconds >= INT_MAX / 1000 ? INT_MAX : static_cast<DWORD>(limitSeconds) * 1000,
+                        static_cast<uint16_t>(port));
+  // A cut call may still have its headers: the platform keeps what it read before the cut.
+  if (Send(request, options) && !deadline.Expired()) ReadResponse(request, response);
+  if (deadline.Expired() || response.body.size() > kHttpComBodyCap) {
+    deadline.GiveUp();
+    response.body = {};
+    response.headers.clear();
+    response.status = 0;
+    return;
+  }
   response.receivedCookies = ReceivedCookies(response.headers);
   // Merged even when nothing was sent: a response may set a name twice.
   if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);

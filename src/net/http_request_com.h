@@ -25,6 +25,7 @@ struct HttpRequestComOptions {
   bool refuseRedirects = false;
   std::string proxy;  // host:port; none: the object's default
   int timeoutSeconds = 15;  // each phase; below 1: 15; -1 leaves the object's own
+  int limitSeconds = 0;     // the whole call, whatever the server does; 0 or less: kHttpComCallLimitSeconds
   std::string proxyUserName, proxyPassword;
   int credentialsTarget = 1;          // 0 server, 1 proxy
   IDispatch* requestObject = nullptr;  // used instead of a new object; the caller keeps its reference
@@ -41,6 +42,13 @@ struct HttpComResponse {
   std::string sentHeaders;      // the header text after completion and normalisation
   std::string sentCookies;      // the cookie text as sent
 };
+
+// Every call is bounded whatever the server does: the body to kHttpComBodyCap bytes, the
+// whole call to its limit (CallDeadline: also the object's own reading, headers and body,
+// which no option of it bounds). Over a bound the call gives the failure, keeping nothing.
+// The network clock's answers are a header block and an empty body.
+inline constexpr std::size_t kHttpComBodyCap = 1 << 20;
+inline constexpr int kHttpComCallLimitSeconds = 15;
 
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/shell/owned_handle.h"
+#include "net/call_deadline.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
 
@@ -73,10 +74,21 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   if (!options.cookies.empty()) flags |= INTERNET_FLAG_NO_COOKIES;
   if (options.refuseRedirects) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
   flags |= secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+  // Before the request: its handle closes first, while the clock still runs, and the library
+  // reads the rest of a body when a request is closed.
+  const int limitSeconds = options.limitSeconds > 0 ? std::min(options.limitSeconds, INT_MAX / 1000)
+                                                    : kWinInetCallLimitSeconds;
+  const DWORD limit = static_cast<DWORD>(limitSeconds) * 1000;
+  CallDeadline deadline(limit, static_cast<uint16_t>(proxy.empty() ? port : UrlPort("http://" + options.proxy)));
   const std::wstring verb = ToWide(HttpVerb(options.method));
   InternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
                                           nullptr, nullptr, flags, 0));
   if (!request) return response;
+  // On the request: under Wine only a request's own time-outs act.
+  for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    DWORD value = limit;
+    InternetSetOptionW(request.get(), option, &value, sizeof value);
+  }
 
   response.sentHeaders = BuildWinInetHeaders(address, options);
   const std::wstring headers = ToWide(response.sentHeaders);
@@ -90,7 +102,16 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     uint8_t piece[1024];
     DWORD read = 0;
     if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
+    if (read > kWinInetBodyCap - response.body.size()) {
+      deadline.GiveUp();
+      break;
+    }
     response.body.insert(response.body.end(), piece, piece + read);
+  }
+  if (deadline.Expired()) {
+    deadline.GiveUp();
+    response.body = {};
+    return response;
   }
   response.headers = RawHeaders(request.get());
   response.receivedCookies = ReceivedCookies(response.headers);
