@@ -29,11 +29,11 @@ std::string VersionQueryAddress(const ServerApiSettings& settings, std::string_v
 // the query.
 std::string VersionQueryTail();
 
-// A version text the program acts on: digits and dots, not empty.
-bool IsVersionText(std::string_view version);
-// Whether to offer the update: the server answered, the version is a version text that
-// differs from the program's own (byte for byte: "2.010" differs from "2.01"), and the
-// download address is one the program may fetch.
+// Whether to offer the update: the server answered, the announced version is newer than the
+// program's own, and the download address is one the program may fetch. Versions compare as
+// the install compares them: in their fixed form, number by number ("2.010" is 2.10 and newer
+// than "2.01", which is 2.1 as "2.1" is); an empty, older, equal or malformed announcement
+// offers nothing.
 bool ShouldOfferUpdate(const UpdateInfo& info, std::string_view appVersion);
 
 // A pseudo-random number in [min, max] from the processor's time-stamp counter; a max of 0
