@@ -5,6 +5,8 @@
 
 #include <psapi.h>
 
+#include <climits>
+
 namespace {
 
 // The socket functions, taken from the library when it is already loaded: a process that
@@ -75,9 +77,17 @@ int ShutDownConnectionsTo(uint16_t peerPort, bool connecting) {
       continue;
     }
     if (PeerPort(peer) != peerPort) continue;
+    // Under Wine a receive already waiting is not ended by the shutdown (only the next one
+    // is): it is cancelled.
     if (functions.shutDown(socket, SD_BOTH) == 0) ++cut;
+    CancelIoEx(reinterpret_cast<HANDLE>(socket), nullptr);
   }
   return cut;
+}
+
+DWORD CallLimitMs(int seconds) {
+  if (seconds <= 0) seconds = kCallLimitSeconds;
+  return seconds >= INT_MAX / 1000 ? static_cast<DWORD>(INT_MAX) : static_cast<DWORD>(seconds) * 1000;
 }
 
 CallDeadline::CallDeadline(DWORD limitMs, uint16_t peerPort)

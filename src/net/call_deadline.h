@@ -25,6 +25,18 @@
 
 inline constexpr std::size_t kCallGrowthLimit = 16 << 20;
 
+// The bounds every client call keeps. The server's answers are JSON of a few kilobytes and
+// the time page is read by its headers: a megabyte of body is far above any of them and keeps
+// a 32-bit process small. 64 KB of headers is WinHTTP's own default on Windows (Wine does not
+// apply it). 15 s for a whole call is more than a small answer needs on a slow line, and
+// keeps the start-up check's three calls within 45 s.
+inline constexpr std::size_t kResponseBodyCap = 1 << 20;
+inline constexpr std::size_t kResponseHeaderCap = 64 << 10;
+inline constexpr int kCallLimitSeconds = 15;
+
+// A call's limit in milliseconds: the given seconds, or kCallLimitSeconds for 0 or less.
+DWORD CallLimitMs(int seconds);
+
 // Shuts down (both ways) every TCP socket of this process whose peer has this port and, with
 // connecting, cancels every connect still under way (such a socket has no peer to tell whose
 // it is); the number of sockets acted on. Finds nothing before the socket library is loaded,

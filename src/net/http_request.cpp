@@ -68,7 +68,7 @@ bool ReadBody(HINTERNET request, ByteSet& body) {
     if (!WinHttp().queryDataAvailable(request, &available)) return false;
     if (available < 1) return true;
     const std::size_t before = body.size();
-    if (available > kHttpBodyCap - before) return false;
+    if (available > kResponseBodyCap - before) return false;
     body.resize(before + available);
     DWORD read = 0;
     if (!WinHttp().readData(request, body.data() + before, available, &read)) return false;
@@ -81,7 +81,7 @@ std::optional<std::wstring> RawHeaders(HINTERNET request) {
   DWORD size = 0;
   WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
                       WINHTTP_NO_HEADER_INDEX);
-  if (size == 0 || size / sizeof(wchar_t) > kHttpHeaderCap) return std::nullopt;
+  if (size == 0 || size / sizeof(wchar_t) > kResponseHeaderCap) return std::nullopt;
   std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
   if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, headers.data(), &size,
                            WINHTTP_NO_HEADER_INDEX))
@@ -150,7 +150,7 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
 
   // The whole call's limit: the per-phase time-outs do not end a server that trickles, nor
   // the platform's read of endless header lines.
-  const DWORD limit = SecondsMs(options.limitSeconds, kHttpCallLimitSeconds);
+  const DWORD limit = CallLimitMs(options.limitSeconds);
   CallDeadline deadline(limit, static_cast<uint16_t>(proxy.empty() ? parts.nPort : UrlPort("http://" + options.proxy)));
   // Set on the request: some implementations ignore the session's time-outs.
   const int timeout = static_cast<int>(std::min(SecondsMs(options.timeoutSeconds, 30), limit));
@@ -204,6 +204,8 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   }
   if (!WinHttp().receiveResponse(request.get(), nullptr) || deadline.Expired()) {
     keepAfterTimeout();
+    // Whatever ended it, the server gets nothing more read.
+    deadline.GiveUp();
     return failed(kHttpNoResponse);
   }
 

@@ -14,9 +14,9 @@
 // ignored. A user name and password (for the server or the proxy) go out only with an
 // https request; over plain http the request is refused at that step.
 //
-// Every call is bounded whatever the server does: the body to kHttpBodyCap bytes, the
-// response's header block to kHttpHeaderCap, the whole call to its limit (a server that is
-// silent, trickles or sends without end). Over a bound the call fails with kHttpReadFailed
+// Every call is bounded whatever the server does (net/call_deadline.h): the body to
+// kResponseBodyCap bytes, the response's header block to kResponseHeaderCap, the whole call to
+// its limit (a server that is silent, trickles or sends without end). Over a bound the call fails with kHttpReadFailed
 // (kHttpNoResponse before a response), keeping nothing it read, and its connection is ended
 // (CallDeadline).
 //
@@ -34,7 +34,7 @@ struct HttpRequestOptions {
   std::string proxy;               // host:port; none: no proxy (the system's settings are not used)
   std::string proxyUserName, proxyPassword;
   int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds; never past the limit
-  int limitSeconds = 0;    // the whole call, whatever the server does; 0 or less: kHttpCallLimitSeconds
+  int limitSeconds = 0;    // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
   bool mergeCookies = true;         // the received cookies merged with the sent ones
   bool completeHeaders = true;      // the standard browser-like headers added where absent
   bool normaliseHeaderNames = true;
@@ -48,13 +48,6 @@ struct HttpResponse {
   std::string redirectTarget;   // the value of a Location header
   std::string status;           // "200 OK", or one of the numbered failure texts
 };
-
-// The bounds. The server's answers are JSON of a few kilobytes; a megabyte is far above any
-// of them and keeps a 32-bit process small. 64 KB of headers is the platform's own default
-// on Windows (under Wine the limit is not applied, hence ours).
-inline constexpr std::size_t kHttpBodyCap = 1 << 20;
-inline constexpr std::size_t kHttpHeaderCap = 64 << 10;
-inline constexpr int kHttpCallLimitSeconds = 15;
 
 // The failure texts of the status.
 inline constexpr char kHttpNoWinHttp[] = "700 当前系统不支持WinHttp服务!";

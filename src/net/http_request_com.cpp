@@ -149,13 +149,12 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
     SetHeader(request, "Cookie", response.sentCookies);
   }
   SetHeaders(request, response.sentHeaders);
-  const int limitSeconds = options.limitSeconds > 0 ? options.limitSeconds : kHttpComCallLimitSeconds;
   const int port = options.proxy.empty() ? UrlPort(address) : UrlPort("http://" + options.proxy);
-  CallDeadline deadline(limitSeconds >= INT_MAX / 1000 ? INT_MAX : static_cast<DWORD>(limitSeconds) * 1000,
-                        static_cast<uint16_t>(port));
+  CallDeadline deadline(CallLimitMs(options.limitSeconds), static_cast<uint16_t>(port));
   // A cut call may still have its headers: the platform keeps what it read before the cut.
-  if (Send(request, options) && !deadline.Expired()) ReadResponse(request, response);
-  if (deadline.Expired() || response.body.size() > kHttpComBodyCap) {
+  if (!Send(request, options)) deadline.GiveUp();  // nothing more is read from that server
+  if (!deadline.Expired()) ReadResponse(request, response);
+  if (deadline.Expired() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap) {
     deadline.GiveUp();
     response.body = {};
     response.headers.clear();

@@ -25,7 +25,7 @@ struct HttpRequestComOptions {
   bool refuseRedirects = false;
   std::string proxy;  // host:port; none: the object's default
   int timeoutSeconds = 15;  // each phase; below 1: 15; -1 leaves the object's own
-  int limitSeconds = 0;     // the whole call, whatever the server does; 0 or less: kHttpComCallLimitSeconds
+  int limitSeconds = 0;     // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
   std::string proxyUserName, proxyPassword;
   int credentialsTarget = 1;          // 0 server, 1 proxy
   IDispatch* requestObject = nullptr;  // used instead of a new object; the caller keeps its reference
@@ -43,12 +43,10 @@ struct HttpComResponse {
   std::string sentCookies;      // the cookie text as sent
 };
 
-// Every call is bounded whatever the server does: the body to kHttpComBodyCap bytes, the
-// whole call to its limit (CallDeadline: also the object's own reading, headers and body,
-// which no option of it bounds). Over a bound the call gives the failure, keeping nothing.
-// The network clock's answers are a header block and an empty body.
-inline constexpr std::size_t kHttpComBodyCap = 1 << 20;
-inline constexpr int kHttpComCallLimitSeconds = 15;
+// Every call is bounded whatever the server does (net/call_deadline.h): the body and the
+// header text to their caps, the whole call to its limit (also the object's own reading of
+// headers and body, which no option of it bounds). Over a bound the call gives the failure,
+// keeping nothing.
 
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options = {});
 

@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/shell/owned_handle.h"
 #include "net/call_deadline.h"
@@ -16,12 +17,14 @@ using InternetHandle = OwnedHandle<InternetCloseHandle>;
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::string RawHeaders(HINTERNET request) {
+// The raw header block; none when it is over the cap.
+std::optional<std::string> RawHeaders(HINTERNET request) {
   DWORD size = 0;
   HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
-  if (size == 0) return {};
+  if (size / sizeof(wchar_t) > kResponseHeaderCap) return std::nullopt;
+  if (size == 0) return std::string();
   std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
-  if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return {};
+  if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return std::string();
   headers.resize(std::min<std::size_t>(headers.find(L'\0'), size / sizeof(wchar_t)));
   return FromWide(headers);
 }
@@ -76,9 +79,7 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   flags |= secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
   // Before the request: its handle closes first, while the clock still runs, and the library
   // reads the rest of a body when a request is closed.
-  const int limitSeconds = options.limitSeconds > 0 ? std::min(options.limitSeconds, INT_MAX / 1000)
-                                                    : kWinInetCallLimitSeconds;
-  const DWORD limit = static_cast<DWORD>(limitSeconds) * 1000;
+  const DWORD limit = CallLimitMs(options.limitSeconds);
   CallDeadline deadline(limit, static_cast<uint16_t>(proxy.empty() ? port : UrlPort("http://" + options.proxy)));
   const std::wstring verb = ToWide(HttpVerb(options.method));
   InternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
@@ -96,13 +97,15 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   if (verb != L"GET") {
     body = options.bodyBytes.empty() ? ByteSet(options.bodyText.begin(), options.bodyText.end()) : options.bodyBytes;
   }
-  HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
-                   body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size()));
+  // A failed send leaves no connection for the library to keep or to read on.
+  if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
+                        body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
+    deadline.GiveUp();
   for (;;) {
     uint8_t piece[1024];
     DWORD read = 0;
     if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
-    if (read > kWinInetBodyCap - response.body.size()) {
+    if (read > kResponseBodyCap - response.body.size()) {
       deadline.GiveUp();
       break;
     }
@@ -113,7 +116,13 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     response.body = {};
     return response;
   }
-  response.headers = RawHeaders(request.get());
+  std::optional<std::string> received = RawHeaders(request.get());
+  if (!received) {
+    deadline.GiveUp();
+    response.body = {};
+    return response;
+  }
+  response.headers = std::move(*received);
   response.receivedCookies = ReceivedCookies(response.headers);
   // Merged even when nothing was sent: a response may set a name twice.
   if (options.mergeCookies) response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);

@@ -22,7 +22,7 @@ struct WinInetRequestOptions {
   bool mergeCookies = true;
   bool completeHeaders = true;
   bool normaliseHeaderNames = true;
-  int limitSeconds = 0;  // the whole call, whatever the server does; 0 or less: kWinInetCallLimitSeconds
+  int limitSeconds = 0;  // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
 };
 
 struct WinInetResponse {
@@ -34,12 +34,11 @@ struct WinInetResponse {
 
 inline constexpr char kWinInetDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
-// Every call is bounded whatever the server does: the body to kWinInetBodyCap bytes, the
-// whole call to its limit, each of its phases to that limit too (CallDeadline: also the
-// library's own reading of the headers, and of the rest of a body when a request is closed,
-// which no option bounds). Over a bound the call gives nothing, body and headers empty.
-inline constexpr std::size_t kWinInetBodyCap = 1 << 20;
-inline constexpr int kWinInetCallLimitSeconds = 15;
+// Every call is bounded whatever the server does (net/call_deadline.h): the body and the
+// header block to their caps, the whole call to its limit, each of its phases to that limit
+// too (also the library's own reading of the headers, and of the rest of a body when a
+// request is closed, which no option bounds). Over a bound the call gives nothing, body and
+// headers empty.
 
 WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options = {});
 

@@ -20,6 +20,7 @@
 #include "net/call_deadline.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
+#include "net/local_http_server.h"
 #include "net/wininet_request.h"
 #include "support/waits.h"
 
@@ -279,5 +280,57 @@ void CheckEveryHostility(Client client) {
 TEST(ClientBounds, TheWinHttpClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::WinHttp); }
 TEST(ClientBounds, TheAutomationClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::Com); }
 TEST(ClientBounds, TheWinInetClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::WinInet); }
+
+// What a client gave for an ordinary GET: the body, or nothing when the call failed.
+struct Received {
+  bool failed = true;
+  std::size_t bodySize = 0;
+};
+
+Received Get(Client client, const std::string& url) {
+  switch (client) {
+    case Client::WinHttp: {
+      const HttpResponse response = HttpRequest(url);
+      return {response.status != "200 OK", response.body.size()};
+    }
+    case Client::Com: {
+      const HttpComResponse response = HttpRequestCom(url);
+      return {response.status != 200, response.body.size()};
+    }
+    case Client::WinInet: {
+      const WinInetResponse response = HttpRequestWinInet(url);
+      return {response.headers.empty(), response.body.size()};
+    }
+  }
+  return {};
+}
+
+// The caps are exact: an answer at the cap is read whole, one byte or one header line more
+// fails the call.
+TEST(ClientBounds, EveryClientReadsAnAnswerUpToItsCapsAndRefusesOneOverThem) {
+  auto padded = [](std::size_t headerBytes) {
+    test::HttpReply reply = test::HttpReply::Text("ok");
+    for (int i = 0; headerBytes > 128; ++i, headerBytes -= 128) reply.headers.emplace_back("X-Pad-" + std::to_string(i), std::string(110, 'p'));
+    return reply;
+  };
+  const struct {
+    const char* what;
+    test::HttpReply reply;
+    bool failed;
+  } cases[] = {
+      {"a body at the cap", test::HttpReply::Text(std::string(kResponseBodyCap, 'b')), false},
+      {"a body one byte over the cap", test::HttpReply::Text(std::string(kResponseBodyCap + 1, 'b')), true},
+      {"headers under the cap", padded(kResponseHeaderCap - 4096), false},
+      {"headers over the cap", padded(kResponseHeaderCap + 4096), true},
+  };
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
+    for (const auto& c : cases) {
+      test::LocalHttpServer server([&](const test::HttpExchange&) { return c.reply; });
+      const Received received = Get(client, server.Url());
+      EXPECT_EQ(received.failed, c.failed) << NameOf(client) << ", " << c.what;
+      EXPECT_EQ(received.bodySize, c.failed ? 0 : c.reply.body.size()) << NameOf(client) << ", " << c.what;
+    }
+  }
+}
 
 }  // namespace
