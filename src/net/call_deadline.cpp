@@ -31,9 +31,16 @@ bool LoadSocketFunctions(SocketFunctions& functions) {
   return functions.getOption && functions.peerName && functions.shutDown;
 }
 
+// A port as it is stored in an address: most significant byte first. Read by hand, as the
+// library's conversion would be an import.
+uint16_t PortOf(const u_short& stored) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&stored);
+  return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
 uint16_t PeerPort(const sockaddr_storage& peer) {
-  if (peer.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
-  if (peer.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
+  if (peer.ss_family == AF_INET) return PortOf(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
+  if (peer.ss_family == AF_INET6) return PortOf(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
   return 0;
 }
 

@@ -16,7 +16,9 @@ UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings) {
   if (CallServerApi(settings, "", kNoticePath).code != 200) return info;
   const std::string address = VersionQueryAddress(settings, VersionQueryTail());
   if (IsPermittedAddress(address)) {
-    const HttpResponse response = HttpRequest(address);
+    HttpRequestOptions options;
+    options.limitSeconds = settings.callLimitSeconds;
+    const HttpResponse response = HttpRequest(address, options);
     JsonDocument document;
     document.Parse(Utf8ToAnsi(std::string(response.body.begin(), response.body.end())));
     info.latestVersion = document.GetText("msg['app_bb']");

@@ -20,7 +20,8 @@ inline constexpr char kNoticePath[] = "/api.php?act=notice&app=";
 inline constexpr char kVersionPath[] = "/api.php?act=ini&app=";
 
 // The notice call, then (only when it answered 200) the version query. Blocks for up to the
-// HTTP time-outs: run it on a worker thread (BackgroundUpdateCheck).
+// limits of its three requests (the time page, the notice, the version; 45 s with the
+// clients' own), whatever the server does: run it on a worker thread (BackgroundUpdateCheck).
 UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings);
 
 // The version query's address: base, path, application id, "&" and the tail.

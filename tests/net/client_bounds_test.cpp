@@ -17,10 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "net/address_policy.h"
 #include "net/call_deadline.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
 #include "net/local_http_server.h"
+#include "net/test_api_server.h"
+#include "net/update_check.h"
 #include "net/wininet_request.h"
 #include "support/waits.h"
 
@@ -280,6 +283,34 @@ void CheckEveryHostility(Client client) {
 TEST(ClientBounds, TheWinHttpClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::WinHttp); }
 TEST(ClientBounds, TheAutomationClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::Com); }
 TEST(ClientBounds, TheWinInetClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::WinInet); }
+
+// The start-up check makes its requests one after another (the time page, the notice and,
+// after an answered notice, the version): whatever the server does, it ends within their
+// limits, small, and having let the server go.
+TEST(ClientBounds, TheStartUpCheckEndsWithinItsRequestsLimitsWhateverTheServerDoes) {
+  AllowLoopbackHttpForTesting(true);
+  for (const Hostility hostility : {Hostility::EndlessBody, Hostility::EndlessHeaders, Hostility::HeaderTrickle,
+                                    Hostility::Silence, Hostility::NeverAccepts}) {
+    HostileServer server(hostility);
+    ServerApiSettings settings;
+    settings.baseUrl = "http://127.0.0.1:" + std::to_string(server.Port());
+    settings.appId = "10022";
+    settings.apiKey = test::kTestApiKey;
+    settings.apiSecret = test::kTestApiSecret;
+    settings.timePageUrl = settings.baseUrl + "/time";
+    settings.callLimitSeconds = kLimitSeconds;
+    const Outcome outcome = Measure(server, [&] { return !CheckServerAndVersion(settings).serverReachable; });
+    std::printf("start-up check    %-24s %6llu ms, working set +%5.1f MB, sent after the check %9llu bytes%s\n",
+                NameOf(hostility), static_cast<unsigned long long>(outcome.elapsedMs), outcome.growth / 1048576.0,
+                outcome.sentAfter, outcome.serverLetGo ? "" : ", connection still open");
+    EXPECT_TRUE(outcome.failed) << NameOf(hostility);
+    EXPECT_LT(outcome.elapsedMs, 3 * kTimeBoundMs) << NameOf(hostility);
+    EXPECT_LT(outcome.growth, kGrowthBound) << NameOf(hostility);
+    EXPECT_TRUE(outcome.serverLetGo) << NameOf(hostility);
+    EXPECT_LT(outcome.sentAfter, kSentAfterBound) << NameOf(hostility);
+  }
+  AllowLoopbackHttpForTesting(false);
+}
 
 // What a client gave for an ordinary GET: the body, or nothing when the call failed.
 struct Received {
