@@ -11,12 +11,13 @@
 // automation object's body), and a per-receive time-out lets a server that trickles one byte
 // at a time hold a call for ever; under Wine a blocked receive is not ended by closing the
 // request's handle from another thread either. What ends such a call everywhere is the end of
-// its connection: the deadline shuts down this process's TCP sockets connected to the call's
-// port when the call's time is up, when the process's private memory has grown by
-// kCallGrowthLimit since the call began (a read inside the platform that the call cannot see), or when the call gives
-// up itself. The blocked receive then fails at once, and the server can send no more than
-// what the sockets' buffers hold. When the time is up, a connect still under way in this
-// process is cancelled too.
+// its connection. The deadline shuts down this process's TCP sockets connected to the call's
+// port, and cancels a receive already waiting on them: when the call's time is up, when the
+// process's private memory has grown by kCallGrowthLimit since the call began (a read inside
+// the platform that the call cannot see), or when the call gives up itself. The blocked
+// receive then fails at once, and the server can send no more than what the sockets' buffers
+// hold. When the time is up, a connect still under way in this process is cancelled too
+// (WinINet under Wine connects blocking, whatever time-out it was given).
 //
 // Sockets are found by their peer's port, so another connection of this process to the same
 // port, open at that moment, is cut with it; the program's calls to one server run one after

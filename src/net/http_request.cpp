@@ -212,7 +212,7 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());
   if (!rawHeaders || !ReadBody(request.get(), response.body) || deadline.Expired()) {
     deadline.GiveUp();
-    response.body = {};
+    response.body = ByteSet();  // its memory freed, not kept for reuse
     return failed(kHttpReadFailed);
   }
   response.headers = FromWide(*rawHeaders);

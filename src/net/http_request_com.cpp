@@ -156,7 +156,7 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
   if (!deadline.Expired()) ReadResponse(request, response);
   if (deadline.Expired() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap) {
     deadline.GiveUp();
-    response.body = {};
+    response.body = ByteSet();  // its memory freed, not kept for reuse
     response.headers.clear();
     response.status = 0;
     return;

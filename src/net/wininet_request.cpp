@@ -113,13 +113,13 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   }
   if (deadline.Expired()) {
     deadline.GiveUp();
-    response.body = {};
+    response.body = ByteSet();  // its memory freed, not kept for reuse
     return response;
   }
   std::optional<std::string> received = RawHeaders(request.get());
   if (!received) {
     deadline.GiveUp();
-    response.body = {};
+    response.body = ByteSet();
     return response;
   }
   response.headers = std::move(*received);
