@@ -2,7 +2,7 @@
 # functions (cmake/delay_imports/<dll>.def lists those functions), not with the program.
 # Link delay_<dll> instead of <dll>. A function the program calls but its list lacks fails
 # the link, so that no DLL comes back into the start unnoticed.
-set(DELAY_IMPORTED_DLLS comctl32 comdlg32 crypt32 shell32 wininet winmm wintrust)
+set(DELAY_IMPORTED_DLLS comctl32 comdlg32 crypt32 shell32 wininet winmm wintrust ws2_32)
 
 set(delay_dir ${PROJECT_BINARY_DIR}/delay_imports)
 file(MAKE_DIRECTORY ${delay_dir})

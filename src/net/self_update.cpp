@@ -160,6 +160,8 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
     DeleteFileW(download.c_str());
     return outcome;
   };
+  // Given up on before the check began: the file may already be gone with the decision.
+  if (control && control->Abandoned()) return refuse(UpdateOutcome::DownloadFailed);
   const SignatureVerdict checked =
       file ? VerifyExecutableSignature(file.get(), download, pinnedSha256) : SignatureVerdict::Unreadable;
   if (verdict) *verdict = checked;

@@ -1,18 +1,25 @@
 #include "net/update_download.h"
 
 #include <windows.h>
-#include <wininet.h>
+#include <winhttp.h>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/product_settings.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
+#include "net/download_relay.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
+#include "net/winhttp_library.h"
+
+// Through WinHTTP, not WinINet: closing a WinINet request reads the rest of its body on the
+// closing thread (an endless body for ever), while a closed WinHTTP request reads nothing more.
+// Neither can be stopped while it reads a response's headers, which the relay bounds.
 
 namespace {
 
@@ -22,18 +29,24 @@ bool HasNonAscii(std::string_view text) {
   return false;
 }
 
-DWORD QueryNumber(HINTERNET request, DWORD query) {
+BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }
+using InternetHandle = OwnedHandle<CloseWinHttpHandle>;
+
+DWORD QueryStatus(HINTERNET request) {
   DWORD value = 0, size = sizeof value;
-  if (!HttpQueryInfoW(request, query | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr)) return 0;
+  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                              WINHTTP_HEADER_NAME_BY_INDEX, &value, &size, WINHTTP_NO_HEADER_INDEX))
+    return 0;
   return value;
 }
 
 std::string QueryText(HINTERNET request, DWORD query) {
   DWORD size = 0;
-  HttpQueryInfoW(request, query, nullptr, &size, nullptr);
+  WinHttp().queryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, WINHTTP_NO_HEADER_INDEX);
   if (size == 0) return {};
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  if (!HttpQueryInfoW(request, query, text.data(), &size, nullptr)) return {};
+  if (!WinHttp().queryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, WINHTTP_NO_HEADER_INDEX))
+    return {};
   text.resize(std::min<std::size_t>(text.find(L'\0'), size / sizeof(wchar_t)));
   return FromWide(text);
 }
@@ -53,29 +66,47 @@ std::string RedirectAddress(const std::string& from, const std::string& location
   return from.substr(0, path) + location;
 }
 
-bool WriteAll(HANDLE file, const uint8_t* data, DWORD size) {
-  DWORD written = 0;
-  return WriteFile(file, data, size, &written, nullptr) && written == size;
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+         });
 }
 
-using InternetHandle = OwnedHandle<InternetCloseHandle>;
+// The body's size as the headers give it. Refused: a size that is no decimal number, two
+// Content-Length values that differ, or a Content-Length beside a transfer coding (each
+// reading would frame the body otherwise, and a server that sends both is not to be trusted
+// with an executable). None without a Content-Length.
+struct BodySize {
+  bool refused = false;
+  std::optional<uint64_t> announced;
+};
 
-// The announced body size: none without a Content-Length; kBadSize for a value that is no
-// decimal number (WinINet's own reading makes "-1" 4,294,967,295).
-constexpr uint64_t kBadSize = UINT64_MAX;
-std::optional<uint64_t> AnnouncedSize(HINTERNET request) {
-  DWORD size = 0;
-  if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH, nullptr, &size, nullptr) &&
-      GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND)
-    return std::nullopt;
-  const std::string text = TrimBlanks(QueryText(request, HTTP_QUERY_CONTENT_LENGTH));
-  if (text.empty() || text.size() > 19) return kBadSize;
+BodySize ReadBodySize(HINTERNET request) {
+  const std::string head = QueryText(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  BodySize size;
+  bool coded = false;
+  std::optional<std::string> length;
+  for (std::size_t at = head.find("\r\n"); at != std::string::npos;) {
+    const std::size_t begin = at + 2;
+    at = head.find("\r\n", begin);
+    const std::string_view line = std::string_view(head).substr(begin, at == std::string::npos ? std::string::npos : at - begin);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string name = TrimBlanks(line.substr(0, colon)), value = TrimBlanks(line.substr(colon + 1));
+    if (SameNameNoCase(name, "Transfer-Encoding")) coded = true;
+    if (!SameNameNoCase(name, "Content-Length")) continue;
+    if (length && *length != value) size.refused = true;
+    length = value;
+  }
+  if (!length) return size;
+  if (coded || length->empty() || length->size() > 19) size.refused = true;
   uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return kBadSize;
+  for (char c : *length) {
+    if (c < '0' || c > '9') size.refused = true;
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
-  return value;
+  if (!size.refused) size.announced = value;
+  return size;
 }
 
 uint64_t TransferMs(const DownloadLimits& limits, uint64_t bytes) {
@@ -91,11 +122,11 @@ class Transfer {
       : path_(path), progress_(progress), cancelled_(cancelled), limits_(limits), control_(control) {}
 
   int Run(std::string address) {
-    if (Fetch(std::move(address))) return 0;
-    // The file goes before the decision is told and before the request closes, which may wait
-    // for the rest of the body.
-    file_.Reset();
-    DeleteFileW(ToWide(path_).c_str());
+    const bool fetched = Fetch(std::move(address));
+    // A time-out in a name's resolution leaves the system's work running in the DLL's code.
+    if (!fetched && GetLastError() == ERROR_WINHTTP_TIMEOUT) KeepWinHttpLoaded();
+    if (fetched) return 0;
+    // The file goes with the decision, before the request closes.
     control_.Abandon();
     return -1;
   }
@@ -108,65 +139,70 @@ class Transfer {
   }
 
   bool Fetch(std::string address) {
-    DWORD state = 0;
-    InternetGetConnectedState(&state, 0);
-    const std::wstring agent = L"Agent" + ToWide(std::to_string(GetTickCount64()));
-    internet_.Reset(InternetOpenW(agent.c_str(),
-                                  (state & INTERNET_CONNECTION_PROXY) ? INTERNET_OPEN_TYPE_PRECONFIG
-                                                                      : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY,
-                                  nullptr, nullptr, 0));
-    if (!internet_) return false;
-
+    if (!use_ || !WinHttp().checkPlatform()) return false;
+    static constexpr wchar_t kAgent[] = L"Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)";
     // No Accept-Encoding: the executable's bytes are wanted as they are, not compressed.
-    static constexpr wchar_t kHeaders[] =
-        L"Accept: */*\r\nAccept-Language: zh-cn\r\n"
-        L"User-Agent: Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)";
+    static constexpr wchar_t kHeaders[] = L"Accept: */*\r\nAccept-Language: zh-cn\r\n";
     for (int hop = 0;; ++hop) {
       const int port = UrlPort(address);
       if (port <= 0 || port > 65535) return false;
       const bool secure = IsHttpsAddress(address);
+      const std::string host = UrlHost(address);
+      // Each hop through a relay of its own to that one server: what the client cannot be
+      // stopped from reading, the relay stops.
       request_.Reset();
-      connection_.Reset(InternetConnectW(internet_.get(), ToWide(UrlHost(address)).c_str(),
-                                         static_cast<INTERNET_PORT>(port), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+      connection_.Reset();
+      session_.Reset();
+      relay_.reset();
+      relay_ = std::make_unique<DownloadRelay>(host, port, control_, limits_.stallMs);
+      const std::wstring proxy = relay_->ProxyAddress();
+      if (proxy.empty()) return false;
+      session_.Reset(WinHttp().open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+      if (!session_) return false;
+      connection_.Reset(WinHttp().connect(session_.get(), ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0));
       if (!connection_) return false;
-      request_.Reset(HttpOpenRequestW(connection_.get(), L"GET", ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
-                                      nullptr, nullptr,
-                                      INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                                          INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_UI |
-                                          (secure ? INTERNET_FLAG_SECURE : 0),
-                                      0));
+      // The path is sent as it is: non-ASCII characters are already percent-encoded.
+      request_.Reset(WinHttp().openRequest(connection_.get(), L"GET", ToWide(UrlPath(address)).c_str(), nullptr,
+                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                           WINHTTP_FLAG_REFRESH | WINHTTP_FLAG_ESCAPE_DISABLE |
+                                               WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (secure ? WINHTTP_FLAG_SECURE : 0)));
       if (!request_) return false;
-      // A connection that falls silent ends the call blocked in it.
-      DWORD timeout = limits_.stallMs;
-      for (DWORD option : {INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_CONNECT_TIMEOUT})
-        InternetSetOptionW(request_.get(), option, &timeout, sizeof timeout);
-      if (!HttpSendRequestW(request_.get(), kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1), nullptr, 0) ||
-          !Answered())
+      // Each wait is bounded, the connect included: a connection that falls silent ends the
+      // call blocked in it. Set on the request: some implementations ignore the session's.
+      const int timeout = static_cast<int>(limits_.stallMs);
+      DWORD responseTimeout = limits_.stallMs;
+      // Every request on a connection of its own, which ends with it: nothing is kept alive
+      // that a server could go on sending on.
+      DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+      if (!WinHttp().setTimeouts(request_.get(), timeout, timeout, timeout, timeout) ||
+          !WinHttp().setOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                               sizeof responseTimeout) ||
+          !WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
         return false;
-      const DWORD status = QueryNumber(request_.get(), HTTP_QUERY_STATUS_CODE);
+      if (!WinHttp().sendRequest(request_.get(), kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1),
+                                 WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+          !Answered() || !WinHttp().receiveResponse(request_.get(), nullptr) || !Answered())
+        return false;
+      relay_->HeadRead();
+      const DWORD status = QueryStatus(request_.get());
       if (status == 200) break;
       if (!IsRedirect(status) || hop == kDownloadRedirectLimit) return false;
-      address = RedirectAddress(address, QueryText(request_.get(), HTTP_QUERY_LOCATION));
+      address = RedirectAddress(address, QueryText(request_.get(), WINHTTP_QUERY_LOCATION));
       if (!IsPermittedAddress(address)) return false;
     }
 
     // The progress reports count in 32 bits.
     const uint64_t cap = std::min<uint64_t>(limits_.capBytes, UINT32_MAX);
-    const std::optional<uint64_t> announced = AnnouncedSize(request_.get());
-    if (announced && *announced > cap) return false;
-    const uint64_t most = announced ? *announced : cap;
+    const BodySize size = ReadBodySize(request_.get());
+    if (size.refused || (size.announced && *size.announced > cap)) return false;
+    const uint64_t most = size.announced ? *size.announced : cap;
     control_.Expect(most);
-    if (!control_.WhileRunning([&] {
-          file_.Reset(CreateFileW(ToWide(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-          return static_cast<bool>(file_);
-        }))
-      return false;
-    return ReadBody(announced, most);
+    if (!control_.MakeFile(path_)) return false;
+    return ReadBody(size.announced, most);
   }
 
-  // Whole reads, with no question of what has arrived before each: a read that waits for its
-  // 16 KB is a sign of life when it returns, and a watcher's stall limit covers the wait.
+  // Reads of at most 16 KB, each a sign of life when it returns; a watcher's stall limit
+  // covers the wait.
   bool ReadBody(std::optional<uint64_t> announced, uint64_t most) {
     const uint32_t total = announced ? static_cast<uint32_t>(*announced) : 0;
     const ULONGLONG start = GetTickCount64();
@@ -176,11 +212,12 @@ class Transfer {
       // Without an announced size, one byte past the cap is enough to know the body is too long.
       const uint64_t wanted = std::min<uint64_t>(kDownloadReadSize, most - received + (announced ? 0 : 1));
       DWORD read = 0;
-      if (!InternetReadFile(request_.get(), buffer.get(), static_cast<DWORD>(wanted), &read) || !Answered()) return false;
+      if (!WinHttp().readData(request_.get(), buffer.get(), static_cast<DWORD>(wanted), &read) || !Answered())
+        return false;
       if (read == 0) break;
       received += read;
       if (received > most) return false;
-      if (!control_.WhileRunning([&] { return WriteAll(file_.get(), buffer.get(), read); })) return false;
+      if (!control_.WriteToFile(buffer.get(), read)) return false;
       if (progress_) {
         const ULONGLONG elapsed = GetTickCount64() - start;
         progress_(total, static_cast<uint32_t>(received), elapsed == 0 ? 10u : static_cast<uint32_t>(elapsed));
@@ -189,9 +226,7 @@ class Transfer {
     }
     // A connection that ends early reads like the end of the file.
     if (announced && received != *announced) return false;
-    file_.Reset();
-    control_.BodyArrived();
-    return true;
+    return control_.FileArrived();
   }
 
   const std::string& path_;
@@ -199,9 +234,11 @@ class Transfer {
   const DownloadCancelled& cancelled_;
   const DownloadLimits& limits_;
   DownloadControl& control_;
-  // Closed in reverse order, the file first; all on this thread.
-  InternetHandle internet_, connection_, request_;
-  OwnedFile file_;
+  // The DLL outlives the handles, which close in reverse order, all on this thread, and the
+  // relay last.
+  WinHttpUse use_;
+  std::unique_ptr<DownloadRelay> relay_;
+  InternetHandle session_, connection_, request_;
 };
 
 }  // namespace
@@ -218,7 +255,36 @@ bool DownloadControl::Abandon() {
     if (state_ == State::Committed) return false;
     if (state_ == State::Abandoned) return true;
     state_ = State::Abandoned;
+    // No write is in progress (each takes the lock), and none comes after: the file goes
+    // now, whatever the download's thread is waiting for.
+    file_.Reset();
+    if (!path_.empty()) DeleteFileW(path_.c_str());
   }
+  Wake();
+  return true;
+}
+
+bool DownloadControl::MakeFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state_ != State::Running) return false;
+  path_ = ToWide(path);
+  file_.Reset(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file_);
+}
+
+bool DownloadControl::WriteToFile(const uint8_t* data, DWORD size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  DWORD written = 0;
+  return state_ == State::Running && file_ && WriteFile(file_.get(), data, size, &written, nullptr) && written == size;
+}
+
+bool DownloadControl::FileArrived() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != State::Running || !file_) return false;
+    file_.Reset();
+  }
+  bodyArrived_ = true;
   Wake();
   return true;
 }
@@ -263,15 +329,6 @@ void DownloadControl::Expect(uint64_t bytes) {
 
 void DownloadControl::Alive() { lastSign_ = GetTickCount64(); }
 
-void DownloadControl::BodyArrived() {
-  bodyArrived_ = true;
-  Wake();
-}
-
-bool DownloadControl::WhileRunning(const std::function<bool()>& step) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return state_ == State::Running && step();
-}
 
 int ProgressPercent(uint32_t total, uint32_t received) {
   if (total == 0) return 0;

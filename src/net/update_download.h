@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-// The download of the new executable, with progress, through WinINet.
+#include "app/shell/owned_handle.h"
+
+// The download of the new executable, with progress.
 
 // Told after every read: the announced size (0 when the server sends no Content-Length), the
 // bytes received so far and the milliseconds since the transfer began. Runs on the
@@ -50,7 +52,8 @@ struct DownloadLimits {
 //   Running --Commit: the file checked, before the swap-------> Committed (the install goes on)
 //
 // Both ends are final; the first to come wins. The download's file is created and written
-// only while running, under the lock the decision takes, so nothing reaches it afterwards.
+// only while running, under the lock the decision takes, and an abandon deletes it before it
+// returns: no file outlives the decision, whatever the download's thread is blocked in.
 class DownloadControl {
  public:
   enum class State { Running, Abandoned, Committed };
@@ -79,10 +82,11 @@ class DownloadControl {
   void Begin(const DownloadLimits& limits);  // the clocks start; the overall limit for the cap
   void Expect(uint64_t bytes);               // an announced size narrows the overall limit
   void Alive();                              // the server answered a call
-  void BodyArrived();                        // the stall limit no longer applies
-  // Runs the step while running, no decision coming meanwhile; false (the step not run) once
-  // decided.
-  bool WhileRunning(const std::function<bool()>& step);
+  // The file, created (or replaced) and written only while running; false once decided.
+  bool MakeFile(const std::string& path);
+  bool WriteToFile(const uint8_t* data, DWORD size);
+  // The whole body is in the file, which closes; the stall limit no longer applies.
+  bool FileArrived();
 
  private:
   void Wake() const;
@@ -90,6 +94,9 @@ class DownloadControl {
   HANDLE wake_;
   mutable std::mutex mutex_;
   State state_ = State::Running;
+  // The download's file: an abandon closes and deletes it at once, on the abandoning thread.
+  std::wstring path_;
+  OwnedFile file_;
   DownloadLimits limits_;
   std::atomic<uint64_t> begun_{0}, lastSign_{0}, overallDue_{UINT64_MAX};
   std::atomic<bool> bodyArrived_{false};
@@ -105,10 +112,10 @@ int ProgressPercent(uint32_t total, uint32_t received);
 // kDownloadRedirectLimit redirects, the server answers anything but 200, announces a size
 // that is no number or over the cap, a step fails, fewer bytes arrive than announced, a
 // body passes the cap, a limit runs out, cancelled answers true or the control is abandoned.
-// Bytes beyond the announced size are not read. An address with characters outside ASCII is
-// sent percent-encoded as UTF-8. On failure the file is deleted before the control is
-// abandoned and before the request is closed (WinINet may read the rest of a body while it
-// closes: this thread then waits for the server, nothing else does).
+// Bytes beyond the announced size are not read; differing Content-Length values, or one beside
+// a transfer coding, are refused before the file is made. An address with characters outside
+// ASCII is sent percent-encoded as UTF-8. On failure the control is abandoned (the file goes
+// with it) before the request closes; a closed request reads nothing more from the server.
 int DownloadFile(std::string_view url, const std::string& path, const DownloadProgress& progress,
                  const DownloadCancelled& cancelled = {}, const DownloadLimits& limits = {},
                  DownloadControl* control = nullptr);

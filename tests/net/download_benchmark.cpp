@@ -1,10 +1,10 @@
 // How long DownloadFile takes for a 20 MB file from a local server, with its progress
-// routine, against bare WinINet reads of 16 KB into a file with no routine, measured side by
-// side in the same run. Prints the times and their ratio (the goal is at most 1.1); run by
-// hand, not a test.
+// routine and through its relay, against bare WinHTTP reads of 16 KB straight from the server
+// into a file with no routine, measured side by side in the same run. Prints the times and
+// their ratio (the goal is at most 1.1); run by hand, not a test.
 
 #include <windows.h>
-#include <wininet.h>
+#include <winhttp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "net/address_policy.h"
 #include "net/local_http_server.h"
 #include "net/update_download.h"
+#include "net/winhttp_library.h"
 
 namespace {
 
@@ -33,28 +34,30 @@ double Timed(Work work) {
   return Seconds(start, end);
 }
 
-// The least any download does: open the address as DownloadFile opens it, read 16 KB at a
-// time, write each piece. DownloadFile asks for the connection state to choose how to open
-// (cheap on Windows, some 50 ms under Wine); askState does the same here.
-bool BareDownload(const std::string& url, const std::string& path, bool askState) {
-  DWORD state = 0;
-  if (askState) InternetGetConnectedState(&state, 0);
-  HINTERNET internet = InternetOpenW(L"Bench",
-                                     (state & INTERNET_CONNECTION_PROXY) ? INTERNET_OPEN_TYPE_PRECONFIG
-                                                                         : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY,
-                                     nullptr, nullptr, 0);
-  HINTERNET request =
-      InternetOpenUrlW(internet, ToWide(url).c_str(), nullptr, 0,
-                       INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE, 0);
+// The least any download does: WinHTTP straight to the server (no relay), reads of 16 KB,
+// each written to the file.
+bool BareWinHttpDownload(const std::string& url, const std::string& path) {
+  const WinHttpUse use;
+  if (!use) return false;
+  const std::string rest = url.substr(url.find("://") + 3);
+  const std::string host = rest.substr(0, rest.find(':'));
+  const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
+  const std::wstring object = ToWide(rest.substr(rest.find('/')));
+  HINTERNET session = WinHttp().open(L"Bench", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  HINTERNET connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
+  HINTERNET request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  bool ok = request && WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+            WinHttp().receiveResponse(request, nullptr);
   HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   static uint8_t buffer[16384];
   DWORD read = 0, written = 0;
-  bool ok = request && file != INVALID_HANDLE_VALUE;
-  while (ok && InternetReadFile(request, buffer, sizeof buffer, &read) && read > 0)
+  ok = ok && file != INVALID_HANDLE_VALUE;
+  while (ok && WinHttp().readData(request, buffer, sizeof buffer, &read) && read > 0)
     ok = WriteFile(file, buffer, read, &written, nullptr) != FALSE;
   CloseHandle(file);
-  InternetCloseHandle(request);
-  InternetCloseHandle(internet);
+  for (HINTERNET handle : {request, connection, session})
+    if (handle) WinHttp().closeHandle(handle);
   return ok;
 }
 
@@ -74,9 +77,9 @@ int main(int argc, char** argv) {
   const std::string path = FromWide(temp) + "download_benchmark.tmp";
   const std::string url = server.Url("/big.exe");
 
-  double withProgress = 1e30, bare = 1e30, bareWithoutState = 1e30;
+  double withProgress = 1e30, bare = 1e30;
   uint64_t calls = 0, lastReceived = 0;
-  // In turns, so that all see the same state of the machine; the best of each counts.
+  // In turns, so that both see the same state of the machine; the best of each counts.
   for (int run = 0; run < runs; ++run) {
     withProgress = std::min(withProgress, Timed([&] {
       if (DownloadFile(url, path, [&](uint32_t, uint32_t received, uint32_t) {
@@ -86,19 +89,14 @@ int main(int argc, char** argv) {
         std::printf("DownloadFile failed\n");
     }));
     bare = std::min(bare, Timed([&] {
-      if (!BareDownload(url, path, true)) std::printf("bare download failed\n");
-    }));
-    bareWithoutState = std::min(bareWithoutState, Timed([&] {
-      if (!BareDownload(url, path, false)) std::printf("bare download failed\n");
+      if (!BareWinHttpDownload(url, path)) std::printf("bare download failed\n");
     }));
   }
   DeleteFileW(ToWide(path).c_str());
-  std::printf("%-44s %10s %8s\n", ("20 MB from 127.0.0.1, best of " + std::to_string(runs)).c_str(), "ms", "ratio");
-  std::printf("%-44s %10.1f\n", "DownloadFile with progress", withProgress * 1000);
-  std::printf("%-44s %10.1f %8.3f  (goal at most 1.1)\n", "bare 16 KB reads, opened as DownloadFile opens",
+  std::printf("%-48s %10s %8s\n", ("20 MB from 127.0.0.1, best of " + std::to_string(runs)).c_str(), "ms", "ratio");
+  std::printf("%-48s %10.1f\n", "DownloadFile with progress, through its relay", withProgress * 1000);
+  std::printf("%-48s %10.1f %8.3f  (goal at most 1.1)\n", "bare WinHTTP 16 KB reads, straight to the server",
               bare * 1000, withProgress / bare);
-  std::printf("%-44s %10.1f %8.3f\n", "bare 16 KB reads, without the state query", bareWithoutState * 1000,
-              withProgress / bareWithoutState);
   std::printf("progress calls per download: %llu, last received %llu\n",
               static_cast<unsigned long long>(calls / static_cast<uint64_t>(runs)),
               static_cast<unsigned long long>(lastReceived));

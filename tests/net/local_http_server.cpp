@@ -21,10 +21,11 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
 }
 
-bool SendAll(SOCKET socket, const char* data, std::size_t size) {
+bool SendAll(SOCKET socket, const char* data, std::size_t size, std::atomic<uint64_t>& counted) {
   while (size > 0) {
     const int sent = send(socket, data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)), 0);
     if (sent <= 0) return false;
+    counted += static_cast<uint64_t>(sent);
     data += sent;
     size -= static_cast<std::size_t>(sent);
   }
@@ -146,6 +147,11 @@ std::vector<HttpExchange> LocalHttpServer::Exchanges() const {
   return exchanges_;
 }
 
+std::size_t LocalHttpServer::OpenConnections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clients_.size();
+}
+
 void LocalHttpServer::CutConnections() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (SOCKET client : clients_) shutdown(client, SD_BOTH);
@@ -175,7 +181,24 @@ void LocalHttpServer::Serve(SOCKET client) {
       exchanges_.push_back(exchange);
     }
     const HttpReply reply = handler_(exchange);
-    if (reply.headTrickleMs != 0) {
+    const auto SendAll = [this](SOCKET socket, const char* data, std::size_t size) {
+      return test::SendAll(socket, data, size, bytesSent_);
+    };
+    if (reply.headFloodLine != 0) {
+      std::string flood = "HTTP/1.1 200 OK\r\n";
+      if (reply.headFloodLine == std::string::npos) {
+        flood += "X-Flood: ";
+        for (bool open = SendAll(client, flood.data(), flood.size()); open;)
+          open = SendAll(client, std::string(reply.pieceSize, 'a').c_str(), reply.pieceSize);
+      } else {
+        std::string lines;
+        for (std::size_t n = 0; lines.size() < reply.pieceSize; ++n) {
+          const std::string start = "X-Flood-" + std::to_string(n) + ": ";
+          lines += start + std::string(reply.headFloodLine > start.size() + 2 ? reply.headFloodLine - start.size() - 2 : 1, 'a') + "\r\n";
+        }
+        for (bool open = SendAll(client, flood.data(), flood.size()); open;) open = SendAll(client, lines.data(), lines.size());
+      }
+    } else if (reply.headTrickleMs != 0) {
       static constexpr char kStart[] = "HTTP/1.1 200 OK\r\nX-Trickle: ";
       for (bool open = SendAll(client, kStart, sizeof kStart - 1); open;)
         open = Pause(reply.headTrickleMs) && SendAll(client, "a", 1);

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,9 @@ struct HttpReply {
   std::optional<std::string> contentLength;  // sent as the Content-Length, whatever the body is
   // The head never ends: after the status line, one byte of a header every this many ms.
   DWORD headTrickleMs = 0;
+  // The head never ends, as fast as the client reads: header lines of this many bytes, or one
+  // endless line for npos.
+  std::size_t headFloodLine = 0;
 
   static HttpReply Text(std::string body, std::string contentType = "text/plain");
 };
@@ -66,6 +70,11 @@ class LocalHttpServer {
   std::vector<HttpExchange> Exchanges() const;
   // Ends every open connection at once, as the server's stop does; safe from any thread.
   void CutConnections();
+  // Every byte sent on every connection so far, heads included.
+  uint64_t BytesSent() const { return bytesSent_; }
+  // Connections still being served: a client that has left ends its connection at the
+  // server's next send.
+  std::size_t OpenConnections() const;
 
  private:
   void AcceptLoop();
@@ -81,6 +90,7 @@ class LocalHttpServer {
   std::vector<std::thread> workers_;
   std::vector<SOCKET> clients_;
   std::vector<HttpExchange> exchanges_;
+  std::atomic<uint64_t> bytesSent_{0};
 };
 
 // The system clock as an HTTP date (RFC 1123).

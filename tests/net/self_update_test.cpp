@@ -128,7 +128,7 @@ TEST_F(SelfUpdate, AnAbandonedControlInstallsNothingAndACommittedOneCannotBeAban
   EXPECT_TRUE(control.Abandon());
   SignatureVerdict verdict = SignatureVerdict::Unreadable;
   EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, "2.02", &verdict, &control), UpdateOutcome::DownloadFailed);
-  EXPECT_EQ(verdict, SignatureVerdict::Trusted) << "checked, then refused at the decision";
+  EXPECT_EQ(verdict, SignatureVerdict::Unreadable) << "given up on before the check: nothing is checked";
   EXPECT_FALSE(Exists(folder.paths().download));
   EXPECT_FALSE(Exists(folder.paths().setAside));
   EXPECT_EQ(Contents(folder.paths().executable), folder.original());

@@ -1,14 +1,20 @@
+#include <winsock2.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "app/shell/files.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
 #include "net/local_http_server.h"
+#include "net/download_relay.h"
 #include "net/update_download.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -196,7 +202,6 @@ TEST_F(Download, EveryBodyStopsAtTheCapAnnouncedOrNot) {
       {"exactly the cap", reply(100000, false), 0},
       {"one byte over", reply(100001, false), -1},
       {"chunked, exactly the cap", reply(100000, true), 0},
-      // Past the cap the rest is read off as the request closes; a finite body lets it end.
       {"chunked, three times the cap", reply(300000, true), -1},
       {"announced, exactly the cap", announcedCap, 0},
   };
@@ -227,6 +232,234 @@ TEST_F(Download, AnAnnouncedSizeOverTheCapOrNoNumberIsRefusedBeforeReading) {
   }
 }
 
+// The process's working set.
+uint64_t WorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize;
+}
+
+// Cuts the server's connections unless released first: a download held by a server must not
+// keep a test from ending, whatever the code under test does.
+class CutAfter {
+ public:
+  CutAfter(LocalHttpServer& server, DWORD ms)
+      : released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this, &server, ms] {
+          if (WaitForSingleObject(released_, ms) == WAIT_TIMEOUT) server.CutConnections();
+        }) {}
+  ~CutAfter() {
+    SetEvent(released_);
+    thread_.join();
+    CloseHandle(released_);
+  }
+
+ private:
+  HANDLE released_;
+  std::thread thread_;
+};
+
+// What a server that means harm can send; each ends the download within the stall limit and a
+// read or two, its connection closed with the failure, nothing read after it and the memory
+// it cost given back.
+TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFailed) {
+  constexpr uint32_t kStallMs = 1500;
+  DownloadLimits limits = ShortStall(kStallMs);
+  limits.capBytes = 1 << 20;
+  const auto endless = [](bool chunked) {
+    HttpReply r = HttpReply::Text(Pattern(1 << 16));
+    r.sendContentLength = false;
+    r.chunked = chunked;
+    r.endless = true;
+    return r;
+  };
+  const auto announcing = [&](const char* length, bool chunked = false) {
+    HttpReply r = endless(chunked);
+    r.contentLength = length;
+    return r;
+  };
+  HttpReply twoLengths = HttpReply::Text(Pattern(300816));
+  twoLengths.headers.emplace_back("Content-Length", "100");
+  HttpReply flood = HttpReply::Text("");
+  flood.headFloodLine = 64;
+  HttpReply longLine = HttpReply::Text("");
+  longLine.headFloodLine = std::string::npos;
+  const struct {
+    const char* name;
+    HttpReply reply;
+    bool fileMade;
+  } cases[] = {
+      {"endless body", endless(false), true},
+      {"endless chunked body", endless(true), true},
+      {"Content-Length 2,000,000,000", announcing("2000000000"), false},
+      {"Content-Length of 20 digits", announcing("99999999999999999999"), false},
+      {"two Content-Length values", twoLengths, false},
+      {"Content-Length beside chunked", announcing("300816", true), false},
+      {"endless header lines", flood, false},
+      {"an endless header line", longLine, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHttpServer server([&](const HttpExchange&) { return c.reply; });
+    const uint64_t memoryBefore = WorkingSet();
+    ULONGLONG took;
+    uint64_t sentAtFailure;
+    bool made = false;
+    {
+      CutAfter guard(server, 15000);
+      const ULONGLONG start = GetTickCount64();
+      EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
+      took = GetTickCount64() - start;
+      sentAtFailure = server.BytesSent();
+      made = !calls_.empty();
+      // The failure closed the connection: the server's next send finds it gone.
+      EXPECT_TRUE(test::WaitFor([&] { return server.OpenConnections() == 0; }, 5000)) << "a connection left open";
+    }
+    const uint64_t sentAfter = server.BytesSent() - sentAtFailure;
+    const int64_t grown = static_cast<int64_t>(WorkingSet()) - static_cast<int64_t>(memoryBefore);
+    std::printf("  %-32s %5llu ms, %9llu bytes sent after the failure, working set %+lld KB\n", c.name,
+                static_cast<unsigned long long>(took), static_cast<unsigned long long>(sentAfter),
+                static_cast<long long>(grown / 1024));
+    EXPECT_LT(took, kStallMs + 2500u);
+    // What the system's socket buffers held when the connection closed; nothing is read after.
+    EXPECT_LT(sentAfter, 8u << 20);
+    EXPECT_LT(grown, 32 << 20);
+    EXPECT_EQ(made, c.fileMade) << "ambiguous or refused sizes end the download before the file is made";
+    EXPECT_FALSE(FileLeft());
+  }
+}
+
+// A connection the server's system never completes: the connect waits no longer than the stall
+// limit (a full backlog of a listener that never accepts drops every further attempt).
+TEST_F(Download, AConnectThatNeverCompletesEndsAtTheStallLimit) {
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int size = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  // Fills the backlog: these connect, and nobody after them does.
+  std::vector<SOCKET> fillers;
+  for (int i = 0; i < 4; ++i) {
+    SOCKET filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    u_long nonBlocking = 1;
+    ioctlsocket(filler, FIONBIO, &nonBlocking);
+    connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(filler);
+  }
+  constexpr uint32_t kStallMs = 1500;
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(Fetch("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/f.exe", ShortStall(kStallMs)), -1);
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("  a connect never completed: %llu ms\n", static_cast<unsigned long long>(took));
+  EXPECT_GE(took, kStallMs - 100);
+  EXPECT_LT(took, kStallMs + 2000u);
+  for (SOCKET filler : fillers) closesocket(filler);
+  closesocket(listener);
+  WSACleanup();
+}
+
+// A client of the relay by hand: connected to its proxy port, it sends and reads raw bytes.
+class RelayClient {
+ public:
+  explicit RelayClient(const std::wstring& proxy) {
+    const std::string text = FromWide(proxy);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(std::stoi(text.substr(text.find(':') + 1))));
+    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    DWORD timeout = 5000;
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RelayClient() { closesocket(socket_); }
+  bool Connected() const { return connected_; }
+  bool Send(const std::string& bytes) { return send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0) > 0; }
+  // Reads until the text has arrived or the connection ends; what arrived.
+  std::string ReadUntil(std::string_view text) {
+    char piece[4096];
+    while (received_.find(text) == std::string::npos) {
+      const int got = recv(socket_, piece, sizeof piece, 0);
+      if (got <= 0) break;
+      received_.append(piece, static_cast<std::size_t>(got));
+    }
+    return received_;
+  }
+  // True when the relay has closed the connection (the read ends, not times out).
+  bool Closed() {
+    char piece[4096];
+    for (;;) {
+      const int got = recv(socket_, piece, sizeof piece, 0);
+      if (got == 0) return true;
+      if (got < 0) return false;
+    }
+  }
+
+ private:
+  SOCKET socket_ = INVALID_SOCKET;
+  bool connected_ = false;
+  std::string received_;
+};
+
+TEST(DownloadRelayTest, TunnelsOnlyToItsOwnServerAndClosesAtOnceWhenTheDownloadIsGivenUp) {
+  LocalHttpServer server([](const HttpExchange& request) { return HttpReply::Text("tunnelled " + request.target); });
+  LocalHttpServer other([](const HttpExchange&) { return HttpReply::Text("elsewhere"); });
+  const std::string self = "127.0.0.1:" + std::to_string(server.Port());
+  DownloadLimits limits;
+  limits.stallMs = 20000;
+  {
+    // A CONNECT to the relay's own server: a tunnel, through which the server answers.
+    DownloadControl control;
+    control.Begin(limits);
+    DownloadRelay relay("127.0.0.1", server.Port(), control, 5000);
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("CONNECT " + self + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
+    EXPECT_EQ(client.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
+    relay.HeadRead();
+    ASSERT_TRUE(client.Send("GET /f.exe HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
+    EXPECT_NE(client.ReadUntil("tunnelled /f.exe").find("tunnelled /f.exe"), std::string::npos);
+  }
+  for (const std::string& asked : {"127.0.0.1:" + std::to_string(other.Port()), std::string("localhost:") + std::to_string(server.Port())}) {
+    SCOPED_TRACE("CONNECT " + asked);
+    DownloadControl control;
+    control.Begin(limits);
+    DownloadRelay relay("127.0.0.1", server.Port(), control, 5000);
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send("CONNECT " + asked + " HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(client.Closed()) << "a tunnel to another place";
+  }
+  EXPECT_TRUE(other.Exchanges().empty());
+  {
+    // Given up on while the server sends for ever: both connections close at once.
+    LocalHttpServer endless([](const HttpExchange&) {
+      HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
+      reply.sendContentLength = false;
+      reply.endless = true;
+      return reply;
+    });
+    const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
+    DownloadControl control;
+    control.Begin(limits);
+    DownloadRelay relay("127.0.0.1", endless.Port(), control, 5000);
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
+    relay.HeadRead();
+    client.ReadUntil(std::string(1 << 16, 'x'));
+    const ULONGLONG abandonedAt = GetTickCount64();
+    control.Abandon();
+    EXPECT_TRUE(client.Closed());
+    EXPECT_LT(GetTickCount64() - abandonedAt, 1000u);
+    EXPECT_TRUE(test::WaitFor([&] { return endless.OpenConnections() == 0; }, 5000)) << "the server's side is closed too";
+    EXPECT_EQ(endless.Exchanges().at(0).target, "/f.exe") << "the request goes on with its path only";
+  }
+}
+
 TEST(DownloadControlDeadlines, TheStallAndTheOverallLimitFollowTheCapNotTheAnnouncement) {
   DownloadLimits limits;
   limits.stallMs = 1000;
@@ -239,7 +472,11 @@ TEST(DownloadControlDeadlines, TheStallAndTheOverallLimitFollowTheCapNotTheAnnou
   // The stall limit comes first; the overall limit is the stall limit plus the cap at the rate.
   EXPECT_GE(control.DueTick(), begun + 1000);
   EXPECT_LE(control.DueTick(), GetTickCount64() + 1000);
-  control.BodyArrived();
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path = FromWide(folder) + "deadlines" + std::to_string(GetCurrentProcessId()) + ".tmp";
+  ASSERT_TRUE(control.MakeFile(path));
+  ASSERT_TRUE(control.FileArrived());
   EXPECT_GE(control.DueTick(), begun + 6000);
   EXPECT_LE(control.DueTick(), GetTickCount64() + 6000);
   const uint64_t capped = control.DueTick();
@@ -251,7 +488,8 @@ TEST(DownloadControlDeadlines, TheStallAndTheOverallLimitFollowTheCapNotTheAnnou
   EXPECT_EQ(control.Current(), DownloadControl::State::Running);
   EXPECT_TRUE(control.Abandon());
   EXPECT_EQ(control.DueTick(), UINT64_MAX);
-  EXPECT_FALSE(control.WhileRunning([] { return true; }));
+  EXPECT_FALSE(control.MakeFile(path));
+  EXPECT_EQ(GetFileAttributesW(ToWide(path).c_str()), INVALID_FILE_ATTRIBUTES) << "the abandon took the file";
 }
 
 TEST_F(Download, ARedirectIsCheckedBeforeAnythingGoesToItsTarget) {
@@ -306,7 +544,8 @@ TEST_F(Download, AbandoningTheControlFromAnotherThreadEndsTheDownloadAfterItsRea
           callsAtAbandon = 1;
           SetEvent(arrived);
           // The watcher decides while this read's bytes are written.
-          while (!control.Abandoned()) Sleep(1);
+          EXPECT_TRUE(test::WaitFor([&] { return control.Abandoned(); }, 20000));
+          EXPECT_FALSE(FileLeft()) << "the abandon takes the file before the download's thread hears of it";
         }
       },
       {}, {}, &control);

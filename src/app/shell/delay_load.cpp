@@ -49,6 +49,7 @@ FARPROC StandIn(size_t arguments) {
 // The failures the zero answer would turn into success.
 constexpr uintptr_t kTrustFailure = static_cast<uint32_t>(HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
 constexpr uintptr_t kMciFailure = MCIERR_CANNOT_LOAD_DRIVER;
+constexpr uintptr_t kWinsockFailure = 10091;  // WSASYSNOTREADY: nothing of Winsock runs after it
 
 FARPROC WINAPI OnDelayLoadFailure(unsigned notice, PDelayLoadInfo info) {
   return DelayLoadFailureAnswer(notice, info && info->dlp.fImportByName ? info->dlp.szProcName : nullptr);
@@ -67,6 +68,7 @@ FARPROC DelayLoadFailureAnswer(unsigned notice, const char* procName) {
     if (arguments > kMostArguments) return nullptr;
     if (std::strcmp(procName, "WinVerifyTrust") == 0) return StandIn<kTrustFailure>(arguments);
     if (std::strcmp(procName, "mciSendStringW") == 0) return StandIn<kMciFailure>(arguments);
+    if (std::strcmp(procName, "WSAStartup") == 0) return StandIn<kWinsockFailure>(arguments);
     return StandIn<0>(arguments);
   }
   return nullptr;

@@ -38,16 +38,14 @@ struct UpdateRun {
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;  // written before done
 };
 
-// The install after the worker has committed to it touches no network and takes moments; the
-// window still waits no longer than this. Past it the update counts as not started, and the
-// main window comes back, which is safe whichever way the install ends.
-constexpr uint64_t kInstallWaitMs = 60000;
-
 // Runs the update on a worker and waits with the window answering, on the window's own
 // deadlines: the close, the stall limit and the overall limit abandon the update at once,
-// whatever the worker is doing (DownloadFailed); a worker still blocked in a call then ends by
-// itself and can no longer write, install or show anything. Once the worker has committed to
-// the install, nothing abandons it: the window waits for its outcome.
+// whatever the worker is doing (DownloadFailed, the download's file already gone); a worker
+// still blocked in a call then ends by itself and can no longer write, install or show
+// anything. Once the worker has committed to the install, nothing abandons it and the window
+// waits for its outcome, however long: the program must not end, nor the main window come
+// back, while the program's file is between its two names. What is left of the install is
+// local file work with bounded retries, no network.
 UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
   auto run = std::make_shared<UpdateRun>();
   if (!run->wake) return UpdateOutcome::DownloadFailed;
@@ -73,7 +71,6 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
   UpdateWindowState& state = *UpdateWindowObject;
   state.wake = run->wake;
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
-  uint64_t committedAt = 0;
   for (;;) {
     if (run->progressed.exchange(false)) OnDownloadProgress(run->total, run->received);
     if (run->done) {
@@ -83,15 +80,8 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
     const DownloadControl::State decided = run->control.Current();
     if (decided == DownloadControl::State::Abandoned) break;
     const uint64_t now = GetTickCount64();
-    uint64_t due = run->control.DueTick();
-    if (decided == DownloadControl::State::Committed) {
-      if (committedAt == 0) committedAt = now;
-      due = committedAt + kInstallWaitMs;
-      if (now >= due) {
-        outcome = UpdateOutcome::StartFailed;
-        break;
-      }
-    } else if (state.cancelled || now >= due) {
+    const uint64_t due = decided == DownloadControl::State::Committed ? UINT64_MAX : run->control.DueTick();
+    if (decided == DownloadControl::State::Running && (state.cancelled || now >= due)) {
       // False when the worker has just committed: the next round waits for the install.
       if (run->control.Abandon()) break;
       continue;

@@ -61,13 +61,9 @@ class UiThreadCall {
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
   }
   ~UiThreadCall() { DestroyWindow(window_); }
-  bool Until(const std::function<bool()>& condition, ULONGLONG timeoutMs = 20000) const {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (!SendMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&condition))) {
-      if (GetTickCount64() >= end) return false;
-      Sleep(10);
-    }
-    return true;
+  bool Until(const std::function<bool()>& condition, DWORD timeoutMs = 20000) const {
+    return test::WaitFor([&] { return SendMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&condition)) != 0; },
+                         timeoutMs);
   }
 
  private:
@@ -199,8 +195,7 @@ TEST_F(UpdateWindowTest, TheCloseButtonCancelsTheDownloadAtOnceAndGivesBackTheMa
     }));
     PressCloseCross(window);
     // A download blocked in a read: only the control's cancel reaches it.
-    const ULONGLONG end = GetTickCount64() + 20000;
-    while (!control.Abandoned() && GetTickCount64() < end) Sleep(10);
+    EXPECT_TRUE(test::WaitFor([&] { return control.Abandoned(); }, 20000));
     EXPECT_TRUE(cancelled());
     EXPECT_FALSE(control.Commit()) << "nothing installs after the window has given up";
     SetEvent(workerEnded);
@@ -274,6 +269,8 @@ TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
   RemoveDirectoryA(folder.c_str());
 }
 
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 // A program folder whose update comes from a server that stops sending.
 class StalledUpdateTest : public UpdateWindowTest {
  protected:
@@ -346,6 +343,7 @@ TEST_F(StalledUpdateTest, AStalledDownloadFailsAtTheStallLimitWhileTheWindowKeep
     const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
     EXPECT_EQ(ShowUpdateWindow(info, StallingActions(ended)), UpdateOutcome::DownloadFailed);
     const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_FALSE(Exists(paths.download)) << "the file outlived the failure";
     watcher.join();
     EXPECT_TRUE(repainted);
     EXPECT_GE(took, kStallMs - 50);
@@ -376,6 +374,7 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAStalledDownloadWithinASecond) {
   UpdateWindowActions actions = StallingActions(ended);
   EXPECT_EQ(ShowUpdateWindow(info, actions), UpdateOutcome::DownloadFailed);
   const ULONGLONG returnedAt = GetTickCount64();
+  EXPECT_FALSE(Exists(paths.download)) << "the file outlived the window";
   presser.join();
   EXPECT_LT(returnedAt - pressedAt, 1000u);
   EXPECT_EQ(events, std::vector<std::string>{"show"});
@@ -410,8 +409,6 @@ test::HttpReply EndlessChunked() {
   return reply;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessBodyAtOnceWhateverItsCloseWouldWaitFor) {
   test::LocalHttpServer server([](const test::HttpExchange&) { return EndlessChunked(); });
   HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -442,14 +439,14 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessBodyAtOnceWhateverItsCloseWo
     const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
     outcome = ShowUpdateWindow(info, actions);
     returnedAt = GetTickCount64();
+    EXPECT_FALSE(Exists(paths.download)) << "the file outlived the window";
     presser.join();
+    // The closed request reads nothing more: the worker ends without the server's help.
+    EXPECT_EQ(WaitForSingleObject(ended, 5000), WAIT_OBJECT_0);
   }
   EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
   EXPECT_LT(returnedAt - pressedAt, 1000u);
   EXPECT_EQ(events, std::vector<std::string>{"show"});
-  // The worker leaves the file before it closes the request, which reads on while the server sends.
-  EXPECT_TRUE(test::WaitFor([&] { return !Exists(paths.download); }, 10000));
-  server.CutConnections();
   EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0);
   EXPECT_EQ(ReadFileText(paths.executable), "old");
   CloseHandle(flowing);
@@ -510,7 +507,9 @@ TEST_F(StalledUpdateTest, ATrickleUnderTheStallLimitEndsAtTheLimitsOrAtOnceWithT
         if (!press) return;
         HWND window = nullptr;
         EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr && !server.Exchanges().empty(); }));
-        Sleep(300);  // a pause of the real clock: the trickle under way
+        // The trickle under way: two more of its bytes sent.
+        const uint64_t sent = server.BytesSent();
+        EXPECT_TRUE(test::WaitFor([&] { return server.BytesSent() >= sent + 2; }, 10000));
         pressedAt = GetTickCount64();
         PressCloseCross(window);
       });
@@ -559,60 +558,94 @@ bool EndChildProgram(const wchar_t* name) {
   return ended;
 }
 
-// The real update of a program folder by a signed build, closed at the moment of the file check.
-TEST_F(StalledUpdateTest, ACloseAtTheFileCheckEitherStopsTheInstallOrLetsItFinishNeverBoth) {
+// The real update of a program folder by a signed build, closed at the file check: before the
+// install's decision it stops the install, after it the install finishes. Each case reaches
+// its branch for certain: the download and the install run as two steps, the close between
+// them, or the close waits for the decision.
+TEST_F(StalledUpdateTest, ACloseAtTheFileCheckBeforeTheDecisionStopsTheInstallAfterItLetsItFinish) {
   ASSERT_TRUE(test::TrustTestRoot());
   const std::string original = test::FileContents(test::SignedFile("unsigned.exe"));
   const std::string good = test::FileContents(test::SignedFile("good.exe"));
   test::LocalHttpServer server([&](const test::HttpExchange&) {
     return test::HttpReply::Text(good, "application/octet-stream");
   });
-  for (DWORD delay : {0, 20, 100}) {
-    SCOPED_TRACE("closed " + std::to_string(delay) + " ms after the last byte");
+  for (bool beforeDecision : {true, false}) {
+    SCOPED_TRACE(beforeDecision ? "closed before the decision" : "closed after the decision");
     events.clear();
     ASSERT_TRUE(WriteFileText(paths.executable, original));
     HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE lastByte = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    UpdateOutcome installed = UpdateOutcome::Started;
+    bool downloaded = false;
     UpdateWindowActions actions = Actions();
-    actions.run = [&, ended, lastByte](std::string_view url, const DownloadProgress& progress,
-                                       const DownloadCancelled& cancelled, DownloadControl& control) {
-      const DownloadProgress following = [&](uint32_t total, uint32_t received, uint32_t elapsed) {
-        progress(total, received, elapsed);
-        if (received == total) SetEvent(lastByte);
-      };
-      const UpdateOutcome outcome = RunSelfUpdate(url, paths, test::TestSignerPin(), "2.02", following, nullptr,
-                                                  cancelled, {}, &control);
-      SetEvent(ended);
-      return outcome;
-    };
-    std::thread presser([&] {
+    actions.run = [&, ended](std::string_view url, const DownloadProgress& progress, const DownloadCancelled& cancelled,
+                             DownloadControl& control) {
+      downloaded = DownloadFile(url, paths.download, progress, cancelled, {}, &control) == 0;
       HWND window = nullptr;
       EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
-      if (WaitForSingleObject(lastByte, 20000) != WAIT_OBJECT_0) return;
-      Sleep(delay);  // a pause of the real clock: the moment of the press
-      PressCloseCross(window);
-    });
+      std::thread presser;
+      if (beforeDecision) {
+        PressCloseCross(window);
+        EXPECT_TRUE(test::WaitFor([&] { return control.Abandoned(); }, 10000)) << "the close reached the window";
+      } else {
+        presser = std::thread([&control, window] {
+          EXPECT_TRUE(test::WaitFor([&] { return control.Current() == DownloadControl::State::Committed; }, 20000));
+          PressCloseCross(window);
+        });
+      }
+      installed = InstallDownloadedUpdate(paths, test::TestSignerPin(), "2.02", nullptr, &control);
+      if (presser.joinable()) presser.join();
+      SetEvent(ended);
+      return installed;
+    };
     const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
     const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
-    presser.join();
     ASSERT_EQ(WaitForSingleObject(ended, 30000), WAIT_OBJECT_0);
-    if (outcome == UpdateOutcome::Started) {
+    EXPECT_TRUE(downloaded);
+    if (beforeDecision) {
+      EXPECT_EQ(installed, UpdateOutcome::DownloadFailed) << "the install went past a decision already taken";
+      EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+      EXPECT_EQ(events, std::vector<std::string>{"show"});
+      EXPECT_TRUE(ReadFileText(paths.executable) == original) << "the window gave up, yet the program was replaced";
+    } else {
+      EXPECT_EQ(installed, UpdateOutcome::Started);
+      EXPECT_EQ(outcome, UpdateOutcome::Started);
       EXPECT_EQ(events, std::vector<std::string>{"finish"});
       EXPECT_TRUE(ReadFileText(paths.executable) == good);
       DestroyWindow(Window());
       UpdateWindowObject->parts.reset();
       // The started build waits for this process to end, which the program's finish would do.
       EXPECT_TRUE(EndChildProgram(L"program.exe"));
-    } else {
-      EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
-      EXPECT_EQ(events, std::vector<std::string>{"show"});
-      EXPECT_TRUE(ReadFileText(paths.executable) == original) << "the window gave up, yet the program was replaced";
     }
     EXPECT_FALSE(Exists(paths.download));
     DeleteFileA(paths.setAside.c_str());
-    CloseHandle(lastByte);
     CloseHandle(ended);
   }
+}
+
+// Once the install has committed, the window waits for it however long its steps take: a
+// close, or the program asked to end meanwhile, neither brings back the main window nor
+// reports a failure while the install goes on.
+TEST_F(UpdateWindowTest, ACommittedInstallIsSeenThroughWhateverComesMeanwhile) {
+  const DWORD uiThread = GetCurrentThreadId();
+  ULONGLONG installEnded = 0;
+  run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+    EXPECT_TRUE(control.Commit());
+    HWND window = nullptr;
+    EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+    PressCloseCross(window);
+    PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+    EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
+    test::SpendRealTime(2000);  // the install's steps taking their time
+    installEnded = GetTickCount64();
+    return UpdateOutcome::Started;
+  };
+  EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
+  const ULONGLONG returned = GetTickCount64();
+  EXPECT_NE(installEnded, 0u);
+  EXPECT_GE(returned, installEnded) << "the window answered before the install had ended";
+  EXPECT_EQ(events, std::vector<std::string>{"finish"});
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit stays for the program's loop";
 }
 
 TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {

@@ -1,0 +1,273 @@
+#include "net/download_relay.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "app/shell/text.h"
+#include "app/shell/threads.h"
+#include "net/update_download.h"
+
+namespace {
+
+// How often the relay looks at the control while nothing else happens.
+constexpr long kLookMs = 50;
+// The client's request head; ours is a few hundred bytes.
+constexpr std::size_t kRequestHeadLimit = 16 * 1024;
+constexpr std::size_t kPieceSize = 64 * 1024;
+// What the relay holds for a client slower than the server.
+constexpr std::size_t kHeldMost = 256 * 1024;
+
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(SOCKET socket) : socket_(socket) {}
+  ~Socket() { Reset(); }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  SOCKET get() const { return socket_; }
+  explicit operator bool() const { return socket_ != INVALID_SOCKET; }
+  void Reset(SOCKET socket = INVALID_SOCKET) {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);
+    socket_ = socket;
+  }
+
+ private:
+  SOCKET socket_ = INVALID_SOCKET;
+};
+
+bool SetNonBlocking(SOCKET socket) {
+  u_long on = 1;
+  return ioctlsocket(socket, FIONBIO, &on) == 0;
+}
+
+uint16_t NetworkOrder(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
+
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+         });
+}
+
+}  // namespace
+
+struct DownloadRelay::Shared {
+  std::string host;
+  int port = 0;
+  uint32_t connectMs = 0;
+  Socket listener;
+  std::atomic<bool> headRead{false}, released{false};
+  std::mutex lock;
+  DownloadControl* control = nullptr;  // null once the relay's owner has gone
+  bool winsock = false;
+
+  ~Shared() {
+    listener.Reset();
+    if (winsock) WSACleanup();
+  }
+
+  // True when the relay must stop: its owner gone, the download given up or past its limits.
+  bool Over() {
+    if (released) return true;
+    std::lock_guard<std::mutex> guard(lock);
+    return !control || control->Abandoned() || control->AbandonWhenDue();
+  }
+
+  // Waits until the socket is readable (or writable); false when over or broken.
+  bool WaitFor(SOCKET socket, bool write, uint64_t untilTick) {
+    for (;;) {
+      if (Over() || GetTickCount64() >= untilTick) return false;
+      fd_set set, broken;
+      FD_ZERO(&set);
+      FD_ZERO(&broken);
+      FD_SET(socket, &set);
+      FD_SET(socket, &broken);
+      timeval look{0, kLookMs * 1000};
+      const int ready = select(0, write ? nullptr : &set, write ? &set : nullptr, &broken, &look);
+      if (ready < 0 || FD_ISSET(socket, &broken)) return false;
+      if (ready > 0) return true;
+    }
+  }
+
+  // The one connection the client makes to the relay, and its request's head.
+  bool AcceptClient(Socket& client, std::string& head) {
+    const uint64_t until = GetTickCount64() + connectMs;
+    if (!WaitFor(listener.get(), false, until)) return false;
+    client.Reset(accept(listener.get(), nullptr, nullptr));
+    listener.Reset();  // nobody else comes in
+    if (!client || !SetNonBlocking(client.get())) return false;
+    char piece[1024];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      if (head.size() > kRequestHeadLimit || !WaitFor(client.get(), false, until)) return false;
+      const int got = recv(client.get(), piece, sizeof piece, 0);
+      if (got <= 0) return false;
+      head.append(piece, static_cast<std::size_t>(got));
+    }
+    return true;
+  }
+
+  // The host and port the relay was made for, connected within connectMs.
+  bool ConnectServer(Socket& server) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    freeaddrinfo(found);
+    address.sin_port = NetworkOrder(static_cast<uint16_t>(port));
+    server.Reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!server || !SetNonBlocking(server.get())) return false;
+    if (connect(server.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        WSAGetLastError() != WSAEWOULDBLOCK)
+      return false;
+    if (!WaitFor(server.get(), true, GetTickCount64() + connectMs)) return false;
+    int error = 0, size = sizeof error;
+    return getsockopt(server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0;
+  }
+
+  // What goes to the server first: nothing for a tunnel, else the request with its target
+  // made a path. False for a request to anywhere but the relay's own server.
+  bool Opening(const std::string& head, bool& tunnel, std::string& toServer) const {
+    const std::size_t lineEnd = head.find("\r\n");
+    const std::string_view line = std::string_view(head).substr(0, lineEnd);
+    const std::size_t space = line.find(' '), last = line.rfind(' ');
+    if (space == std::string_view::npos || last == space) return false;
+    const std::string_view method = line.substr(0, space), target = line.substr(space + 1, last - space - 1);
+    const std::string self = host + ":" + std::to_string(port);
+    tunnel = method == "CONNECT";
+    if (tunnel) return SameTextNoCase(target, self);
+    // A path alone (as a client sends when the proxy and the server share a name) goes on as it is.
+    if (!target.empty() && target[0] == '/') {
+      toServer = head;
+      return true;
+    }
+    constexpr std::string_view kScheme = "http://";
+    if (target.size() <= kScheme.size() || !SameTextNoCase(target.substr(0, kScheme.size()), kScheme)) return false;
+    const std::size_t pathAt = target.find('/', kScheme.size());
+    const std::string_view authority = target.substr(kScheme.size(), pathAt - kScheme.size());
+    if (!SameTextNoCase(authority, self) && !(port == 80 && SameTextNoCase(authority, host))) return false;
+    toServer = std::string(method) + " " + std::string(pathAt == std::string_view::npos ? "/" : target.substr(pathAt)) +
+               std::string(line.substr(last)) + head.substr(lineEnd);
+    return true;
+  }
+
+  // Carries bytes both ways until either side ends or the relay is over. Before the head has
+  // been read, what comes from the server stops at the budget.
+  void Carry(SOCKET client, SOCKET server, std::string toServer) {
+    std::string toClient;
+    uint64_t fromServer = 0;
+    bool serverOpen = true;
+    auto piece = std::make_unique<char[]>(kPieceSize);
+    while (!Over()) {
+      const bool mayRead = headRead || fromServer < kRelayHeadBudget;
+      fd_set readable, writable, broken;
+      FD_ZERO(&readable);
+      FD_ZERO(&writable);
+      FD_ZERO(&broken);
+      if (toServer.empty()) FD_SET(client, &readable);
+      if (toClient.size() < kHeldMost && serverOpen && mayRead) FD_SET(server, &readable);
+      if (!toServer.empty()) FD_SET(server, &writable);
+      if (!toClient.empty()) FD_SET(client, &writable);
+      FD_SET(client, &broken);
+      FD_SET(server, &broken);
+      timeval look{0, kLookMs * 1000};
+      const int ready = select(0, &readable, &writable, &broken, &look);
+      if (ready < 0 || FD_ISSET(client, &broken) || FD_ISSET(server, &broken)) return;
+      if (ready == 0) continue;
+      if (FD_ISSET(client, &readable)) {
+        const int got = recv(client, piece.get(), static_cast<int>(kPieceSize), 0);
+        if (got <= 0) return;  // the client has closed: the relay's work is done
+        toServer.append(piece.get(), static_cast<std::size_t>(got));
+      }
+      if (FD_ISSET(server, &readable)) {
+        const uint64_t room = headRead ? kPieceSize : std::min<uint64_t>(kPieceSize, kRelayHeadBudget - fromServer);
+        const int got = recv(server, piece.get(), static_cast<int>(room), 0);
+        if (got < 0) return;
+        if (got == 0) {
+          serverOpen = false;  // the rest goes to the client, then its end
+        } else {
+          fromServer += static_cast<uint64_t>(got);
+          toClient.append(piece.get(), static_cast<std::size_t>(got));
+        }
+      }
+      // Straight on where there is room, without waiting for the next look.
+      if (!toServer.empty() && !Send(server, toServer)) return;
+      if (!toClient.empty() && !Send(client, toClient)) return;
+      if (!serverOpen && toClient.empty()) return;
+    }
+  }
+
+  static bool Send(SOCKET socket, std::string& pending) {
+    const int sent = send(socket, pending.data(), static_cast<int>(std::min<std::size_t>(pending.size(), 1 << 20)), 0);
+    if (sent < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
+    pending.erase(0, static_cast<std::size_t>(sent));
+    return true;
+  }
+
+  void Run() {
+    Socket client, server;
+    std::string head, toServer;
+    bool tunnel = false;
+    if (!AcceptClient(client, head) || !Opening(head, tunnel, toServer) || !ConnectServer(server)) return;
+    if (tunnel) {
+      std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
+      // Anything the client sent after its CONNECT head belongs to the tunnel.
+      toServer = head.substr(head.find("\r\n\r\n") + 4);
+      while (!established.empty())
+        if (!WaitFor(client.get(), true, GetTickCount64() + connectMs) || !Send(client.get(), established)) return;
+    }
+    Carry(client.get(), server.get(), std::move(toServer));
+  }
+};
+
+DownloadRelay::DownloadRelay(const std::string& host, int port, DownloadControl& control, uint32_t connectMs)
+    : shared_(std::make_shared<Shared>()) {
+  Shared& shared = *shared_;
+  shared.host = host;
+  shared.port = port;
+  shared.connectMs = connectMs;
+  shared.control = &control;
+  WSADATA data;
+  shared.winsock = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  if (!shared.winsock) return;
+  shared.listener.Reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = 0x0100007F;  // 127.0.0.1, in network order
+  int size = sizeof address;
+  if (!shared.listener ||
+      bind(shared.listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(shared.listener.get(), 1) != 0 ||
+      getsockname(shared.listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+      !SetNonBlocking(shared.listener.get())) {
+    shared.listener.Reset();
+    return;
+  }
+  HANDLE thread = StartWorker([relay = shared_] { relay->Run(); }, "download relay");
+  if (!thread) {
+    shared.listener.Reset();
+    return;
+  }
+  CloseHandle(thread);
+  proxyPort_ = NetworkOrder(address.sin_port);
+}
+
+DownloadRelay::~DownloadRelay() {
+  shared_->released = true;
+  std::lock_guard<std::mutex> guard(shared_->lock);
+  shared_->control = nullptr;
+}
+
+std::wstring DownloadRelay::ProxyAddress() const {
+  return proxyPort_ == 0 ? std::wstring() : L"127.0.0.1:" + std::to_wstring(proxyPort_);
+}
+
+void DownloadRelay::HeadRead() { shared_->headRead = true; }
