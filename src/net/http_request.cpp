@@ -9,7 +9,8 @@
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/threads.h"
-#include "net/call_deadline.h"
+#include "net/call_bounds.h"
+#include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/page_charset.h"
 #include "net/url_parts.h"
@@ -136,10 +137,18 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   if (object.empty() || object[0] != L'/') object = L"/" + object;
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-  const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
-  InternetHandle session(WinHttp().open(nullptr,
-                                     proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                     proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+  // The whole call's limit: the per-phase time-outs do not end a server that trickles, nor
+  // the platform's read of endless header lines. The call goes through a relay of its own, to
+  // the server or to the user's proxy, which ends its connection at the limit or on giving up.
+  const DWORD limit = CallLimitMs(options.limitSeconds);
+  RelayLimits relayLimits = CallRelayLimits(limit);
+  relayLimits.toProxy = !options.proxy.empty();
+  ConnectionRelay relay(options.proxy.empty() ? FromWide(host) : UrlHost("http://" + options.proxy),
+                        options.proxy.empty() ? parts.nPort : UrlPort("http://" + options.proxy), relayLimits);
+  const std::wstring proxy = relay.ProxyAddress();
+  if (proxy.empty()) return failed(kHttpSessionFailed);
+  InternetHandle session(
+      WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return failed(kHttpSessionFailed);
   InternetHandle connection(WinHttp().connect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return failed(kHttpConnectFailed);
@@ -148,10 +157,6 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
                                             WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return failed(kHttpRequestFailed);
 
-  // The whole call's limit: the per-phase time-outs do not end a server that trickles, nor
-  // the platform's read of endless header lines.
-  const DWORD limit = CallLimitMs(options.limitSeconds);
-  CallDeadline deadline(limit, static_cast<uint16_t>(proxy.empty() ? parts.nPort : UrlPort("http://" + options.proxy)));
   // Set on the request: some implementations ignore the session's time-outs.
   const int timeout = static_cast<int>(std::min(SecondsMs(options.timeoutSeconds, 30), limit));
   // Waiting for the response's headers has a time-out of its own in some implementations.
@@ -202,16 +207,19 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     keepAfterTimeout();
     return failed(kHttpSendFailed);
   }
-  if (!WinHttp().receiveResponse(request.get(), nullptr) || deadline.Expired()) {
+  // A cut connection may leave the headers read so far as the response.
+  if (!WinHttp().receiveResponse(request.get(), nullptr) || relay.Cut()) {
     keepAfterTimeout();
     // Whatever ended it, the server gets nothing more read.
-    deadline.GiveUp();
+    relay.Stop();
     return failed(kHttpNoResponse);
   }
+  relay.HeadRead();
 
+  // A body cut off without a length reads like a whole one.
   const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());
-  if (!rawHeaders || !ReadBody(request.get(), response.body) || deadline.Expired()) {
-    deadline.GiveUp();
+  if (!rawHeaders || !ReadBody(request.get(), response.body) || relay.Cut()) {
+    relay.Stop();
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return failed(kHttpReadFailed);
   }

@@ -14,11 +14,12 @@
 // ignored. A user name and password (for the server or the proxy) go out only with an
 // https request; over plain http the request is refused at that step.
 //
-// Every call is bounded whatever the server does (net/call_deadline.h): the body to
+// Every call is bounded whatever the server does (net/call_bounds.h): the body to
 // kResponseBodyCap bytes, the response's header block to kResponseHeaderCap, the whole call to
-// its limit (a server that is silent, trickles or sends without end). Over a bound the call fails with kHttpReadFailed
-// (kHttpNoResponse before a response), keeping nothing it read, and its connection is ended
-// (CallDeadline).
+// its limit (a server that is silent, trickles or sends without end). Over a bound the call
+// fails with kHttpReadFailed (kHttpNoResponse before a response), keeping nothing it read, and
+// its connection is ended: the call goes through a relay of its own, to the server or to the
+// proxy (net/connection_relay.h).
 //
 // Between header lines and after the body the call lets the calling thread's pending
 // window messages run, so a caller on the user-interface thread must allow re-entry.

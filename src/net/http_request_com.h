@@ -43,10 +43,12 @@ struct HttpComResponse {
   std::string sentCookies;      // the cookie text as sent
 };
 
-// Every call is bounded whatever the server does (net/call_deadline.h): the body and the
-// header text to their caps, the whole call to its limit (also the object's own reading of
-// headers and body, which no option of it bounds). Over a bound the call gives the failure,
-// keeping nothing.
+// Every call is bounded whatever the server does (net/call_bounds.h): the body and the header
+// text to their caps, the whole call to its limit (also the object's own reading of headers
+// and body, which no option of it bounds). The call goes through a relay of its own, set as
+// the object's proxy (the user's proxy behind it), which lets at most kCallHeadBudget come
+// from the server for a HEAD (kCallTotalBudget otherwise) and ends the connection at the
+// limit. Over a bound the call gives the failure, keeping nothing.
 
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options = {});
 

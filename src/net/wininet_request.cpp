@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "app/shell/owned_handle.h"
-#include "net/call_deadline.h"
+#include "net/call_bounds.h"
+#include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
 
@@ -63,12 +64,22 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   WinInetResponse response;
   const bool secure = LowerAscii(address.substr(0, 8)) == "https://";
   const std::wstring agent = ToWide(WinInetAgent(options.headers));
-  const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
-  InternetHandle internet(proxy.empty() ? InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
-                                        : InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
-  if (!internet) return response;
   const int port = UrlPort(address);
   if (port <= 0) return response;
+  // Through a relay of its own, to the server or to the user's proxy, which ends the call's
+  // connection at its limit or when the call gives up: the library reads the headers, and the
+  // rest of a body when a request is closed, without a limit of its own, and under Wine
+  // connects blocking, whatever time-out it was given. Before the request, so that the
+  // request's handle closes first, while the relay still bounds what it reads.
+  const DWORD limit = CallLimitMs(options.limitSeconds);
+  RelayLimits limits = CallRelayLimits(limit);
+  limits.toProxy = !options.proxy.empty();
+  const std::string server = options.proxy.empty() ? std::string(address) : "http://" + options.proxy;
+  ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
+  const std::wstring proxy = relay.ProxyAddress();
+  if (proxy.empty()) return response;
+  InternetHandle internet(InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
+  if (!internet) return response;
   InternetHandle connection(InternetConnectW(internet.get(), ToWide(UrlHost(address)).c_str(),
                                              static_cast<INTERNET_PORT>(port), nullptr, nullptr, INTERNET_SERVICE_HTTP,
                                              0, 0));
@@ -77,10 +88,6 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   if (!options.cookies.empty()) flags |= INTERNET_FLAG_NO_COOKIES;
   if (options.refuseRedirects) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
   flags |= secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
-  // Before the request: its handle closes first, while the clock still runs, and the library
-  // reads the rest of a body when a request is closed.
-  const DWORD limit = CallLimitMs(options.limitSeconds);
-  CallDeadline deadline(limit, static_cast<uint16_t>(proxy.empty() ? port : UrlPort("http://" + options.proxy)));
   const std::wstring verb = ToWide(HttpVerb(options.method));
   InternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
                                           nullptr, nullptr, flags, 0));
@@ -100,25 +107,26 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   // A failed send leaves no connection for the library to keep or to read on.
   if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
                         body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
-    deadline.GiveUp();
+    relay.Stop();
+  relay.HeadRead();
   for (;;) {
     uint8_t piece[1024];
     DWORD read = 0;
     if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
     if (read > kResponseBodyCap - response.body.size()) {
-      deadline.GiveUp();
+      relay.Stop();
       break;
     }
     response.body.insert(response.body.end(), piece, piece + read);
   }
-  if (deadline.Expired()) {
-    deadline.GiveUp();
+  // A cut connection may leave headers cut short, or a body without a length that reads whole.
+  if (relay.Cut()) {
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return response;
   }
   std::optional<std::string> received = RawHeaders(request.get());
   if (!received) {
-    deadline.GiveUp();
+    relay.Stop();
     response.body = ByteSet();
     return response;
   }

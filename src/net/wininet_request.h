@@ -34,11 +34,11 @@ struct WinInetResponse {
 
 inline constexpr char kWinInetDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
-// Every call is bounded whatever the server does (net/call_deadline.h): the body and the
+// Every call is bounded whatever the server does (net/call_bounds.h): the body and the
 // header block to their caps, the whole call to its limit, each of its phases to that limit
 // too (also the library's own reading of the headers, and of the rest of a body when a
-// request is closed, which no option bounds). Over a bound the call gives nothing, body and
-// headers empty.
+// request is closed, which no option bounds). The call goes through a relay of its own (the
+// user's proxy behind it). Over a bound the call gives nothing, body and headers empty.
 
 WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options = {});
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "net/address_policy.h"
-#include "net/call_deadline.h"
+#include "net/call_bounds.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
 #include "net/local_http_server.h"
@@ -187,8 +187,9 @@ struct Outcome {
   bool serverLetGo = false;
 };
 
-Outcome Measure(HostileServer& server, const std::function<bool()>& call) {
-  Outcome outcome;
+// How far the working set rose above its level before the call, while the call ran.
+template <typename Call>
+std::size_t PeakGrowth(Call&& call) {
   const std::size_t before = WorkingSet();
   std::atomic<bool> running{true};
   std::atomic<std::size_t> peak{before};
@@ -198,12 +199,17 @@ Outcome Measure(HostileServer& server, const std::function<bool()>& call) {
       test::SpendRealTime(20);  // the sampling period
     }
   });
-  const ULONGLONG start = GetTickCount64();
-  outcome.failed = call();
-  outcome.elapsedMs = GetTickCount64() - start;
+  call();
   running = false;
   sampler.join();
-  outcome.growth = peak > before ? peak - before : 0;
+  return peak > before ? peak - before : 0;
+}
+
+Outcome Measure(HostileServer& server, const std::function<bool()>& call) {
+  Outcome outcome;
+  const ULONGLONG start = GetTickCount64();
+  outcome.growth = PeakGrowth([&] { outcome.failed = call(); });
+  outcome.elapsedMs = GetTickCount64() - start;
   const unsigned long long sentAtEnd = server.BytesSent();
   outcome.serverLetGo = test::WaitFor([&] { return server.AllConnectionsEnded(); }, 5000);
   outcome.sentAfter = server.BytesSent() - sentAtEnd;
@@ -254,14 +260,27 @@ bool CallFails(Client client, const std::string& url) {
   return false;
 }
 
-// The bounds the table checks: the limit plus the time a cut takes to act; the growth the
-// deadline allows plus what accrues between two of its looks; what the sockets' buffers of
-// a loopback connection can hold.
+// The bounds the table checks: the limit plus the time a cut takes to act; the growth of
+// the same call against a server that answers at once (the libraries it loads, its threads)
+// plus the body cap and the relay's buffers; what the sockets' buffers of a loopback
+// connection can hold.
 constexpr ULONGLONG kTimeBoundMs = kLimitSeconds * 1000 + 1500;
-constexpr std::size_t kGrowthBound = kCallGrowthLimit + (8 << 20);
+constexpr std::size_t kGrowthOverNormal = kResponseBodyCap + (1 << 20);
 constexpr unsigned long long kSentAfterBound = 8ull << 20;
 
+// The working set a call rises by against a server that answers it at once, once what the
+// first call loads is loaded (the hostile calls come after it): the least of a few.
+std::size_t NormalGrowth(const std::function<void()>& call) {
+  std::size_t least = SIZE_MAX;
+  for (int i = 0; i < 3; ++i) least = std::min(least, PeakGrowth(call));
+  return least;
+}
+
 void CheckEveryHostility(Client client) {
+  test::LocalHttpServer answering([](const test::HttpExchange&) { return test::HttpReply::Text("ok"); });
+  const std::size_t normal = NormalGrowth([&] { CallFails(client, answering.Url()); });
+  std::printf("%-17s %-24s working set +%5.1f MB\n", NameOf(client), "an answer at once", normal / 1048576.0);
+  std::fflush(stdout);
   for (const Hostility hostility : {Hostility::EndlessBody, Hostility::EndlessHeaders, Hostility::HeaderTrickle,
                                     Hostility::Silence, Hostility::NeverAccepts}) {
     HostileServer server(hostility);
@@ -269,12 +288,13 @@ void CheckEveryHostility(Client client) {
     std::printf("%-17s %-24s %6llu ms, working set +%5.1f MB, sent after the call %9llu bytes%s\n", NameOf(client),
                 NameOf(hostility), static_cast<unsigned long long>(outcome.elapsedMs), outcome.growth / 1048576.0,
                 outcome.sentAfter, outcome.serverLetGo ? "" : ", connection still open");
+    std::fflush(stdout);
     const std::string what = std::string(NameOf(client)) + ", " + NameOf(hostility);
     // A HEAD has no body to read: its headers are the answer.
     const bool answered = client == Client::Com && hostility == Hostility::EndlessBody;
     EXPECT_EQ(outcome.failed, !answered) << what;
     EXPECT_LT(outcome.elapsedMs, kTimeBoundMs) << what;
-    EXPECT_LT(outcome.growth, kGrowthBound) << what;
+    EXPECT_LT(outcome.growth, normal + kGrowthOverNormal) << what;
     EXPECT_TRUE(outcome.serverLetGo) << what;
     EXPECT_LT(outcome.sentAfter, kSentAfterBound) << what;
   }
@@ -289,6 +309,14 @@ TEST(ClientBounds, TheWinInetClientEndsEveryHostileCallInItsLimitSmallAndCutOff)
 // limits, small, and having let the server go.
 TEST(ClientBounds, TheStartUpCheckEndsWithinItsRequestsLimitsWhateverTheServerDoes) {
   AllowLoopbackHttpForTesting(true);
+  const std::size_t normal = NormalGrowth([] {
+    test::TestApiServer answering;
+    ServerApiSettings settings = answering.Settings();
+    settings.callLimitSeconds = kLimitSeconds;
+    EXPECT_TRUE(CheckServerAndVersion(settings).serverReachable);
+  });
+  std::printf("start-up check    %-24s working set +%5.1f MB\n", "an answering server", normal / 1048576.0);
+  std::fflush(stdout);
   for (const Hostility hostility : {Hostility::EndlessBody, Hostility::EndlessHeaders, Hostility::HeaderTrickle,
                                     Hostility::Silence, Hostility::NeverAccepts}) {
     HostileServer server(hostility);
@@ -303,9 +331,10 @@ TEST(ClientBounds, TheStartUpCheckEndsWithinItsRequestsLimitsWhateverTheServerDo
     std::printf("start-up check    %-24s %6llu ms, working set +%5.1f MB, sent after the check %9llu bytes%s\n",
                 NameOf(hostility), static_cast<unsigned long long>(outcome.elapsedMs), outcome.growth / 1048576.0,
                 outcome.sentAfter, outcome.serverLetGo ? "" : ", connection still open");
+    std::fflush(stdout);
     EXPECT_TRUE(outcome.failed) << NameOf(hostility);
     EXPECT_LT(outcome.elapsedMs, 3 * kTimeBoundMs) << NameOf(hostility);
-    EXPECT_LT(outcome.growth, kGrowthBound) << NameOf(hostility);
+    EXPECT_LT(outcome.growth, normal + kGrowthOverNormal) << NameOf(hostility);
     EXPECT_TRUE(outcome.serverLetGo) << NameOf(hostility);
     EXPECT_LT(outcome.sentAfter, kSentAfterBound) << NameOf(hostility);
   }
