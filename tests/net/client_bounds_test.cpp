@@ -261,11 +261,11 @@ bool CallFails(Client client, const std::string& url) {
 }
 
 // The bounds the table checks: the limit plus the time a cut takes to act; the growth of
-// the same call against a server that answers at once (the libraries it loads, its threads)
-// plus the body cap and the relay's buffers; what the sockets' buffers of a loopback
-// connection can hold.
+// the same call against a server that answers at once, plus the body cap, the relay's
+// buffers and thread, and the hostile server's threads (some 3 MB here for a server that
+// sends nothing); what the sockets' buffers of a loopback connection can hold.
 constexpr ULONGLONG kTimeBoundMs = kLimitSeconds * 1000 + 1500;
-constexpr std::size_t kGrowthOverNormal = kResponseBodyCap + (1 << 20);
+constexpr std::size_t kGrowthOverNormal = 6 << 20;
 constexpr unsigned long long kSentAfterBound = 8ull << 20;
 
 // The working set a call rises by against a server that answers it at once, once what the
