@@ -83,15 +83,19 @@ TEST(ConnectionRelay, TunnelsOnlyToItsOwnServerTakesOneConnectionAndClosesAtOnce
     // A CONNECT to the relay's own server: a tunnel, through which the server answers.
     ConnectionRelay relay("127.0.0.1", server.Port(), RelayLimits{});
     ASSERT_EQ(FromWide(relay.ProxyAddress()).rfind("127.0.0.1:", 0), 0u);
-    RelayClient client(relay.ProxyAddress());
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send("CONNECT " + self + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
-    EXPECT_EQ(client.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
-    relay.HeadRead();
-    ASSERT_TRUE(client.Send("GET /f.exe HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
-    EXPECT_NE(client.ReadUntil("tunnelled /f.exe").find("tunnelled /f.exe"), std::string::npos);
+    const std::string connect = "CONNECT " + self + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n";
+    {
+      RelayClient client(relay.ProxyAddress());
+      ASSERT_TRUE(client.Connected());
+      ASSERT_TRUE(client.Send(connect));
+      EXPECT_EQ(client.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
+      relay.HeadRead();
+      ASSERT_TRUE(client.Send("GET /f.exe HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
+      EXPECT_NE(client.ReadUntil("tunnelled /f.exe").find("tunnelled /f.exe"), std::string::npos);
+    }
+    // Once that one has ended, nobody else comes in.
     RelayClient second(relay.ProxyAddress());
-    EXPECT_FALSE(second.Connected() && second.Send("GET / HTTP/1.1\r\n\r\n") && !second.Closed())
+    EXPECT_TRUE(!second.Connected() || !second.Send(connect) || second.ReadUntil("\r\n\r\n").empty())
         << "a second connection";
     EXPECT_FALSE(relay.Cut());
   }
