@@ -9,8 +9,11 @@
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/threads.h"
+#include "net/call_bounds.h"
+#include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/page_charset.h"
+#include "net/url_parts.h"
 #include "net/winhttp_library.h"
 
 namespace {
@@ -53,27 +56,25 @@ std::string WithoutKeepAlive(const std::string& headers) {
   return kept;
 }
 
-DWORD TimeoutMs(int seconds) {
-  if (seconds <= 0) return 30000;
+DWORD SecondsMs(int seconds, int otherwise) {
+  if (seconds <= 0) seconds = otherwise;
   return seconds >= INT_MAX / 1000 ? static_cast<DWORD>(INT_MAX) : static_cast<DWORD>(seconds) * 1000;
 }
 
-// Reads the body while data is announced; a failed read keeps what came before it and
-// marks the status.
-void ReadBody(HINTERNET request, HttpResponse& response) {
+// Reads the body while data is announced, up to the cap; false when a read failed or the
+// body would pass the cap.
+bool ReadBody(HINTERNET request, ByteSet& body) {
   for (;;) {
     DWORD available = 0;
-    if (!WinHttp().queryDataAvailable(request, &available) || available < 1) return;
-    const std::size_t before = response.body.size();
-    response.body.resize(before + available);
+    if (!WinHttp().queryDataAvailable(request, &available)) return false;
+    if (available < 1) return true;
+    const std::size_t before = body.size();
+    if (available > kResponseBodyCap - before) return false;
+    body.resize(before + available);
     DWORD read = 0;
-    if (!WinHttp().readData(request, response.body.data() + before, available, &read)) {
-      response.body.resize(before);
-      response.status = kHttpReadFailed;
-      return;
-    }
-    response.body.resize(before + read);
-    if (read == 0) return;
+    if (!WinHttp().readData(request, body.data() + before, available, &read)) return false;
+    body.resize(before + read);
+    if (read == 0) return true;
   }
 }
 
@@ -81,7 +82,7 @@ std::optional<std::wstring> RawHeaders(HINTERNET request) {
   DWORD size = 0;
   WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
                       WINHTTP_NO_HEADER_INDEX);
-  if (size == 0) return std::nullopt;
+  if (size == 0 || size / sizeof(wchar_t) > kResponseHeaderCap) return std::nullopt;
   std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
   if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, headers.data(), &size,
                            WINHTTP_NO_HEADER_INDEX))
@@ -136,10 +137,18 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   if (object.empty() || object[0] != L'/') object = L"/" + object;
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-  const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
-  InternetHandle session(WinHttp().open(nullptr,
-                                     proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                     proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+  // The whole call's limit: the per-phase time-outs do not end a server that trickles, nor
+  // the platform's read of endless header lines. The call goes through a relay of its own, to
+  // the server or to the user's proxy, which ends its connection at the limit or on giving up.
+  const DWORD limit = CallLimitMs(options.limitSeconds);
+  RelayLimits relayLimits = CallRelayLimits(limit);
+  relayLimits.toProxy = !options.proxy.empty();
+  ConnectionRelay relay(options.proxy.empty() ? FromWide(host) : UrlHost("http://" + options.proxy),
+                        options.proxy.empty() ? parts.nPort : UrlPort("http://" + options.proxy), relayLimits);
+  const std::wstring proxy = relay.ProxyAddress();
+  if (proxy.empty()) return failed(kHttpSessionFailed);
+  InternetHandle session(
+      WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return failed(kHttpSessionFailed);
   InternetHandle connection(WinHttp().connect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return failed(kHttpConnectFailed);
@@ -149,7 +158,7 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   if (!request) return failed(kHttpRequestFailed);
 
   // Set on the request: some implementations ignore the session's time-outs.
-  const int timeout = static_cast<int>(TimeoutMs(options.timeoutSeconds));
+  const int timeout = static_cast<int>(std::min(SecondsMs(options.timeoutSeconds, 30), limit));
   // Waiting for the response's headers has a time-out of its own in some implementations.
   DWORD responseTimeout = static_cast<DWORD>(timeout);
   if (!WinHttp().setTimeouts(request.get(), timeout, timeout, timeout, timeout) ||
@@ -198,16 +207,21 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     keepAfterTimeout();
     return failed(kHttpSendFailed);
   }
-  if (!WinHttp().receiveResponse(request.get(), nullptr)) {
+  // A cut connection may leave the headers read so far as the response.
+  if (!WinHttp().receiveResponse(request.get(), nullptr) || relay.Cut()) {
     keepAfterTimeout();
+    // Whatever ended it, the server gets nothing more read.
+    relay.Stop();
     return failed(kHttpNoResponse);
   }
+  relay.HeadRead();
 
-  ReadBody(request.get(), response);
+  // A body cut off without a length reads like a whole one.
   const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());
-  if (!rawHeaders) {
-    response.body.clear();
-    return response;
+  if (!rawHeaders || !ReadBody(request.get(), response.body) || relay.Cut()) {
+    relay.Stop();
+    response.body = ByteSet();  // its memory freed, not kept for reuse
+    return failed(kHttpReadFailed);
   }
   response.headers = FromWide(*rawHeaders);
   response.status = StatusFromHeaders(response.headers);

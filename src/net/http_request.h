@@ -14,6 +14,13 @@
 // ignored. A user name and password (for the server or the proxy) go out only with an
 // https request; over plain http the request is refused at that step.
 //
+// Every call is bounded whatever the server does (net/call_bounds.h): the body to
+// kResponseBodyCap bytes, the response's header block to kResponseHeaderCap, the whole call to
+// its limit (a server that is silent, trickles or sends without end). Over a bound the call
+// fails with kHttpReadFailed (kHttpNoResponse before a response), keeping nothing it read, and
+// its connection is ended: the call goes through a relay of its own, to the server or to the
+// proxy (net/connection_relay.h).
+//
 // Between header lines and after the body the call lets the calling thread's pending
 // window messages run, so a caller on the user-interface thread must allow re-entry.
 
@@ -27,7 +34,8 @@ struct HttpRequestOptions {
   std::string userName, password;  // Basic credentials for the server, both or neither
   std::string proxy;               // host:port; none: no proxy (the system's settings are not used)
   std::string proxyUserName, proxyPassword;
-  int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds
+  int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds; never past the limit
+  int limitSeconds = 0;    // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
   bool mergeCookies = true;         // the received cookies merged with the sent ones
   bool completeHeaders = true;      // the standard browser-like headers added where absent
   bool normaliseHeaderNames = true;

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "net/call_bounds.h"
 #include "net/com_dispatch.h"
+#include "net/connection_relay.h"
 #include "net/http_text.h"
+#include "net/url_parts.h"
 
 namespace {
 
@@ -130,11 +133,28 @@ void ReadResponse(const DispatchObject& request, HttpComResponse& response) {
 void Exchange(const DispatchObject& request, std::string_view address, const HttpRequestComOptions& options,
               HttpComResponse& response) {
   SetTimeouts(request, options.timeoutSeconds);
-  if (!options.proxy.empty()) {
-    const DispatchArgument setting(2L), proxy(ToWide(options.proxy));
-    request.Call(L"SetProxy", {&setting, &proxy});
+  // Through a relay of its own, to the server or to the user's proxy. The object reads the
+  // headers and the body inside one call, so the relay never learns where the head ends: it
+  // lets the head budget come for a HEAD, the head and the body cap otherwise, and cuts the
+  // connection a moment after (a HEAD's headers have been taken by then).
+  const bool head = HttpVerb(options.method) == std::string_view("HEAD");
+  RelayLimits limits = CallRelayLimits(CallLimitMs(options.limitSeconds));
+  limits.headBudget = limits.totalBudget = head ? kCallHeadBudget : kCallTotalBudget;
+  limits.toProxy = !options.proxy.empty();
+  const std::string server = options.proxy.empty() ? std::string(address) : "http://" + options.proxy;
+  ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
+  const std::wstring relayAddress = relay.ProxyAddress();
+  if (relayAddress.empty()) return;
+  // A plain http request goes to the relay as to its server (it sends the request on with the
+  // server's Host): the object under Wine ignores a proxy set on it. An https request, or one
+  // for the user's proxy, names the relay as its proxy.
+  const bool plain = options.proxy.empty() && LowerAscii(address.substr(0, 7)) == "http://";
+  const std::wstring opened = plain ? L"http://" + relayAddress + ToWide(UrlPath(address)) : ToWide(address);
+  if (!plain) {
+    const DispatchArgument setting(2L), proxy(relayAddress);
+    if (!request.Call(L"SetProxy", {&setting, &proxy})) return;
   }
-  const DispatchArgument verb(ToWide(HttpVerb(options.method))), url(ToWide(address)), synchronous(false);
+  const DispatchArgument verb(ToWide(HttpVerb(options.method))), url(opened), synchronous(false);
   if (!request.Call(L"Open", {&verb, &url, &synchronous})) return;
   if (options.refuseRedirects) {
     const DispatchArgument redirects(6L), off(false);
@@ -147,7 +167,16 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
     SetHeader(request, "Cookie", response.sentCookies);
   }
   SetHeaders(request, response.sentHeaders);
-  if (Send(request, options)) ReadResponse(request, response);
+  // A cut call may still have its headers: the platform keeps what it read before the cut.
+  if (!Send(request, options)) relay.Stop();  // nothing more is read from that server
+  if (!relay.Cut()) ReadResponse(request, response);
+  if (relay.Cut() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap) {
+    relay.Stop();
+    response.body = ByteSet();  // its memory freed, not kept for reuse
+    response.headers.clear();
+    response.status = 0;
+    return;
+  }
   response.receivedCookies = ReceivedCookies(response.headers);
   // Merged even when nothing was sent: a response may set a name twice.
   if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);

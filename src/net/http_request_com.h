@@ -25,6 +25,7 @@ struct HttpRequestComOptions {
   bool refuseRedirects = false;
   std::string proxy;  // host:port; none: the object's default
   int timeoutSeconds = 15;  // each phase; below 1: 15; -1 leaves the object's own
+  int limitSeconds = 0;     // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
   std::string proxyUserName, proxyPassword;
   int credentialsTarget = 1;          // 0 server, 1 proxy
   IDispatch* requestObject = nullptr;  // used instead of a new object; the caller keeps its reference
@@ -41,6 +42,13 @@ struct HttpComResponse {
   std::string sentHeaders;      // the header text after completion and normalisation
   std::string sentCookies;      // the cookie text as sent
 };
+
+// Every call is bounded whatever the server does (net/call_bounds.h): the body and the header
+// text to their caps, the whole call to its limit (also the object's own reading of headers
+// and body, which no option of it bounds). The call goes through a relay of its own, set as
+// the object's proxy (the user's proxy behind it), which lets at most kCallHeadBudget come
+// from the server for a HEAD (kCallTotalBudget otherwise) and ends the connection at the
+// limit. Over a bound the call gives the failure, keeping nothing.
 
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options = {});
 

@@ -124,10 +124,11 @@ std::optional<double> HttpDateToUtc8(std::string_view text) {
   return utc8;
 }
 
-std::optional<double> GetNetworkTime(std::string_view pageAddress) {
+std::optional<double> GetNetworkTime(std::string_view pageAddress, int limitSeconds) {
   if (!IsPermittedAddress(pageAddress)) return std::nullopt;
   HttpRequestComOptions options;
   options.method = kHttpHead;
+  options.limitSeconds = limitSeconds;
   const HttpComResponse response = HttpRequestCom(pageAddress, options);
   for (const std::string& line : SplitText(response.headers, "\r\n")) {
     if (LowerAscii(HeaderName(line)) == "date") return HttpDateToUtc8(HeaderValue(line));

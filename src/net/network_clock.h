@@ -12,8 +12,9 @@
 std::optional<double> HttpDateToUtc8(std::string_view text);
 
 // The Date header of a HEAD request to the page, as UTC+8; nothing when the page is no
-// permitted address, cannot be read or sends no usable Date header.
-std::optional<double> GetNetworkTime(std::string_view pageAddress);
+// permitted address, cannot be read or sends no usable Date header. The request's limit is
+// limitSeconds, or the client's own for 0 or less.
+std::optional<double> GetNetworkTime(std::string_view pageAddress, int limitSeconds = 0);
 
 // The system clock (UTC) as a UTC+8 wall-clock date-time.
 double CurrentUtc8Time();

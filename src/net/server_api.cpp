@@ -66,12 +66,13 @@ ServerApiReply ReadServerApiReply(std::string_view body, std::string_view apiSec
 ServerApiReply CallServerApi(const ServerApiSettings& settings, std::string_view parameters, std::string_view path) {
   const ServerApiRequest probe = BuildServerApiRequest(settings, parameters, path, "0000000000");
   if (!IsPermittedAddress(probe.address)) return {};
-  const std::optional<double> networkTime = GetNetworkTime(settings.timePageUrl);
+  const std::optional<double> networkTime = GetNetworkTime(settings.timePageUrl, settings.callLimitSeconds);
   const std::string timestamp = UnixTimestampText(networkTime, true);
   const ServerApiRequest request = BuildServerApiRequest(settings, parameters, path, timestamp);
   HttpRequestOptions options;
   options.method = kHttpPost;
   options.bodyText = request.body;
+  options.limitSeconds = settings.callLimitSeconds;
   const HttpResponse response = HttpRequest(request.address, options);
   return ReadServerApiReply(std::string(response.body.begin(), response.body.end()), settings.apiSecret);
 }

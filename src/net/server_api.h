@@ -20,6 +20,7 @@ struct ServerApiSettings {
   std::string apiSecret;    // 32 letters and digits; empty sends the parameters in clear
   std::string timePageUrl;  // the https page whose Date header dates the requests
   bool signRequests = true;
+  int callLimitSeconds = 0;  // each request's whole limit; 0 or less: the clients' own
 
   // The program's own settings (its constants and the build's time page).
   static ServerApiSettings FromProgram();

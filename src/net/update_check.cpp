@@ -5,6 +5,7 @@
 #include "app/shell/exception_boundary.h"
 #include "app/shell/threads.h"
 #include "net/address_policy.h"
+#include "net/executable_image.h"
 #include "net/http_request.h"
 #include "net/http_text.h"
 #include "net/json_document.h"
@@ -15,7 +16,9 @@ UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings) {
   if (CallServerApi(settings, "", kNoticePath).code != 200) return info;
   const std::string address = VersionQueryAddress(settings, VersionQueryTail());
   if (IsPermittedAddress(address)) {
-    const HttpResponse response = HttpRequest(address);
+    HttpRequestOptions options;
+    options.limitSeconds = settings.callLimitSeconds;
+    const HttpResponse response = HttpRequest(address, options);
     JsonDocument document;
     document.Parse(Utf8ToAnsi(std::string(response.body.begin(), response.body.end())));
     info.latestVersion = document.GetText("msg['app_bb']");
@@ -31,16 +34,10 @@ std::string VersionQueryAddress(const ServerApiSettings& settings, std::string_v
 
 std::string VersionQueryTail() { return RandomLetters(5, 0) + RandomDigits(5, 0); }
 
-bool IsVersionText(std::string_view version) {
-  if (version.empty()) return false;
-  for (char c : version)
-    if ((c < '0' || c > '9') && c != '.') return false;
-  return true;
-}
-
 bool ShouldOfferUpdate(const UpdateInfo& info, std::string_view appVersion) {
-  return info.serverReachable && IsVersionText(info.latestVersion) && info.latestVersion != appVersion &&
-         IsPermittedAddress(info.downloadUrl);
+  const std::optional<FixedVersion> announced = ParseVersionText(info.latestVersion);
+  const std::optional<FixedVersion> running = ParseVersionText(appVersion);
+  return info.serverReachable && announced && running && *announced > *running && IsPermittedAddress(info.downloadUrl);
 }
 
 int RandomInRange(int min, int max) {

@@ -20,7 +20,8 @@ inline constexpr char kNoticePath[] = "/api.php?act=notice&app=";
 inline constexpr char kVersionPath[] = "/api.php?act=ini&app=";
 
 // The notice call, then (only when it answered 200) the version query. Blocks for up to the
-// HTTP time-outs: run it on a worker thread (BackgroundUpdateCheck).
+// limits of its three requests (the time page, the notice, the version; 45 s with the
+// clients' own), whatever the server does: run it on a worker thread (BackgroundUpdateCheck).
 UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings);
 
 // The version query's address: base, path, application id, "&" and the tail.
@@ -29,11 +30,11 @@ std::string VersionQueryAddress(const ServerApiSettings& settings, std::string_v
 // the query.
 std::string VersionQueryTail();
 
-// A version text the program acts on: digits and dots, not empty.
-bool IsVersionText(std::string_view version);
-// Whether to offer the update: the server answered, the version is a version text that
-// differs from the program's own (byte for byte: "2.010" differs from "2.01"), and the
-// download address is one the program may fetch.
+// Whether to offer the update: the server answered, the announced version is newer than the
+// program's own, and the download address is one the program may fetch. Versions compare as
+// the install compares them: in their fixed form, number by number ("2.010" is 2.10 and newer
+// than "2.01", which is 2.1 as "2.1" is); an empty, older, equal or malformed announcement
+// offers nothing.
 bool ShouldOfferUpdate(const UpdateInfo& info, std::string_view appVersion);
 
 // A pseudo-random number in [min, max] from the processor's time-stamp counter; a max of 0

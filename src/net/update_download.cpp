@@ -12,7 +12,7 @@
 #include "app/shell/product_settings.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
-#include "net/download_relay.h"
+#include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
 #include "net/winhttp_library.h"
@@ -154,7 +154,11 @@ class Transfer {
       connection_.Reset();
       session_.Reset();
       relay_.reset();
-      relay_ = std::make_unique<DownloadRelay>(host, port, control_, limits_.stallMs);
+      RelayLimits relayLimits;
+      relayLimits.connectMs = limits_.stallMs;
+      DownloadControl& control = control_;
+      relay_ = std::make_unique<ConnectionRelay>(host, port, relayLimits,
+                                                 [&control] { return control.Abandoned() || control.AbandonWhenDue(); });
       const std::wstring proxy = relay_->ProxyAddress();
       if (proxy.empty()) return false;
       session_.Reset(WinHttp().open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
@@ -237,7 +241,7 @@ class Transfer {
   // The DLL outlives the handles, which close in reverse order, all on this thread, and the
   // relay last.
   WinHttpUse use_;
-  std::unique_ptr<DownloadRelay> relay_;
+  std::unique_ptr<ConnectionRelay> relay_;
   InternetHandle session_, connection_, request_;
 };
 

@@ -4,8 +4,11 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/shell/owned_handle.h"
+#include "net/call_bounds.h"
+#include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
 
@@ -15,12 +18,14 @@ using InternetHandle = OwnedHandle<InternetCloseHandle>;
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::string RawHeaders(HINTERNET request) {
+// The raw header block; none when it is over the cap.
+std::optional<std::string> RawHeaders(HINTERNET request) {
   DWORD size = 0;
   HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
-  if (size == 0) return {};
+  if (size / sizeof(wchar_t) > kResponseHeaderCap) return std::nullopt;
+  if (size == 0) return std::string();
   std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
-  if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return {};
+  if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return std::string();
   headers.resize(std::min<std::size_t>(headers.find(L'\0'), size / sizeof(wchar_t)));
   return FromWide(headers);
 }
@@ -59,12 +64,22 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   WinInetResponse response;
   const bool secure = LowerAscii(address.substr(0, 8)) == "https://";
   const std::wstring agent = ToWide(WinInetAgent(options.headers));
-  const std::wstring proxy = options.proxy.empty() ? std::wstring() : ToWide(secure ? options.proxy : "http=" + options.proxy);
-  InternetHandle internet(proxy.empty() ? InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
-                                        : InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
-  if (!internet) return response;
   const int port = UrlPort(address);
   if (port <= 0) return response;
+  // Through a relay of its own, to the server or to the user's proxy, which ends the call's
+  // connection at its limit or when the call gives up: the library reads the headers, and the
+  // rest of a body when a request is closed, without a limit of its own, and under Wine
+  // connects blocking, whatever time-out it was given. Before the request, so that the
+  // request's handle closes first, while the relay still bounds what it reads.
+  const DWORD limit = CallLimitMs(options.limitSeconds);
+  RelayLimits limits = CallRelayLimits(limit);
+  limits.toProxy = !options.proxy.empty();
+  const std::string server = options.proxy.empty() ? std::string(address) : "http://" + options.proxy;
+  ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
+  const std::wstring proxy = relay.ProxyAddress();
+  if (proxy.empty()) return response;
+  InternetHandle internet(InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
+  if (!internet) return response;
   InternetHandle connection(InternetConnectW(internet.get(), ToWide(UrlHost(address)).c_str(),
                                              static_cast<INTERNET_PORT>(port), nullptr, nullptr, INTERNET_SERVICE_HTTP,
                                              0, 0));
@@ -77,6 +92,11 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   InternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
                                           nullptr, nullptr, flags, 0));
   if (!request) return response;
+  // On the request: under Wine only a request's own time-outs act.
+  for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    DWORD value = limit;
+    InternetSetOptionW(request.get(), option, &value, sizeof value);
+  }
 
   response.sentHeaders = BuildWinInetHeaders(address, options);
   const std::wstring headers = ToWide(response.sentHeaders);
@@ -84,15 +104,33 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   if (verb != L"GET") {
     body = options.bodyBytes.empty() ? ByteSet(options.bodyText.begin(), options.bodyText.end()) : options.bodyBytes;
   }
-  HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
-                   body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size()));
+  // A failed send leaves no connection for the library to keep or to read on.
+  if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
+                        body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
+    relay.Stop();
+  relay.HeadRead();
   for (;;) {
     uint8_t piece[1024];
     DWORD read = 0;
     if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
+    if (read > kResponseBodyCap - response.body.size()) {
+      relay.Stop();
+      break;
+    }
     response.body.insert(response.body.end(), piece, piece + read);
   }
-  response.headers = RawHeaders(request.get());
+  // A cut connection may leave headers cut short, or a body without a length that reads whole.
+  if (relay.Cut()) {
+    response.body = ByteSet();  // its memory freed, not kept for reuse
+    return response;
+  }
+  std::optional<std::string> received = RawHeaders(request.get());
+  if (!received) {
+    relay.Stop();
+    response.body = ByteSet();
+    return response;
+  }
+  response.headers = std::move(*received);
   response.receivedCookies = ReceivedCookies(response.headers);
   // Merged even when nothing was sent: a response may set a name twice.
   if (options.mergeCookies) response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);

@@ -8,7 +8,7 @@
 
 // The program's third HTTP client: one synchronous request through the system's WinINet
 // functions, its body back as bytes. Never throws: when the connection cannot be opened the
-// body is empty; send and read failures give what was read. The server certificate is
+// body is empty; send and read failures give what was read, within the bounds below. The server certificate is
 // checked by the system with its default rules and no error is ignored.
 
 struct WinInetRequestOptions {
@@ -22,6 +22,7 @@ struct WinInetRequestOptions {
   bool mergeCookies = true;
   bool completeHeaders = true;
   bool normaliseHeaderNames = true;
+  int limitSeconds = 0;  // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
 };
 
 struct WinInetResponse {
@@ -32,6 +33,12 @@ struct WinInetResponse {
 };
 
 inline constexpr char kWinInetDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+// Every call is bounded whatever the server does (net/call_bounds.h): the body and the
+// header block to their caps, the whole call to its limit, each of its phases to that limit
+// too (also the library's own reading of the headers, and of the rest of a body when a
+// request is closed, which no option bounds). The call goes through a relay of its own (the
+// user's proxy behind it). Over a bound the call gives nothing, body and headers empty.
 
 WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options = {});
 

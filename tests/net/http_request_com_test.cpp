@@ -26,6 +26,8 @@ TEST(HttpRequestCom, AHeadRequestSendsTheFourStandardHeadersWithTheAddressAsRefe
   const std::vector<HttpExchange> requests = server.Exchanges();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "HEAD");
+  // The call goes through a relay of its own; the server sees its own name.
+  EXPECT_EQ(requests[0].Header("Host"), "127.0.0.1:" + std::to_string(server.Port()));
   EXPECT_EQ(requests[0].Header("Accept"), "*/*");
   EXPECT_EQ(requests[0].Header("Referer"), server.Url("/page"));
   EXPECT_EQ(requests[0].Header("Accept-Language"), "zh-cn");

@@ -166,11 +166,12 @@ TEST(HttpRequest, ReportsEachFailedStepWithItsNumberedText) {
   EXPECT_EQ(HttpRequest("not an address").status, kHttpBadUrl);
   EXPECT_EQ(HttpRequest("").status, kHttpBadUrl);
 
-  // A port nobody listens on: the connection is refused when the request is sent.
+  // A port nobody listens on: the request goes to the call's relay, which is refused the
+  // connection and ends the client's, unanswered.
   uint16_t closedPort;
   { closedPort = LocalHttpServer(Echo).Port(); }
   const HttpResponse refused = HttpRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/");
-  EXPECT_EQ(refused.status, kHttpSendFailed);
+  EXPECT_EQ(refused.status, kHttpNoResponse);
   EXPECT_EQ(refused.text, "");
 
   // Credentials never travel over plain http.

@@ -77,7 +77,7 @@ TEST_F(UpdateCheck, AMalformedVersionReplyLeavesEmptyTexts) {
   EXPECT_EQ(info.downloadUrl, "https://x/新.exe");
 }
 
-TEST(UpdateDecision, OffersOnlyAnotherVersionTextWithAnAddressToFetch) {
+TEST(UpdateDecision, OffersOnlyANewerVersionWithAnAddressToFetch) {
   const struct {
     bool reachable;
     const char* version;
@@ -85,11 +85,14 @@ TEST(UpdateDecision, OffersOnlyAnotherVersionTextWithAnAddressToFetch) {
     bool offered;
   } cases[] = {
       {true, "2.01", "https://x/new.exe", false},  {true, "2.010", "https://x/new.exe", true},
-      {true, "2.1", "https://x/new.exe", true},    {true, "2.02", "https://x/new.exe", true},
+      {true, "2.1", "https://x/new.exe", false},   {true, "2.02", "https://x/new.exe", true},
+      {true, "1.99", "https://x/new.exe", false},  {true, "2.0.9", "https://x/new.exe", false},
+      {true, "2.01.0.1", "https://x/new.exe", true}, {true, "10", "https://x/new.exe", true},
       {true, "", "https://x/new.exe", false},      {true, "2.02", "", false},
       {false, "2.02", "https://x/new.exe", false}, {true, "2.02 ", "https://x/new.exe", false},
       {true, "v2.02", "https://x/new.exe", false}, {true, "2.02", "http://x/new.exe", false},
-      {true, "2.02", "file:///C:/x.exe", false},   {true, "..", "https://x/new.exe", true},
+      {true, "2.02", "file:///C:/x.exe", false},   {true, "..", "https://x/new.exe", false},
+      {true, "2.65536", "https://x/new.exe", false},
   };
   for (const auto& c : cases) {
     const UpdateInfo info{c.reachable, c.version, c.url};

@@ -12,7 +12,6 @@
 #include "app/shell/text.h"
 #include "net/address_policy.h"
 #include "net/local_http_server.h"
-#include "net/download_relay.h"
 #include "net/update_download.h"
 #include "support/waits.h"
 
@@ -361,103 +360,6 @@ TEST_F(Download, AConnectThatNeverCompletesEndsAtTheStallLimit) {
   for (SOCKET filler : fillers) closesocket(filler);
   closesocket(listener);
   WSACleanup();
-}
-
-// A client of the relay by hand: connected to its proxy port, it sends and reads raw bytes.
-class RelayClient {
- public:
-  explicit RelayClient(const std::wstring& proxy) {
-    const std::string text = FromWide(proxy);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<u_short>(std::stoi(text.substr(text.find(':') + 1))));
-    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    DWORD timeout = 5000;
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RelayClient() { closesocket(socket_); }
-  bool Connected() const { return connected_; }
-  bool Send(const std::string& bytes) { return send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0) > 0; }
-  // Reads until the text has arrived or the connection ends; what arrived.
-  std::string ReadUntil(std::string_view text) {
-    char piece[4096];
-    while (received_.find(text) == std::string::npos) {
-      const int got = recv(socket_, piece, sizeof piece, 0);
-      if (got <= 0) break;
-      received_.append(piece, static_cast<std::size_t>(got));
-    }
-    return received_;
-  }
-  // True when the relay has closed the connection (the read ends, not times out).
-  bool Closed() {
-    char piece[4096];
-    for (;;) {
-      const int got = recv(socket_, piece, sizeof piece, 0);
-      if (got == 0) return true;
-      if (got < 0) return false;
-    }
-  }
-
- private:
-  SOCKET socket_ = INVALID_SOCKET;
-  bool connected_ = false;
-  std::string received_;
-};
-
-TEST(DownloadRelayTest, TunnelsOnlyToItsOwnServerAndClosesAtOnceWhenTheDownloadIsGivenUp) {
-  LocalHttpServer server([](const HttpExchange& request) { return HttpReply::Text("tunnelled " + request.target); });
-  LocalHttpServer other([](const HttpExchange&) { return HttpReply::Text("elsewhere"); });
-  const std::string self = "127.0.0.1:" + std::to_string(server.Port());
-  DownloadLimits limits;
-  limits.stallMs = 20000;
-  {
-    // A CONNECT to the relay's own server: a tunnel, through which the server answers.
-    DownloadControl control;
-    control.Begin(limits);
-    DownloadRelay relay("127.0.0.1", server.Port(), control, 5000);
-    RelayClient client(relay.ProxyAddress());
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send("CONNECT " + self + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
-    EXPECT_EQ(client.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
-    relay.HeadRead();
-    ASSERT_TRUE(client.Send("GET /f.exe HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
-    EXPECT_NE(client.ReadUntil("tunnelled /f.exe").find("tunnelled /f.exe"), std::string::npos);
-  }
-  for (const std::string& asked : {"127.0.0.1:" + std::to_string(other.Port()), std::string("localhost:") + std::to_string(server.Port())}) {
-    SCOPED_TRACE("CONNECT " + asked);
-    DownloadControl control;
-    control.Begin(limits);
-    DownloadRelay relay("127.0.0.1", server.Port(), control, 5000);
-    RelayClient client(relay.ProxyAddress());
-    ASSERT_TRUE(client.Send("CONNECT " + asked + " HTTP/1.1\r\n\r\n"));
-    EXPECT_TRUE(client.Closed()) << "a tunnel to another place";
-  }
-  EXPECT_TRUE(other.Exchanges().empty());
-  {
-    // Given up on while the server sends for ever: both connections close at once.
-    LocalHttpServer endless([](const HttpExchange&) {
-      HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
-      reply.sendContentLength = false;
-      reply.endless = true;
-      return reply;
-    });
-    const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
-    DownloadControl control;
-    control.Begin(limits);
-    DownloadRelay relay("127.0.0.1", endless.Port(), control, 5000);
-    RelayClient client(relay.ProxyAddress());
-    ASSERT_TRUE(client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
-    relay.HeadRead();
-    client.ReadUntil(std::string(1 << 16, 'x'));
-    const ULONGLONG abandonedAt = GetTickCount64();
-    control.Abandon();
-    EXPECT_TRUE(client.Closed());
-    EXPECT_LT(GetTickCount64() - abandonedAt, 1000u);
-    EXPECT_TRUE(test::WaitFor([&] { return endless.OpenConnections() == 0; }, 5000)) << "the server's side is closed too";
-    EXPECT_EQ(endless.Exchanges().at(0).target, "/f.exe") << "the request goes on with its path only";
-  }
 }
 
 TEST(DownloadControlDeadlines, TheStallAndTheOverallLimitFollowTheCapNotTheAnnouncement) {

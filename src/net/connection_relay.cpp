@@ -1,4 +1,4 @@
-#include "net/download_relay.h"
+#include "net/connection_relay.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -12,15 +12,16 @@
 
 #include "app/shell/text.h"
 #include "app/shell/threads.h"
-#include "net/update_download.h"
 
 namespace {
 
-// How often the relay looks at the control while nothing else happens.
+// How often the relay looks at its stop and due tick while nothing else happens.
 constexpr long kLookMs = 50;
 // The client's request head; ours is a few hundred bytes.
 constexpr std::size_t kRequestHeadLimit = 16 * 1024;
 constexpr std::size_t kPieceSize = 64 * 1024;
+// How long a call's client has to say it has its headers once the head budget has come.
+constexpr uint64_t kHeadWaitMs = 1000;
 // What the relay holds for a client slower than the server.
 constexpr std::size_t kHeldMost = 256 * 1024;
 
@@ -47,6 +48,12 @@ bool SetNonBlocking(SOCKET socket) {
   return ioctlsocket(socket, FIONBIO, &on) == 0;
 }
 
+// The next close resets the connection instead of ending it.
+void Abort(SOCKET socket) {
+  const linger now{1, 0};
+  setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
+}
+
 uint16_t NetworkOrder(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
 
 bool SameTextNoCase(std::string_view a, std::string_view b) {
@@ -55,16 +62,39 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
          });
 }
 
+// The request head with its Host header's value replaced (or one added).
+std::string WithHost(const std::string& head, const std::string& host) {
+  std::string result;
+  bool replaced = false;
+  std::size_t at = 0;
+  const std::size_t end = head.find("\r\n\r\n");
+  while (at < end) {
+    const std::size_t lineEnd = head.find("\r\n", at);
+    const std::string_view line = std::string_view(head).substr(at, lineEnd - at);
+    if (at != 0 && line.size() >= 5 && SameTextNoCase(line.substr(0, 5), "Host:")) {
+      result += "Host: " + host + "\r\n";
+      replaced = true;
+    } else {
+      result += std::string(line) + "\r\n";
+    }
+    at = lineEnd + 2;
+  }
+  if (!replaced) result += "Host: " + host + "\r\n";
+  return result + head.substr(end + 2);
+}
+
 }  // namespace
 
-struct DownloadRelay::Shared {
+struct ConnectionRelay::Shared {
   std::string host;
   int port = 0;
+  RelayLimits limits;
   uint32_t connectMs = 0;
   Socket listener;
-  std::atomic<bool> headRead{false}, released{false};
+  std::atomic<bool> headRead{false}, released{false}, stopped{false}, cut{false};
   std::mutex lock;
-  DownloadControl* control = nullptr;  // null once the relay's owner has gone
+  std::function<bool()> stopWhen;  // emptied once the relay's owner has gone
+  uint64_t fromServer = 0;          // what came from the server, every connection
   bool winsock = false;
 
   ~Shared() {
@@ -72,11 +102,17 @@ struct DownloadRelay::Shared {
     if (winsock) WSACleanup();
   }
 
-  // True when the relay must stop: its owner gone, the download given up or past its limits.
+  // True when the relay must stop: its owner gone, stopped, or past its due tick. A stop
+  // other than the owner's going is a cut.
   bool Over() {
     if (released) return true;
-    std::lock_guard<std::mutex> guard(lock);
-    return !control || control->Abandoned() || control->AbandonWhenDue();
+    bool over = stopped || GetTickCount64() >= limits.dueTick;
+    if (!over) {
+      std::lock_guard<std::mutex> guard(lock);
+      over = stopWhen && stopWhen();
+    }
+    if (over) cut = true;
+    return over;
   }
 
   // Waits until the socket is readable (or writable); false when over or broken.
@@ -95,12 +131,13 @@ struct DownloadRelay::Shared {
     }
   }
 
-  // The one connection the client makes to the relay, and its request's head.
-  bool AcceptClient(Socket& client, std::string& head) {
+  // The client's next connection to the relay, and its request's head. After the last one
+  // the relay allows, nobody else comes in.
+  bool AcceptClient(Socket& client, std::string& head, bool last) {
     const uint64_t until = GetTickCount64() + connectMs;
     if (!WaitFor(listener.get(), false, until)) return false;
     client.Reset(accept(listener.get(), nullptr, nullptr));
-    listener.Reset();  // nobody else comes in
+    if (last) listener.Reset();
     if (!client || !SetNonBlocking(client.get())) return false;
     char piece[1024];
     while (head.find("\r\n\r\n") == std::string::npos) {
@@ -142,11 +179,17 @@ struct DownloadRelay::Shared {
     if (space == std::string_view::npos || last == space) return false;
     const std::string_view method = line.substr(0, space), target = line.substr(space + 1, last - space - 1);
     const std::string self = host + ":" + std::to_string(port);
+    if (limits.toProxy) {
+      // The user's proxy decides where the request goes; the relay bounds what comes back.
+      toServer = head;
+      return true;
+    }
     tunnel = method == "CONNECT";
     if (tunnel) return SameTextNoCase(target, self);
-    // A path alone (as a client sends when the proxy and the server share a name) goes on as it is.
+    // A path alone (a client that takes the relay for its server, or one whose proxy and
+    // server share a name) goes on as it is, with the server's own Host.
     if (!target.empty() && target[0] == '/') {
-      toServer = head;
+      toServer = WithHost(head, port == 80 ? host : self);
       return true;
     }
     constexpr std::string_view kScheme = "http://";
@@ -159,15 +202,33 @@ struct DownloadRelay::Shared {
     return true;
   }
 
-  // Carries bytes both ways until either side ends or the relay is over. Before the head has
-  // been read, what comes from the server stops at the budget.
+  // What may have come from the server by now.
+  uint64_t Budget() const { return headRead ? limits.totalBudget : std::min(limits.headBudget, limits.totalBudget); }
+
+  // Carries bytes both ways until either side ends or the relay is over. What comes from the
+  // server stops at the budget (held), or one byte past it cuts both connections.
   void Carry(SOCKET client, SOCKET server, std::string toServer) {
     std::string toClient;
-    uint64_t fromServer = 0;
     bool serverOpen = true;
     auto piece = std::make_unique<char[]>(kPieceSize);
+    uint64_t heldSince = 0;
     while (!Over()) {
-      const bool mayRead = headRead || fromServer < kRelayHeadBudget;
+      // Past the head budget before the client has its headers: held, and for a call cut
+      // after a moment (a client that has its headers says so at once; one that does not
+      // is reading a head longer than any it accepts).
+      const uint64_t budget = Budget();
+      const bool headHeld = !headRead && fromServer >= budget;
+      if (!headHeld) {
+        heldSince = 0;
+      } else if (heldSince == 0) {
+        heldSince = GetTickCount64();
+      } else if (limits.cutOverBudget && GetTickCount64() - heldSince >= kHeadWaitMs) {
+        cut = true;
+        return;
+      }
+      // For a call, one byte past the total budget is read to know it is passed.
+      const bool pastTotal = limits.cutOverBudget && headRead;
+      const bool mayRead = !headHeld && (fromServer < budget || pastTotal);
       fd_set readable, writable, broken;
       FD_ZERO(&readable);
       FD_ZERO(&writable);
@@ -188,13 +249,18 @@ struct DownloadRelay::Shared {
         toServer.append(piece.get(), static_cast<std::size_t>(got));
       }
       if (FD_ISSET(server, &readable)) {
-        const uint64_t room = headRead ? kPieceSize : std::min<uint64_t>(kPieceSize, kRelayHeadBudget - fromServer);
+        const uint64_t left = budget > fromServer ? budget - fromServer : 0;
+        const uint64_t room = std::min<uint64_t>(kPieceSize, pastTotal && left < kPieceSize ? left + 1 : left);
         const int got = recv(server, piece.get(), static_cast<int>(room), 0);
         if (got < 0) return;
         if (got == 0) {
           serverOpen = false;  // the rest goes to the client, then its end
         } else {
           fromServer += static_cast<uint64_t>(got);
+          if (fromServer > budget) {
+            cut = true;
+            return;
+          }
           toClient.append(piece.get(), static_cast<std::size_t>(got));
         }
       }
@@ -212,29 +278,49 @@ struct DownloadRelay::Shared {
     return true;
   }
 
-  void Run() {
+  // One connection of the client, carried to its end; false when the relay is to take no more.
+  bool CarryOne(bool last) {
     Socket client, server;
     std::string head, toServer;
     bool tunnel = false;
-    if (!AcceptClient(client, head) || !Opening(head, tunnel, toServer) || !ConnectServer(server)) return;
+    // Closed unanswered, the client's request fails by itself.
+    if (!AcceptClient(client, head, last) || !Opening(head, tunnel, toServer) || !ConnectServer(server)) return false;
     if (tunnel) {
       std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
       // Anything the client sent after its CONNECT head belongs to the tunnel.
       toServer = head.substr(head.find("\r\n\r\n") + 4);
       while (!established.empty())
-        if (!WaitFor(client.get(), true, GetTickCount64() + connectMs) || !Send(client.get(), established)) return;
+        if (!WaitFor(client.get(), true, GetTickCount64() + connectMs) || !Send(client.get(), established)) return false;
     }
     Carry(client.get(), server.get(), std::move(toServer));
+    if (cut) {
+      // Reset, not ended: a client reading a response's head takes a plain end for more to
+      // come in some paths (the automation object under Wine waits for ever), a reset never.
+      Abort(client.get());
+      Abort(server.get());
+    }
+    return !cut && !Over();
+  }
+
+  // Connections one after another (a redirect to the same server), each to the relay's own
+  // server, the budgets counting them all.
+  void Run() {
+    for (uint32_t taken = 1; CarryOne(taken >= limits.connections) && taken < limits.connections; ++taken) {
+    }
+    // Nobody else comes in: a client that tries again is refused at once.
+    listener.Reset();
   }
 };
 
-DownloadRelay::DownloadRelay(const std::string& host, int port, DownloadControl& control, uint32_t connectMs)
+ConnectionRelay::ConnectionRelay(const std::string& host, int port, const RelayLimits& limits,
+                                 std::function<bool()> stopWhen)
     : shared_(std::make_shared<Shared>()) {
   Shared& shared = *shared_;
   shared.host = host;
   shared.port = port;
-  shared.connectMs = connectMs;
-  shared.control = &control;
+  shared.limits = limits;
+  shared.connectMs = limits.connectMs;
+  shared.stopWhen = std::move(stopWhen);
   WSADATA data;
   shared.winsock = WSAStartup(MAKEWORD(2, 2), &data) == 0;
   if (!shared.winsock) return;
@@ -251,7 +337,7 @@ DownloadRelay::DownloadRelay(const std::string& host, int port, DownloadControl&
     shared.listener.Reset();
     return;
   }
-  HANDLE thread = StartWorker([relay = shared_] { relay->Run(); }, "download relay");
+  HANDLE thread = StartWorker([relay = shared_] { relay->Run(); }, "connection relay");
   if (!thread) {
     shared.listener.Reset();
     return;
@@ -260,14 +346,21 @@ DownloadRelay::DownloadRelay(const std::string& host, int port, DownloadControl&
   proxyPort_ = NetworkOrder(address.sin_port);
 }
 
-DownloadRelay::~DownloadRelay() {
+ConnectionRelay::~ConnectionRelay() {
   shared_->released = true;
   std::lock_guard<std::mutex> guard(shared_->lock);
-  shared_->control = nullptr;
+  shared_->stopWhen = nullptr;
 }
 
-std::wstring DownloadRelay::ProxyAddress() const {
+std::wstring ConnectionRelay::ProxyAddress() const {
   return proxyPort_ == 0 ? std::wstring() : L"127.0.0.1:" + std::to_wstring(proxyPort_);
 }
 
-void DownloadRelay::HeadRead() { shared_->headRead = true; }
+void ConnectionRelay::HeadRead() { shared_->headRead = true; }
+
+void ConnectionRelay::Stop() {
+  shared_->cut = true;
+  shared_->stopped = true;
+}
+
+bool ConnectionRelay::Cut() const { return shared_->cut; }
