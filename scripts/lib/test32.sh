@@ -39,8 +39,6 @@ source scripts/lib/i386-root.sh
 # geometry; form placement and layout; the shipped program's start and its use from outside
 # (they name it through MARLO_PROGRAM_UNDER_TEST).
 readonly TEST32_SET="callback_boundaries_tests;shell_tests;ui_core_tests;ui_forms_tests;startup_tests;program_use_tests"
-# Built on both roads: the native set, and what the emulated road runs.
-readonly TEST32_TARGETS="${TEST32_SET//;/ } net_tests update_probe"
 readonly TEST32_BUILD=$BUILD_ROOT/i686-tests
 readonly SHIPPED_PROGRAM=$BUILD_ROOT/i686/src/MarloCountdown.exe
 readonly TESTS64=$BUILD_ROOT/x86_64/tests
@@ -95,8 +93,9 @@ else
   part "Preparing the emulated loader" i386_emulation_ready || exit 1
 fi
 
-# shellcheck disable=SC2086
-part "Building the 32-bit tests" build_test32 $TEST32_TARGETS || exit 1
+# Every test executable and benchmark is built for 32 bits on both roads, whichever of them this
+# road runs: the 32-bit compiler refuses what the 64-bit one lets through.
+part "Building the 32-bit tests" build_test32 all || exit 1
 
 started_display=0
 display_running || started_display=1

@@ -6,7 +6,7 @@
 
 #include "net/address_policy.h"
 #include "net/date_time_text.h"
-#include "net/http_request_com.h"
+#include "net/http_request.h"
 #include "net/http_text.h"
 
 namespace {
@@ -126,10 +126,12 @@ std::optional<double> HttpDateToUtc8(std::string_view text) {
 
 std::optional<double> GetNetworkTime(std::string_view pageAddress, int limitSeconds) {
   if (!IsPermittedAddress(pageAddress)) return std::nullopt;
-  HttpRequestComOptions options;
+  // The flat client, not the automation object: under Wine the object takes no proxy for a
+  // request, so an https call of it would bypass the relay that bounds every call.
+  HttpRequestOptions options;
   options.method = kHttpHead;
   options.limitSeconds = limitSeconds;
-  const HttpComResponse response = HttpRequestCom(pageAddress, options);
+  const HttpResponse response = HttpRequest(pageAddress, options);
   for (const std::string& line : SplitText(response.headers, "\r\n")) {
     if (LowerAscii(HeaderName(line)) == "date") return HttpDateToUtc8(HeaderValue(line));
   }

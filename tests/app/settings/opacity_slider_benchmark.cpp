@@ -101,7 +101,11 @@ int main() {
     RECT bounds{};
     GetWindowRect(window, &bounds);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bounds.right - bounds.left, -(bounds.bottom - bounds.top), 1, 32};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = bounds.right - bounds.left;
+    info.bmiHeader.biHeight = -(bounds.bottom - bounds.top);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     const HDC dc = CreateCompatibleDC(nullptr);
     const HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
