@@ -96,4 +96,25 @@ class LocalHttpServer {
 // The system clock as an HTTP date (RFC 1123).
 std::string HttpDateNow();
 
+// Cuts the server's connections unless released first: a client held by a server must not keep
+// a test from ending, whatever the code under test does.
+class ServerGuard {
+ public:
+  ServerGuard(LocalHttpServer& server, DWORD ms)
+      : released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this, &server, ms] {
+          if (WaitForSingleObject(released_, ms) == WAIT_TIMEOUT) server.CutConnections();
+        }) {}
+  ~ServerGuard() {
+    SetEvent(released_);
+    thread_.join();
+    CloseHandle(released_);
+  }
+  ServerGuard(const ServerGuard&) = delete;
+  ServerGuard& operator=(const ServerGuard&) = delete;
+
+ private:
+  HANDLE released_;
+  std::thread thread_;
+};
+
 }  // namespace test

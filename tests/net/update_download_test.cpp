@@ -239,25 +239,6 @@ uint64_t WorkingSet() {
   return counters.WorkingSetSize;
 }
 
-// Cuts the server's connections unless released first: a download held by a server must not
-// keep a test from ending, whatever the code under test does.
-class CutAfter {
- public:
-  CutAfter(LocalHttpServer& server, DWORD ms)
-      : released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this, &server, ms] {
-          if (WaitForSingleObject(released_, ms) == WAIT_TIMEOUT) server.CutConnections();
-        }) {}
-  ~CutAfter() {
-    SetEvent(released_);
-    thread_.join();
-    CloseHandle(released_);
-  }
-
- private:
-  HANDLE released_;
-  std::thread thread_;
-};
-
 // What a server that means harm can send; each ends the download within the stall limit and a
 // read or two, its connection closed with the failure, nothing read after it and the memory
 // it cost given back.
@@ -305,7 +286,7 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
     uint64_t sentAtFailure;
     bool made = false;
     {
-      CutAfter guard(server, 15000);
+      test::ServerGuard guard(server, 15000);
       const ULONGLONG start = GetTickCount64();
       EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
       took = GetTickCount64() - start;

@@ -177,4 +177,13 @@ std::wstring SaveWindowScreenshot(HWND window, const std::string& name) {
 
 std::wstring SaveScreenScreenshot(const std::string& name) { return SaveScreenshot(ReadScreenPixels(), name); }
 
+PixelBuffer PartOf(const PixelBuffer& whole, const RECT& area) {
+  PixelBuffer cut;
+  cut.width = area.right - area.left;
+  cut.height = area.bottom - area.top;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
+  return cut;
+}
+
 }  // namespace test

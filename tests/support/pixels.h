@@ -20,6 +20,9 @@ struct PixelBuffer {
   bool empty() const { return pixels.empty(); }
 };
 
+// A part of a picture, as a picture of its own.
+PixelBuffer PartOf(const PixelBuffer& whole, const RECT& area);
+
 // A 32-bit DIB section's pixels as stored (bottom-up rows turned top-down), alpha kept.
 PixelBuffer ReadDibPixels(HBITMAP bitmap);
 // A window's client area as it is drawn now (alpha forced opaque).

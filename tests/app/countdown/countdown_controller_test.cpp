@@ -299,17 +299,6 @@ TEST_F(CountdownControllerTest, TheRangeCheckMeetsTypingNotTheCountdownsWriting)
   EXPECT_EQ(w().seconds.Text(), "61");
 }
 
-// A part of the window's picture; pixels whose channels differ by more than a little, those
-// in the columns around `skipped` left out.
-test::PixelBuffer Part(const test::PixelBuffer& whole, const RECT& area) {
-  test::PixelBuffer cut;
-  cut.width = area.right - area.left;
-  cut.height = area.bottom - area.top;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
-  return cut;
-}
-
 int Differing(const test::PixelBuffer& a, const test::PixelBuffer& b, int skipped = -100) {
   int found = 0;
   for (int y = 0; y < a.height; ++y)
@@ -336,7 +325,7 @@ TEST_F(CountdownControllerTest, TheDigitThatBringsTheToastShowsAtOnceAndLeavesNo
   int caretColumn = 0;
   DuringNextWait(300, [&] {
     PresentPendingNow();
-    during = Part(BackBuffer(), field);
+    during = test::PartOf(BackBuffer(), field);
     caretColumn = static_cast<int>(w().seconds.CaretPoint().x);
     EXPECT_EQ(ToastText(), "你输入的时间不规范请重试");
     Press(w().saveButton.GetComponentIndex());
@@ -346,11 +335,11 @@ TEST_F(CountdownControllerTest, TheDigitThatBringsTheToastShowsAtOnceAndLeavesNo
   ASSERT_EQ(w().seconds.Text(), "61");
   ASSERT_FALSE(during.empty()) << "the toast's wait ran";
   PresentPendingNow();
-  const test::PixelBuffer after = Part(BackBuffer(), field);
+  const test::PixelBuffer after = test::PartOf(BackBuffer(), field);
   // The seconds drawn afresh without the focus: "61" and no caret.
   w().seconds.Redraw();
   PresentPendingNow();
-  const test::PixelBuffer typed = Part(BackBuffer(), field);
+  const test::PixelBuffer typed = test::PartOf(BackBuffer(), field);
   EXPECT_EQ(Differing(during, typed, caretColumn), 0) << "\"61\" shown while the toast shows";
   EXPECT_EQ(Differing(after, typed), 0) << "no caret left in the seconds";
 }

@@ -144,16 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const testing::TestParamInfo<OrderlyEnd>& road) { return std::string(road.param.name); });
 
-// A part of a picture, as a picture of its own.
-test::PixelBuffer Part(const test::PixelBuffer& whole, const RECT& area) {
-  test::PixelBuffer cut;
-  cut.width = area.right - area.left;
-  cut.height = area.bottom - area.top;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) cut.pixels.push_back(whole.At(x, y));
-  return cut;
-}
-
 // A picture the screen showed in an area, and when, told from samples that may come late
 // under load: it was on the screen from no later than the end of its first sample until no
 // earlier than the start of its last. It came after the start of the previous picture's last
@@ -171,7 +161,7 @@ struct SeenPicture {
 bool SamplePictures(const RECT& area, const RECT& watched, std::vector<SeenPicture>& seen, DWORD timeoutMs,
                     const std::function<bool(const std::vector<SeenPicture>&)>& done) {
   const RECT watchedOnScreen = Offset(watched, {area.left, area.top});
-  test::PixelBuffer last = seen.empty() ? test::PixelBuffer{} : Part(seen.back().pixels, watched);
+  test::PixelBuffer last = seen.empty() ? test::PixelBuffer{} : test::PartOf(seen.back().pixels, watched);
   for (const double end = NowMs() + timeoutMs; NowMs() < end;) {
     const double before = NowMs();
     test::PixelBuffer now = test::ReadScreenPixels(watchedOnScreen);
@@ -199,7 +189,7 @@ TEST_F(ProgramUse, ZeroShowsForOneSecondTurnsAllRedWithinItAndTheOvertimeTicksOn
   auto redIn = [](const test::PixelBuffer& whole, const RECT& area) { return CountIn(whole, area, IsRed); };
   // "00" in the seconds: the minutes' picture, as they show "00" all along in the same colour.
   auto showsZero = [&](const test::PixelBuffer& whole) {
-    return DifferingPixels(Part(whole, seconds), Part(whole, minutes)) < 20;
+    return DifferingPixels(test::PartOf(whole, seconds), test::PartOf(whole, minutes)) < 20;
   };
   auto isRed = [&](const test::PixelBuffer& whole) { return redIn(whole, seconds) > 200; };
   auto allRed = [&](const test::PixelBuffer& whole) {
@@ -294,10 +284,10 @@ TEST_F(ProgramUse, AStartShowsTheSavedPresetAtThePressNotAnUnsavedTypedValue) {
   const RECT all{0, 0, watched.right - watched.left, watched.bottom - watched.top};
   std::vector<SeenPicture> seen;
   seen.push_back({test::ReadScreenPixels(watched), NowMs(), NowMs()});
-  const test::PixelBuffer playMark = Part(seen[0].pixels, buttonPart);
-  auto paused = [&](const test::PixelBuffer& p) { return DifferingPixels(Part(p, buttonPart), playMark) > 100; };
+  const test::PixelBuffer playMark = test::PartOf(seen[0].pixels, buttonPart);
+  auto paused = [&](const test::PixelBuffer& p) { return DifferingPixels(test::PartOf(p, buttonPart), playMark) > 100; };
   auto shows = [&](const test::PixelBuffer& p, const test::PixelBuffer& value) {
-    return DifferingPixels(Part(p, fieldPart), value) < kCaret;
+    return DifferingPixels(test::PartOf(p, fieldPart), value) < kCaret;
   };
   Click();
   // Until the count's next second: paused, and the field showing neither value.

@@ -385,25 +385,6 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAStalledDownloadWithinASecond) {
   CloseHandle(ended);
 }
 
-// Cuts the server's connections unless released first: a download blocked on the network
-// must not keep a test from ending, whatever the code under test does.
-class ServerGuard {
- public:
-  ServerGuard(test::LocalHttpServer& server, DWORD ms)
-      : released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this, &server, ms] {
-          if (WaitForSingleObject(released_, ms) == WAIT_TIMEOUT) server.CutConnections();
-        }) {}
-  ~ServerGuard() {
-    SetEvent(released_);
-    thread_.join();
-    CloseHandle(released_);
-  }
-
- private:
-  HANDLE released_;
-  std::thread thread_;
-};
-
 test::HttpReply EndlessChunked() {
   test::HttpReply reply = test::HttpReply::Text(std::string(1 << 16, 'x'), "application/octet-stream");
   reply.chunked = true;
@@ -449,7 +430,7 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessAnswerAtOnceAndTheWorkerWith
     ULONGLONG returnedAt, workerEndedAt = 0;
     uint64_t sentAtReturn;
     {
-      ServerGuard guard(server, 15000);
+      test::ServerGuard guard(server, 15000);
       const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
       outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
       returnedAt = GetTickCount64();
@@ -489,7 +470,7 @@ TEST_F(StalledUpdateTest, AnEndlessBodyEndsTheUpdateAtTheCapWithTheFileGone) {
   ULONGLONG took;
   bool fileGone = false;
   {
-    ServerGuard guard(server, 15000);
+    test::ServerGuard guard(server, 15000);
     const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
     const ULONGLONG start = GetTickCount64();
     outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
@@ -543,7 +524,7 @@ TEST_F(StalledUpdateTest, ATrickleUnderTheStallLimitEndsAtTheLimitsOrAtOnceWithT
       UpdateOutcome outcome;
       ULONGLONG start, returnedAt;
       {
-        ServerGuard guard(server, 15000);
+        test::ServerGuard guard(server, 15000);
         const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
         start = GetTickCount64();
         outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
