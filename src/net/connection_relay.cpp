@@ -353,7 +353,10 @@ ConnectionRelay::~ConnectionRelay() {
 }
 
 std::wstring ConnectionRelay::ProxyAddress() const {
-  return proxyPort_ == 0 ? std::wstring() : L"127.0.0.1:" + std::to_wstring(proxyPort_);
+  // Digits by hand: std::to_wstring would link the C library's wide formatter into the program.
+  if (proxyPort_ == 0) return {};
+  const std::string digits = std::to_string(proxyPort_);
+  return L"127.0.0.1:" + std::wstring(digits.begin(), digits.end());
 }
 
 void ConnectionRelay::HeadRead() { shared_->headRead = true; }

@@ -4,9 +4,12 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/product_settings.h"
@@ -22,6 +25,48 @@
 // Neither can be stopped while it reads a response's headers, which the relay bounds.
 
 namespace {
+
+// '*' stands for any run of characters; case is ignored.
+bool MatchesWildcard(std::string_view pattern, std::string_view text) {
+  size_t p = 0, t = 0, starAt = std::string_view::npos, resumeAt = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = t;
+    } else if (p < pattern.size() && LowerAscii(pattern.substr(p, 1)) == LowerAscii(text.substr(t, 1))) {
+      ++p;
+      ++t;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      t = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// The entries of a proxy or bypass list, separated by semicolons or blanks.
+std::vector<std::string> ListEntries(std::string_view list) {
+  std::string joined(list);
+  std::replace_if(joined.begin(), joined.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }, ';');
+  std::vector<std::string> entries;
+  for (const std::string& entry : SplitText(joined, ";"))
+    if (!entry.empty()) entries.push_back(entry);
+  return entries;
+}
+
+// The user's static proxy setting for the host; empty for a direct connection.
+std::string UserProxyFor(std::string_view host, bool secure) {
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+  if (!WinHttp().getUserProxyConfig(&config)) return {};
+  const std::string proxyList = config.lpszProxy ? FromWide(config.lpszProxy, CP_ACP) : std::string();
+  const std::string bypassList = config.lpszProxyBypass ? FromWide(config.lpszProxyBypass, CP_ACP) : std::string();
+  for (LPWSTR text : {config.lpszAutoConfigUrl, config.lpszProxy, config.lpszProxyBypass})
+    if (text) GlobalFree(text);
+  return ProxyForHost(proxyList, bypassList, host, secure);
+}
 
 bool HasNonAscii(std::string_view text) {
   for (char c : text)
@@ -148,6 +193,14 @@ class Transfer {
       if (port <= 0 || port > 65535) return false;
       const bool secure = IsHttpsAddress(address);
       const std::string host = UrlHost(address);
+      // Behind the user's proxy the relay is made for the proxy and passes the client's
+      // requests on as they are.
+      const std::string proxy = limits_.proxy ? *limits_.proxy : UserProxyFor(host, secure);
+      const size_t proxyColon = proxy.rfind(':');
+      const std::string relayHost = proxy.empty() ? host : proxy.substr(0, proxyColon);
+      const int relayPort =
+          proxy.empty() ? port : (proxyColon == std::string::npos ? 80 : std::atoi(proxy.c_str() + proxyColon + 1));
+      if (relayHost.empty() || relayPort <= 0 || relayPort > 65535) return false;
       // Each hop through a relay of its own to that one server: what the client cannot be
       // stopped from reading, the relay stops.
       request_.Reset();
@@ -156,12 +209,14 @@ class Transfer {
       relay_.reset();
       RelayLimits relayLimits;
       relayLimits.connectMs = limits_.stallMs;
+      relayLimits.toProxy = !proxy.empty();
       DownloadControl& control = control_;
-      relay_ = std::make_unique<ConnectionRelay>(host, port, relayLimits,
+      relay_ = std::make_unique<ConnectionRelay>(relayHost, relayPort, relayLimits,
                                                  [&control] { return control.Abandoned() || control.AbandonWhenDue(); });
-      const std::wstring proxy = relay_->ProxyAddress();
-      if (proxy.empty()) return false;
-      session_.Reset(WinHttp().open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+      const std::wstring relayAddress = relay_->ProxyAddress();
+      if (relayAddress.empty()) return false;
+      session_.Reset(
+          WinHttp().open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, relayAddress.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
       if (!session_) return false;
       connection_.Reset(WinHttp().connect(session_.get(), ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0));
       if (!connection_) return false;
@@ -355,4 +410,24 @@ int DownloadFile(std::string_view url, const std::string& path, const DownloadPr
     return -1;
   }
   return Transfer(path, progress, cancelled, limits, used).Run(std::move(address));
+}
+
+std::string ProxyForHost(std::string_view proxyList, std::string_view bypassList, std::string_view host, bool secure) {
+  for (const std::string& entry : ListEntries(bypassList)) {
+    if (entry == "<local>" ? host.find('.') == std::string_view::npos : MatchesWildcard(entry, host)) return {};
+  }
+  std::string forEveryScheme;
+  for (const std::string& entry : ListEntries(proxyList)) {
+    const size_t equals = entry.find('=');
+    std::string target = equals == std::string::npos ? entry : entry.substr(equals + 1);
+    const size_t schemeEnd = target.find("://");
+    if (schemeEnd != std::string::npos) target.erase(0, schemeEnd + 3);
+    while (!target.empty() && target.back() == '/') target.pop_back();
+    if (equals == std::string::npos) {
+      if (forEveryScheme.empty()) forEveryScheme = target;
+    } else if (LowerAscii(entry.substr(0, equals)) == (secure ? "https" : "http")) {
+      return target;
+    }
+  }
+  return forEveryScheme;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ struct DownloadLimits {
   // The most any body may be: a larger announced size is refused before reading, a body that
   // grows past it ends the download. The build's setting.
   uint64_t capBytes;
+  // The proxy ("host:port") the download goes through; unset: the user's static proxy setting,
+  // as the system's other programs follow it (automatic configuration is not followed).
+  std::optional<std::string> proxy;
 
   DownloadLimits();
 };
@@ -105,6 +109,11 @@ class DownloadControl {
 // The bar's position for a progress report: received * 100 / total, truncated, at most 100;
 // 0 while the total is unknown.
 int ProgressPercent(uint32_t total, uint32_t received);
+
+// The proxy ("host:port") a user's static setting names for a host: the list's entry for the
+// scheme ("https=host:port;http=host:port") or its entry for every scheme ("host:port"); none
+// when the host matches the bypass list ("<local>" for names without a dot, '*' wildcards).
+std::string ProxyForHost(std::string_view proxyList, std::string_view bypassList, std::string_view host, bool secure);
 
 // Fetches the address into the file (created or replaced), in reads of at most 16,384
 // bytes. 0 when the whole file arrived; -1 when the address or a redirect's target is not a

@@ -35,6 +35,7 @@ bool FindAll(HMODULE module, WinHttpFunctions& f) {
          Find(module, "WinHttpQueryHeaders", f.queryHeaders) && Find(module, "WinHttpReadData", f.readData) &&
          Find(module, "WinHttpReceiveResponse", f.receiveResponse) &&
          Find(module, "WinHttpSendRequest", f.sendRequest) && Find(module, "WinHttpSetCredentials", f.setCredentials) &&
+         Find(module, "WinHttpGetIEProxyConfigForCurrentUser", f.getUserProxyConfig) &&
          Find(module, "WinHttpSetOption", f.setOption) && Find(module, "WinHttpSetTimeouts", f.setTimeouts);
 }
 

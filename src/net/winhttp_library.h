@@ -17,6 +17,7 @@ struct WinHttpFunctions {
   decltype(&::WinHttpCloseHandle) closeHandle;
   decltype(&::WinHttpConnect) connect;
   decltype(&::WinHttpCrackUrl) crackUrl;
+  decltype(&::WinHttpGetIEProxyConfigForCurrentUser) getUserProxyConfig;
   decltype(&::WinHttpOpen) open;
   decltype(&::WinHttpOpenRequest) openRequest;
   decltype(&::WinHttpQueryDataAvailable) queryDataAvailable;

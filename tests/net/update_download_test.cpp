@@ -478,6 +478,46 @@ TEST_F(Download, AnAddressWithChineseCharactersIsSentPercentEncoded) {
   EXPECT_EQ(Saved(), server.Exchanges().at(0).target);
 }
 
+TEST_F(Download, BehindAProxyTheRequestGoesToTheProxyAsItIs) {
+  const std::string file = Pattern(50000);
+  LocalHttpServer proxy([&](const HttpExchange&) { return HttpReply::Text(file, "application/octet-stream"); });
+  // The server named in the address never answers: only the proxy can bring the file.
+  const std::string origin = "http://127.0.0.1:9/dir/f.exe";
+  DownloadLimits limits;
+  limits.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+  ASSERT_EQ(Fetch(origin, limits), 0);
+  EXPECT_EQ(Saved(), file);
+  ASSERT_EQ(proxy.Exchanges().size(), 1u);
+  // Wine's WinHTTP writes the target as a path when the server's name is the proxy's, as
+  // here; the request names its server all the same.
+  EXPECT_TRUE(proxy.Exchanges()[0].target == origin || proxy.Exchanges()[0].target == "/dir/f.exe");
+  EXPECT_EQ(proxy.Exchanges()[0].Header("Host"), "127.0.0.1:9");
+}
+
+TEST(DownloadProxyForHost, TakesTheSchemesEntryOrTheCommonOneUnlessTheHostIsBypassed) {
+  struct Case {
+    const char *proxies, *bypass, *host;
+    bool secure;
+    const char* expected;
+  } cases[] = {
+      {"", "", "example.com", true, ""},
+      {"proxy:8080", "", "example.com", true, "proxy:8080"},
+      {"http=web:80;https=tls:443", "", "example.com", true, "tls:443"},
+      {"http=web:80;https=tls:443", "", "example.com", false, "web:80"},
+      {"ftp=f:21 proxy:3128", "", "example.com", true, "proxy:3128"},
+      {"https=http://tls:443/", "", "example.com", true, "tls:443"},
+      {"ftp=f:21", "", "example.com", true, ""},
+      {"proxy:8080", "<local>", "intranet", true, ""},
+      {"proxy:8080", "<local>", "example.com", true, "proxy:8080"},
+      {"proxy:8080", "*.Example.com;10.*", "dl.example.COM", true, ""},
+      {"proxy:8080", "*.example.com", "example.org", true, "proxy:8080"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProxyForHost(c.proxies, c.bypass, c.host, c.secure), c.expected)
+        << c.proxies << " / " << c.bypass << " / " << c.host;
+  }
+}
+
 TEST(DownloadProgressPercent, IsTheTruncatedShareAndZeroWithoutATotal) {
   EXPECT_EQ(ProgressPercent(0, 5000), 0);
   EXPECT_EQ(ProgressPercent(3, 1), 33);
