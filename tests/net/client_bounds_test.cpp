@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net/address_policy.h"
+#include "support/address_space.h"
 #include "net/call_bounds.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
@@ -170,13 +171,6 @@ class HostileServer {
   std::atomic<int> requests_{0};
 };
 
-std::size_t WorkingSet() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
-}
-
 // What one call did: its time, how far the working set rose above its level before the
 // call, whether it failed, and what the server sent after the call had returned.
 struct Outcome {
@@ -190,12 +184,12 @@ struct Outcome {
 // How far the working set rose above its level before the call, while the call ran.
 template <typename Call>
 std::size_t PeakGrowth(Call&& call) {
-  const std::size_t before = WorkingSet();
+  const std::size_t before = test::OwnWorkingSet();
   std::atomic<bool> running{true};
   std::atomic<std::size_t> peak{before};
   std::thread sampler([&] {
     while (running) {
-      peak = std::max(peak.load(), WorkingSet());
+      peak = std::max(peak.load(), test::OwnWorkingSet());
       test::SpendRealTime(20);  // the sampling period
     }
   });

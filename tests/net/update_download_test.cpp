@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/files.h"
+#include "support/address_space.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
 #include "net/local_http_server.h"
@@ -231,14 +232,6 @@ TEST_F(Download, AnAnnouncedSizeOverTheCapOrNoNumberIsRefusedBeforeReading) {
   }
 }
 
-// The process's working set.
-uint64_t WorkingSet() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
-}
-
 // What a server that means harm can send; each ends the download within the stall limit and a
 // read or two, its connection closed with the failure, nothing read after it and the memory
 // it cost given back.
@@ -281,7 +274,7 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LocalHttpServer server([&](const HttpExchange&) { return c.reply; });
-    const uint64_t memoryBefore = WorkingSet();
+    const uint64_t memoryBefore = test::OwnWorkingSet();
     ULONGLONG took;
     uint64_t sentAtFailure;
     bool made = false;
@@ -296,7 +289,7 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
       EXPECT_TRUE(test::WaitFor([&] { return server.OpenConnections() == 0; }, 5000)) << "a connection left open";
     }
     const uint64_t sentAfter = server.BytesSent() - sentAtFailure;
-    const int64_t grown = static_cast<int64_t>(WorkingSet()) - static_cast<int64_t>(memoryBefore);
+    const int64_t grown = static_cast<int64_t>(test::OwnWorkingSet()) - static_cast<int64_t>(memoryBefore);
     std::printf("  %-32s %5llu ms, %9llu bytes sent after the failure, working set %+lld KB\n", c.name,
                 static_cast<unsigned long long>(took), static_cast<unsigned long long>(sentAfter),
                 static_cast<long long>(grown / 1024));

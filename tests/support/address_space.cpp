@@ -1,6 +1,7 @@
 #include "support/address_space.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +28,12 @@ void ReserveAddressSpaceBelow4Gb() {
     address = end;
   }
 #endif
+}
+
+std::size_t OwnWorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 }
 
 }  // namespace test

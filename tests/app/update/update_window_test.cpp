@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/message_dispatch.h"
+#include "support/address_space.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/threads.h"
 #include "app/update/startup_update_check.h"
@@ -392,13 +393,6 @@ test::HttpReply EndlessChunked() {
   return reply;
 }
 
-uint64_t WorkingSet() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
-}
-
 // A server that sends for ever, a body or header lines, closed while it sends: the window
 // goes at once, and the worker with it, reading nothing more.
 TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessAnswerAtOnceAndTheWorkerWithIt) {
@@ -416,7 +410,7 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessAnswerAtOnceAndTheWorkerWith
     DownloadLimits limits = ShortStall();
     limits.stallMs = 20000;             // only the close ends it
     limits.capBytes = uint64_t{1} << 32;
-    const uint64_t memoryBefore = WorkingSet();
+    const uint64_t memoryBefore = test::OwnWorkingSet();
     ULONGLONG pressedAt = 0;
     std::thread presser([&] {
       HWND window = nullptr;
@@ -443,7 +437,7 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessAnswerAtOnceAndTheWorkerWith
       EXPECT_TRUE(test::WaitFor([&] { return server.OpenConnections() == 0; }, 5000)) << "the connection stays open";
     }
     const uint64_t sentAfter = server.BytesSent() - sentAtReturn;
-    const int64_t grown = static_cast<int64_t>(WorkingSet()) - static_cast<int64_t>(memoryBefore);
+    const int64_t grown = static_cast<int64_t>(test::OwnWorkingSet()) - static_cast<int64_t>(memoryBefore);
     std::printf("  %-22s window gone %llu ms after the press, worker %llu ms after it; %llu bytes sent after; "
                 "working set %+lld KB\n",
                 c.name, static_cast<unsigned long long>(returnedAt - pressedAt),
