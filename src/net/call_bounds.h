@@ -34,11 +34,14 @@ inline constexpr uint64_t kCallTotalBudget = kCallHeadBudget + kResponseBodyCap 
 // for each redirect the platform follows (to the same server; the relay goes nowhere else).
 inline constexpr uint32_t kCallConnections = 6;
 
-// A call's limit in milliseconds: the given seconds, or kCallLimitSeconds for 0 or less.
-inline DWORD CallLimitMs(int seconds) {
-  if (seconds <= 0) seconds = kCallLimitSeconds;
+// Seconds in milliseconds, otherwise's for 0 or less, at most INT_MAX.
+inline DWORD SecondsMs(int seconds, int otherwise) {
+  if (seconds <= 0) seconds = otherwise;
   return seconds >= INT_MAX / 1000 ? static_cast<DWORD>(INT_MAX) : static_cast<DWORD>(seconds) * 1000;
 }
+
+// A call's limit in milliseconds: the given seconds, or kCallLimitSeconds for 0 or less.
+inline DWORD CallLimitMs(int seconds) { return SecondsMs(seconds, kCallLimitSeconds); }
 
 // The relay's limits for a call of limitMs from now: the connection ends at the limit, and a
 // server that sends past a budget is cut at once.

@@ -4,7 +4,6 @@
 #include <winhttp.h>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "app/shell/owned_handle.h"
@@ -54,11 +53,6 @@ std::string WithoutKeepAlive(const std::string& headers) {
   }
   if (headers.size() >= 2 && headers.compare(headers.size() - 2, 2, kCrLf) == 0 && !kept.empty()) kept += kCrLf;
   return kept;
-}
-
-DWORD SecondsMs(int seconds, int otherwise) {
-  if (seconds <= 0) seconds = otherwise;
-  return seconds >= INT_MAX / 1000 ? static_cast<DWORD>(INT_MAX) : static_cast<DWORD>(seconds) * 1000;
 }
 
 // Reads the body while data is announced, up to the cap; false when a read failed or the

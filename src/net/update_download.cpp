@@ -4,7 +4,6 @@
 #include <winhttp.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -196,10 +195,8 @@ class Transfer {
       // Behind the user's proxy the relay is made for the proxy and passes the client's
       // requests on as they are.
       const std::string proxy = limits_.proxy ? *limits_.proxy : UserProxyFor(host, secure);
-      const size_t proxyColon = proxy.rfind(':');
-      const std::string relayHost = proxy.empty() ? host : proxy.substr(0, proxyColon);
-      const int relayPort =
-          proxy.empty() ? port : (proxyColon == std::string::npos ? 80 : std::atoi(proxy.c_str() + proxyColon + 1));
+      const std::string relayHost = proxy.empty() ? host : UrlHost("http://" + proxy);
+      const int relayPort = proxy.empty() ? port : UrlPort("http://" + proxy);
       if (relayHost.empty() || relayPort <= 0 || relayPort > 65535) return false;
       // Each hop through a relay of its own to that one server: what the client cannot be
       // stopped from reading, the relay stops.
