@@ -19,6 +19,7 @@ QEMU_I386=$QEMU_ROOT/usr/bin/qemu-i386-static
 I386_ROOT_VERSION=4
 EMULATED_WINE=$BUILD_ROOT/wine32-emulated/lib/wine
 QEMU_MAP_SHIM=$QEMU_ROOT/map-noreplace.so
+QEMU_MAP_CHECK=$QEMU_ROOT/map-noreplace-check
 
 # A private apt whose only architecture is i386, with its own configuration, lists, status and
 # cache. Its configuration file comes first (APT_CONFIG) and moves Dir::Etc into the build folder,
@@ -109,10 +110,15 @@ qemu_i386_ready() {
 #    that runs the 32-bit loader under the emulator, and the folders Wine finds beside its own;
 #  - for a 64-bit program started by a 32-bit one, the 64-bit loader beside the emulated one.
 i386_emulation_ready() {
-  local source=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace.c
+  local source=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace.c check=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace-check.c
   if [ ! -f "$QEMU_MAP_SHIM" ] || [ "$source" -nt "$QEMU_MAP_SHIM" ]; then
     gcc -m32 -O2 -fPIC -shared -nostdlib -fno-stack-protector -o "$QEMU_MAP_SHIM" "$source" \
       "$I386_ROOT/lib/i386-linux-gnu/libc.so.6" || { echo "could not build $QEMU_MAP_SHIM" >&2; return 1; }
+  fi
+  if [ ! -f "$QEMU_MAP_CHECK" ] || [ "$check" -nt "$QEMU_MAP_CHECK" ]; then
+    gcc -m32 -O2 -nostdlib -nostartfiles -no-pie -fno-stack-protector -Wl,--dynamic-linker=/lib/ld-linux.so.2 \
+      -o "$QEMU_MAP_CHECK" "$check" "$I386_ROOT/lib/i386-linux-gnu/libc.so.6" ||
+      { echo "could not build $QEMU_MAP_CHECK" >&2; return 1; }
   fi
   local top=$EMULATED_WINE/../..
   mkdir -p "$EMULATED_WINE" "$top/share" || return 1
@@ -123,6 +129,27 @@ i386_emulation_ready() {
     "$QEMU_I386" "$QEMU_MAP_SHIM" "$I386_ROOT" "$I386_ROOT/usr/lib/wine/wine" >"$EMULATED_WINE/wine.part" &&
     chmod +x "$EMULATED_WINE/wine.part" && mv -f "$EMULATED_WINE/wine.part" "$EMULATED_WINE/wine" || return 1
   ln -sfn "$EMULATED_WINE/wine64" "$I386_ROOT/usr/lib/wine/wine64"
+}
+
+# i386_map_shim_check [LIBRARY]: whether the library preloaded into the emulated loader ($QEMU_MAP_SHIM
+# unless named) gives it the kernel's MAP_FIXED_NOREPLACE, after i386_emulation_ready. A library
+# that loads but does not work leaves Wine's 32-bit processes unstarted or a minute long, which
+# would read as a machine that cannot run them. 0: it works; 1: the emulator runs the check
+# program, but the library fails it; 2: the emulator runs no 32-bit program here.
+i386_map_shim_check() {
+  local shim=${1:-$QEMU_MAP_SHIM} status alone
+  "$QEMU_I386" -E LD_PRELOAD="$shim" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
+  status=$?
+  [ $status -eq 0 ] && return 0
+  # Without the library the emulator alone answers (20 and up: it mapped, but not as the kernel).
+  "$QEMU_I386" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
+  alone=$?
+  if [ $alone -eq 0 ] || { [ $alone -ge 20 ] && [ $alone -le 29 ]; }; then
+    echo "$shim does not give the emulated loader the kernel's MAP_FIXED_NOREPLACE: $QEMU_MAP_CHECK ended with $status" >&2
+    return 1
+  fi
+  echo "qemu-i386 runs no 32-bit program here: $QEMU_MAP_CHECK ended with $alone" >&2
+  return 2
 }
 
 # Makes the current prefix with the emulated loader beside wine64 (after i386_emulation_ready),

@@ -13,10 +13,12 @@
 # with the 64-bit program's; its update runs through a 32-bit build of the update probe. Both
 # roads' 32-bit tests are built on every machine, so that a 32-bit compile error fails anywhere.
 # Whether this machine starts a 32-bit program is asked of Wine's own 32-bit cmd.exe; only where
-# it cannot (or Wine's 32-bit half cannot be had) one line says that the run is left out, and the
-# phase passes; after that every failure fails it. MARLO_32BIT_ROAD=emulated (or native) takes
-# that road whatever the kernel runs. Needs the 32-bit program and the 64-bit test build; each
-# part prints its time.
+# it cannot (or Wine's 32-bit half or the emulator cannot be had, or the emulator runs no 32-bit
+# program) one line says that the run is left out, and the phase passes. Every failure of our own
+# making fails it: the prefix we make, the library we preload into the emulated loader, and every
+# test. MARLO_32BIT_ROAD=emulated (or native) takes that road whatever the kernel runs; a forced
+# road that this machine cannot run fails with a line that says why. Needs the 32-bit program and
+# the 64-bit test build; each part prints its time.
 set -uo pipefail
 PROJECT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$PROJECT_ROOT"
@@ -54,7 +56,14 @@ part() {
   return $status
 }
 
-left_out() {
+failed() {
+  echo "== 32-bit run failed: $1"
+  exit 1
+}
+
+# cannot_run <why>: this machine cannot run the road. A forced road fails: it was asked for.
+cannot_run() {
+  [ -n "${MARLO_32BIT_ROAD:-}" ] && failed "$1, and MARLO_32BIT_ROAD=$MARLO_32BIT_ROAD asks for the $road road"
   echo "== 32-bit run left out: $1"
   exit 0
 }
@@ -85,26 +94,36 @@ run_exe() {
 [ -f "$TESTS64/app/startup/program_road_tests.exe" ] || { echo "the 64-bit test build is not built" >&2; exit 1; }
 
 if [ "$road" = native ]; then
-  [ -x "$WINE32_LOADER" ] || deps_install_wine32 || left_out "wine32:i386 could not be installed"
+  # Wine's 32-bit loader may be installed all the same (a machine moved, a kernel set to refuse).
+  kernel_runs_32bit || cannot_run "this kernel refuses 32-bit code"
+  [ -x "$WINE32_LOADER" ] || deps_install_wine32 || cannot_run "wine32:i386 could not be installed"
 else
-  part "Unpacking Wine's 32-bit half" i386_root_ready || left_out "Wine's 32-bit half could not be unpacked"
-  part "Unpacking the emulator" qemu_i386_ready || left_out "the user-mode emulator could not be unpacked"
+  part "Unpacking Wine's 32-bit half" i386_root_ready || cannot_run "Wine's 32-bit half could not be unpacked"
+  part "Unpacking the emulator" qemu_i386_ready || cannot_run "the user-mode emulator could not be unpacked"
   # Its compiler is one of the command's dependencies: a library that does not build is a fault.
-  part "Preparing the emulated loader" i386_emulation_ready || exit 1
+  part "Preparing the emulated loader" i386_emulation_ready || failed "the emulated loader could not be prepared"
+  # Before the prefix, which the emulated loader sets up: a library that does not work would leave
+  # the prefix without its 32-bit half, and Wine's own 32-bit program unstarted.
+  part "Checking the preloaded library" i386_map_shim_check
+  case $? in
+    0) ;;
+    2) cannot_run "the user-mode emulator runs no 32-bit program here" ;;
+    *) failed "the library preloaded into the emulated loader (scripts/lib/qemu-map-noreplace.c) does not work" ;;
+  esac
 fi
 
 # Every test executable and benchmark is built for 32 bits on both roads, whichever of them this
 # road runs: the 32-bit compiler refuses what the 64-bit one lets through.
-part "Building the 32-bit tests" build_test32 all || exit 1
+part "Building the 32-bit tests" build_test32 all || failed "the 32-bit tests did not build"
 
 started_display=0
 display_running || started_display=1
 stop_session() { [ "$started_display" = 1 ] && wine_stop_all; }
 trap stop_session EXIT
 if [ "$road" = native ]; then
-  part "Preparing the prefix" wine_ready "$KEEPER" || exit 1
+  part "Preparing the prefix" wine_ready "$KEEPER" || failed "the prefix could not be prepared"
 else
-  part "Preparing the prefix" i386_prefix_ready "$KEEPER" || exit 1
+  part "Preparing the prefix" i386_prefix_ready "$KEEPER" || failed "the prefix could not be prepared"
 fi
 # Wine may start no 32-bit program all the same (a prefix without its 32-bit half, a loader
 # that cannot map): a program of Wine's own, not ours, tells, so that no fault of our code can
@@ -115,7 +134,7 @@ machine_starts_32bit() {
     tr -d '\r')
   [ "$answer" = "x86 AMD64" ]
 }
-part "Starting Wine's own 32-bit program" machine_starts_32bit || left_out "Wine starts no 32-bit program here"
+part "Starting Wine's own 32-bit program" machine_starts_32bit || cannot_run "Wine starts no 32-bit program here"
 if [ -n "${MARLO_32BIT_ROAD:-}" ]; then
   echo "== 32-bit run: $road (MARLO_32BIT_ROAD)"
 elif [ "$road" = native ]; then
