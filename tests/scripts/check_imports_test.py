@@ -56,6 +56,73 @@ def descriptor_of(program, dll):
     raise LookupError(dll)
 
 
+def slot_value(program, name):
+    at = delayed_slot(program, name)
+    return program.data[at:at + (8 if program.wide else 4)]
+
+
+def set_slot(data, program, name, value):
+    at = delayed_slot(program, name)
+    data[at:at + len(value)] = value
+
+
+def another_functions_stub(data, program):
+    """The ringtone's function given the common controls' loading stub: its first call would run
+    InitCommonControlsEx."""
+    set_slot(data, program, "mciSendStringW", slot_value(program, "InitCommonControlsEx"))
+
+
+def slots_swapped(data, program):
+    """Two slots of one DLL swapped: each stub passes its own DLL's descriptor, but loads the other's slot."""
+    first, second = slot_value(program, "ChooseColorA"), slot_value(program, "GetOpenFileNameA")
+    set_slot(data, program, "ChooseColorA", second)
+    set_slot(data, program, "GetOpenFileNameA", first)
+
+
+def slot_at_entry_point(data, program):
+    """A slot that holds the program's entry point: code, but no loading stub."""
+    value = program.image_base + program.entry
+    set_slot(data, program, "ChooseColorA", value.to_bytes(8 if program.wide else 4, "little"))
+
+
+def stub_to_another_thunk(data, program):
+    """The ringtone function's own stub, its jump moved to comctl32's thunk: it loads its own slot,
+    but the helper loads comctl32.dll for it."""
+    stub = struct.unpack("<Q" if program.wide else "<I", slot_value(program, "mciSendStringW"))[0] - program.image_base
+    other = struct.unpack("<Q" if program.wide else "<I", slot_value(program, "InitCommonControlsEx"))[0] - program.image_base
+    _, other_thunk = program.delay_stub(other)
+    jump_end = stub + checker.STUBS[program.wide][1]
+    data[program.offset(jump_end - 4):program.offset(jump_end)] = struct.pack("<i", other_thunk - jump_end)
+
+
+def thunk_calling_entry_point(data, program):
+    """The ringtone DLL's thunk made to call the entry point in place of the delay helper."""
+    operand, operand_end = descriptor_operand(program, "winmm.dll")
+    call_end = operand_end + 5  # the call's displacement follows the descriptor operand and the call's opcode
+    data[program.offset(call_end - 4):program.offset(call_end)] = struct.pack("<i", program.entry - call_end)
+
+
+def import_by_ordinal(references):
+    """A plain import of kernel32 made an import by the ordinal under which the DLL exports its name."""
+    def plant(data, program):
+        exported = checker.PeFile(Path(references, "kernel32.dll")).exports()[0]
+        header = struct.unpack_from("<I", program.data, 0x3C)[0]
+        directories = header + 24 + (112 if program.wide else 96)
+        rva = struct.unpack_from("<I", program.data, directories + 8)[0]
+        size = 8 if program.wide else 4
+        while True:
+            original, _, _, name_rva, first = struct.unpack_from("<IIIII", program.data, program.offset(rva))
+            if program.text_at(name_rva).lower() == "kernel32.dll":
+                break
+            rva += 20
+        _, name, _ = program.thunk_entries(original)[0]
+        value = (1 << (size * 8 - 1)) | exported[name]
+        for table in (original, first):
+            at = program.offset(table)
+            data[at:at + size] = value.to_bytes(size, "little")
+    return plant
+
+
 def zero_slot(data, program):
     at = delayed_slot(program, "InitCommonControlsEx")
     data[at:at + (8 if program.wide else 4)] = bytes(8 if program.wide else 4)
@@ -88,13 +155,27 @@ def no_plain_imports(data, program):
 
 
 def descriptor_at_section_end(data, program):
-    """A descriptor moved into its section's last 32 bytes (the padding of its file data)."""
+    """A descriptor moved into its section's last 32 bytes (the padding of its file data), its
+    thunk passing it there."""
     at = descriptor_of(program, "comctl32.dll")
     section = next(s for s in program.sections if s[3] <= at < s[3] + s[4])
     end = section[3] + section[4] - 32
     assert not any(program.data[end:end + 32]), "the section's last 32 bytes hold data"
     data[end:end + 32] = program.data[at:at + 32]
     data[at:at + 32] = bytes(32)
+    operand, operand_end = descriptor_operand(program, "comctl32.dll")
+    moved = program.rva_of(end)
+    value = moved - operand_end if program.wide else moved + program.image_base
+    data[operand:operand + 4] = struct.pack("<i" if program.wide else "<I", value)
+
+
+def descriptor_operand(program, dll):
+    """The file offset and size of the operand by which a DLL's thunk passes its descriptor."""
+    slot = next(entry[3] for entry in program.delay_imports() if entry[0].lower() == dll)
+    _, thunk = program.delay_stub(slot - program.image_base)
+    pattern, size = checker.THUNKS[program.wide]
+    end = pattern.fullmatch(program.data, program.offset(thunk), program.offset(thunk) + size).end(1)
+    return end - 4, thunk + end - program.offset(thunk)
 
 
 def dll_renamed(new):
@@ -112,21 +193,35 @@ def rename(new):
     return plant
 
 
-# name, what is planted in the copy, the fault line expected (None: the program as built passes)
-CASES = [
-    ("the program as built", None, None),
-    ("a delay-load slot left at 0", zero_slot, "delay-load slot of comctl32.dll InitCommonControlsEx is 0"),
-    ("a slot that points into data", slot_into_data, "outside the program's code"),
-    ("a name the DLL does not export", rename("InitCommonControlsEy"), "InitCommonControlsEy: not exported"),
-    ("a decorated name", rename("InitCommonControls@4"), "InitCommonControls@4: a decorated name"),
-    ("every slot at 0, each descriptor time-stamped", every_slot_zero_and_stamped,
-     "comctl32.dll InitCommonControlsEx: listed for delay loading, but not among the delayed imports"),
-    ("a delayed function that no list names", rename("InitCommonControls\0"),
-     "comctl32.dll InitCommonControls: delayed, but in no delay-load list"),
-    ("no plain imports", no_plain_imports, "no plain imports found"),
-    ("a descriptor in a section's last 32 bytes", descriptor_at_section_end, None),
-    ("a DLL name that does not end in .dll", dll_renamed("comctl32.drv"), "comctl32.drv: no such DLL"),
-]
+def cases(references):
+    """(name, what is planted in the copy, the fault line expected (None: the program as built
+    passes)) for a program whose system DLLs are in the folder references."""
+    return [
+        ("the program as built", None, None),
+        ("a delay-load slot left at 0", zero_slot, "delay-load slot of comctl32.dll InitCommonControlsEx is 0"),
+        ("a slot that points into data", slot_into_data, "outside the program's code"),
+        ("a name the DLL does not export", rename("InitCommonControlsEy"), "InitCommonControlsEy: not exported"),
+        ("a decorated name", rename("InitCommonControls@4"), "InitCommonControls@4: a decorated name"),
+        ("every slot at 0, each descriptor time-stamped", every_slot_zero_and_stamped,
+         "comctl32.dll InitCommonControlsEx: listed for delay loading, but not among the delayed imports"),
+        ("a delayed function that no list names", rename("InitCommonControls\0"),
+         "comctl32.dll InitCommonControls: delayed, but in no delay-load list"),
+        ("no plain imports", no_plain_imports, "no plain imports found"),
+        ("a descriptor in a section's last 32 bytes", descriptor_at_section_end, None),
+        ("a DLL name that does not end in .dll", dll_renamed("comctl32.drv"), "comctl32.drv: no such DLL"),
+        ("a slot that holds another function's stub", another_functions_stub,
+         "slot of winmm.dll mciSendStringW holds the loading stub of comctl32.dll InitCommonControlsEx"),
+        ("two slots swapped", slots_swapped,
+         "slot of comdlg32.dll ChooseColorA holds the loading stub of comdlg32.dll GetOpenFileNameA"),
+        ("a slot that holds the entry point", slot_at_entry_point,
+         "which is no loading stub: its first call runs that code"),
+        ("a stub that jumps to another DLL's thunk", stub_to_another_thunk,
+         "stub of winmm.dll mciSendStringW passes the descriptor of comctl32.dll"),
+        ("a thunk that calls another function than the delay helper", thunk_calling_entry_point,
+         "not the one delay helper"),
+        ("a plain import by ordinal of a named function", import_by_ordinal(references),
+         "imported by ordinal, but the DLL exports it as"),
+    ]
 
 
 def main(arguments):
@@ -143,7 +238,7 @@ def check_program(program_path, references):
     failures = 0
     program = checker.PeFile(program_path)
     with tempfile.TemporaryDirectory() as folder:
-        for name, plant, expected in CASES:
+        for name, plant, expected in cases(references):
             name = f"{program.bits()}-bit: {name}"
             data = bytearray(program.data)
             if plant:
