@@ -110,7 +110,8 @@ qemu_i386_ready() {
 #    that runs the 32-bit loader under the emulator, and the folders Wine finds beside its own;
 #  - for a 64-bit program started by a 32-bit one, the 64-bit loader beside the emulated one.
 i386_emulation_ready() {
-  local source=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace.c check=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace-check.c
+  local source=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace.c
+  local check=$PROJECT_ROOT/scripts/lib/qemu-map-noreplace-check.c
   if [ ! -f "$QEMU_MAP_SHIM" ] || [ "$source" -nt "$QEMU_MAP_SHIM" ]; then
     gcc -m32 -O2 -fPIC -shared -nostdlib -fno-stack-protector -o "$QEMU_MAP_SHIM" "$source" \
       "$I386_ROOT/lib/i386-linux-gnu/libc.so.6" || { echo "could not build $QEMU_MAP_SHIM" >&2; return 1; }
@@ -131,8 +132,8 @@ i386_emulation_ready() {
   ln -sfn "$EMULATED_WINE/wine64" "$I386_ROOT/usr/lib/wine/wine64"
 }
 
-# i386_map_shim_check [LIBRARY]: whether the library preloaded into the emulated loader ($QEMU_MAP_SHIM
-# unless named) gives it the kernel's MAP_FIXED_NOREPLACE, after i386_emulation_ready. A library
+# i386_map_shim_check [LIBRARY]: whether the library preloaded into the emulated loader
+# ($QEMU_MAP_SHIM unless named) gives it the kernel's MAP_FIXED_NOREPLACE, after i386_emulation_ready. A library
 # that loads but does not work leaves Wine's 32-bit processes unstarted or a minute long, which
 # would read as a machine that cannot run them. 0: it works; 1: the emulator runs the check
 # program, but the library fails it; 2: the emulator runs no 32-bit program here.
@@ -145,7 +146,8 @@ i386_map_shim_check() {
   "$QEMU_I386" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
   alone=$?
   if [ $alone -eq 0 ] || { [ $alone -ge 20 ] && [ $alone -le 29 ]; }; then
-    echo "$shim does not give the emulated loader the kernel's MAP_FIXED_NOREPLACE: $QEMU_MAP_CHECK ended with $status" >&2
+    echo "$shim does not give the emulated loader the kernel's MAP_FIXED_NOREPLACE:" \
+      "$QEMU_MAP_CHECK ended with $status" >&2
     return 1
   fi
   echo "qemu-i386 runs no 32-bit program here: $QEMU_MAP_CHECK ended with $alone" >&2

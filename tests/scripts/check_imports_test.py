@@ -88,8 +88,9 @@ def slot_at_entry_point(data, program):
 def stub_to_another_thunk(data, program):
     """The ringtone function's own stub, its jump moved to comctl32's thunk: it loads its own slot,
     but the helper loads comctl32.dll for it."""
-    stub = struct.unpack("<Q" if program.wide else "<I", slot_value(program, "mciSendStringW"))[0] - program.image_base
-    other = struct.unpack("<Q" if program.wide else "<I", slot_value(program, "InitCommonControlsEx"))[0] - program.image_base
+    def stub_of(name):
+        return int.from_bytes(slot_value(program, name), "little") - program.image_base
+    stub, other = stub_of("mciSendStringW"), stub_of("InitCommonControlsEx")
     _, other_thunk = program.delay_stub(other)
     jump_end = stub + checker.STUBS[program.wide][1]
     data[program.offset(jump_end - 4):program.offset(jump_end)] = struct.pack("<i", other_thunk - jump_end)

@@ -177,7 +177,8 @@ def preloaded_library(build_root):
         failures += not passed
     if result.returncode != 0 or len(seen) != 3:
         failures += 1
-        print(f"FAIL preloaded library: the check did not run (exit {result.returncode})\n{result.stdout}{result.stderr}")
+        print(f"FAIL preloaded library: the check did not run (exit {result.returncode})\n"
+              f"{result.stdout}{result.stderr}")
     return failures
 
 
