@@ -124,8 +124,9 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return response;
   }
+  // Lengths that frame the body two ways are no answer.
   std::optional<std::string> received = RawHeaders(request.get());
-  if (!received) {
+  if (!received || ReadBodyLength(*received).refused) {
     relay.Stop();
     response.body = ByteSet();
     return response;
