@@ -370,7 +370,7 @@ class Hub {
 
   void Wake() {
     std::lock_guard<std::mutex> guard(wakeLock_);
-    if (wake_) sendto(wake_.get(), "w", 1, 0, reinterpret_cast<const sockaddr*>(&wakeAddress_), sizeof wakeAddress_);
+    if (wake_) send(wake_.get(), "w", 1, 0);
   }
 
  private:
@@ -412,10 +412,15 @@ class Hub {
       std::lock_guard<std::mutex> guard(wakeLock_);
       wake_ = Bound(SOCK_DGRAM);
       if (!wake_) return false;
-      wakeAddress_ = {};
-      wakeAddress_.sin_family = AF_INET;
-      wakeAddress_.sin_addr.s_addr = 0x0100007F;
-      wakeAddress_.sin_port = NetworkOrder(PortOf(wake_.get()));
+      // Connected to itself: what it sends, it reads.
+      sockaddr_in self{};
+      self.sin_family = AF_INET;
+      self.sin_addr.s_addr = 0x0100007F;
+      self.sin_port = NetworkOrder(PortOf(wake_.get()));
+      if (connect(wake_.get(), reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+        wake_.Reset();
+        return false;
+      }
     }
     HANDLE thread = StartWorker([this] { Run(); }, "connection relay");
     if (!thread) {
@@ -834,7 +839,6 @@ class Hub {
   std::vector<Link> links_;
   std::mutex wakeLock_;
   Socket wake_;
-  sockaddr_in wakeAddress_{};
 };
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -385,6 +387,138 @@ TEST(ClientBounds, EveryClientReadsAnAnswerUpToItsCapsAndRefusesOneOverThem) {
       EXPECT_EQ(received.bodySize, c.failed ? 0 : c.reply.body.size()) << NameOf(client) << ", " << c.what;
     }
   }
+}
+
+// What the process holds: its handles (sockets among them) and its threads.
+struct Holdings {
+  DWORD handles = 0;
+  int threads = 0;
+};
+
+Holdings Held() {
+  Holdings held;
+  GetProcessHandleCount(GetCurrentProcess(), &held.handles);
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++held.threads;
+  CloseHandle(snapshot);
+  return held;
+}
+
+// A server that keeps its connections alive, as most do: every request on a connection gets
+// a short answer, and the connection stays open for the next until the client closes it. One
+// thread serves them all.
+class KeepAliveServer {
+ public:
+  KeepAliveServer() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, SOMAXCONN);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~KeepAliveServer() {
+    stopping_ = true;
+    thread_.join();
+    closesocket(listener_);
+    WSACleanup();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  void Serve() {
+    std::vector<std::pair<SOCKET, std::string>> open;
+    while (!stopping_) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(listener_, &readable);
+      for (const auto& [client, pending] : open) FD_SET(client, &readable);
+      timeval look{0, 20000};
+      if (select(0, &readable, nullptr, nullptr, &look) <= 0) continue;
+      if (FD_ISSET(listener_, &readable)) open.emplace_back(accept(listener_, nullptr, nullptr), std::string());
+      for (auto& [client, pending] : open) {
+        if (!FD_ISSET(client, &readable)) continue;
+        char piece[4096];
+        const int got = recv(client, piece, sizeof piece, 0);
+        if (got <= 0) {
+          closesocket(client);
+          client = INVALID_SOCKET;
+          continue;
+        }
+        pending.append(piece, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {
+          pending.erase(0, end + 4);
+          static constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+          send(client, kAnswer, sizeof kAnswer - 1, 0);
+        }
+      }
+      open.erase(std::remove_if(open.begin(), open.end(), [](const auto& entry) { return entry.first == INVALID_SOCKET; }),
+                 open.end());
+    }
+    for (const auto& [client, pending] : open) closesocket(client);
+  }
+
+  SOCKET listener_ = INVALID_SOCKET;
+  uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+// No call of any client leaves a socket, a thread or a handle in the process, against a server
+// that answers and against hostile ones: 400 calls of each client, then 30 hostile calls.
+TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
+  KeepAliveServer answering;
+  HostileServer flood(Hostility::EndlessHeaders), trickle(Hostility::HeaderTrickle);
+  // What the first calls load (the libraries, their pools' threads) stays for the process.
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) Get(client, answering.Url());
+  // What the process holds once its calls have ended: the handles and threads of one moment
+  // after the relay's thread has gone, the least of a few looks.
+  const auto settled = [](const Holdings& bound) {
+    Holdings least{MAXDWORD, INT_MAX};
+    test::WaitFor([&] {
+      const Holdings now = Held();
+      least.handles = std::min(least.handles, now.handles);
+      least.threads = std::min(least.threads, now.threads);
+      return now.handles <= bound.handles && now.threads <= bound.threads;
+    }, 3000);
+    return least;
+  };
+  const Holdings before = settled({0, 0});
+  // The bound: a client's pool may keep a closed connection to each of the few relay ports
+  // until its next use, and a library may keep a thread of its pool.
+  const Holdings bound{before.handles + 12, before.threads + 2};
+  std::printf("before the calls: %lu handles, %d threads\n", static_cast<unsigned long>(before.handles), before.threads);
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
+    int answered = 0;
+    for (int i = 0; i < 400; ++i) answered += Get(client, answering.Url()).failed ? 0 : 1;
+    const Holdings after = settled(bound);
+    std::printf("%-17s 400 calls (%d answered): %lu handles, %d threads\n", NameOf(client), answered,
+                static_cast<unsigned long>(after.handles), after.threads);
+    std::fflush(stdout);
+    EXPECT_EQ(answered, 400) << NameOf(client);
+    EXPECT_LE(after.handles, bound.handles) << NameOf(client);
+    EXPECT_LE(after.threads, bound.threads) << NameOf(client);
+  }
+  // Ten hostile calls of each client, a header flood and a trickle in turn, side by side.
+  std::vector<std::thread> callers;
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet})
+    callers.emplace_back([&, client] {
+      for (int i = 0; i < 10; ++i) CallFails(client, (i % 2 ? trickle : flood).Url());
+    });
+  for (std::thread& caller : callers) caller.join();
+  const Holdings after = settled(bound);
+  std::printf("30 hostile calls: %lu handles, %d threads\n", static_cast<unsigned long>(after.handles), after.threads);
+  EXPECT_LE(after.handles, bound.handles);
+  EXPECT_LE(after.threads, bound.threads);
 }
 
 }  // namespace
