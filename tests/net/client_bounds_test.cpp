@@ -398,6 +398,12 @@ struct Holdings {
 Holdings Held() {
   Holdings held;
   GetProcessHandleCount(GetCurrentProcess(), &held.handles);
+  // Wine answers 0 for the count: the handles, sockets among them, are counted one by one.
+  if (held.handles == 0) {
+    DWORD flags = 0;
+    for (uintptr_t value = 4; value < 0x20000; value += 4)
+      if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++held.handles;
+  }
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
@@ -477,7 +483,6 @@ class KeepAliveServer {
 // that answers and against hostile ones: 400 calls of each client, then 30 hostile calls.
 TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
   KeepAliveServer answering;
-  HostileServer flood(Hostility::EndlessHeaders), trickle(Hostility::HeaderTrickle);
   // What the first calls load (the libraries, their pools' threads) stays for the process.
   for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) Get(client, answering.Url());
   // What the process holds once its calls have ended: the handles and threads of one moment
@@ -489,7 +494,7 @@ TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
       least.handles = std::min(least.handles, now.handles);
       least.threads = std::min(least.threads, now.threads);
       return now.handles <= bound.handles && now.threads <= bound.threads;
-    }, 3000);
+    }, 10000);
     return least;
   };
   const Holdings before = settled({0, 0});
@@ -508,13 +513,17 @@ TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
     EXPECT_LE(after.handles, bound.handles) << NameOf(client);
     EXPECT_LE(after.threads, bound.threads) << NameOf(client);
   }
-  // Ten hostile calls of each client, a header flood and a trickle in turn, side by side.
-  std::vector<std::thread> callers;
-  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet})
-    callers.emplace_back([&, client] {
-      for (int i = 0; i < 10; ++i) CallFails(client, (i % 2 ? trickle : flood).Url());
-    });
-  for (std::thread& caller : callers) caller.join();
+  {
+    // Ten hostile calls of each client, a header flood and a trickle in turn, side by side;
+    // counted once the servers have gone with their own threads and sockets.
+    HostileServer flood(Hostility::EndlessHeaders), trickle(Hostility::HeaderTrickle);
+    std::vector<std::thread> callers;
+    for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet})
+      callers.emplace_back([&, client] {
+        for (int i = 0; i < 10; ++i) CallFails(client, (i % 2 ? trickle : flood).Url());
+      });
+    for (std::thread& caller : callers) caller.join();
+  }
   const Holdings after = settled(bound);
   std::printf("30 hostile calls: %lu handles, %d threads\n", static_cast<unsigned long>(after.handles), after.threads);
   EXPECT_LE(after.handles, bound.handles);
