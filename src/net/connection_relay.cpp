@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -63,8 +62,12 @@ class Socket {
   SOCKET socket_ = INVALID_SOCKET;
 };
 
+// Non-blocking, and each piece sent at once: the relay passes on what it has, and a piece held
+// back for an acknowledgement the other side delays costs a call tens of milliseconds.
 bool SetNonBlocking(SOCKET socket) {
   u_long on = 1;
+  const BOOL noDelay = TRUE;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   return ioctlsocket(socket, FIONBIO, &on) == 0;
 }
 
@@ -287,7 +290,6 @@ struct ConnectionRelay::Call {
   std::function<bool()> stopWhen;  // guarded by the hub's lock; emptied when the owner goes
   std::atomic<bool> headRead{false}, stopped{false}, cut{false};
   bool released = false;     // the owner has gone (hub's lock)
-  bool finished = false;     // every connection closed after the release (hub's lock)
   bool over = false;         // no more connections, and none open
   Socket listener;
   uint16_t port = 0;
@@ -352,15 +354,14 @@ class Hub {
     return call->port;
   }
 
-  // The owner has gone: every connection of the call is closed before this returns.
+  // The owner has gone: the relay's thread closes every connection of the call before it
+  // reads from them again, and only then lets another call have its port.
   void Release(const std::shared_ptr<Call>& call) {
     std::unique_lock<std::mutex> guard(lock_);
     call->released = true;
     call->stopWhen = nullptr;
     guard.unlock();
     Wake();
-    guard.lock();
-    finishedCv_.wait_for(guard, std::chrono::seconds(2), [&] { return call->finished || !running_; });
   }
 
   void Aim(Call& call, const Endpoint& aim) {
@@ -699,11 +700,9 @@ class Hub {
           CloseCall(call);
         }
         if (call.released) {
-          call.finished = true;
           if (call.listener) freeListeners_.emplace_back(std::move(call.listener), call.port);
           ports_.erase(std::find(ports_.begin(), ports_.end(), call.port));
           calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
-          finishedCv_.notify_all();
           continue;
         }
         if (!call.over) {
@@ -737,7 +736,6 @@ class Hub {
             wake_.Reset();
           }
           running_ = false;
-          finishedCv_.notify_all();
           return;
         }
         wakeAt = std::min(wakeAt, idleSince + kIdleMs);
@@ -830,7 +828,6 @@ class Hub {
   }
 
   std::mutex lock_;
-  std::condition_variable finishedCv_;
   bool winsock_ = false;
   bool running_ = false;
   std::vector<std::shared_ptr<Call>> calls_;

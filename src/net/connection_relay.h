@@ -65,7 +65,7 @@ class ConnectionRelay {
   // every few tens of milliseconds until the relay is destroyed; what it reads must outlive
   // the relay.
   ConnectionRelay(const std::string& host, int port, const RelayLimits& limits, std::function<bool()> stopWhen = {});
-  // Closes every connection of the relay before it returns.
+  // Every connection of the relay closes at once; nothing more is read from a server.
   ~ConnectionRelay();
   ConnectionRelay(const ConnectionRelay&) = delete;
   ConnectionRelay& operator=(const ConnectionRelay&) = delete;

@@ -530,4 +530,82 @@ TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
   EXPECT_LE(after.threads, bound.threads);
 }
 
+// Every client follows a redirect through its relay as it does without one: on the same
+// server, to another port, to another name of the same server; each answer comes from the
+// server its request named, and a server that was not named answers nothing.
+TEST(ClientBounds, EveryClientFollowsRedirectsThroughItsRelayToTheServerEachHopNames) {
+  test::LocalHttpServer other([](const test::HttpExchange& request) { return test::HttpReply::Text("B" + request.target); });
+  const std::string otherFinal = other.Url("/final");
+  test::LocalHttpServer server([&](const test::HttpExchange& request) {
+    const auto moved = [](const std::string& location) {
+      test::HttpReply reply = test::HttpReply::Text("moved");
+      reply.status = 302;
+      reply.reason = "Found";
+      reply.headers.emplace_back("Location", location);
+      return reply;
+    };
+    if (request.target == "/same") return moved("/final-a");
+    if (request.target == "/cross") return moved(otherFinal);
+    if (request.target == "/name") return moved("http://localhost:" + request.Header("Host").substr(10) + "/final-a");
+    return test::HttpReply::Text("A" + request.target);
+  });
+  const struct {
+    const char* path;
+    std::string body;
+    std::size_t otherRequests;
+  } cases[] = {{"/same", "A/final-a", 0}, {"/cross", "B/final", 1}, {"/name", "A/final-a", 0}};
+  std::size_t otherBefore = 0;
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(NameOf(client)) + " " + c.path);
+      std::string body;
+      switch (client) {
+        case Client::WinHttp: body = HttpRequest(server.Url(c.path)).text; break;
+        case Client::Com: {
+          const ByteSet bytes = HttpRequestCom(server.Url(c.path)).body;
+          body.assign(bytes.begin(), bytes.end());
+          break;
+        }
+        case Client::WinInet: {
+          const ByteSet bytes = HttpRequestWinInet(server.Url(c.path)).body;
+          body.assign(bytes.begin(), bytes.end());
+          break;
+        }
+      }
+      EXPECT_EQ(body, c.body);
+      EXPECT_EQ(other.Exchanges().size(), otherBefore + c.otherRequests);
+      otherBefore = other.Exchanges().size();
+    }
+  }
+  // Every request the first server got named it.
+  for (const test::HttpExchange& request : server.Exchanges())
+    EXPECT_EQ(request.Header("Host").rfind(":" + std::to_string(server.Port())), request.Header("Host").size() - 6)
+        << request.target << " with Host " << request.Header("Host");
+}
+
+// The request object's redirects, which the call follows itself: a 303 turns a POST into a GET
+// without its body, a 307 keeps both; refused, the redirect is the answer.
+TEST(ClientBounds, TheRequestObjectKeepsThePlatformsMethodAndBodyRulesOnRedirects) {
+  test::LocalHttpServer server([](const test::HttpExchange& request) {
+    if (request.target == "/303" || request.target == "/307") {
+      test::HttpReply reply = test::HttpReply::Text("moved");
+      reply.status = request.target == "/303" ? 303 : 307;
+      reply.reason = "Moved";
+      reply.headers.emplace_back("Location", "/to");
+      return reply;
+    }
+    return test::HttpReply::Text(request.method + " " + request.body);
+  });
+  HttpRequestComOptions post;
+  post.method = kHttpPost;
+  post.bodyText = "a=1";
+  const auto text = [](const HttpComResponse& response) { return std::string(response.body.begin(), response.body.end()); };
+  EXPECT_EQ(text(HttpRequestCom(server.Url("/303"), post)), "GET ");
+  EXPECT_EQ(text(HttpRequestCom(server.Url("/307"), post)), "POST a=1");
+  post.refuseRedirects = true;
+  const HttpComResponse refused = HttpRequestCom(server.Url("/307"), post);
+  EXPECT_EQ(refused.status, 307);
+  EXPECT_EQ(text(refused), "moved");
+}
+
 }  // namespace
