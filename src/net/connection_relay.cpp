@@ -289,7 +289,8 @@ struct ConnectionRelay::Call {
   RelayLimits limits;
   std::function<bool()> stopWhen;  // guarded by the hub's lock; emptied when the owner goes
   std::atomic<bool> headRead{false}, stopped{false}, cut{false};
-  bool released = false;     // the owner has gone (hub's lock)
+  std::atomic<bool> released{false};  // the owner has gone
+  bool watched = false;      // a stop condition was given
   bool over = false;         // no more connections, and none open
   Socket listener;
   uint16_t port = 0;
@@ -357,10 +358,13 @@ class Hub {
   // The owner has gone: the relay's thread closes every connection of the call before it
   // reads from them again, and only then lets another call have its port.
   void Release(const std::shared_ptr<Call>& call) {
-    std::unique_lock<std::mutex> guard(lock_);
+    // A stop condition reads what its owner holds: it is asked no more once this returns.
+    // Without one the caller waits for nobody.
+    if (call->watched) {
+      std::lock_guard<std::mutex> guard(lock_);
+      call->stopWhen = nullptr;
+    }
     call->released = true;
-    call->stopWhen = nullptr;
-    guard.unlock();
     Wake();
   }
 
@@ -673,7 +677,9 @@ class Hub {
       // The calls' ends: released ones give their port back; cut or over ones close.
       for (std::size_t i = 0; i < calls_.size();) {
         Call& call = *calls_[i];
-        const bool over = CallOver(call, now);
+        // Read once: the owner may go meanwhile, and its going is seen whole next round.
+        const bool released = call.released;
+        const bool over = released || CallOver(call, now);
         if (over && !call.over) {
           call.over = true;
           CloseCall(call);
@@ -699,7 +705,7 @@ class Hub {
           call.over = true;
           CloseCall(call);
         }
-        if (call.released) {
+        if (released) {
           if (call.listener) freeListeners_.emplace_back(std::move(call.listener), call.port);
           ports_.erase(std::find(ports_.begin(), ports_.end(), call.port));
           calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -847,6 +853,7 @@ ConnectionRelay::ConnectionRelay(const std::string& host, int port, const RelayL
   if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
   call_->aim = {bare, port};
   call_->limits = limits;
+  call_->watched = static_cast<bool>(stopWhen);
   call_->stopWhen = std::move(stopWhen);
   proxyPort_ = Hub::Instance().Register(call_);
 }

@@ -4,7 +4,7 @@
 //     its relay, against bare WinHTTP reads of 16 KB straight from the server into a file
 //     with no routine (the goal: a ratio of at most 1.1);
 //   - one small HttpRequest call through its relay against the same WinHTTP calls straight to
-//     the server (the goal: at most 1.5 ms more).
+//     the server, both from a server that answers at once (the goal: at most 1.5 ms more).
 
 #include <windows.h>
 #include <winhttp.h>
@@ -18,6 +18,7 @@
 #include "app/shell/text.h"
 #include "net/address_policy.h"
 #include "net/http_request.h"
+#include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
 #include "net/update_download.h"
 #include "net/winhttp_library.h"
@@ -106,8 +107,7 @@ int main(int argc, char** argv) {
   AllowLoopbackHttpForTesting(true);
   std::string file(20 << 20, '\0');
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 31 + (i >> 12));
-  test::LocalHttpServer server([&](const test::HttpExchange& request) {
-    if (request.target == "/small") return test::HttpReply::Text("a small answer");
+  test::LocalHttpServer server([&](const test::HttpExchange&) {
     return test::HttpReply::Text(file, "application/octet-stream");
   });
   wchar_t temp[MAX_PATH];
@@ -139,9 +139,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(calls / static_cast<uint64_t>(runs)),
               static_cast<unsigned long long>(lastReceived));
 
-  // Small calls in turns of 50, the median turn of each counting.
+  // Small calls in turns of 50, the median turn of each counting, from a server that answers
+  // at once on a thread of its own.
   constexpr int kCalls = 50;
-  const std::string small = server.Url("/small");
+  const test::KeepAliveServer quick;
+  const std::string small = quick.Url() + "small";
   std::vector<double> relayed, straight;
   for (int run = 0; run < std::max(runs, 5); ++run) {
     relayed.push_back(Timed([&] {
