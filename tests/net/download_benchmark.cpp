@@ -40,19 +40,28 @@ double Timed(Work work) {
   return Seconds(start, end);
 }
 
+// A GET's handles for an http://host:port/path address, straight to the server.
+struct Straight {
+  Straight(const std::string& url, const wchar_t* agent) {
+    const std::string rest = url.substr(url.find("://") + 3);
+    const std::string host = rest.substr(0, rest.find(':'));
+    const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
+    const std::wstring object = ToWide(rest.substr(rest.find('/')));
+    session = WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
+    request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  }
+  HINTERNET session = nullptr, connection = nullptr, request = nullptr;
+};
+
 // The least any download does: WinHTTP straight to the server (no relay), reads of 16 KB,
 // each written to the file.
 bool BareWinHttpDownload(const std::string& url, const std::string& path) {
   const WinHttpUse use;
   if (!use) return false;
-  const std::string rest = url.substr(url.find("://") + 3);
-  const std::string host = rest.substr(0, rest.find(':'));
-  const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
-  const std::wstring object = ToWide(rest.substr(rest.find('/')));
-  HINTERNET session = WinHttp().open(L"Bench", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-  HINTERNET connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
-  HINTERNET request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                            WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  const Straight opened(url, L"Bench");
+  const HINTERNET session = opened.session, connection = opened.connection, request = opened.request;
   bool ok = request && WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
             WinHttp().receiveResponse(request, nullptr);
   HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -72,14 +81,8 @@ bool BareWinHttpDownload(const std::string& url, const std::string& path) {
 bool BareWinHttpCall(const std::string& url) {
   const WinHttpUse use;
   if (!use) return false;
-  const std::string rest = url.substr(url.find("://") + 3);
-  const std::string host = rest.substr(0, rest.find(':'));
-  const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
-  const std::wstring object = ToWide(rest.substr(rest.find('/')));
-  HINTERNET session = WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-  HINTERNET connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
-  HINTERNET request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                            WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  const Straight opened(url, nullptr);
+  const HINTERNET session = opened.session, connection = opened.connection, request = opened.request;
   DWORD timeout = 15000, feature = WINHTTP_DISABLE_COOKIES;
   const std::wstring headers = ToWide(BuildWinHttpHeaders({}));
   bool ok = request && WinHttp().setTimeouts(request, 15000, 15000, 15000, 15000) &&
