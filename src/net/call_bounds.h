@@ -15,9 +15,10 @@
 // answer needs on a slow line, and keeps the start-up check's three calls within 45 s.
 //
 // The platform's libraries read a response's headers inside one call, with no total limit,
-// and cannot be interrupted in it: each call therefore goes through a relay of its own
-// (net/connection_relay.h) that ends the call's connection at its limit or when the call gives
-// up, and lets no more than a budget come from the server.
+// and cannot be interrupted in it: each call therefore names a relay of its own as its proxy
+// (net/connection_relay.h), which carries every connection of the call wherever it goes, ends
+// them at the call's limit or when the call gives up, and lets no more than a budget come from
+// the servers, summed over every redirect.
 inline constexpr std::size_t kResponseBodyCap = 1 << 20;
 inline constexpr std::size_t kResponseHeaderCap = 64 << 10;
 inline constexpr int kCallLimitSeconds = 15;
@@ -30,9 +31,10 @@ inline constexpr uint64_t kCallHeadBudget = 2 * uint64_t{kResponseHeaderCap};
 // What may come in all: the head, the body cap, and room for a chunked body's framing.
 inline constexpr uint64_t kCallTotalBudget = kCallHeadBudget + kResponseBodyCap + (64 << 10);
 
-// The connections one call may make through its relay, one after another: the first, and one
-// for each redirect the platform follows (to the same server; the relay goes nowhere else).
-inline constexpr uint32_t kCallConnections = 6;
+// The connections one call may make through its relay, at once or in turn: the first, and
+// one for each of the ten redirects the platform follows, and one for a client that keeps a
+// connection while it opens the next.
+inline constexpr uint32_t kCallConnections = 12;
 
 // Seconds in milliseconds, otherwise's for 0 or less, at most INT_MAX.
 inline DWORD SecondsMs(int seconds, int otherwise) {

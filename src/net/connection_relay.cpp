@@ -1,3 +1,7 @@
+// Room for every relay's sockets in one select: a call has a listener and two sockets for each
+// of its few connections.
+#define FD_SETSIZE 1024
+
 #include "net/connection_relay.h"
 
 #include <winsock2.h>
@@ -6,52 +10,65 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/shell/text.h"
 #include "app/shell/threads.h"
 
 namespace {
 
-// How often the relay looks at its stop and due tick while nothing else happens.
-constexpr long kLookMs = 50;
-// The client's request head; ours is a few hundred bytes.
+// How often the relay asks a stop condition while nothing else happens; nothing else waits
+// on it.
+constexpr uint64_t kLookMs = 50;
+// The client's request head; ours are a few hundred bytes.
 constexpr std::size_t kRequestHeadLimit = 16 * 1024;
-constexpr std::size_t kPieceSize = 64 * 1024;
+// One read from a server, and what the relay holds for a client slower than its server.
+constexpr std::size_t kPieceSize = 128 * 1024;
+constexpr std::size_t kHeldMost = 512 * 1024;
 // How long a call's client has to say it has its headers once the head budget has come.
 constexpr uint64_t kHeadWaitMs = 1000;
-// What the relay holds for a client slower than the server.
-constexpr std::size_t kHeldMost = 256 * 1024;
+// How long the relay thread stays without a relay before it ends.
+constexpr uint64_t kIdleMs = 500;
 
 class Socket {
  public:
   Socket() = default;
   explicit Socket(SOCKET socket) : socket_(socket) {}
   ~Socket() { Reset(); }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
+  Socket(Socket&& other) noexcept : socket_(other.socket_) { other.socket_ = INVALID_SOCKET; }
+  Socket& operator=(Socket&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.socket_, INVALID_SOCKET));
+    return *this;
+  }
   SOCKET get() const { return socket_; }
   explicit operator bool() const { return socket_ != INVALID_SOCKET; }
   void Reset(SOCKET socket = INVALID_SOCKET) {
     if (socket_ != INVALID_SOCKET) closesocket(socket_);
     socket_ = socket;
   }
+  // The next close resets the connection instead of ending it.
+  void Abort() {
+    if (socket_ == INVALID_SOCKET) return;
+    const linger now{1, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
+  }
 
  private:
   SOCKET socket_ = INVALID_SOCKET;
 };
 
+// Non-blocking, and each piece sent at once: the relay passes on what it has, and a piece held
+// back for an acknowledgement the other side delays costs a call tens of milliseconds.
 bool SetNonBlocking(SOCKET socket) {
   u_long on = 1;
+  const BOOL noDelay = TRUE;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   return ioctlsocket(socket, FIONBIO, &on) == 0;
-}
-
-// The next close resets the connection instead of ending it.
-void Abort(SOCKET socket) {
-  const linger now{1, 0};
-  setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
 }
 
 uint16_t NetworkOrder(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
@@ -62,294 +79,787 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The request head with its Host header's value replaced (or one added).
-std::string WithHost(const std::string& head, const std::string& host) {
-  std::string result;
-  bool replaced = false;
-  std::size_t at = 0;
-  const std::size_t end = head.find("\r\n\r\n");
-  while (at < end) {
-    const std::size_t lineEnd = head.find("\r\n", at);
-    const std::string_view line = std::string_view(head).substr(at, lineEnd - at);
-    if (at != 0 && line.size() >= 5 && SameTextNoCase(line.substr(0, 5), "Host:")) {
-      result += "Host: " + host + "\r\n";
-      replaced = true;
-    } else {
-      result += std::string(line) + "\r\n";
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A host and port; the host without the brackets of an IPv6 address.
+struct Endpoint {
+  std::string host;
+  int port = 0;
+  bool operator==(const Endpoint& other) const { return port == other.port && SameTextNoCase(host, other.host); }
+};
+
+// "host", "host:port", "[v6]" or "[v6]:port"; false when the port is no number of 1-65535.
+bool ParseAuthority(std::string_view text, int defaultPort, Endpoint& endpoint) {
+  text = Trimmed(text);
+  std::string_view host = text, port;
+  if (!text.empty() && text[0] == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos) return false;
+    host = text.substr(1, close - 1);
+    if (close + 1 < text.size()) {
+      if (text[close + 1] != ':') return false;
+      port = text.substr(close + 2);
     }
+  } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  if (host.empty()) return false;
+  endpoint.host = std::string(host);
+  endpoint.port = defaultPort;
+  if (!port.empty()) {
+    if (port.size() > 5) return false;
+    int value = 0;
+    for (char c : port) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+    endpoint.port = value;
+  }
+  return true;
+}
+
+std::string AuthorityText(const Endpoint& endpoint) {
+  const bool v6 = endpoint.host.find(':') != std::string::npos;
+  const std::string host = v6 ? "[" + endpoint.host + "]" : endpoint.host;
+  return endpoint.port == 80 ? host : host + ":" + std::to_string(endpoint.port);
+}
+
+bool IsLoopbackName(std::string_view host) {
+  return SameTextNoCase(host, "127.0.0.1") || SameTextNoCase(host, "localhost");
+}
+
+// A request's head taken apart as far as the relay needs it.
+struct RequestHead {
+  std::string_view method, target, version;
+  std::string_view host;  // the Host header's value; empty without one
+  bool hasHost = false;
+  uint64_t bodyLength = 0;
+  bool coded = false;  // a transfer coding: the body's end is not counted
+};
+
+bool ParseHead(std::string_view head, RequestHead& parsed) {
+  std::size_t lineEnd = head.find("\r\n");
+  const std::string_view line = head.substr(0, lineEnd);
+  const std::size_t space = line.find(' '), last = line.rfind(' ');
+  if (space == std::string_view::npos || last == space) return false;
+  parsed.method = line.substr(0, space);
+  parsed.target = line.substr(space + 1, last - space - 1);
+  parsed.version = line.substr(last + 1);
+  while (lineEnd != std::string_view::npos && lineEnd + 2 < head.size()) {
+    const std::size_t begin = lineEnd + 2;
+    lineEnd = head.find("\r\n", begin);
+    const std::string_view header = head.substr(begin, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - begin);
+    const std::size_t colon = header.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = Trimmed(header.substr(0, colon)), value = Trimmed(header.substr(colon + 1));
+    if (SameTextNoCase(name, "Host") && !parsed.hasHost) {
+      parsed.hasHost = true;
+      parsed.host = value;
+    } else if (SameTextNoCase(name, "Transfer-Encoding")) {
+      parsed.coded = true;
+    } else if (SameTextNoCase(name, "Content-Length")) {
+      uint64_t length = 0;
+      for (char c : value) {
+        if (c < '0' || c > '9' || length > UINT64_MAX / 20) return false;
+        length = length * 10 + static_cast<uint64_t>(c - '0');
+      }
+      parsed.bodyLength = length;
+    }
+  }
+  return true;
+}
+
+// The head with its request line's target replaced, and its Host header's value replaced
+// (host given) or added where it has none (ifMissing given).
+std::string Rewritten(std::string_view head, const RequestHead& parsed, std::string_view target, const std::string* host,
+                      const std::string* ifMissing) {
+  std::string result = std::string(parsed.method) + " " + std::string(target) + " " + std::string(parsed.version) + "\r\n";
+  std::size_t at = head.find("\r\n") + 2;
+  const std::size_t end = head.find("\r\n\r\n");
+  bool hostSeen = false;
+  while (at < end + 2) {
+    const std::size_t lineEnd = head.find("\r\n", at);
+    const std::string_view line = head.substr(at, lineEnd - at);
+    if (!hostSeen && line.size() >= 5 && SameTextNoCase(line.substr(0, 5), "Host:")) {
+      hostSeen = true;
+      result += host ? "Host: " + *host : std::string(line);
+    } else {
+      result += line;
+    }
+    result += "\r\n";
     at = lineEnd + 2;
   }
-  if (!replaced) result += "Host: " + host + "\r\n";
-  return result + head.substr(end + 2);
+  if (!hostSeen && (host || ifMissing)) result += "Host: " + (host ? *host : *ifMissing) + "\r\n";
+  return result + "\r\n";
 }
+
+// A name's addresses, looked up on a thread of its own: the system's lookup cannot be
+// interrupted, and the relay's thread carries other connections meanwhile.
+struct Lookup {
+  std::mutex lock;
+  bool done = false;
+  std::vector<sockaddr_storage> addresses;
+  std::vector<int> sizes;
+};
+
+void Resolve(const std::string& host, int port, Lookup& lookup, bool numericOnly) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = numericOnly ? AI_NUMERICHOST : 0;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  std::vector<sockaddr_storage> addresses;
+  std::vector<int> sizes;
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) == 0) {
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+      if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
+      sockaddr_storage address{};
+      std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
+      addresses.push_back(address);
+      sizes.push_back(static_cast<int>(entry->ai_addrlen));
+    }
+    freeaddrinfo(found);
+  }
+  std::lock_guard<std::mutex> guard(lookup.lock);
+  lookup.addresses = std::move(addresses);
+  lookup.sizes = std::move(sizes);
+  lookup.done = true;
+}
+
+bool IsNumericHost(const std::string& host) {
+  return !host.empty() && (host.find(':') != std::string::npos ||
+                           host.find_first_not_of("0123456789.") == std::string::npos);
+}
+
+// Bytes waiting to go one way, taken from the front.
+class Pending {
+ public:
+  bool empty() const { return begin_ == data_.size(); }
+  std::size_t size() const { return data_.size() - begin_; }
+  void Append(std::string_view bytes) {
+    Compact();
+    data_.append(bytes);
+  }
+  // Room at the end for up to most bytes, filled by the caller; Commit keeps what it filled.
+  char* Room(std::size_t most) {
+    Compact();
+    filled_ = data_.size();
+    data_.resize(filled_ + most);
+    return data_.data() + filled_;
+  }
+  void Commit(std::size_t used) { data_.resize(filled_ + used); }
+  // False when the socket failed; what it took leaves the front.
+  bool SendTo(SOCKET socket) {
+    if (empty()) return true;
+    const int sent = send(socket, data_.data() + begin_, static_cast<int>(std::min<std::size_t>(size(), 1 << 20)), 0);
+    if (sent < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
+    begin_ += static_cast<std::size_t>(sent);
+    return true;
+  }
+  void Clear() {
+    data_.clear();
+    begin_ = 0;
+  }
+  std::string_view View() const { return std::string_view(data_).substr(begin_); }
+  void Drop(std::size_t count) { begin_ += count; }
+
+ private:
+  void Compact() {
+    if (begin_ == 0) return;
+    data_.erase(0, begin_);
+    begin_ = 0;
+  }
+  std::string data_;
+  std::size_t begin_ = 0, filled_ = 0;
+};
 
 }  // namespace
 
-struct ConnectionRelay::Shared {
-  std::string host;
-  int port = 0;
+// One call's state; the relay thread's, save the atomics and what the hub's lock guards.
+struct ConnectionRelay::Call {
+  Endpoint aim;              // guarded by the hub's lock
   RelayLimits limits;
-  uint32_t connectMs = 0;
+  std::function<bool()> stopWhen;  // guarded by the hub's lock; emptied when the owner goes
+  std::atomic<bool> headRead{false}, stopped{false}, cut{false};
+  std::atomic<bool> released{false};  // the owner has gone
+  bool watched = false;      // a stop condition was given
+  bool over = false;         // no more connections, and none open
   Socket listener;
-  std::atomic<bool> headRead{false}, released{false}, stopped{false}, cut{false};
-  std::mutex lock;
-  std::function<bool()> stopWhen;  // emptied once the relay's owner has gone
-  uint64_t fromServer = 0;          // what came from the server, every connection
-  bool winsock = false;
+  uint16_t port = 0;
+  uint32_t taken = 0;
+  uint64_t fromServer = 0;
+  uint64_t heldSince = 0;
+  uint64_t nextLook = 0;
+};
 
-  ~Shared() {
-    listener.Reset();
-    if (winsock) WSACleanup();
+namespace {
+
+using Call = ConnectionRelay::Call;
+
+// One connection of a client and its server's.
+struct Link {
+  enum class Phase { Head, Resolving, Connecting, Carrying };
+  std::shared_ptr<Call> call;
+  Socket client, server;
+  Phase phase = Phase::Head;
+  bool opaque = false;           // a tunnel or a proxy's connection: bytes only, no heads read
+  bool established = false;      // a CONNECT answered once the server is reached
+  Endpoint target;
+  uint64_t deadline = UINT64_MAX;  // for the head or the connect
+  std::shared_ptr<Lookup> lookup;
+  std::size_t nextAddress = 0;
+  Pending fromClient;   // a head being read, then what goes to the server
+  Pending toServer, toClient;
+  uint64_t bodyLeft = 0;  // of the client's current request, before its next head
+  bool serverOpen = true;
+};
+
+class Hub {
+ public:
+  static Hub& Instance() {
+    static Hub* hub = new Hub;  // never destroyed: its thread may outlive static destruction
+    return *hub;
   }
 
-  // True when the relay must stop: its owner gone, stopped, or past its due tick. A stop
-  // other than the owner's going is a cut.
-  bool Over() {
-    if (released) return true;
-    bool over = stopped || GetTickCount64() >= limits.dueTick;
-    if (!over) {
-      std::lock_guard<std::mutex> guard(lock);
-      over = stopWhen && stopWhen();
+  // Registers the call with a listener of its own; the port, or 0.
+  uint16_t Register(const std::shared_ptr<Call>& call) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!winsock_) return 0;
+    if (!freeListeners_.empty()) {
+      call->listener = std::move(freeListeners_.back().first);
+      call->port = freeListeners_.back().second;
+      freeListeners_.pop_back();
+    } else if (!NewListener(*call)) {
+      return 0;
     }
-    if (over) cut = true;
+    ports_.push_back(call->port);
+    calls_.push_back(call);
+    if (!running_) {
+      if (!StartThread()) {
+        calls_.pop_back();
+        ports_.pop_back();
+        call->listener.Reset();
+        return 0;
+      }
+    }
+    guard.unlock();
+    Wake();
+    return call->port;
+  }
+
+  // The owner has gone: the relay's thread closes every connection of the call before it
+  // reads from them again, and only then lets another call have its port.
+  void Release(const std::shared_ptr<Call>& call) {
+    // A stop condition reads what its owner holds: it is asked no more once this returns.
+    // Without one the caller waits for nobody.
+    if (call->watched) {
+      std::lock_guard<std::mutex> guard(lock_);
+      call->stopWhen = nullptr;
+    }
+    call->released = true;
+    Wake();
+  }
+
+  void Aim(Call& call, const Endpoint& aim) {
+    std::lock_guard<std::mutex> guard(lock_);
+    call.aim = aim;
+  }
+
+  void Wake() {
+    std::lock_guard<std::mutex> guard(wakeLock_);
+    if (wake_) send(wake_.get(), "w", 1, 0);
+  }
+
+ private:
+  Hub() {
+    WSADATA data;
+    winsock_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }
+
+  static Socket Bound(int type) {
+    Socket socket(::socket(AF_INET, type, type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = 0x0100007F;  // 127.0.0.1, in network order
+    if (!socket || bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !SetNonBlocking(socket.get()))
+      socket.Reset();
+    return socket;
+  }
+
+  static uint16_t PortOf(SOCKET socket) {
+    sockaddr_in address{};
+    int size = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return NetworkOrder(address.sin_port);
+  }
+
+  bool NewListener(Call& call) {
+    Socket listener = Bound(SOCK_STREAM);
+    if (!listener || listen(listener.get(), 16) != 0) return false;
+    call.port = PortOf(listener.get());
+    if (call.port == 0) return false;
+    call.listener = std::move(listener);
+    return true;
+  }
+
+  // Under the lock.
+  bool StartThread() {
+    {
+      std::lock_guard<std::mutex> guard(wakeLock_);
+      wake_ = Bound(SOCK_DGRAM);
+      if (!wake_) return false;
+      // Connected to itself: what it sends, it reads.
+      sockaddr_in self{};
+      self.sin_family = AF_INET;
+      self.sin_addr.s_addr = 0x0100007F;
+      self.sin_port = NetworkOrder(PortOf(wake_.get()));
+      if (connect(wake_.get(), reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+        wake_.Reset();
+        return false;
+      }
+    }
+    HANDLE thread = StartWorker([this] { Run(); }, "connection relay");
+    if (!thread) {
+      std::lock_guard<std::mutex> guard(wakeLock_);
+      wake_.Reset();
+      return false;
+    }
+    CloseHandle(thread);
+    running_ = true;
+    return true;
+  }
+
+  bool IsRelayPort(int port) const {
+    return std::find(ports_.begin(), ports_.end(), port) != ports_.end();
+  }
+
+  // True when the call may take no more: its owner gone, stopped, past its due tick, its stop
+  // condition holding. A stop other than the owner's going is a cut.
+  bool CallOver(Call& call, uint64_t now) {
+    if (call.released) return true;
+    bool over = call.stopped || now >= call.limits.dueTick;
+    if (!over && call.stopWhen && now >= call.nextLook) {
+      call.nextLook = now + kLookMs;
+      over = call.stopWhen();
+    }
+    if (over) call.cut = true;
     return over;
   }
 
-  // Waits until the socket is readable (or writable); false when over or broken.
-  bool WaitFor(SOCKET socket, bool write, uint64_t untilTick) {
-    for (;;) {
-      if (Over() || GetTickCount64() >= untilTick) return false;
-      fd_set set, broken;
-      FD_ZERO(&set);
-      FD_ZERO(&broken);
-      FD_SET(socket, &set);
-      FD_SET(socket, &broken);
-      timeval look{0, kLookMs * 1000};
-      const int ready = select(0, write ? nullptr : &set, write ? &set : nullptr, &broken, &look);
-      if (ready < 0 || FD_ISSET(socket, &broken)) return false;
-      if (ready > 0) return true;
-    }
-  }
-
-  // The client's next connection to the relay, and its request's head. After the last one
-  // the relay allows, nobody else comes in.
-  bool AcceptClient(Socket& client, std::string& head, bool last) {
-    const uint64_t until = GetTickCount64() + connectMs;
-    if (!WaitFor(listener.get(), false, until)) return false;
-    client.Reset(accept(listener.get(), nullptr, nullptr));
-    if (last) listener.Reset();
-    if (!client || !SetNonBlocking(client.get())) return false;
-    char piece[1024];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-      if (head.size() > kRequestHeadLimit || !WaitFor(client.get(), false, until)) return false;
-      const int got = recv(client.get(), piece, sizeof piece, 0);
-      if (got <= 0) return false;
-      head.append(piece, static_cast<std::size_t>(got));
-    }
-    return true;
-  }
-
-  // The host and port the relay was made for, connected within connectMs.
-  bool ConnectServer(Socket& server) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    freeaddrinfo(found);
-    address.sin_port = NetworkOrder(static_cast<uint16_t>(port));
-    server.Reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    if (!server || !SetNonBlocking(server.get())) return false;
-    if (connect(server.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-        WSAGetLastError() != WSAEWOULDBLOCK)
-      return false;
-    if (!WaitFor(server.get(), true, GetTickCount64() + connectMs)) return false;
-    int error = 0, size = sizeof error;
-    return getsockopt(server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0;
-  }
-
-  // What goes to the server first: nothing for a tunnel, else the request with its target
-  // made a path. False for a request to anywhere but the relay's own server.
-  bool Opening(const std::string& head, bool& tunnel, std::string& toServer) const {
-    const std::size_t lineEnd = head.find("\r\n");
-    const std::string_view line = std::string_view(head).substr(0, lineEnd);
-    const std::size_t space = line.find(' '), last = line.rfind(' ');
-    if (space == std::string_view::npos || last == space) return false;
-    const std::string_view method = line.substr(0, space), target = line.substr(space + 1, last - space - 1);
-    const std::string self = host + ":" + std::to_string(port);
-    if (limits.toProxy) {
-      // The user's proxy decides where the request goes; the relay bounds what comes back.
-      toServer = head;
-      return true;
-    }
-    tunnel = method == "CONNECT";
-    if (tunnel) return SameTextNoCase(target, self);
-    // A path alone (a client that takes the relay for its server, or one whose proxy and
-    // server share a name) goes on as it is, with the server's own Host.
-    if (!target.empty() && target[0] == '/') {
-      toServer = WithHost(head, port == 80 ? host : self);
-      return true;
-    }
-    constexpr std::string_view kScheme = "http://";
-    if (target.size() <= kScheme.size() || !SameTextNoCase(target.substr(0, kScheme.size()), kScheme)) return false;
-    const std::size_t pathAt = target.find('/', kScheme.size());
-    const std::string_view authority = target.substr(kScheme.size(), pathAt - kScheme.size());
-    if (!SameTextNoCase(authority, self) && !(port == 80 && SameTextNoCase(authority, host))) return false;
-    toServer = std::string(method) + " " + std::string(pathAt == std::string_view::npos ? "/" : target.substr(pathAt)) +
-               std::string(line.substr(last)) + head.substr(lineEnd);
-    return true;
-  }
-
-  // What may have come from the server by now.
-  uint64_t Budget() const { return headRead ? limits.totalBudget : std::min(limits.headBudget, limits.totalBudget); }
-
-  // Carries bytes both ways until either side ends or the relay is over. What comes from the
-  // server stops at the budget (held), or one byte past it cuts both connections.
-  void Carry(SOCKET client, SOCKET server, std::string toServer) {
-    std::string toClient;
-    bool serverOpen = true;
-    auto piece = std::make_unique<char[]>(kPieceSize);
-    uint64_t heldSince = 0;
-    while (!Over()) {
-      // Past the head budget before the client has its headers: held, and for a call cut
-      // after a moment (a client that has its headers says so at once; one that does not
-      // is reading a head longer than any it accepts).
-      const uint64_t budget = Budget();
-      const bool headHeld = !headRead && fromServer >= budget;
-      if (!headHeld) {
-        heldSince = 0;
-      } else if (heldSince == 0) {
-        heldSince = GetTickCount64();
-      } else if (limits.cutOverBudget && GetTickCount64() - heldSince >= kHeadWaitMs) {
-        cut = true;
-        return;
+  void CloseCall(Call& call) {
+    const bool cut = call.cut;
+    for (Link& link : links_) {
+      if (link.call.get() != &call) continue;
+      // Reset, not ended: a client reading a response's head takes a plain end for more to
+      // come in some paths (the automation object under Wine waits for ever), a reset never.
+      if (cut) {
+        link.client.Abort();
+        link.server.Abort();
       }
-      // For a call, one byte past the total budget is read to know it is passed.
-      const bool pastTotal = limits.cutOverBudget && headRead;
-      const bool mayRead = !headHeld && (fromServer < budget || pastTotal);
-      fd_set readable, writable, broken;
+      link.client.Reset();
+      link.server.Reset();
+    }
+    links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
+                 links_.end());
+  }
+
+  // What may have come from the servers by now.
+  static uint64_t Budget(const Call& call) {
+    return call.headRead ? call.limits.totalBudget : std::min(call.limits.headBudget, call.limits.totalBudget);
+  }
+
+  // The link's next request head, complete in fromClient: where it goes, and what goes there.
+  // False when it goes nowhere (the link then closes).
+  bool Route(Link& link) {
+    const std::string_view all = link.fromClient.View();
+    const std::size_t headEnd = all.find("\r\n\r\n");
+    const std::string_view head = all.substr(0, headEnd + 4);
+    RequestHead parsed;
+    if (!ParseHead(head, parsed)) return false;
+    Call& call = *link.call;
+    Endpoint target;
+    std::string toServer;
+    if (parsed.method == "CONNECT") {
+      if (!ParseAuthority(parsed.target, 443, target)) return false;
+      link.opaque = true;
+      link.established = true;
+    } else if (parsed.target.size() > 7 && SameTextNoCase(parsed.target.substr(0, 7), "http://")) {
+      // An absolute target: the server gets its path, and the client's Host.
+      const std::size_t pathAt = parsed.target.find_first_of("/?", 7);
+      const std::string_view authority = parsed.target.substr(7, pathAt == std::string_view::npos ? std::string_view::npos : pathAt - 7);
+      if (!ParseAuthority(authority, 80, target)) return false;
+      std::string path = pathAt == std::string_view::npos ? "/" : std::string(parsed.target.substr(pathAt));
+      if (path[0] == '?') path = "/" + path;
+      const std::string host(authority);
+      toServer = Rewritten(head, parsed, path, nullptr, &host);
+    } else if (!parsed.target.empty() && (parsed.target[0] == '/' || parsed.target == "*")) {
+      // A path: to the server its Host names, or to the relay's aim for a Host that names
+      // the relay (or none).
+      const bool named = parsed.hasHost && ParseAuthority(parsed.host, 80, target);
+      if (!named || (IsLoopbackName(target.host) && target.port == call.port)) {
+        target = call.aim;
+        const std::string host = AuthorityText(call.aim);
+        toServer = Rewritten(head, parsed, parsed.target, &host, nullptr);
+      } else {
+        toServer = std::string(head);
+      }
+    } else {
+      return false;
+    }
+    // Another relay's port is no server.
+    if (IsLoopbackName(target.host) && IsRelayPort(target.port)) return false;
+    link.fromClient.Drop(head.size());
+    if (!link.opaque) {
+      link.bodyLeft = parsed.bodyLength;
+      // A body whose end is not counted: what follows goes on as it is.
+      if (parsed.coded) link.opaque = true;
+    }
+    // A second request for the server already connected goes on that connection; for another,
+    // the connection goes there anew.
+    if (link.server && link.serverOpen && link.target == target && !link.established) {
+      link.toServer.Append(toServer);
+      return true;
+    }
+    link.server.Reset();
+    link.serverOpen = true;
+    link.toClient.Clear();
+    link.toServer.Clear();
+    link.toServer.Append(toServer);
+    link.target = target;
+    return StartConnect(link);
+  }
+
+  bool StartConnect(Link& link) {
+    link.phase = Link::Phase::Resolving;
+    link.deadline = GetTickCount64() + link.call->limits.connectMs;
+    link.nextAddress = 0;
+    link.lookup = std::make_shared<Lookup>();
+    if (IsNumericHost(link.target.host)) {
+      Resolve(link.target.host, link.target.port, *link.lookup, true);
+      return true;
+    }
+    HANDLE thread = StartWorker(
+        [lookup = link.lookup, host = link.target.host, port = link.target.port] {
+          Resolve(host, port, *lookup, false);
+          Instance().Wake();
+        },
+        "relay name lookup");
+    if (!thread) return false;
+    CloseHandle(thread);
+    return true;
+  }
+
+  // Tries the link's next address; false when none is left.
+  bool ConnectNext(Link& link) {
+    for (;;) {
+      link.server.Reset();
+      if (link.nextAddress >= link.lookup->addresses.size()) return false;
+      const sockaddr_storage& address = link.lookup->addresses[link.nextAddress];
+      const int size = link.lookup->sizes[link.nextAddress];
+      ++link.nextAddress;
+      link.server.Reset(socket(address.ss_family, SOCK_STREAM, IPPROTO_TCP));
+      if (!link.server || !SetNonBlocking(link.server.get())) continue;
+      if (connect(link.server.get(), reinterpret_cast<const sockaddr*>(&address), size) == 0 ||
+          WSAGetLastError() == WSAEWOULDBLOCK) {
+        link.phase = Link::Phase::Connecting;
+        return true;
+      }
+    }
+  }
+
+  void Connected(Link& link) {
+    link.phase = Link::Phase::Carrying;
+    link.deadline = UINT64_MAX;
+    link.lookup.reset();
+    if (link.established) {
+      link.established = false;
+      link.toClient.Append("HTTP/1.1 200 Connection established\r\n\r\n");
+      // Anything the client sent after its CONNECT belongs to the tunnel.
+      link.toServer.Append(link.fromClient.View());
+      link.fromClient.Clear();
+    }
+  }
+
+  // A new connection of the call's client; refused past the call's limit or once it is over.
+  void Accept(const std::shared_ptr<Call>& owner, bool over) {
+    Call& call = *owner;
+    Socket client(accept(call.listener.get(), nullptr, nullptr));
+    if (!client || over || call.taken >= call.limits.connections || !SetNonBlocking(client.get())) return;
+    ++call.taken;
+    Link link;
+    link.call = owner;
+    link.client = std::move(client);
+    link.deadline = GetTickCount64() + call.limits.connectMs;
+    if (call.limits.toProxy) {
+      link.opaque = true;
+      link.target = call.aim;
+      if (!StartConnect(link)) return;
+    }
+    links_.push_back(std::move(link));
+  }
+
+  // Reads what the client sent; false when the link is to close.
+  bool ReadClient(Link& link) {
+    char* room = link.fromClient.Room(kPieceSize);
+    const int got = recv(link.client.get(), room, static_cast<int>(kPieceSize), 0);
+    link.fromClient.Commit(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (got <= 0) return got < 0 && WSAGetLastError() == WSAEWOULDBLOCK;
+    return Forward(link);
+  }
+
+  // Moves the client's bytes on: a body's bytes and a tunnel's go to the server; a complete
+  // head is routed; TLS started straight at the relay is tunnelled to its aim.
+  bool Forward(Link& link) {
+    while (!link.fromClient.empty()) {
+      if (link.phase == Link::Phase::Resolving || link.phase == Link::Phase::Connecting) return true;
+      if (link.opaque) {
+        link.toServer.Append(link.fromClient.View());
+        link.fromClient.Clear();
+        return true;
+      }
+      if (link.bodyLeft > 0) {
+        const std::size_t part = static_cast<std::size_t>(std::min<uint64_t>(link.bodyLeft, link.fromClient.size()));
+        link.toServer.Append(link.fromClient.View().substr(0, part));
+        link.fromClient.Drop(part);
+        link.bodyLeft -= part;
+        continue;
+      }
+      const std::string_view view = link.fromClient.View();
+      if (!link.server && view[0] == 0x16) {
+        link.opaque = true;
+        link.target = link.call->aim;
+        link.toServer.Append(view);
+        link.fromClient.Clear();
+        return StartConnect(link);
+      }
+      if (view.find("\r\n\r\n") == std::string_view::npos) return link.fromClient.size() <= kRequestHeadLimit;
+      if (!Route(link)) return false;
+    }
+    return true;
+  }
+
+  // Reads what the server sent, within the call's budget; false when the link is to close.
+  bool ReadServer(Link& link, uint64_t budget, bool pastTotal) {
+    Call& call = *link.call;
+    const uint64_t left = budget > call.fromServer ? budget - call.fromServer : 0;
+    const uint64_t most = std::min<uint64_t>(kPieceSize, pastTotal && left < kPieceSize ? left + 1 : left);
+    if (most == 0) return true;
+    char* room = link.toClient.Room(static_cast<std::size_t>(most));
+    const int got = recv(link.server.get(), room, static_cast<int>(most), 0);
+    link.toClient.Commit(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (got < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
+    if (got == 0) {
+      link.serverOpen = false;  // the rest goes to the client, then its end
+      return true;
+    }
+    call.fromServer += static_cast<uint64_t>(got);
+    if (call.fromServer > budget) call.cut = true;
+    return true;
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> guard(lock_);
+    fd_set readable, writable, broken;
+    uint64_t idleSince = GetTickCount64();
+    char wakeBytes[64];
+    for (;;) {
+      const uint64_t now = GetTickCount64();
+      uint64_t wakeAt = UINT64_MAX;
+      // The calls' ends: released ones give their port back; cut or over ones close.
+      for (std::size_t i = 0; i < calls_.size();) {
+        Call& call = *calls_[i];
+        // Read once: the owner may go meanwhile, and its going is seen whole next round.
+        const bool released = call.released;
+        const bool over = released || CallOver(call, now);
+        if (over && !call.over) {
+          call.over = true;
+          CloseCall(call);
+        }
+        // Past the head budget before the client has its headers: held, and for a call cut
+        // after a moment (a client that has its headers says so at once; one that does not
+        // is reading a head longer than any it accepts).
+        if (!over && !call.headRead && call.fromServer >= Budget(call)) {
+          if (call.heldSince == 0) call.heldSince = now;
+          if (call.limits.cutOverBudget) {
+            if (now - call.heldSince >= kHeadWaitMs) {
+              call.cut = true;
+              call.over = true;
+              CloseCall(call);
+            } else {
+              wakeAt = std::min(wakeAt, call.heldSince + kHeadWaitMs);
+            }
+          }
+        } else {
+          call.heldSince = 0;
+        }
+        if (call.cut && !call.over) {
+          call.over = true;
+          CloseCall(call);
+        }
+        if (released) {
+          if (call.listener) freeListeners_.emplace_back(std::move(call.listener), call.port);
+          ports_.erase(std::find(ports_.begin(), ports_.end(), call.port));
+          calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
+          continue;
+        }
+        if (!call.over) {
+          wakeAt = std::min(wakeAt, call.limits.dueTick);
+          if (call.stopWhen) wakeAt = std::min(wakeAt, call.nextLook);
+        }
+        ++i;
+      }
+      // Links past their head's or connect's time, or whose lookup has come.
+      for (Link& link : links_) {
+        if (!link.client) continue;
+        if (now >= link.deadline) {
+          link.client.Reset();
+          continue;
+        }
+        if (link.phase == Link::Phase::Resolving) {
+          std::lock_guard<std::mutex> lookupGuard(link.lookup->lock);
+          if (link.lookup->done && !ConnectNext(link)) link.client.Reset();
+        }
+        if (link.client) wakeAt = std::min(wakeAt, link.deadline);
+      }
+      links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
+                   links_.end());
+
+      if (calls_.empty() && links_.empty()) {
+        if (now - idleSince >= kIdleMs) {
+          // Nothing left for the thread: it ends, holding nothing.
+          freeListeners_.clear();
+          {
+            std::lock_guard<std::mutex> wakeGuard(wakeLock_);
+            wake_.Reset();
+          }
+          running_ = false;
+          return;
+        }
+        wakeAt = std::min(wakeAt, idleSince + kIdleMs);
+      } else {
+        idleSince = now;
+      }
+
       FD_ZERO(&readable);
       FD_ZERO(&writable);
       FD_ZERO(&broken);
-      if (toServer.empty()) FD_SET(client, &readable);
-      if (toClient.size() < kHeldMost && serverOpen && mayRead) FD_SET(server, &readable);
-      if (!toServer.empty()) FD_SET(server, &writable);
-      if (!toClient.empty()) FD_SET(client, &writable);
-      FD_SET(client, &broken);
-      FD_SET(server, &broken);
-      timeval look{0, kLookMs * 1000};
-      const int ready = select(0, &readable, &writable, &broken, &look);
-      if (ready < 0 || FD_ISSET(client, &broken) || FD_ISSET(server, &broken)) return;
-      if (ready == 0) continue;
-      if (FD_ISSET(client, &readable)) {
-        const int got = recv(client, piece.get(), static_cast<int>(kPieceSize), 0);
-        if (got <= 0) return;  // the client has closed: the relay's work is done
-        toServer.append(piece.get(), static_cast<std::size_t>(got));
+      FD_SET(wake_.get(), &readable);
+      for (const auto& [listener, port] : freeListeners_) FD_SET(listener.get(), &readable);
+      for (const auto& call : calls_)
+        if (call->listener) FD_SET(call->listener.get(), &readable);
+      for (Link& link : links_) {
+        const Call& call = *link.call;
+        FD_SET(link.client.get(), &broken);
+        if (link.fromClient.size() < kPieceSize && link.phase != Link::Phase::Resolving &&
+            link.phase != Link::Phase::Connecting)
+          FD_SET(link.client.get(), &readable);
+        if (!link.toClient.empty()) FD_SET(link.client.get(), &writable);
+        if (!link.server) continue;
+        FD_SET(link.server.get(), &broken);
+        if (link.phase == Link::Phase::Connecting) {
+          FD_SET(link.server.get(), &writable);
+          continue;
+        }
+        if (link.phase != Link::Phase::Carrying) continue;
+        const uint64_t budget = Budget(call);
+        const bool pastTotal = call.limits.cutOverBudget && call.headRead;
+        const bool mayRead = call.fromServer < budget || pastTotal;
+        if (link.serverOpen && mayRead && link.toClient.size() < kHeldMost) FD_SET(link.server.get(), &readable);
+        if (!link.toServer.empty()) FD_SET(link.server.get(), &writable);
       }
-      if (FD_ISSET(server, &readable)) {
-        const uint64_t left = budget > fromServer ? budget - fromServer : 0;
-        const uint64_t room = std::min<uint64_t>(kPieceSize, pastTotal && left < kPieceSize ? left + 1 : left);
-        const int got = recv(server, piece.get(), static_cast<int>(room), 0);
-        if (got < 0) return;
-        if (got == 0) {
-          serverOpen = false;  // the rest goes to the client, then its end
-        } else {
-          fromServer += static_cast<uint64_t>(got);
-          if (fromServer > budget) {
-            cut = true;
-            return;
+      const uint64_t waitMs = wakeAt == UINT64_MAX ? 60000 : wakeAt > now ? std::min<uint64_t>(wakeAt - now, 60000) : 0;
+      timeval wait{static_cast<long>(waitMs / 1000), static_cast<long>(waitMs % 1000 * 1000)};
+      guard.unlock();
+      const int ready = select(0, &readable, &writable, &broken, &wait);
+      guard.lock();
+      if (ready <= 0) continue;
+      if (FD_ISSET(wake_.get(), &readable))
+        while (recv(wake_.get(), wakeBytes, sizeof wakeBytes, 0) > 0) {
+        }
+      // Nobody comes in on a port without a call.
+      for (const auto& [listener, port] : freeListeners_)
+        if (FD_ISSET(listener.get(), &readable)) Socket(accept(listener.get(), nullptr, nullptr));
+      for (std::size_t i = 0; i < calls_.size(); ++i) {
+        Call& call = *calls_[i];
+        if (call.listener && FD_ISSET(call.listener.get(), &readable))
+          Accept(calls_[i], call.over || call.released || CallOver(call, GetTickCount64()));
+      }
+      for (Link& link : links_) {
+        if (!link.client || link.call->over) continue;
+        bool open = !FD_ISSET(link.client.get(), &broken);
+        if (open && link.server && FD_ISSET(link.server.get(), &broken)) {
+          // A connect that failed goes on to the next address; any other failure ends the link.
+          open = link.phase == Link::Phase::Connecting && ConnectNext(link);
+          if (open) continue;
+        }
+        if (open && link.phase == Link::Phase::Connecting && FD_ISSET(link.server.get(), &writable)) {
+          int error = 0, size = sizeof error;
+          if (getsockopt(link.server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
+              error == 0) {
+            Connected(link);
+            open = Forward(link);
+          } else {
+            open = ConnectNext(link);
           }
-          toClient.append(piece.get(), static_cast<std::size_t>(got));
+        }
+        const bool carrying = link.phase == Link::Phase::Carrying;
+        if (open && FD_ISSET(link.client.get(), &readable)) open = ReadClient(link);
+        if (open && carrying && link.server && FD_ISSET(link.server.get(), &readable)) {
+          const Call& call = *link.call;
+          open = ReadServer(link, Budget(call), call.limits.cutOverBudget && call.headRead);
+        }
+        // Past a budget: the next round cuts every connection of the call.
+        if (link.call->cut) continue;
+        // Straight on where there is room, without waiting for the next select.
+        if (open && carrying && link.server) open = link.toServer.SendTo(link.server.get());
+        if (open) open = link.toClient.SendTo(link.client.get());
+        if (open && carrying && !link.serverOpen && link.toClient.empty()) open = false;
+        if (!open) {
+          link.client.Reset();
+          link.server.Reset();
         }
       }
-      // Straight on where there is room, without waiting for the next look.
-      if (!toServer.empty() && !Send(server, toServer)) return;
-      if (!toClient.empty() && !Send(client, toClient)) return;
-      if (!serverOpen && toClient.empty()) return;
+      links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
+                   links_.end());
     }
   }
 
-  static bool Send(SOCKET socket, std::string& pending) {
-    const int sent = send(socket, pending.data(), static_cast<int>(std::min<std::size_t>(pending.size(), 1 << 20)), 0);
-    if (sent < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
-    pending.erase(0, static_cast<std::size_t>(sent));
-    return true;
-  }
-
-  // One connection of the client, carried to its end; false when the relay is to take no more.
-  bool CarryOne(bool last) {
-    Socket client, server;
-    std::string head, toServer;
-    bool tunnel = false;
-    // Closed unanswered, the client's request fails by itself.
-    if (!AcceptClient(client, head, last) || !Opening(head, tunnel, toServer) || !ConnectServer(server)) return false;
-    if (tunnel) {
-      std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
-      // Anything the client sent after its CONNECT head belongs to the tunnel.
-      toServer = head.substr(head.find("\r\n\r\n") + 4);
-      while (!established.empty())
-        if (!WaitFor(client.get(), true, GetTickCount64() + connectMs) || !Send(client.get(), established)) return false;
-    }
-    Carry(client.get(), server.get(), std::move(toServer));
-    if (cut) {
-      // Reset, not ended: a client reading a response's head takes a plain end for more to
-      // come in some paths (the automation object under Wine waits for ever), a reset never.
-      Abort(client.get());
-      Abort(server.get());
-    }
-    return !cut && !Over();
-  }
-
-  // Connections one after another (a redirect to the same server), each to the relay's own
-  // server, the budgets counting them all.
-  void Run() {
-    for (uint32_t taken = 1; CarryOne(taken >= limits.connections) && taken < limits.connections; ++taken) {
-    }
-    // Nobody else comes in: a client that tries again is refused at once.
-    listener.Reset();
-  }
+  std::mutex lock_;
+  bool winsock_ = false;
+  bool running_ = false;
+  std::vector<std::shared_ptr<Call>> calls_;
+  std::vector<std::pair<Socket, uint16_t>> freeListeners_;
+  std::vector<int> ports_;  // of the live calls
+  std::vector<Link> links_;
+  std::mutex wakeLock_;
+  Socket wake_;
 };
+
+}  // namespace
 
 ConnectionRelay::ConnectionRelay(const std::string& host, int port, const RelayLimits& limits,
                                  std::function<bool()> stopWhen)
-    : shared_(std::make_shared<Shared>()) {
-  Shared& shared = *shared_;
-  shared.host = host;
-  shared.port = port;
-  shared.limits = limits;
-  shared.connectMs = limits.connectMs;
-  shared.stopWhen = std::move(stopWhen);
-  WSADATA data;
-  shared.winsock = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  if (!shared.winsock) return;
-  shared.listener.Reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = 0x0100007F;  // 127.0.0.1, in network order
-  int size = sizeof address;
-  if (!shared.listener ||
-      bind(shared.listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(shared.listener.get(), 1) != 0 ||
-      getsockname(shared.listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-      !SetNonBlocking(shared.listener.get())) {
-    shared.listener.Reset();
-    return;
-  }
-  HANDLE thread = StartWorker([relay = shared_] { relay->Run(); }, "connection relay");
-  if (!thread) {
-    shared.listener.Reset();
-    return;
-  }
-  CloseHandle(thread);
-  proxyPort_ = NetworkOrder(address.sin_port);
+    : call_(std::make_shared<Call>()) {
+  std::string bare = host;
+  if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
+  call_->aim = {bare, port};
+  call_->limits = limits;
+  call_->watched = static_cast<bool>(stopWhen);
+  call_->stopWhen = std::move(stopWhen);
+  proxyPort_ = Hub::Instance().Register(call_);
 }
 
 ConnectionRelay::~ConnectionRelay() {
-  shared_->released = true;
-  std::lock_guard<std::mutex> guard(shared_->lock);
-  shared_->stopWhen = nullptr;
+  if (proxyPort_ != 0) Hub::Instance().Release(call_);
 }
 
 std::wstring ConnectionRelay::ProxyAddress() const {
@@ -359,11 +869,21 @@ std::wstring ConnectionRelay::ProxyAddress() const {
   return L"127.0.0.1:" + std::wstring(digits.begin(), digits.end());
 }
 
-void ConnectionRelay::HeadRead() { shared_->headRead = true; }
-
-void ConnectionRelay::Stop() {
-  shared_->cut = true;
-  shared_->stopped = true;
+void ConnectionRelay::Aim(const std::string& host, int port) {
+  std::string bare = host;
+  if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
+  Hub::Instance().Aim(*call_, {bare, port});
 }
 
-bool ConnectionRelay::Cut() const { return shared_->cut; }
+void ConnectionRelay::HeadRead() {
+  call_->headRead = true;
+  Hub::Instance().Wake();
+}
+
+void ConnectionRelay::Stop() {
+  call_->cut = true;
+  call_->stopped = true;
+  Hub::Instance().Wake();
+}
+
+bool ConnectionRelay::Cut() const { return call_->cut; }

@@ -210,9 +210,11 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   }
   relay.HeadRead();
 
-  // A body cut off without a length reads like a whole one.
+  // A body cut off without a length reads like a whole one; lengths that frame the body two
+  // ways are no answer.
   const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());
-  if (!rawHeaders || !ReadBody(request.get(), response.body) || relay.Cut()) {
+  if (!rawHeaders || ReadBodyLength(FromWide(*rawHeaders)).refused || !ReadBody(request.get(), response.body) ||
+      relay.Cut()) {
     relay.Stop();
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return failed(kHttpReadFailed);

@@ -130,13 +130,38 @@ void ReadResponse(const DispatchObject& request, HttpComResponse& response) {
     response.status = static_cast<int>((*status).lVal);
 }
 
+// Where a redirect's Location leads from the address: absolute, scheme-relative, a path on the
+// same server, or relative to the address's folder. Empty for a scheme other than http(s).
+std::string RedirectedAddress(const std::string& from, std::string location) {
+  location = TrimBlanks(location);
+  const std::size_t schemeEnd = from.find("://");
+  if (location.empty() || schemeEnd == std::string::npos) return {};
+  const std::size_t origin = from.find_first_of("/?#", schemeEnd + 3);
+  std::string next;
+  if (location.find("://") != std::string::npos) {
+    next = location;
+  } else if (location.rfind("//", 0) == 0) {
+    next = from.substr(0, schemeEnd + 1) + location;
+  } else if (location[0] == '/') {
+    next = from.substr(0, origin) + location;
+  } else {
+    const std::string path = origin == std::string::npos ? "/" : from.substr(origin, from.find_first_of("?#", origin) - origin);
+    next = from.substr(0, origin) + path.substr(0, path.rfind('/') + 1) + location;
+  }
+  const std::string scheme = LowerAscii(next.substr(0, next.find("://")));
+  return scheme == "http" || scheme == "https" ? next : std::string();
+}
+
+// Redirects the platform follows, and as many as it follows.
+bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+constexpr int kRedirectsFollowed = 10;
+
 void Exchange(const DispatchObject& request, std::string_view address, const HttpRequestComOptions& options,
               HttpComResponse& response) {
-  SetTimeouts(request, options.timeoutSeconds);
   // Through a relay of its own, to the server or to the user's proxy. The object reads the
   // headers and the body inside one call, so the relay never learns where the head ends: it
-  // lets the head budget come for a HEAD, the head and the body cap otherwise, and cuts the
-  // connection a moment after (a HEAD's headers have been taken by then).
+  // lets the head budget come for a HEAD, the head and the body cap otherwise, over every
+  // hop, and cuts the connection a moment after (a HEAD's headers have been taken by then).
   const bool head = HttpVerb(options.method) == std::string_view("HEAD");
   RelayLimits limits = CallRelayLimits(CallLimitMs(options.limitSeconds));
   limits.headBudget = limits.totalBudget = head ? kCallHeadBudget : kCallTotalBudget;
@@ -145,41 +170,72 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
   ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
   const std::wstring relayAddress = relay.ProxyAddress();
   if (relayAddress.empty()) return;
-  // A plain http request goes to the relay as to its server (it sends the request on with the
-  // server's Host): the object under Wine ignores a proxy set on it. An https request, or one
-  // for the user's proxy, names the relay as its proxy.
-  const bool plain = options.proxy.empty() && LowerAscii(address.substr(0, 7)) == "http://";
-  const std::wstring opened = plain ? L"http://" + relayAddress + ToWide(UrlPath(address)) : ToWide(address);
-  if (!plain) {
-    const DispatchArgument setting(2L), proxy(relayAddress);
-    if (!request.Call(L"SetProxy", {&setting, &proxy})) return;
-  }
-  const DispatchArgument verb(ToWide(HttpVerb(options.method))), url(opened), synchronous(false);
-  if (!request.Call(L"Open", {&verb, &url, &synchronous})) return;
-  if (options.refuseRedirects) {
-    const DispatchArgument redirects(6L), off(false);
-    request.Put(L"Option", {&redirects, &off});
-  }
   response.sentHeaders = CompleteComHeaders(address, options);
-  SetProxyCredentials(request, address, options);
-  if (!options.cookies.empty()) {
-    response.sentCookies = WithoutCookieLabel(options.cookies);
-    SetHeader(request, "Cookie", response.sentCookies);
+  if (!options.cookies.empty()) response.sentCookies = WithoutCookieLabel(options.cookies);
+  // The object under Wine goes straight to a redirect's target, whatever proxy it was given:
+  // it follows none itself, and the call follows them through the relay as the platform does
+  // (the method and body as the status says, https never to http), unless refused.
+  std::string hop(address);
+  bool get = false;            // a redirect turned the request into a GET without a body
+  for (int followed = 0;; ++followed) {
+    SetTimeouts(request, options.timeoutSeconds);
+    // A plain http request goes to the relay as to its server (the relay sends it on with the
+    // server's Host): the object under Wine ignores a proxy set on it. An https request, or
+    // one for the user's proxy, names the relay as its proxy.
+    const bool plain = options.proxy.empty() && LowerAscii(hop.substr(0, 7)) == "http://";
+    if (plain) relay.Aim(UrlHost(hop), UrlPort(hop));
+    const std::wstring opened = plain ? L"http://" + relayAddress + ToWide(UrlPath(hop)) : ToWide(hop);
+    if (!plain) {
+      const DispatchArgument setting(2L), proxy(relayAddress);
+      if (!request.Call(L"SetProxy", {&setting, &proxy})) return;
+    }
+    const DispatchArgument verb(get ? std::wstring(L"GET") : ToWide(HttpVerb(options.method))), url(opened),
+        synchronous(false);
+    if (!request.Call(L"Open", {&verb, &url, &synchronous})) return;
+    const DispatchArgument redirectsOption(6L), off(false);
+    request.Put(L"Option", {&redirectsOption, &off});
+    SetProxyCredentials(request, hop, options);
+    if (!options.cookies.empty()) SetHeader(request, "Cookie", response.sentCookies);
+    SetHeaders(request, response.sentHeaders);
+    // A cut call may still have its headers: the platform keeps what it read before the cut.
+    HttpRequestComOptions sent = options;
+    if (get) {
+      sent.bodyBytes.clear();
+      sent.bodyText.clear();
+    }
+    if (!Send(request, sent)) relay.Stop();  // nothing more is read from that server
+    response = HttpComResponse{{}, {}, 0, {}, response.sentHeaders, response.sentCookies};
+    if (!relay.Cut()) ReadResponse(request, response);
+    if (relay.Cut() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap ||
+        ReadBodyLength(response.headers).refused)
+      break;
+    if (options.refuseRedirects || !IsRedirect(response.status)) {
+      response.receivedCookies = ReceivedCookies(response.headers);
+      // Merged even when nothing was sent: a response may set a name twice.
+      if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
+      return;
+    }
+    const std::string location = RedirectTarget(response.headers);
+    // No Location: the redirect is the answer, as the platform gives it.
+    if (TrimBlanks(location).empty()) {
+      response.receivedCookies = ReceivedCookies(response.headers);
+      if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
+      return;
+    }
+    const std::string next = RedirectedAddress(hop, location);
+    const bool toPlain = LowerAscii(next.substr(0, 7)) == "http://";
+    if (next.empty() || followed == kRedirectsFollowed || (toPlain && LowerAscii(hop.substr(0, 8)) == "https://"))
+      break;
+    const std::string verbText = get ? "GET" : HttpVerb(options.method);
+    if ((response.status == 303 && verbText != "HEAD") || ((response.status == 301 || response.status == 302) && verbText == "POST"))
+      get = true;
+    hop = next;
   }
-  SetHeaders(request, response.sentHeaders);
-  // A cut call may still have its headers: the platform keeps what it read before the cut.
-  if (!Send(request, options)) relay.Stop();  // nothing more is read from that server
-  if (!relay.Cut()) ReadResponse(request, response);
-  if (relay.Cut() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap) {
-    relay.Stop();
-    response.body = ByteSet();  // its memory freed, not kept for reuse
-    response.headers.clear();
-    response.status = 0;
-    return;
-  }
-  response.receivedCookies = ReceivedCookies(response.headers);
-  // Merged even when nothing was sent: a response may set a name twice.
-  if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
+  relay.Stop();
+  response.body = ByteSet();  // its memory freed, not kept for reuse
+  response.headers.clear();
+  response.status = 0;
+  response.receivedCookies.clear();
 }
 
 }  // namespace

@@ -170,6 +170,30 @@ std::string RedirectTarget(std::string_view headers) {
   return target;
 }
 
+BodyLength ReadBodyLength(std::string_view headers) {
+  BodyLength size;
+  bool coded = false;
+  std::optional<std::string> length;
+  for (const std::string& line : SplitText(headers, kCrLf)) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string name = TrimBlanks(line.substr(0, colon)), value = TrimBlanks(line.substr(colon + 1));
+    if (EqualNoCase(name, "Transfer-Encoding")) coded = true;
+    if (!EqualNoCase(name, "Content-Length")) continue;
+    if (length && *length != value) size.refused = true;
+    length = value;
+  }
+  if (!length) return size;
+  if (coded || length->empty() || length->size() > 19) size.refused = true;
+  uint64_t value = 0;
+  for (char c : *length) {
+    if (c < '0' || c > '9') size.refused = true;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (!size.refused) size.announced = value;
+  return size;
+}
+
 std::string StatusFromHeaders(std::string_view headers) {
   const std::string_view line = headers.substr(0, headers.find(kCrLf));
   if (line.compare(0, 5, "HTTP/") != 0) return {};

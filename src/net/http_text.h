@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ bool IsUsableCookie(std::string_view cookie);
 std::string ReceivedCookies(std::string_view headers);
 // The value of the last "Location: " line; empty without one.
 std::string RedirectTarget(std::string_view headers);
+// A response's body length as its header block gives it. Refused: a Content-Length that is no
+// decimal number, two that differ, or one beside a Transfer-Encoding: each reading would frame
+// the body otherwise, so every client fails such a response. None without a Content-Length.
+struct BodyLength {
+  bool refused = false;
+  std::optional<uint64_t> announced;
+};
+BodyLength ReadBodyLength(std::string_view headers);
 // The status line from its code on ("200 OK"); empty when the block has none.
 std::string StatusFromHeaders(std::string_view headers);
 

@@ -110,49 +110,6 @@ std::string RedirectAddress(const std::string& from, const std::string& location
   return from.substr(0, path) + location;
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-         });
-}
-
-// The body's size as the headers give it. Refused: a size that is no decimal number, two
-// Content-Length values that differ, or a Content-Length beside a transfer coding (each
-// reading would frame the body otherwise, and a server that sends both is not to be trusted
-// with an executable). None without a Content-Length.
-struct BodySize {
-  bool refused = false;
-  std::optional<uint64_t> announced;
-};
-
-BodySize ReadBodySize(HINTERNET request) {
-  const std::string head = QueryText(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
-  BodySize size;
-  bool coded = false;
-  std::optional<std::string> length;
-  for (std::size_t at = head.find("\r\n"); at != std::string::npos;) {
-    const std::size_t begin = at + 2;
-    at = head.find("\r\n", begin);
-    const std::string_view line = std::string_view(head).substr(begin, at == std::string::npos ? std::string::npos : at - begin);
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string name = TrimBlanks(line.substr(0, colon)), value = TrimBlanks(line.substr(colon + 1));
-    if (SameNameNoCase(name, "Transfer-Encoding")) coded = true;
-    if (!SameNameNoCase(name, "Content-Length")) continue;
-    if (length && *length != value) size.refused = true;
-    length = value;
-  }
-  if (!length) return size;
-  if (coded || length->empty() || length->size() > 19) size.refused = true;
-  uint64_t value = 0;
-  for (char c : *length) {
-    if (c < '0' || c > '9') size.refused = true;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (!size.refused) size.announced = value;
-  return size;
-}
-
 uint64_t TransferMs(const DownloadLimits& limits, uint64_t bytes) {
   const uint64_t rate = std::max<uint32_t>(limits.slowestBytesPerSecond, 1);
   return limits.stallMs + bytes / rate * 1000 + bytes % rate * 1000 / rate;
@@ -249,7 +206,8 @@ class Transfer {
 
     // The progress reports count in 32 bits.
     const uint64_t cap = std::min<uint64_t>(limits_.capBytes, UINT32_MAX);
-    const BodySize size = ReadBodySize(request_.get());
+    // Refused: lengths that would frame the body two ways.
+    const BodyLength size = ReadBodyLength(QueryText(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF));
     if (size.refused || (size.announced && *size.announced > cap)) return false;
     const uint64_t most = size.announced ? *size.announced : cap;
     control_.Expect(most);

@@ -78,6 +78,12 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
   const std::wstring proxy = relay.ProxyAddress();
   if (proxy.empty()) return response;
+  // The library keeps a connection to a proxy in a pool it never takes one from again (Wine
+  // looks for it under the server's name), and the relay has closed it anyway: once the
+  // handles have closed, the pool lets its connections go.
+  struct PoolRelease {
+    ~PoolRelease() { InternetSetOptionW(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0); }
+  } const poolRelease;
   InternetHandle internet(InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
   if (!internet) return response;
   InternetHandle connection(InternetConnectW(internet.get(), ToWide(UrlHost(address)).c_str(),
@@ -124,8 +130,9 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return response;
   }
+  // Lengths that frame the body two ways are no answer.
   std::optional<std::string> received = RawHeaders(request.get());
-  if (!received) {
+  if (!received || ReadBodyLength(*received).refused) {
     relay.Stop();
     response.body = ByteSet();
     return response;

@@ -5,10 +5,12 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "net/call_bounds.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
+#include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
 #include "net/test_api_server.h"
 #include "net/update_check.h"
@@ -385,6 +388,159 @@ TEST(ClientBounds, EveryClientReadsAnAnswerUpToItsCapsAndRefusesOneOverThem) {
       EXPECT_EQ(received.bodySize, c.failed ? 0 : c.reply.body.size()) << NameOf(client) << ", " << c.what;
     }
   }
+}
+
+// What the process holds: its handles (sockets among them) and its threads.
+struct Holdings {
+  DWORD handles = 0;
+  int threads = 0;
+};
+
+Holdings Held() {
+  Holdings held;
+  GetProcessHandleCount(GetCurrentProcess(), &held.handles);
+  // Wine answers 0 for the count: the handles, sockets among them, are counted one by one.
+  if (held.handles == 0) {
+    DWORD flags = 0;
+    for (uintptr_t value = 4; value < 0x20000; value += 4)
+      if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++held.handles;
+  }
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++held.threads;
+  CloseHandle(snapshot);
+  return held;
+}
+
+// No call of any client leaves a socket, a thread or a handle in the process, against a server
+// that answers and against hostile ones: 400 calls of each client, then 30 hostile calls.
+TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
+  test::KeepAliveServer answering;
+  // What the first calls load (the libraries, their pools' threads) stays for the process.
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) Get(client, answering.Url());
+  // What the process holds once its calls have ended: the handles and threads of one moment
+  // after the relay's thread has gone, the least of a few looks.
+  const auto settled = [](const Holdings& bound) {
+    Holdings least{MAXDWORD, INT_MAX};
+    test::WaitFor([&] {
+      const Holdings now = Held();
+      least.handles = std::min(least.handles, now.handles);
+      least.threads = std::min(least.threads, now.threads);
+      return now.handles <= bound.handles && now.threads <= bound.threads;
+    }, 10000);
+    return least;
+  };
+  const Holdings before = settled({0, 0});
+  // The bound: a client's pool may keep a closed connection to each of the few relay ports
+  // until its next use, and a library may keep a thread of its pool.
+  const Holdings bound{before.handles + 12, before.threads + 2};
+  std::printf("before the calls: %lu handles, %d threads\n", static_cast<unsigned long>(before.handles), before.threads);
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
+    int answered = 0;
+    for (int i = 0; i < 400; ++i) answered += Get(client, answering.Url()).failed ? 0 : 1;
+    const Holdings after = settled(bound);
+    std::printf("%-17s 400 calls (%d answered): %lu handles, %d threads\n", NameOf(client), answered,
+                static_cast<unsigned long>(after.handles), after.threads);
+    std::fflush(stdout);
+    EXPECT_EQ(answered, 400) << NameOf(client);
+    EXPECT_LE(after.handles, bound.handles) << NameOf(client);
+    EXPECT_LE(after.threads, bound.threads) << NameOf(client);
+  }
+  {
+    // Ten hostile calls of each client, a header flood and a trickle in turn, side by side;
+    // counted once the servers have gone with their own threads and sockets.
+    HostileServer flood(Hostility::EndlessHeaders), trickle(Hostility::HeaderTrickle);
+    std::vector<std::thread> callers;
+    for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet})
+      callers.emplace_back([&, client] {
+        for (int i = 0; i < 10; ++i) CallFails(client, (i % 2 ? trickle : flood).Url());
+      });
+    for (std::thread& caller : callers) caller.join();
+  }
+  const Holdings after = settled(bound);
+  std::printf("30 hostile calls: %lu handles, %d threads\n", static_cast<unsigned long>(after.handles), after.threads);
+  EXPECT_LE(after.handles, bound.handles);
+  EXPECT_LE(after.threads, bound.threads);
+}
+
+// Every client follows a redirect through its relay as it does without one: on the same
+// server, to another port, to another name of the same server; each answer comes from the
+// server its request named, and a server that was not named answers nothing.
+TEST(ClientBounds, EveryClientFollowsRedirectsThroughItsRelayToTheServerEachHopNames) {
+  test::LocalHttpServer other([](const test::HttpExchange& request) { return test::HttpReply::Text("B" + request.target); });
+  const std::string otherFinal = other.Url("/final");
+  test::LocalHttpServer server([&](const test::HttpExchange& request) {
+    const auto moved = [](const std::string& location) {
+      test::HttpReply reply = test::HttpReply::Text("moved");
+      reply.status = 302;
+      reply.reason = "Found";
+      reply.headers.emplace_back("Location", location);
+      return reply;
+    };
+    if (request.target == "/same") return moved("/final-a");
+    if (request.target == "/cross") return moved(otherFinal);
+    if (request.target == "/name") return moved("http://localhost:" + request.Header("Host").substr(10) + "/final-a");
+    return test::HttpReply::Text("A" + request.target);
+  });
+  const struct {
+    const char* path;
+    std::string body;
+    std::size_t otherRequests;
+  } cases[] = {{"/same", "A/final-a", 0}, {"/cross", "B/final", 1}, {"/name", "A/final-a", 0}};
+  std::size_t otherBefore = 0;
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(NameOf(client)) + " " + c.path);
+      std::string body;
+      switch (client) {
+        case Client::WinHttp: body = HttpRequest(server.Url(c.path)).text; break;
+        case Client::Com: {
+          const ByteSet bytes = HttpRequestCom(server.Url(c.path)).body;
+          body.assign(bytes.begin(), bytes.end());
+          break;
+        }
+        case Client::WinInet: {
+          const ByteSet bytes = HttpRequestWinInet(server.Url(c.path)).body;
+          body.assign(bytes.begin(), bytes.end());
+          break;
+        }
+      }
+      EXPECT_EQ(body, c.body);
+      EXPECT_EQ(other.Exchanges().size(), otherBefore + c.otherRequests);
+      otherBefore = other.Exchanges().size();
+    }
+  }
+  // Every request the first server got named it.
+  for (const test::HttpExchange& request : server.Exchanges())
+    EXPECT_EQ(request.Header("Host").rfind(":" + std::to_string(server.Port())), request.Header("Host").size() - 6)
+        << request.target << " with Host " << request.Header("Host");
+}
+
+// The request object's redirects, which the call follows itself: a 303 turns a POST into a GET
+// without its body, a 307 keeps both; refused, the redirect is the answer.
+TEST(ClientBounds, TheRequestObjectKeepsThePlatformsMethodAndBodyRulesOnRedirects) {
+  test::LocalHttpServer server([](const test::HttpExchange& request) {
+    if (request.target == "/303" || request.target == "/307") {
+      test::HttpReply reply = test::HttpReply::Text("moved");
+      reply.status = request.target == "/303" ? 303 : 307;
+      reply.reason = "Moved";
+      reply.headers.emplace_back("Location", "/to");
+      return reply;
+    }
+    return test::HttpReply::Text(request.method + " " + request.body);
+  });
+  HttpRequestComOptions post;
+  post.method = kHttpPost;
+  post.bodyText = "a=1";
+  const auto text = [](const HttpComResponse& response) { return std::string(response.body.begin(), response.body.end()); };
+  EXPECT_EQ(text(HttpRequestCom(server.Url("/303"), post)), "GET ");
+  EXPECT_EQ(text(HttpRequestCom(server.Url("/307"), post)), "POST a=1");
+  post.refuseRedirects = true;
+  const HttpComResponse refused = HttpRequestCom(server.Url("/307"), post);
+  EXPECT_EQ(refused.status, 307);
+  EXPECT_EQ(text(refused), "moved");
 }
 
 }  // namespace

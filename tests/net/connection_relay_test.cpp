@@ -2,12 +2,17 @@
 // speaks to its proxy port in raw bytes, and local servers that misbehave.
 
 #include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "app/shell/text.h"
 #include "net/connection_relay.h"
@@ -73,62 +78,220 @@ class RelayClient {
   std::string received_;
 };
 
-// The relay's properties for every caller: a tunnel only to its own server, one connection,
-// a request passed on with its path only, and both connections closed at once on a stop.
-TEST(ConnectionRelay, TunnelsOnlyToItsOwnServerTakesOneConnectionAndClosesAtOnceWhenStopped) {
-  LocalHttpServer server([](const HttpExchange& request) { return HttpReply::Text("tunnelled " + request.target); });
-  LocalHttpServer other([](const HttpExchange&) { return HttpReply::Text("elsewhere"); });
-  const std::string self = "127.0.0.1:" + std::to_string(server.Port());
-  {
-    // A CONNECT to the relay's own server: a tunnel, through which the server answers.
-    ConnectionRelay relay("127.0.0.1", server.Port(), RelayLimits{});
-    ASSERT_EQ(FromWide(relay.ProxyAddress()).rfind("127.0.0.1:", 0), 0u);
-    const std::string connect = "CONNECT " + self + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n";
-    {
-      RelayClient client(relay.ProxyAddress());
-      ASSERT_TRUE(client.Connected());
-      ASSERT_TRUE(client.Send(connect));
-      EXPECT_EQ(client.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
-      relay.HeadRead();
-      ASSERT_TRUE(client.Send("GET /f.exe HTTP/1.1\r\nHost: " + self + "\r\n\r\n"));
-      EXPECT_NE(client.ReadUntil("tunnelled /f.exe").find("tunnelled /f.exe"), std::string::npos);
+// A server that takes any bytes: it records what came before the empty line and answers
+// with its name, on an address of either family.
+class RecordingServer {
+ public:
+  RecordingServer(int family, std::string name) : name_(std::move(name)) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(family, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_storage address{};
+    int size = 0;
+    if (family == AF_INET6) {
+      auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+      v6.sin6_family = AF_INET6;
+      v6.sin6_addr = in6addr_loopback;
+      size = sizeof v6;
+    } else {
+      auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+      v4.sin_family = AF_INET;
+      v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      size = sizeof v4;
     }
-    // Once that one has ended, nobody else comes in.
-    RelayClient second(relay.ProxyAddress());
-    EXPECT_TRUE(!second.Connected() || !second.Send(connect) || second.ReadUntil("\r\n\r\n").empty())
-        << "a second connection";
-    EXPECT_FALSE(relay.Cut());
-  }
-  for (const std::string& asked : {"127.0.0.1:" + std::to_string(other.Port()), std::string("localhost:") + std::to_string(server.Port())}) {
-    SCOPED_TRACE("CONNECT " + asked);
-    ConnectionRelay relay("127.0.0.1", server.Port(), RelayLimits{});
-    RelayClient client(relay.ProxyAddress());
-    ASSERT_TRUE(client.Send("CONNECT " + asked + " HTTP/1.1\r\n\r\n"));
-    EXPECT_TRUE(client.Closed()) << "a tunnel to another place";
-  }
-  EXPECT_TRUE(other.Exchanges().empty());
-  {
-    // Stopped while the server sends for ever: both connections close at once.
-    LocalHttpServer endless([](const HttpExchange&) {
-      HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
-      reply.sendContentLength = false;
-      reply.endless = true;
-      return reply;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 8) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                     : reinterpret_cast<sockaddr_in&>(address).sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        const SOCKET client = accept(listener_, nullptr, nullptr);
+        if (client == INVALID_SOCKET) return;
+        std::string head;
+        char piece[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          const int got = recv(client, piece, sizeof piece, 0);
+          if (got <= 0) break;
+          head.append(piece, static_cast<std::size_t>(got));
+        }
+        {
+          std::lock_guard<std::mutex> guard(lock_);
+          heads_.push_back(head.substr(0, head.find("\r\n\r\n")));
+        }
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(name_.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + name_;
+        send(client, reply.data(), static_cast<int>(reply.size()), 0);
+        shutdown(client, SD_SEND);
+        closesocket(client);
+      }
     });
-    const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
-    ConnectionRelay relay("127.0.0.1", endless.Port(), RelayLimits{});
-    RelayClient client(relay.ProxyAddress());
-    ASSERT_TRUE(client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
-    relay.HeadRead();
-    client.ReadUntil(std::string(1 << 16, 'x'));
-    const ULONGLONG stoppedAt = GetTickCount64();
-    relay.Stop();
-    EXPECT_TRUE(client.Closed());
-    EXPECT_LT(GetTickCount64() - stoppedAt, 1000u);
-    EXPECT_TRUE(test::WaitFor([&] { return endless.OpenConnections() == 0; }, 5000)) << "the server's side is closed too";
-    EXPECT_EQ(endless.Exchanges().at(0).target, "/f.exe") << "the request goes on with its path only";
-    EXPECT_TRUE(relay.Cut());
   }
+  ~RecordingServer() {
+    closesocket(listener_);
+    if (thread_.joinable()) thread_.join();
+    WSACleanup();
+  }
+  int Port() const { return port_; }
+  std::vector<std::string> Heads() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return heads_;
+  }
+
+ private:
+  std::string name_;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex lock_;
+  std::vector<std::string> heads_;
+};
+
+std::string RelayPort(const ConnectionRelay& relay) {
+  const std::string text = FromWide(relay.ProxyAddress());
+  return text.substr(text.find(':') + 1);
+}
+
+// Every connection goes where it asks: a CONNECT to its target, an absolute target to its
+// host with the target made a path, a path to its Host's server; a Host that names the relay,
+// or none, and TLS started straight at it, to the server the relay is aimed at, with that
+// server's Host. The client's Host is never written over with another server's.
+TEST(ConnectionRelay, CarriesEachConnectionWhereItAsksAndNamesOnlyTheRelayForItsAim) {
+  RecordingServer aim(AF_INET, "aim"), other(AF_INET, "other");
+  const std::string atAim = "127.0.0.1:" + std::to_string(aim.Port()), atOther = "127.0.0.1:" + std::to_string(other.Port());
+  const std::string otherByName = "localhost:" + std::to_string(other.Port());
+  RelayLimits limits;
+  limits.connections = 16;
+  ConnectionRelay relay("127.0.0.1", aim.Port(), limits);
+  const std::string self = "127.0.0.1:" + RelayPort(relay);
+  const struct {
+    const char* what;
+    std::string sent;
+    const char* answeredBy;
+    std::string headSeen;  // the head the server got, up to its empty line
+  } cases[] = {
+      {"an absolute target", "GET http://" + atOther + "/x?q HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n", "other",
+       "GET /x?q HTTP/1.1\r\nHost: " + atOther},
+      {"an absolute target by name", "GET http://" + otherByName + "/n HTTP/1.1\r\nHost: " + otherByName + "\r\n\r\n",
+       "other", "GET /n HTTP/1.1\r\nHost: " + otherByName},
+      {"an absolute target without Host", "GET http://" + atOther + " HTTP/1.1\r\n\r\n", "other",
+       "GET / HTTP/1.1\r\nHost: " + atOther},
+      {"a path for the Host's server", "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1\r\n\r\n", "other",
+       "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1"},
+      {"a path whose Host names the relay", "GET /r HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "aim",
+       "GET /r HTTP/1.1\r\nHost: " + atAim},
+      {"a path whose Host names the relay by name", "GET /l HTTP/1.1\r\nHost: localhost:" + RelayPort(relay) + "\r\n\r\n",
+       "aim", "GET /l HTTP/1.1\r\nHost: " + atAim},
+      {"a path without Host", "GET /h HTTP/1.0\r\n\r\n", "aim", "GET /h HTTP/1.0\r\nHost: " + atAim},
+      {"TLS straight at the relay", "\x16\x03\x01 hello\r\nHost: " + atOther + "\r\n\r\n", "aim",
+       "\x16\x03\x01 hello\r\nHost: " + atOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t aimBefore = aim.Heads().size(), otherBefore = other.Heads().size();
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send(c.sent));
+    const std::string answer = client.ReadUntil(c.answeredBy);
+    EXPECT_NE(answer.find(std::string("\r\n\r\n") + c.answeredBy), std::string::npos) << answer;
+    RecordingServer& server = std::string(c.answeredBy) == "aim" ? aim : other;
+    ASSERT_EQ(server.Heads().size(), (&server == &aim ? aimBefore : otherBefore) + 1);
+    EXPECT_EQ(server.Heads().back(), c.headSeen);
+    EXPECT_EQ((&server == &aim ? other : aim).Heads().size(), &server == &aim ? otherBefore : aimBefore)
+        << "answered by a server it did not name";
+  }
+  // A CONNECT is a tunnel to its target: the relay answers, then carries bytes only.
+  RelayClient tunnel(relay.ProxyAddress());
+  ASSERT_TRUE(tunnel.Send("CONNECT " + otherByName + " HTTP/1.1\r\nHost: " + otherByName + "\r\n\r\nGET /t"));
+  EXPECT_EQ(tunnel.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
+  relay.HeadRead();
+  ASSERT_TRUE(tunnel.Send(" HTTP/1.1\r\nHost: anywhere\r\n\r\n"));
+  EXPECT_NE(tunnel.ReadUntil("other").find("other"), std::string::npos);
+  EXPECT_EQ(other.Heads().back(), "GET /t HTTP/1.1\r\nHost: anywhere");
+  EXPECT_FALSE(relay.Cut());
+}
+
+// A name is tried at each of its addresses in turn: a server on IPv6 only is reached by a
+// name whose IPv4 address refuses, and by its address in brackets.
+TEST(ConnectionRelay, TriesEveryAddressOfANameInTurn) {
+  RecordingServer v6(AF_INET6, "six");
+  ASSERT_NE(v6.Port(), 0) << "no IPv6 loopback here";
+  addrinfo hints{}, *found = nullptr;
+  hints.ai_socktype = SOCK_STREAM;
+  ASSERT_EQ(getaddrinfo("localhost", nullptr, &hints, &found), 0);
+  bool v4First = found && found->ai_family == AF_INET, hasV6 = false;
+  for (const addrinfo* entry = found; entry; entry = entry->ai_next) hasV6 = hasV6 || entry->ai_family == AF_INET6;
+  freeaddrinfo(found);
+  std::printf("localhost: %s first, IPv6 %s\n", v4First ? "IPv4" : "IPv6", hasV6 ? "among its addresses" : "absent");
+  std::vector<std::string> asked = {"[::1]:" + std::to_string(v6.Port())};
+  if (hasV6) asked.push_back("localhost:" + std::to_string(v6.Port()));
+  RelayLimits limits;
+  limits.connections = 4;
+  ConnectionRelay relay("127.0.0.1", 1, limits);
+  for (const std::string& where : asked) {
+    SCOPED_TRACE(where);
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send("GET http://" + where + "/six HTTP/1.1\r\nHost: " + where + "\r\n\r\n"));
+    EXPECT_NE(client.ReadUntil("six").find("\r\n\r\nsix"), std::string::npos);
+  }
+  EXPECT_EQ(v6.Heads().size(), asked.size());
+}
+
+// Connections at once and in turn up to the limit, none past it and none after the call; the
+// relay listens on 127.0.0.1 only.
+TEST(ConnectionRelay, TakesConnectionsAtOnceUpToItsLimitOnlyOnLoopbackAndNoneAfterTheCall) {
+  RecordingServer server(AF_INET, "served");
+  const std::string at = "127.0.0.1:" + std::to_string(server.Port());
+  const std::string request = "GET /c HTTP/1.1\r\nHost: " + at + "\r\n\r\n";
+  std::wstring address;
+  {
+    RelayLimits limits;
+    limits.connections = 2;
+    ConnectionRelay relay("127.0.0.1", server.Port(), limits);
+    address = relay.ProxyAddress();
+    // Beyond 127.0.0.1 nobody reaches it.
+    sockaddr_in beyond{};
+    beyond.sin_family = AF_INET;
+    beyond.sin_addr.s_addr = htonl(0x7F000002);  // 127.0.0.2
+    beyond.sin_port = htons(static_cast<u_short>(std::stoi(RelayPort(relay))));
+    const SOCKET outsider = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_NE(connect(outsider, reinterpret_cast<sockaddr*>(&beyond), sizeof beyond), 0) << "reached at 127.0.0.2";
+    closesocket(outsider);
+    // A first connection held open while a second one is served.
+    RelayClient first(address), second(address);
+    ASSERT_TRUE(first.Send("GET /first HTTP/1.1\r\n"));
+    ASSERT_TRUE(second.Send(request));
+    EXPECT_NE(second.ReadUntil("served").find("served"), std::string::npos);
+    ASSERT_TRUE(first.Send("Host: " + at + "\r\n\r\n"));
+    EXPECT_NE(first.ReadUntil("served").find("served"), std::string::npos);
+    RelayClient third(address);
+    EXPECT_TRUE(!third.Connected() || !third.Send(request) || third.ReadUntil("served").empty()) << "a third connection";
+  }
+  RelayClient late(address);
+  EXPECT_TRUE(!late.Connected() || !late.Send(request) || late.ReadUntil("served").empty()) << "after the call";
+  EXPECT_EQ(server.Heads().size(), 2u);
+}
+
+// Stopped while the server sends for ever: every connection closes at once, the server's too.
+TEST(ConnectionRelay, ClosesEveryConnectionAtOnceWhenStopped) {
+  LocalHttpServer endless([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
+    reply.sendContentLength = false;
+    reply.endless = true;
+    return reply;
+  });
+  const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
+  ConnectionRelay relay("127.0.0.1", endless.Port(), RelayLimits{});
+  RelayClient client(relay.ProxyAddress());
+  ASSERT_TRUE(client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
+  relay.HeadRead();
+  client.ReadUntil(std::string(1 << 16, 'x'));
+  const ULONGLONG stoppedAt = GetTickCount64();
+  relay.Stop();
+  EXPECT_TRUE(client.Closed());
+  EXPECT_LT(GetTickCount64() - stoppedAt, 1000u);
+  EXPECT_TRUE(test::WaitFor([&] { return endless.OpenConnections() == 0; }, 5000)) << "the server's side is closed too";
+  EXPECT_EQ(endless.Exchanges().at(0).target, "/f.exe") << "the request goes on with its path only";
+  EXPECT_TRUE(relay.Cut());
 }
 
 // What the server may send: the head budget before the head is read, the total after. Over
@@ -194,7 +357,7 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
   limits.dueTick = GetTickCount64() + 1000;
   ConnectionRelay relay("127.0.0.1", silent.Port(), limits);
   RelayClient client(relay.ProxyAddress());
-  ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(silent.Port()) + "\r\n\r\n"));
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(client.ReadAll(), 0u);
   EXPECT_LT(GetTickCount64() - start, 2000u);

@@ -1,7 +1,10 @@
-// How long DownloadFile takes for a 20 MB file from a local server, with its progress
-// routine and through its relay, against bare WinHTTP reads of 16 KB straight from the server
-// into a file with no routine, measured side by side in the same run. Prints the times and
-// their ratio (the goal is at most 1.1); run by hand, not a test.
+// What the relay costs, measured side by side in the same run against the platform's client
+// without it; run by hand, not a test. Prints:
+//   - DownloadFile for a 20 MB file from a local server, with its progress routine and through
+//     its relay, against bare WinHTTP reads of 16 KB straight from the server into a file
+//     with no routine (the goal: a ratio of at most 1.1);
+//   - one small HttpRequest call through its relay against the same WinHTTP calls straight to
+//     the server, both from a server that answers at once (the goal: at most 1.5 ms more).
 
 #include <windows.h>
 #include <winhttp.h>
@@ -10,9 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/shell/text.h"
 #include "net/address_policy.h"
+#include "net/http_request.h"
+#include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
 #include "net/update_download.h"
 #include "net/winhttp_library.h"
@@ -34,19 +40,28 @@ double Timed(Work work) {
   return Seconds(start, end);
 }
 
+// A GET's handles for an http://host:port/path address, straight to the server.
+struct Straight {
+  Straight(const std::string& url, const wchar_t* agent) {
+    const std::string rest = url.substr(url.find("://") + 3);
+    const std::string host = rest.substr(0, rest.find(':'));
+    const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
+    const std::wstring object = ToWide(rest.substr(rest.find('/')));
+    session = WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
+    request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  }
+  HINTERNET session = nullptr, connection = nullptr, request = nullptr;
+};
+
 // The least any download does: WinHTTP straight to the server (no relay), reads of 16 KB,
 // each written to the file.
 bool BareWinHttpDownload(const std::string& url, const std::string& path) {
   const WinHttpUse use;
   if (!use) return false;
-  const std::string rest = url.substr(url.find("://") + 3);
-  const std::string host = rest.substr(0, rest.find(':'));
-  const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
-  const std::wstring object = ToWide(rest.substr(rest.find('/')));
-  HINTERNET session = WinHttp().open(L"Bench", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-  HINTERNET connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
-  HINTERNET request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                            WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  const Straight opened(url, L"Bench");
+  const HINTERNET session = opened.session, connection = opened.connection, request = opened.request;
   bool ok = request && WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
             WinHttp().receiveResponse(request, nullptr);
   HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -61,6 +76,33 @@ bool BareWinHttpDownload(const std::string& url, const std::string& path) {
   return ok;
 }
 
+// A small call as HttpRequest makes it, straight to the server: the same handles, options,
+// headers and reads, without the relay.
+bool BareWinHttpCall(const std::string& url) {
+  const WinHttpUse use;
+  if (!use) return false;
+  const Straight opened(url, nullptr);
+  const HINTERNET session = opened.session, connection = opened.connection, request = opened.request;
+  DWORD timeout = 15000, feature = WINHTTP_DISABLE_COOKIES;
+  const std::wstring headers = ToWide(BuildWinHttpHeaders({}));
+  bool ok = request && WinHttp().setTimeouts(request, 15000, 15000, 15000, 15000) &&
+            WinHttp().setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &timeout, sizeof timeout) &&
+            WinHttp().setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature) &&
+            WinHttp().addRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()), WINHTTP_ADDREQ_FLAG_ADD) &&
+            WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+            WinHttp().receiveResponse(request, nullptr);
+  DWORD size = 0;
+  WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                         WINHTTP_NO_HEADER_INDEX);
+  char buffer[4096];
+  DWORD available = 0, read = 0;
+  while (ok && WinHttp().queryDataAvailable(request, &available) && available > 0)
+    ok = WinHttp().readData(request, buffer, std::min<DWORD>(available, sizeof buffer), &read) != FALSE && read > 0;
+  for (HINTERNET handle : {request, connection, session})
+    if (handle) WinHttp().closeHandle(handle);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,8 +111,7 @@ int main(int argc, char** argv) {
   std::string file(20 << 20, '\0');
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 31 + (i >> 12));
   test::LocalHttpServer server([&](const test::HttpExchange&) {
-    test::HttpReply reply = test::HttpReply::Text(file, "application/octet-stream");
-    return reply;
+    return test::HttpReply::Text(file, "application/octet-stream");
   });
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -100,5 +141,28 @@ int main(int argc, char** argv) {
   std::printf("progress calls per download: %llu, last received %llu\n",
               static_cast<unsigned long long>(calls / static_cast<uint64_t>(runs)),
               static_cast<unsigned long long>(lastReceived));
+
+  // Small calls in turns of 50, the median turn of each counting, from a server that answers
+  // at once on a thread of its own.
+  constexpr int kCalls = 50;
+  const test::KeepAliveServer quick;
+  const std::string small = quick.Url() + "small";
+  std::vector<double> relayed, straight;
+  for (int run = 0; run < std::max(runs, 5); ++run) {
+    relayed.push_back(Timed([&] {
+      for (int i = 0; i < kCalls; ++i)
+        if (HttpRequest(small).status != "200 OK") std::printf("HttpRequest failed\n");
+    }) * 1000 / kCalls);
+    straight.push_back(Timed([&] {
+      for (int i = 0; i < kCalls; ++i)
+        if (!BareWinHttpCall(small)) std::printf("bare call failed\n");
+    }) * 1000 / kCalls);
+  }
+  std::sort(relayed.begin(), relayed.end());
+  std::sort(straight.begin(), straight.end());
+  const double relayedMs = relayed[relayed.size() / 2], straightMs = straight[straight.size() / 2];
+  std::printf("%-48s %10.3f\n", "one small HttpRequest, through its relay", relayedMs);
+  std::printf("%-48s %10.3f %8.3f  (%.3f ms more; goal at most 1.5)\n", "the same WinHTTP calls, straight to the server",
+              straightMs, relayedMs / straightMs, relayedMs - straightMs);
   return 0;
 }
