@@ -566,7 +566,8 @@ bool EndChildProgram(const wchar_t* name) {
 // them, or the close waits for the decision.
 TEST_F(StalledUpdateTest, ACloseAtTheFileCheckBeforeTheDecisionStopsTheInstallAfterItLetsItFinish) {
   ASSERT_TRUE(test::TrustTestRoot());
-  const std::string original = test::FileContents(test::SignedFile("unsigned.exe"));
+  // The build of version 1.99, which the good build (2.02) updates.
+  const std::string original = test::FileContents(test::SignedFile("older.exe"));
   const std::string good = test::FileContents(test::SignedFile("good.exe"));
   test::LocalHttpServer server([&](const test::HttpExchange&) {
     return test::HttpReply::Text(good, "application/octet-stream");
@@ -657,6 +658,8 @@ TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
   } cases[] = {
       {kOffered, true},
       {{true, "2.010", "https://example.com/a.exe"}, true},
+      {{true, "2.02\n", "https://example.com/a.exe"}, true},
+      {{true, "2.01 ", "https://example.com/a.exe"}, false},
       {{true, "2.01", "https://example.com/a.exe"}, false},  // the program's own
       {{true, "", "https://example.com/a.exe"}, false},
       {{true, "2.02", ""}, false},
