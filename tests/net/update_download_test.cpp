@@ -510,6 +510,7 @@ TEST_F(Download, AProxyThatAsksForTheUserGetsTheRequestOnceMoreWhereTheSystemCan
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    DeleteFileW(ToWide(path_).c_str());
     std::atomic<int> asked{0};
     LocalHttpServer proxy([&](const HttpExchange&) {
       if (asked++ > 0 && c.letsTheSecondThrough) return HttpReply::Text(file, "application/octet-stream");
