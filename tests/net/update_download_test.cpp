@@ -525,9 +525,15 @@ TEST_F(Download, AProxyThatAsksForTheUserGetsTheRequestOnceMoreWhereTheSystemCan
     EXPECT_EQ(Fetch("http://127.0.0.1:9/f.exe", limits), c.result);
     const std::vector<HttpExchange> requests = proxy.Exchanges();
     EXPECT_EQ(requests.size(), c.requests);
-    if (requests.size() > 1)
+    if (requests.size() > 1) {
       std::printf("  %-18s again with Proxy-Authorization \"%s\"\n", c.name,
                   requests[1].Header("Proxy-Authorization").c_str());
+      // The same request again, its headers once each.
+      EXPECT_EQ(requests[1].target, requests[0].target);
+      EXPECT_EQ(requests[1].Header("Host"), "127.0.0.1:9");
+      EXPECT_EQ(requests[1].HeaderCount("Accept"), 1);
+      EXPECT_EQ(requests[1].HeaderCount("Accept-Language"), 1);
+    }
     if (c.result == 0) EXPECT_EQ(Saved(), file);
     else EXPECT_FALSE(FileLeft());
   }
