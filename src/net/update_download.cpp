@@ -271,20 +271,24 @@ void DownloadControl::Wake() const {
 }
 
 bool DownloadControl::Abandon() {
-  bool decided = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (state_ == State::Committed) return false;
-    decided = state_ == State::Running;
+    if (state_ == State::Abandoned) return true;
     state_ = State::Abandoned;
-    // No write is in progress (each takes the lock), and none comes after. A file check in
-    // progress holds the file until it ends (local work): deleted before, it would stay.
-    checkEnded_.wait(lock, [this] { return !checking_; });
+    // No write is in progress (each takes the lock), and none comes after: the file goes
+    // now, whatever the download's thread is waiting for. A file check holds it until its
+    // end, when it goes (EndCheck).
     file_.Reset();
-    if (!path_.empty()) DeleteFileW(path_.c_str());
+    if (!checking_ && !path_.empty()) DeleteFileW(path_.c_str());
   }
-  if (decided) Wake();
+  Wake();
   return true;
+}
+
+bool DownloadControl::FileHeld() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return checking_;
 }
 
 bool DownloadControl::BeginCheck(const std::string& path) {
@@ -299,8 +303,9 @@ void DownloadControl::EndCheck() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     checking_ = false;
+    if (state_ == State::Abandoned && !path_.empty()) DeleteFileW(path_.c_str());
   }
-  checkEnded_.notify_all();
+  Wake();
 }
 
 bool DownloadControl::MakeFile(const std::string& path) {

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -60,8 +59,9 @@ struct DownloadLimits {
 // Both ends are final; the first to come wins. The download's file is created and written
 // only while running, under the lock the decision takes, and an abandon deletes it before it
 // returns: no file outlives the decision, whatever the download's thread is blocked in. The
-// install's file check holds the file so that nobody may delete it: an abandon meanwhile
-// waits for the check to let go (local file work), then deletes it.
+// install's file check holds the file so that nobody may delete it: abandoned meanwhile, the
+// file goes when the check lets go (local file work), and a watcher waits for that
+// (FileHeld) before it tells of the failure.
 class DownloadControl {
  public:
   enum class State { Running, Abandoned, Committed };
@@ -71,9 +71,12 @@ class DownloadControl {
   DownloadControl(const DownloadControl&) = delete;
   DownloadControl& operator=(const DownloadControl&) = delete;
 
-  // True when abandoned now or before, the file gone; false once committed. Waits at most for
-  // a write to the local file in progress, or for the file check to let go.
+  // True when abandoned now or before; false once committed. Waits at most for a write to the
+  // local file in progress. The file goes at once, or when the file check lets go of it.
   bool Abandon();
+  // True while the install's file check holds the file (an abandoned download's file goes
+  // when it ends).
+  bool FileHeld() const;
   // True when committed now or before; false once abandoned.
   bool Commit();
   State Current() const;
@@ -97,7 +100,7 @@ class DownloadControl {
   bool FileArrived();
 
   // The install's side: the file at the path is held for its check from BeginCheck to
-  // EndCheck; false (nothing to check) once abandoned.
+  // EndCheck, after the check has closed it; false (nothing to check) once abandoned.
   bool BeginCheck(const std::string& path);
   void EndCheck();
 
@@ -106,7 +109,6 @@ class DownloadControl {
 
   HANDLE wake_;
   mutable std::mutex mutex_;
-  std::condition_variable checkEnded_;
   bool checking_ = false;
   State state_ = State::Running;
   // The download's file: an abandon closes and deletes it at once, on the abandoning thread.

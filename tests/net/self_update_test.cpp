@@ -150,9 +150,9 @@ TEST_F(SelfUpdate, AnAbandonedControlInstallsNothingAndACommittedOneCannotBeAban
 }
 
 // A close just after the last byte reaches the install while its check holds the file, which
-// nobody may delete meanwhile: the abandon returns only once the file is gone, and the check
-// stops at its decision.
-TEST_F(SelfUpdate, AnAbandonWhileTheFileIsCheckedReturnsWithTheFileGone) {
+// nobody may delete meanwhile: the control holds the file until the check lets go, and the file
+// is gone then; the check stops at its decision.
+TEST_F(SelfUpdate, AnAbandonWhileTheFileIsCheckedTakesTheFileWhenTheCheckLetsGo) {
   for (int round = 1;; ++round) {
     ProgramFolder folder;
     ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
@@ -181,12 +181,14 @@ TEST_F(SelfUpdate, AnAbandonWhileTheFileIsCheckedReturnsWithTheFileGone) {
       ASSERT_LT(round, 5) << "the check never held the file";
       continue;
     }
-    const ULONGLONG abandoned = GetTickCount64();
     EXPECT_TRUE(control.Abandon());
-    const ULONGLONG waited = GetTickCount64() - abandoned;
-    EXPECT_FALSE(Exists(folder.paths().download)) << "the file outlived the abandon";
+    const ULONGLONG abandoned = GetTickCount64();
+    EXPECT_TRUE(control.FileHeld());
+    EXPECT_TRUE(test::WaitFor([&] { return !control.FileHeld(); }, 30000));
+    const ULONGLONG letGo = GetTickCount64() - abandoned;
+    EXPECT_FALSE(Exists(folder.paths().download)) << "the file outlived the check's hold";
     install.join();
-    std::printf("  the abandon waited %llu ms for the check\n", static_cast<unsigned long long>(waited));
+    std::printf("  the check let go %llu ms after the abandon\n", static_cast<unsigned long long>(letGo));
     EXPECT_EQ(verdict, SignatureVerdict::Trusted) << "the check ran";
     EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
     EXPECT_FALSE(Exists(folder.paths().setAside));
