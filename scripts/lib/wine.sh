@@ -83,6 +83,11 @@ lines = ["Windows Registry Editor Version 5.00", "",
 lines += ['"%s"="%s"' % item for item in replacements.items()]
 lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]", '"Managed"="N"',
           "", "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]", '"ShowCrashDialog"=dword:00000000', ""]
+# The user's Internet options: a direct connection. Without them the system's default asks for
+# proxy discovery, which looks for a proxy on the network (DHCP, DNS) before each download.
+settings = [0x46, 0, 1, 0, 0, 0] + [0] * 8
+lines += ["[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections]",
+          '"DefaultConnectionSettings"=hex:' + ",".join("%02x" % b for n in settings for b in n.to_bytes(4, "little")), ""]
 with open(sys.argv[1], "wb") as f:
     f.write("\r\n".join(lines).encode("utf-16"))
 PY

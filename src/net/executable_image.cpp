@@ -244,7 +244,17 @@ std::optional<ExecutableVersion> ReadExecutableVersion(HANDLE file) {
   return ParseVersionResource(data);
 }
 
+std::string_view TrimVersionText(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+  const std::size_t begin = text.find_first_not_of(kWhiteSpace);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(kWhiteSpace) - begin + 1);
+}
+
+bool IsNewerVersion(const FixedVersion& candidate, const FixedVersion& running) { return candidate > running; }
+
 std::optional<FixedVersion> ParseVersionText(std::string_view text) {
+  text = TrimVersionText(text);
   FixedVersion version{};
   std::size_t part = 0, digits = 0;
   uint32_t value = 0;

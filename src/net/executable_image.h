@@ -32,6 +32,14 @@ struct ExecutableVersion {
 // resource is malformed.
 std::optional<ExecutableVersion> ReadExecutableVersion(HANDLE file);
 
+// A version text without the white space around it ("2.02\n" is "2.02"), as it is compared.
+std::string_view TrimVersionText(std::string_view text);
+
 // A version text of one to four dot-separated decimal numbers below 65536 as its fixed form
-// ("2.02" is 2.2.0.0); none for any other text ("", ".", "1..2", "v2").
+// ("2.02" is 2.2.0.0), white space around it aside; none for any other text ("", ".", "1..2",
+// "v2", "2. 02").
 std::optional<FixedVersion> ParseVersionText(std::string_view text);
+
+// The one rule of the offer and the install: only a newer version, number by number, is
+// offered and installed; an equal or older one is not.
+bool IsNewerVersion(const FixedVersion& candidate, const FixedVersion& running);

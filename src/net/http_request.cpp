@@ -17,9 +17,7 @@
 
 namespace {
 
-BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }
-
-using InternetHandle = OwnedHandle<CloseWinHttpHandle>;
+using InternetHandle = WinHttpHandle;
 
 constexpr std::string_view kCrLf = "\r\n";
 

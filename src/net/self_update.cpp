@@ -82,18 +82,37 @@ HANDLE PreviousProgram(std::wstring_view commandLine) {
   return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
 }
 
-// An older build signed by the same key must not replace a newer one, nor a build other than
-// the one the server named, nor another program of ours.
+// An older or the same build signed by the same key must not replace the running one, nor a
+// build other than the one the server named, nor another program of ours.
 bool IsAnnouncedNewerVersion(HANDLE download, const std::wstring& executable, std::string_view announced) {
   const std::optional<FixedVersion> wanted = ParseVersionText(announced);
   const std::optional<ExecutableVersion> found = ReadExecutableVersion(download);
-  if (!wanted || !found || found->product != *wanted || found->productText != announced) return false;
+  if (!wanted || !found || found->product != *wanted || found->productText != TrimVersionText(announced)) return false;
   OwnedFile running(CreateFileW(executable.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   const std::optional<ExecutableVersion> current = running ? ReadExecutableVersion(running.get()) : std::nullopt;
   return current && !current->productName.empty() && found->productName == current->productName &&
-         found->product >= current->product;
+         IsNewerVersion(found->product, current->product);
 }
+
+// The file check's hold on the download under a control: from the check's start until the
+// file is closed, an abandon waits to delete the file.
+class CheckHold {
+ public:
+  CheckHold(DownloadControl* control, const std::string& path)
+      : control_(control), held_(!control || control->BeginCheck(path)) {}
+  ~CheckHold() {
+    if (control_ && held_) control_->EndCheck();
+  }
+  CheckHold(const CheckHold&) = delete;
+  CheckHold& operator=(const CheckHold&) = delete;
+  // False: abandoned before the check began.
+  explicit operator bool() const { return held_; }
+
+ private:
+  DownloadControl* control_;
+  bool held_;
+};
 
 }  // namespace
 
@@ -152,16 +171,19 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
                                       DownloadControl* control) {
   const std::wstring executable = ToWide(paths.executable), download = ToWide(paths.download),
                      setAside = ToWide(paths.setAside);
+  // Declared before the file: the hold ends after the file is closed (and deleted when refused).
+  const CheckHold hold(control, paths.download);
   // Read and rename only: nobody can write to the file or swap it from under us meanwhile.
-  OwnedFile file(CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  OwnedFile file(hold ? CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr)
+                      : INVALID_HANDLE_VALUE);
   auto refuse = [&](UpdateOutcome outcome) {
     file.Reset();
     DeleteFileW(download.c_str());
     return outcome;
   };
   // Given up on before the check began: the file may already be gone with the decision.
-  if (control && control->Abandoned()) return refuse(UpdateOutcome::DownloadFailed);
+  if (!hold) return refuse(UpdateOutcome::DownloadFailed);
   const SignatureVerdict checked =
       file ? VerifyExecutableSignature(file.get(), download, pinnedSha256) : SignatureVerdict::Unreadable;
   if (verdict) *verdict = checked;

@@ -28,7 +28,7 @@ enum class UpdateOutcome {
   SignatureRefused,  // the download is not ours; deleted
   ReplaceFailed,     // the files could not be swapped; the old executable is back in place
   StartFailed,       // the new program did not start; the old executable is back in place
-  VersionRefused,    // ours, but another program, not the announced version or older than this one; deleted
+  VersionRefused,    // ours, but another program, not the announced version, or not newer than this one; deleted
 };
 
 const char* UpdateOutcomeName(UpdateOutcome outcome);
@@ -49,8 +49,8 @@ UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, 
 
 // Verifies the file at the download path and, when it is ours and its version resource
 // names the running executable's product and gives the announced version (its fixed product
-// version the announced text's numbers, its ProductVersion text the announced text itself)
-// no older than the executable's own, puts it in the executable's place and starts it with
+// version the announced text's numbers, its ProductVersion text the announced text itself,
+// white space around it aside), newer than the executable's own (IsNewerVersion), puts it in the executable's place and starts it with
 // the switch and this process's handle. With a control, the swap begins only when it can
 // commit: an abandoned control answers DownloadFailed. Never leaves the download behind
 // unless it became the executable.

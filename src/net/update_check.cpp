@@ -37,7 +37,7 @@ std::string VersionQueryTail() { return RandomLetters(5, 0) + RandomDigits(5, 0)
 bool ShouldOfferUpdate(const UpdateInfo& info, std::string_view appVersion) {
   const std::optional<FixedVersion> announced = ParseVersionText(info.latestVersion);
   const std::optional<FixedVersion> running = ParseVersionText(appVersion);
-  return info.serverReachable && announced && running && *announced > *running && IsPermittedAddress(info.downloadUrl);
+  return info.serverReachable && announced && running && IsNewerVersion(*announced, *running) && IsPermittedAddress(info.downloadUrl);
 }
 
 int RandomInRange(int min, int max) {

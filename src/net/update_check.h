@@ -31,10 +31,10 @@ std::string VersionQueryAddress(const ServerApiSettings& settings, std::string_v
 std::string VersionQueryTail();
 
 // Whether to offer the update: the server answered, the announced version is newer than the
-// program's own, and the download address is one the program may fetch. Versions compare as
-// the install compares them: in their fixed form, number by number ("2.010" is 2.10 and newer
-// than "2.01", which is 2.1 as "2.1" is); an empty, older, equal or malformed announcement
-// offers nothing.
+// program's own, and the download address is one the program may fetch. Versions compare by
+// the install's rule (IsNewerVersion): white space around them aside, in their fixed form,
+// number by number ("2.010" is 2.10 and newer than "2.01", which is 2.1 as "2.1" is); an
+// empty, older, equal or malformed announcement offers nothing.
 bool ShouldOfferUpdate(const UpdateInfo& info, std::string_view appVersion);
 
 // A pseudo-random number in [min, max] from the processor's time-stamp counter; a max of 0

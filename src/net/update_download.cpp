@@ -17,6 +17,7 @@
 #include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
+#include "net/user_proxy.h"
 #include "net/winhttp_library.h"
 
 // Through WinHTTP, not WinINet: closing a WinINet request reads the rest of its body on the
@@ -25,56 +26,11 @@
 
 namespace {
 
-// '*' stands for any run of characters; case is ignored.
-bool MatchesWildcard(std::string_view pattern, std::string_view text) {
-  size_t p = 0, t = 0, starAt = std::string_view::npos, resumeAt = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starAt = p++;
-      resumeAt = t;
-    } else if (p < pattern.size() && LowerAscii(pattern.substr(p, 1)) == LowerAscii(text.substr(t, 1))) {
-      ++p;
-      ++t;
-    } else if (starAt != std::string_view::npos) {
-      p = starAt + 1;
-      t = ++resumeAt;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-// The entries of a proxy or bypass list, separated by semicolons or blanks.
-std::vector<std::string> ListEntries(std::string_view list) {
-  std::string joined(list);
-  std::replace_if(joined.begin(), joined.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }, ';');
-  std::vector<std::string> entries;
-  for (const std::string& entry : SplitText(joined, ";"))
-    if (!entry.empty()) entries.push_back(entry);
-  return entries;
-}
-
-// The user's static proxy setting for the host; empty for a direct connection.
-std::string UserProxyFor(std::string_view host, bool secure) {
-  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
-  if (!WinHttp().getUserProxyConfig(&config)) return {};
-  const std::string proxyList = config.lpszProxy ? FromWide(config.lpszProxy, CP_ACP) : std::string();
-  const std::string bypassList = config.lpszProxyBypass ? FromWide(config.lpszProxyBypass, CP_ACP) : std::string();
-  for (LPWSTR text : {config.lpszAutoConfigUrl, config.lpszProxy, config.lpszProxyBypass})
-    if (text) GlobalFree(text);
-  return ProxyForHost(proxyList, bypassList, host, secure);
-}
-
 bool HasNonAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   return false;
 }
-
-BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }
-using InternetHandle = OwnedHandle<CloseWinHttpHandle>;
 
 DWORD QueryStatus(HINTERNET request) {
   DWORD value = 0, size = sizeof value;
@@ -139,6 +95,12 @@ class Transfer {
     return !control_.AbandonWhenDue() && !control_.Abandoned();
   }
 
+  // The request sent and its response's headers read, each step a sign of life.
+  bool Exchange(const wchar_t* headers, DWORD length) {
+    return WinHttp().sendRequest(request_.get(), headers, length, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) && Answered() &&
+           WinHttp().receiveResponse(request_.get(), nullptr) && Answered();
+  }
+
   bool Fetch(std::string address) {
     if (!use_ || !WinHttp().checkPlatform()) return false;
     static constexpr wchar_t kAgent[] = L"Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)";
@@ -151,7 +113,7 @@ class Transfer {
       const std::string host = UrlHost(address);
       // Behind the user's proxy the relay is made for the proxy and passes the client's
       // requests on as they are.
-      const std::string proxy = limits_.proxy ? *limits_.proxy : UserProxyFor(host, secure);
+      const std::string proxy = limits_.proxy ? *limits_.proxy : UserProxyFor(address, limits_.stallMs);
       const std::string relayHost = proxy.empty() ? host : UrlHost("http://" + proxy);
       const int relayPort = proxy.empty() ? port : UrlPort("http://" + proxy);
       if (relayHost.empty() || relayPort <= 0 || relayPort > 65535) return false;
@@ -164,6 +126,8 @@ class Transfer {
       RelayLimits relayLimits;
       relayLimits.connectMs = limits_.stallMs;
       relayLimits.toProxy = !proxy.empty();
+      // A proxy that asks who the user is may close its connection before the request comes again.
+      if (relayLimits.toProxy) relayLimits.connections = 2;
       DownloadControl& control = control_;
       relay_ = std::make_unique<ConnectionRelay>(relayHost, relayPort, relayLimits,
                                                  [&control] { return control.Abandoned() || control.AbandonWhenDue(); });
@@ -185,16 +149,17 @@ class Transfer {
       const int timeout = static_cast<int>(limits_.stallMs);
       DWORD responseTimeout = limits_.stallMs;
       // Every request on a connection of its own, which ends with it: nothing is kept alive
-      // that a server could go on sending on.
-      DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+      // that a server could go on sending on. Behind a proxy the connection is the relay's,
+      // which ends with the hop, and the logon answer to the proxy needs it kept.
+      DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | (proxy.empty() ? WINHTTP_DISABLE_KEEP_ALIVE : 0);
       if (!WinHttp().setTimeouts(request_.get(), timeout, timeout, timeout, timeout) ||
           !WinHttp().setOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
                                sizeof responseTimeout) ||
           !WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
         return false;
-      if (!WinHttp().sendRequest(request_.get(), kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1),
-                                 WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-          !Answered() || !WinHttp().receiveResponse(request_.get(), nullptr) || !Answered())
+      if (!Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))) return false;
+      if (!proxy.empty() && QueryStatus(request_.get()) == 407 &&
+          (!AnswerProxyWithLogon(request_.get()) || !Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))))
         return false;
       relay_->HeadRead();
       const DWORD status = QueryStatus(request_.get());
@@ -252,7 +217,7 @@ class Transfer {
   // relay last.
   WinHttpUse use_;
   std::unique_ptr<ConnectionRelay> relay_;
-  InternetHandle session_, connection_, request_;
+  WinHttpHandle session_, connection_, request_;
 };
 
 }  // namespace
@@ -270,12 +235,35 @@ bool DownloadControl::Abandon() {
     if (state_ == State::Abandoned) return true;
     state_ = State::Abandoned;
     // No write is in progress (each takes the lock), and none comes after: the file goes
-    // now, whatever the download's thread is waiting for.
+    // now, whatever the download's thread is waiting for. A file check holds it until its
+    // end, when it goes (EndCheck).
     file_.Reset();
-    if (!path_.empty()) DeleteFileW(path_.c_str());
+    if (!checking_ && !path_.empty()) DeleteFileW(path_.c_str());
   }
   Wake();
   return true;
+}
+
+bool DownloadControl::FileHeld() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return checking_;
+}
+
+bool DownloadControl::BeginCheck(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state_ == State::Abandoned) return false;
+  path_ = ToWide(path);
+  checking_ = true;
+  return true;
+}
+
+void DownloadControl::EndCheck() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    checking_ = false;
+    if (state_ == State::Abandoned && !path_.empty()) DeleteFileW(path_.c_str());
+  }
+  Wake();
 }
 
 bool DownloadControl::MakeFile(const std::string& path) {
@@ -365,24 +353,4 @@ int DownloadFile(std::string_view url, const std::string& path, const DownloadPr
     return -1;
   }
   return Transfer(path, progress, cancelled, limits, used).Run(std::move(address));
-}
-
-std::string ProxyForHost(std::string_view proxyList, std::string_view bypassList, std::string_view host, bool secure) {
-  for (const std::string& entry : ListEntries(bypassList)) {
-    if (entry == "<local>" ? host.find('.') == std::string_view::npos : MatchesWildcard(entry, host)) return {};
-  }
-  std::string forEveryScheme;
-  for (const std::string& entry : ListEntries(proxyList)) {
-    const size_t equals = entry.find('=');
-    std::string target = equals == std::string::npos ? entry : entry.substr(equals + 1);
-    const size_t schemeEnd = target.find("://");
-    if (schemeEnd != std::string::npos) target.erase(0, schemeEnd + 3);
-    while (!target.empty() && target.back() == '/') target.pop_back();
-    if (equals == std::string::npos) {
-      if (forEveryScheme.empty()) forEveryScheme = target;
-    } else if (LowerAscii(entry.substr(0, equals)) == (secure ? "https" : "http")) {
-      return target;
-    }
-  }
-  return forEveryScheme;
 }

@@ -39,8 +39,9 @@ struct DownloadLimits {
   // The most any body may be: a larger announced size is refused before reading, a body that
   // grows past it ends the download. The build's setting.
   uint64_t capBytes;
-  // The proxy ("host:port") the download goes through; unset: the user's static proxy setting,
-  // as the system's other programs follow it (automatic configuration is not followed).
+  // The proxy ("host:port") the download goes through, empty for none; unset: the user's
+  // proxy for each address as the system gives it (UserProxyFor). A proxy that answers 407
+  // is answered once with the logged-on user's credentials where its scheme allows it.
   std::optional<std::string> proxy;
 
   DownloadLimits();
@@ -57,7 +58,10 @@ struct DownloadLimits {
 //
 // Both ends are final; the first to come wins. The download's file is created and written
 // only while running, under the lock the decision takes, and an abandon deletes it before it
-// returns: no file outlives the decision, whatever the download's thread is blocked in.
+// returns: no file outlives the decision, whatever the download's thread is blocked in. The
+// install's file check holds the file so that nobody may delete it: abandoned meanwhile, the
+// file goes when the check lets go (local file work), and a watcher waits for that
+// (FileHeld) before it tells of the failure.
 class DownloadControl {
  public:
   enum class State { Running, Abandoned, Committed };
@@ -68,8 +72,11 @@ class DownloadControl {
   DownloadControl& operator=(const DownloadControl&) = delete;
 
   // True when abandoned now or before; false once committed. Waits at most for a write to the
-  // local file in progress.
+  // local file in progress. The file goes at once, or when the file check lets go of it.
   bool Abandon();
+  // True while the install's file check holds the file (an abandoned download's file goes
+  // when it ends).
+  bool FileHeld() const;
   // True when committed now or before; false once abandoned.
   bool Commit();
   State Current() const;
@@ -92,11 +99,17 @@ class DownloadControl {
   // The whole body is in the file, which closes; the stall limit no longer applies.
   bool FileArrived();
 
+  // The install's side: the file at the path is held for its check from BeginCheck to
+  // EndCheck, after the check has closed it; false (nothing to check) once abandoned.
+  bool BeginCheck(const std::string& path);
+  void EndCheck();
+
  private:
   void Wake() const;
 
   HANDLE wake_;
   mutable std::mutex mutex_;
+  bool checking_ = false;
   State state_ = State::Running;
   // The download's file: an abandon closes and deletes it at once, on the abandoning thread.
   std::wstring path_;
@@ -109,11 +122,6 @@ class DownloadControl {
 // The bar's position for a progress report: received * 100 / total, truncated, at most 100;
 // 0 while the total is unknown.
 int ProgressPercent(uint32_t total, uint32_t received);
-
-// The proxy ("host:port") a user's static setting names for a host: the list's entry for the
-// scheme ("https=host:port;http=host:port") or its entry for every scheme ("host:port"); none
-// when the host matches the bypass list ("<local>" for names without a dot, '*' wildcards).
-std::string ProxyForHost(std::string_view proxyList, std::string_view bypassList, std::string_view host, bool secure);
 
 // Fetches the address into the file (created or replaced), in reads of at most 16,384
 // bytes. 0 when the whole file arrived; -1 when the address or a redirect's target is not a

@@ -93,7 +93,9 @@ bool SignerChainIsTrusted(CRYPT_PROVIDER_SGNR* signer, PCCERT_CONTEXT certificat
   CERT_CHAIN_PARA parameters{};
   parameters.cbSize = sizeof parameters;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
-  if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &parameters, 0, nullptr, &chain))
+  // Local work only, as the provider's own: an abandoned update waits for this check to end.
+  if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &parameters,
+                               CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr, &chain))
     return false;
   const bool trusted = ChainIsTrusted(chain);
   CertFreeCertificateChain(chain);

@@ -36,6 +36,8 @@ bool FindAll(HMODULE module, WinHttpFunctions& f) {
          Find(module, "WinHttpReceiveResponse", f.receiveResponse) &&
          Find(module, "WinHttpSendRequest", f.sendRequest) && Find(module, "WinHttpSetCredentials", f.setCredentials) &&
          Find(module, "WinHttpGetIEProxyConfigForCurrentUser", f.getUserProxyConfig) &&
+         Find(module, "WinHttpGetProxyForUrl", f.getProxyForUrl) &&
+         Find(module, "WinHttpQueryAuthSchemes", f.queryAuthSchemes) &&
          Find(module, "WinHttpSetOption", f.setOption) && Find(module, "WinHttpSetTimeouts", f.setTimeouts);
 }
 
@@ -66,6 +68,8 @@ WinHttpUse::operator bool() const {
 }
 
 const WinHttpFunctions& WinHttp() { return TheLibrary().functions; }
+
+BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }
 
 void KeepWinHttpLoaded() {
   Library& library = TheLibrary();

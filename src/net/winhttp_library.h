@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include "app/shell/owned_handle.h"
+
 // WinHTTP, loaded while a request needs it and freed when none does. Most runs use HTTP only
 // for the start-up's server check; as an import the DLL, with the TLS and socket libraries
 // it brings in, would stay for the rest of the run.
@@ -18,8 +20,10 @@ struct WinHttpFunctions {
   decltype(&::WinHttpConnect) connect;
   decltype(&::WinHttpCrackUrl) crackUrl;
   decltype(&::WinHttpGetIEProxyConfigForCurrentUser) getUserProxyConfig;
+  decltype(&::WinHttpGetProxyForUrl) getProxyForUrl;
   decltype(&::WinHttpOpen) open;
   decltype(&::WinHttpOpenRequest) openRequest;
+  decltype(&::WinHttpQueryAuthSchemes) queryAuthSchemes;
   decltype(&::WinHttpQueryDataAvailable) queryDataAvailable;
   decltype(&::WinHttpQueryHeaders) queryHeaders;
   decltype(&::WinHttpReadData) readData;
@@ -43,6 +47,11 @@ class WinHttpUse {
 
 // The functions; only while a WinHttpUse that converts to true is alive.
 const WinHttpFunctions& WinHttp();
+
+// A session, connection or request handle, closed on the thread that owns it, before the
+// WinHttpUse that opened it ends.
+BOOL WINAPI CloseWinHttpHandle(HINTERNET handle);
+using WinHttpHandle = OwnedHandle<CloseWinHttpHandle>;
 
 // Keeps the DLL for the rest of the run: after a time-out, work the system handed to a worker
 // thread (a name's resolution) may still be running in the DLL's code.

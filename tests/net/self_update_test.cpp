@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 #include "app/shell/files.h"
 #include "app/shell/text.h"
 #include "net/address_policy.h"
@@ -24,7 +27,8 @@ std::string Contents(const std::string& path) { return test::FileContents(path);
 
 bool Exists(const std::string& path) { return GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A folder of its own holding a copy of the program as "app.exe".
+// A folder of its own holding a copy of the program as "app.exe": the signed build of version
+// 1.99, which the good build (2.02) updates.
 class ProgramFolder {
  public:
   ProgramFolder() {
@@ -33,7 +37,7 @@ class ProgramFolder {
     folder_ = FromWide(temp) + "更新测试" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++count_);
     CreateDirectoryW(ToWide(folder_).c_str(), nullptr);
     paths_ = SelfUpdatePaths::For(folder_ + "\\app.exe");
-    CopyFileW(ToWide(SignedFile("unsigned.exe")).c_str(), ToWide(paths_.executable).c_str(), FALSE);
+    CopyFileW(ToWide(SignedFile("older.exe")).c_str(), ToWide(paths_.executable).c_str(), FALSE);
     original_ = Contents(paths_.executable);
   }
   ~ProgramFolder() {
@@ -91,26 +95,30 @@ TEST_F(SelfUpdate, EachKindOfBadSignatureIsDeletedAndTheProgramLeftAsItWas) {
   }
 }
 
-TEST_F(SelfUpdate, OnlyTheAnnouncedVersionOfThisProgramNoOlderThanItIsInstalled) {
+TEST_F(SelfUpdate, OnlyTheAnnouncedVersionOfThisProgramNewerThanItIsInstalled) {
   const struct {
     const char* file;
     const char* announced;
+    const char* program = "older.exe";
   } cases[] = {
-      {"older.exe", "1.99"},  // ours and as announced, but older than the program (2.02)
+      {"older.exe", "1.99"},  // ours and as announced, but the program's own version (1.99)
+      {"older.exe", "1.99", "good.exe"},  // ours and as announced, but older than the program (2.02)
+      {"good.exe", "2.02", "good.exe"},   // the program's own version
       {"other-product.exe", "2.02"},  // signed by us and as announced, but another program
-      {"good.exe", "2.03"},   {"good.exe", "2.2"}, {"good.exe", "2.02.0"},
+      {"good.exe", "2.03"},   {"good.exe", "2.2"}, {"good.exe", "2.02.0"}, {"good.exe", "2. 02"},
       {"good.exe", "."},      {"good.exe", "..."}, {"good.exe", "1..2"}, {"good.exe", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " as " + c.announced);
+    SCOPED_TRACE(std::string(c.file) + " as " + c.announced + " over " + c.program);
     ProgramFolder folder;
+    ASSERT_TRUE(CopyFileW(ToWide(SignedFile(c.program)).c_str(), ToWide(folder.paths().executable).c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(ToWide(SignedFile(c.file)).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
     SignatureVerdict verdict = SignatureVerdict::Unreadable;
     EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, c.announced, &verdict), UpdateOutcome::VersionRefused);
     EXPECT_EQ(verdict, SignatureVerdict::Trusted) << "the signature is not what refuses it";
     EXPECT_FALSE(Exists(folder.paths().download));
     EXPECT_FALSE(Exists(folder.paths().setAside));
-    EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+    EXPECT_EQ(Contents(folder.paths().executable), Contents(SignedFile(c.program)));
   }
   // A running program whose own product cannot be read takes no update.
   ProgramFolder folder;
@@ -141,6 +149,71 @@ TEST_F(SelfUpdate, AnAbandonedControlInstallsNothingAndACommittedOneCannotBeAban
   EXPECT_EQ(committed.DueTick(), UINT64_MAX);
 }
 
+// A close just after the last byte reaches the install while its check holds the file, which
+// nobody may delete meanwhile: the control holds the file until the check lets go, and the file
+// is gone then; the check stops at its decision.
+TEST_F(SelfUpdate, AnAbandonWhileTheFileIsCheckedTakesTheFileWhenTheCheckLetsGo) {
+  for (int round = 1;; ++round) {
+    ProgramFolder folder;
+    ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+    const std::wstring download = ToWide(folder.paths().download);
+    DownloadControl control;
+    UpdateOutcome outcome = UpdateOutcome::Started;
+    SignatureVerdict verdict = SignatureVerdict::Unreadable;
+    std::thread install(
+        [&] { outcome = InstallDownloadedUpdate(folder.paths(), pin_, "2.02", &verdict, &control); });
+    // The check holds the file once nobody else may open it for writing. The look itself, at
+    // the moment the check opens the file, keeps the check from opening it: that round
+    // proves nothing and runs again.
+    bool held = false;
+    EXPECT_TRUE(test::WaitFor([&] {
+      HANDLE look = CreateFileW(download.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+      if (look != INVALID_HANDLE_VALUE) {
+        CloseHandle(look);
+        return false;
+      }
+      held = GetLastError() == ERROR_SHARING_VIOLATION;
+      return true;
+    }, 20000));
+    if (!held) {
+      install.join();
+      ASSERT_LT(round, 5) << "the check never held the file";
+      continue;
+    }
+    EXPECT_TRUE(control.Abandon());
+    const ULONGLONG abandoned = GetTickCount64();
+    EXPECT_TRUE(control.FileHeld());
+    EXPECT_TRUE(test::WaitFor([&] { return !control.FileHeld(); }, 30000));
+    const ULONGLONG letGo = GetTickCount64() - abandoned;
+    EXPECT_FALSE(Exists(folder.paths().download)) << "the file outlived the check's hold";
+    install.join();
+    std::printf("  the check let go %llu ms after the abandon\n", static_cast<unsigned long long>(letGo));
+    EXPECT_EQ(verdict, SignatureVerdict::Trusted) << "the check ran";
+    EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+    EXPECT_FALSE(Exists(folder.paths().setAside));
+    EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+    break;
+  }
+}
+
+// Announced with white space around it, the version is still the one the file names.
+TEST_F(SelfUpdate, TheAnnouncedVersionCountsWithoutTheWhiteSpaceAroundIt) {
+  for (const char* announced : {"2.02 ", "2.02\n", "\t 2.02\r\n"}) {
+    SCOPED_TRACE(announced);
+    ProgramFolder folder;
+    ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+    // A set-aside file that cannot go stops the install right after the version check.
+    ASSERT_TRUE(WriteWholeFile(folder.paths().setAside, ByteSet{1}));
+    HANDLE held = CreateFileW(ToWide(folder.paths().setAside).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(InstallDownloadedUpdate(folder.paths(), pin_, announced), UpdateOutcome::ReplaceFailed);
+    CloseHandle(held);
+    EXPECT_EQ(Contents(folder.paths().executable), folder.original());
+  }
+}
+
 TEST(ExecutableVersion, IsReadFromTheVersionResource) {
   const auto versionOf = [](const char* name) {
     HANDLE file = CreateFileW(ToWide(SignedFile(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
@@ -168,7 +241,9 @@ TEST(ExecutableVersion, TextsOfOneToFourNumbersParse) {
       {"2.02", FixedVersion{2, 2, 0, 0}}, {"2.010", FixedVersion{2, 10, 0, 0}}, {"1.2.3.65535", FixedVersion{1, 2, 3, 65535}},
       {"7", FixedVersion{7, 0, 0, 0}},    {"", std::nullopt},                    {".", std::nullopt},
       {"...", std::nullopt},              {"1..2", std::nullopt},                {"1.2.3.4.5", std::nullopt},
-      {"65536", std::nullopt},            {"v2", std::nullopt},                  {"2.02 ", std::nullopt},
+      {"65536", std::nullopt},            {"v2", std::nullopt},                  {"2. 02", std::nullopt},
+      // White space around the text is no part of it.
+      {"2.02 ", FixedVersion{2, 2, 0, 0}}, {"\t2.02\r\n", FixedVersion{2, 2, 0, 0}}, {" \n", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseVersionText(c.text), c.version) << c.text;
 }

@@ -89,7 +89,9 @@ TEST(UpdateDecision, OffersOnlyANewerVersionWithAnAddressToFetch) {
       {true, "1.99", "https://x/new.exe", false},  {true, "2.0.9", "https://x/new.exe", false},
       {true, "2.01.0.1", "https://x/new.exe", true}, {true, "10", "https://x/new.exe", true},
       {true, "", "https://x/new.exe", false},      {true, "2.02", "", false},
-      {false, "2.02", "https://x/new.exe", false}, {true, "2.02 ", "https://x/new.exe", false},
+      {false, "2.02", "https://x/new.exe", false}, {true, "2.02 ", "https://x/new.exe", true},
+      {true, "2.02\n", "https://x/new.exe", true},  {true, " 2.01\r\n", "https://x/new.exe", false},
+      {true, "2. 02", "https://x/new.exe", false},
       {true, "v2.02", "https://x/new.exe", false}, {true, "2.02", "http://x/new.exe", false},
       {true, "2.02", "file:///C:/x.exe", false},   {true, "..", "https://x/new.exe", false},
       {true, "2.65536", "https://x/new.exe", false},
@@ -98,6 +100,9 @@ TEST(UpdateDecision, OffersOnlyANewerVersionWithAnAddressToFetch) {
     const UpdateInfo info{c.reachable, c.version, c.url};
     EXPECT_EQ(ShouldOfferUpdate(info, "2.01"), c.offered) << c.version << " " << c.url;
   }
+  // The running version is read the same way.
+  EXPECT_FALSE(ShouldOfferUpdate({true, "2.01", "https://x/new.exe"}, " 2.01\n"));
+  EXPECT_TRUE(ShouldOfferUpdate({true, "2.02", "https://x/new.exe"}, "2.01 "));
 }
 
 TEST(RandomText, LettersAndDigitsOfEachKind) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -487,27 +488,54 @@ TEST_F(Download, BehindAProxyTheRequestGoesToTheProxyAsItIs) {
   EXPECT_EQ(proxy.Exchanges()[0].Header("Host"), "127.0.0.1:9");
 }
 
-TEST(DownloadProxyForHost, TakesTheSchemesEntryOrTheCommonOneUnlessTheHostIsBypassed) {
-  struct Case {
-    const char *proxies, *bypass, *host;
-    bool secure;
-    const char* expected;
+// A proxy that asks who the user is gets the request once more, with the logged-on user's
+// credentials, where its scheme lets the system answer for that user; Basic or Digest alone,
+// or a second 407, end the download. (Wine's WinHTTP has no logged-on user's credentials to
+// give: the second request carries none here, where Windows sends the scheme's token.)
+TEST_F(Download, AProxyThatAsksForTheUserGetsTheRequestOnceMoreWhereTheSystemCanAnswer) {
+  const std::string file = Pattern(5000);
+  const struct {
+    const char* name;
+    std::vector<const char*> offered;
+    bool letsTheSecondThrough;
+    std::size_t requests;
+    int result;
   } cases[] = {
-      {"", "", "example.com", true, ""},
-      {"proxy:8080", "", "example.com", true, "proxy:8080"},
-      {"http=web:80;https=tls:443", "", "example.com", true, "tls:443"},
-      {"http=web:80;https=tls:443", "", "example.com", false, "web:80"},
-      {"ftp=f:21 proxy:3128", "", "example.com", true, "proxy:3128"},
-      {"https=http://tls:443/", "", "example.com", true, "tls:443"},
-      {"ftp=f:21", "", "example.com", true, ""},
-      {"proxy:8080", "<local>", "intranet", true, ""},
-      {"proxy:8080", "<local>", "example.com", true, "proxy:8080"},
-      {"proxy:8080", "*.Example.com;10.*", "dl.example.COM", true, ""},
-      {"proxy:8080", "*.example.com", "example.org", true, "proxy:8080"},
+      {"NTLM", {"NTLM"}, true, 2, 0},
+      {"Negotiate", {"Negotiate"}, true, 2, 0},
+      {"Basic, then NTLM", {"Basic realm=\"proxy\"", "NTLM"}, true, 2, 0},
+      {"Basic", {"Basic realm=\"proxy\""}, true, 1, -1},
+      {"Digest", {"Digest realm=\"proxy\", nonce=\"4f2a\", qop=\"auth\""}, true, 1, -1},
+      {"NTLM twice", {"NTLM"}, false, 2, -1},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ProxyForHost(c.proxies, c.bypass, c.host, c.secure), c.expected)
-        << c.proxies << " / " << c.bypass << " / " << c.host;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(ToWide(path_).c_str());
+    std::atomic<int> asked{0};
+    LocalHttpServer proxy([&](const HttpExchange&) {
+      if (asked++ > 0 && c.letsTheSecondThrough) return HttpReply::Text(file, "application/octet-stream");
+      HttpReply challenge = HttpReply::Text("<html>who are you?</html>", "text/html");
+      challenge.status = 407;
+      challenge.reason = "Proxy Authentication Required";
+      for (const char* scheme : c.offered) challenge.headers.emplace_back("Proxy-Authenticate", scheme);
+      return challenge;
+    });
+    DownloadLimits limits;
+    limits.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+    EXPECT_EQ(Fetch("http://127.0.0.1:9/f.exe", limits), c.result);
+    const std::vector<HttpExchange> requests = proxy.Exchanges();
+    EXPECT_EQ(requests.size(), c.requests);
+    if (requests.size() > 1) {
+      std::printf("  %-18s again with Proxy-Authorization \"%s\"\n", c.name,
+                  requests[1].Header("Proxy-Authorization").c_str());
+      // The same request again, its headers once each.
+      EXPECT_EQ(requests[1].target, requests[0].target);
+      EXPECT_EQ(requests[1].Header("Host"), "127.0.0.1:9");
+      EXPECT_EQ(requests[1].HeaderCount("Accept"), 1);
+      EXPECT_EQ(requests[1].HeaderCount("Accept-Language"), 1);
+    }
+    if (c.result == 0) EXPECT_EQ(Saved(), file);
+    else EXPECT_FALSE(FileLeft());
   }
 }
 

@@ -45,7 +45,9 @@ struct UpdateRun {
 // anything. Once the worker has committed to the install, nothing abandons it and the window
 // waits for its outcome, however long: the program must not end, nor the main window come
 // back, while the program's file is between its two names. What is left of the install is
-// local file work with bounded retries, no network.
+// local file work with bounded retries, no network. Abandoned while the install's check holds
+// the file, the window waits, answering, for the check to let go of it (local work too): the
+// file is gone before the failure shows.
 UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
   auto run = std::make_shared<UpdateRun>();
   if (!run->wake) return UpdateOutcome::DownloadFailed;
@@ -88,6 +90,9 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
     }
     PumpedWait(run->wake, due == UINT64_MAX ? kNoTimeLimit : due - now);
   }
+  // Abandoned while the install's check holds the file: it goes when the check ends (local
+  // work), before the failure shows; the window answers meanwhile.
+  while (!run->done && run->control.FileHeld()) PumpedWait(run->wake, kNoTimeLimit);
   state.wake = nullptr;
   return outcome;
 }

@@ -15,6 +15,7 @@
 #include "app/shell/message_dispatch.h"
 #include "support/address_space.h"
 #include "app/shell/program_constants.h"
+#include "app/shell/text.h"
 #include "app/shell/threads.h"
 #include "app/update/startup_update_check.h"
 #include "app/update/update_window.h"
@@ -566,7 +567,8 @@ bool EndChildProgram(const wchar_t* name) {
 // them, or the close waits for the decision.
 TEST_F(StalledUpdateTest, ACloseAtTheFileCheckBeforeTheDecisionStopsTheInstallAfterItLetsItFinish) {
   ASSERT_TRUE(test::TrustTestRoot());
-  const std::string original = test::FileContents(test::SignedFile("unsigned.exe"));
+  // The build of version 1.99, which the good build (2.02) updates.
+  const std::string original = test::FileContents(test::SignedFile("older.exe"));
   const std::string good = test::FileContents(test::SignedFile("good.exe"));
   test::LocalHttpServer server([&](const test::HttpExchange&) {
     return test::HttpReply::Text(good, "application/octet-stream");
@@ -624,6 +626,51 @@ TEST_F(StalledUpdateTest, ACloseAtTheFileCheckBeforeTheDecisionStopsTheInstallAf
   }
 }
 
+// A close while the install's check holds the downloaded file (which nobody may delete
+// meanwhile): the failure shows only once the file is gone. The check's pin is not the file's,
+// so a close that comes too late refuses the file instead of starting it: that round runs again.
+TEST_F(StalledUpdateTest, ACloseWhileTheFileIsCheckedShowsTheFailureWithTheFileGone) {
+  ASSERT_TRUE(test::TrustTestRoot());
+  const std::string original = test::FileContents(test::SignedFile("older.exe"));
+  ASSERT_TRUE(WriteFileText(paths.executable, original));
+  const std::wstring download = ToWide(paths.download);
+  for (int round = 1;; ++round) {
+    ASSERT_LT(round, 6) << "no close reached the window while the check held the file";
+    events.clear();
+    ASSERT_TRUE(CopyFileW(ToWide(test::SignedFile("good.exe")).c_str(), download.c_str(), FALSE));
+    UpdateWindowActions actions = Actions();
+    actions.run = [this](std::string_view, const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+      return InstallDownloadedUpdate(paths, std::string(64, 'a'), "2.02", nullptr, &control);
+    };
+    std::thread presser([&] {
+      HWND window = nullptr;
+      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+      // The check holds the file once nobody else may open it for writing (a look at the very
+      // moment the check opens it keeps the check out: that round refuses the file).
+      test::WaitFor([&] {
+        HANDLE look = CreateFileW(download.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (look == INVALID_HANDLE_VALUE) return true;
+        CloseHandle(look);
+        return false;
+      }, 20000);
+      PressCloseCross(window);
+    });
+    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = "https://example.com/a.exe"};
+    const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
+    const bool fileGone = !Exists(paths.download);  // as the failure shows
+    presser.join();
+    EXPECT_TRUE(ReadFileText(paths.executable) == original);
+    EXPECT_EQ(events, std::vector<std::string>{"show"});
+    if (outcome != UpdateOutcome::DownloadFailed) {
+      EXPECT_EQ(outcome, UpdateOutcome::SignatureRefused) << "the close came after the check";
+      continue;
+    }
+    EXPECT_TRUE(fileGone) << "the failure showed while the file was still there";
+    break;
+  }
+}
+
 // Once the install has committed, the window waits for it however long its steps take: a
 // close, or the program asked to end meanwhile, neither brings back the main window nor
 // reports a failure while the install goes on.
@@ -657,6 +704,8 @@ TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
   } cases[] = {
       {kOffered, true},
       {{true, "2.010", "https://example.com/a.exe"}, true},
+      {{true, "2.02\n", "https://example.com/a.exe"}, true},
+      {{true, "2.01 ", "https://example.com/a.exe"}, false},
       {{true, "2.01", "https://example.com/a.exe"}, false},  // the program's own
       {{true, "", "https://example.com/a.exe"}, false},
       {{true, "2.02", ""}, false},
