@@ -180,8 +180,8 @@ TEST_F(MainWindowTest, TheFirstRunStoresAndShowsSixtySeconds) {
 }
 
 // The window's first picture is whole: the start button shows its mark in it, not in a
-// picture of its own a frame later.
-TEST_F(MainWindowTest, TheFirstPictureHasTheStartButtonsMark) {
+// picture of its own a frame later, and no other part comes after it either.
+TEST_F(MainWindowTest, TheFirstPictureIsWholeWithTheStartButtonsMark) {
   test::RecordingPresenter presenter;
   presenter.keepPixels = true;
   const test::ScopedFormPresenter installed(presenter);
@@ -201,11 +201,12 @@ TEST_F(MainWindowTest, TheFirstPictureHasTheStartButtonsMark) {
   for (int y = middle.top; y < middle.bottom; ++y)
     for (int x = middle.left; x < middle.right; ++x) markPixels += first.At(x, y) == 0xFFFFFFFFu;
   EXPECT_GT(markPixels, 100) << "the first picture's start button has no mark";
+  // Nothing comes a picture later: the first is the one the window settles on.
   const test::PixelBuffer settled = BackBuffer();
   int changed = 0;
-  for (int y = button.top; y < button.bottom; ++y)
-    for (int x = button.left; x < button.right; ++x) changed += first.At(x, y) != settled.At(x, y);
-  EXPECT_EQ(changed, 0) << "pixels of the start button changed after the first picture";
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x) changed += first.At(x, y) != settled.At(x, y);
+  EXPECT_EQ(changed, 0) << "pixels changed after the first picture";
 }
 
 TEST_F(MainWindowTest, AFileOfGarbageGivesTheDefaultsAndAStoredFileItsValues) {
