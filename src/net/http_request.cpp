@@ -190,18 +190,12 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
                                     : std::string_view(reinterpret_cast<const char*>(options.bodyBytes.data()),
                                                        options.bodyBytes.size());
   const auto bodySize = static_cast<DWORD>(body.size());
-  // A resolution that timed out may still run in the DLL's code on a worker thread.
-  const auto keepAfterTimeout = [] {
-    if (GetLastError() == ERROR_WINHTTP_TIMEOUT) KeepWinHttpLoaded();
-  };
   if (!WinHttp().sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                              bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0)) {
-    keepAfterTimeout();
     return failed(kHttpSendFailed);
   }
   // A cut connection may leave the headers read so far as the response.
   if (!WinHttp().receiveResponse(request.get(), nullptr) || relay.Cut()) {
-    keepAfterTimeout();
     // Whatever ended it, the server gets nothing more read.
     relay.Stop();
     return failed(kHttpNoResponse);

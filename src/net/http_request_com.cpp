@@ -11,6 +11,7 @@
 #include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/url_parts.h"
+#include "net/winhttp_library.h"
 
 namespace {
 
@@ -242,6 +243,9 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
 
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options) {
   HttpComResponse response;
+  // The object works through WinHTTP, whose threads may outlive the call: COM's reference goes
+  // with ComUninitialize, the loader's stays.
+  const WinHttpUse winHttp;
   const bool comOwed = ComInitialize();
   {
     const DispatchObject request = options.requestObject ? DispatchObject(options.requestObject)

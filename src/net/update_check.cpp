@@ -9,7 +9,6 @@
 #include "net/http_request.h"
 #include "net/http_text.h"
 #include "net/json_document.h"
-#include "net/winhttp_library.h"
 
 UpdateInfo CheckServerAndVersion(const ServerApiSettings& settings) {
   UpdateInfo info;
@@ -92,8 +91,6 @@ UpdateInfo BackgroundUpdateCheck::Result() {
 DWORD WINAPI BackgroundUpdateCheck::ThreadMain(void* parameter) {
   auto* check = static_cast<BackgroundUpdateCheck*>(parameter);
   RunGuarded("BackgroundUpdateCheck", [check] {
-    // One load of WinHTTP for all the check's requests, freed before its end is told.
-    const WinHttpUse winHttp;
     check->result_ = CheckServerAndVersion(check->settings_);
   });
   check->finished_ = true;

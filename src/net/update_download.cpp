@@ -80,8 +80,6 @@ class Transfer {
 
   int Run(std::string address) {
     const bool fetched = Fetch(std::move(address));
-    // A time-out in a name's resolution leaves the system's work running in the DLL's code.
-    if (!fetched && GetLastError() == ERROR_WINHTTP_TIMEOUT) KeepWinHttpLoaded();
     if (fetched) return 0;
     // The file goes with the decision, before the request closes.
     control_.Abandon();

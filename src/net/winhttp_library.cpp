@@ -8,8 +8,6 @@ namespace {
 
 struct Library {
   std::mutex lock;
-  int uses = 0;
-  bool kept = false;
   HMODULE module = nullptr;
   bool complete = false;
   WinHttpFunctions functions{};
@@ -46,19 +44,10 @@ bool FindAll(HMODULE module, WinHttpFunctions& f) {
 WinHttpUse::WinHttpUse() {
   Library& library = TheLibrary();
   const std::lock_guard<std::mutex> guard(library.lock);
-  if (library.uses++ > 0 || library.module) return;
+  if (library.module) return;
+  // Its reference is never given back (see the header).
   library.module = LoadSystemLibrary(L"winhttp.dll");
   library.complete = library.module && FindAll(library.module, library.functions);
-}
-
-WinHttpUse::~WinHttpUse() {
-  Library& library = TheLibrary();
-  const std::lock_guard<std::mutex> guard(library.lock);
-  if (--library.uses > 0 || library.kept) return;
-  library.functions = {};
-  library.complete = false;
-  if (library.module) FreeLibrary(library.module);
-  library.module = nullptr;
 }
 
 WinHttpUse::operator bool() const {
@@ -70,9 +59,3 @@ WinHttpUse::operator bool() const {
 const WinHttpFunctions& WinHttp() { return TheLibrary().functions; }
 
 BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }
-
-void KeepWinHttpLoaded() {
-  Library& library = TheLibrary();
-  const std::lock_guard<std::mutex> guard(library.lock);
-  library.kept = true;
-}

@@ -5,13 +5,15 @@
 
 #include "app/shell/owned_handle.h"
 
-// WinHTTP, loaded while a request needs it and freed when none does. Most runs use HTTP only
-// for the start-up's server check; as an import the DLL, with the TLS and socket libraries
-// it brings in, would stay for the rest of the run.
+// WinHTTP, loaded at the first request and kept from then on. Not an import: a run whose start
+// asks no server never maps it, nor the TLS and socket libraries it brings in.
 //
-// A WinHttpUse holds the DLL; the functions of WinHttp() may be called while one is alive.
-// Several may be alive on several threads; the last to go frees the DLL. A caller that makes
-// several requests in a row holds one around them, so that the DLL is loaded once.
+// It is never freed: its own threads may outlive the calls that start them (a name's lookup
+// wakes the caller and then still runs in the DLL's code), and nothing tells when the last of
+// them has left.
+//
+// A WinHttpUse loads it when it is not yet loaded; the functions of WinHttp() may be called
+// once one has converted to true, on any thread.
 
 struct WinHttpFunctions {
   decltype(&::WinHttpAddRequestHeaders) addRequestHeaders;
@@ -37,7 +39,6 @@ struct WinHttpFunctions {
 class WinHttpUse {
  public:
   WinHttpUse();
-  ~WinHttpUse();
   WinHttpUse(const WinHttpUse&) = delete;
   WinHttpUse& operator=(const WinHttpUse&) = delete;
 
@@ -45,14 +46,9 @@ class WinHttpUse {
   explicit operator bool() const;
 };
 
-// The functions; only while a WinHttpUse that converts to true is alive.
+// The functions; only after a WinHttpUse has converted to true.
 const WinHttpFunctions& WinHttp();
 
-// A session, connection or request handle, closed on the thread that owns it, before the
-// WinHttpUse that opened it ends.
+// A session, connection or request handle, closed on the thread that owns it.
 BOOL WINAPI CloseWinHttpHandle(HINTERNET handle);
 using WinHttpHandle = OwnedHandle<CloseWinHttpHandle>;
-
-// Keeps the DLL for the rest of the run: after a time-out, work the system handed to a worker
-// thread (a name's resolution) may still be running in the DLL's code.
-void KeepWinHttpLoaded();

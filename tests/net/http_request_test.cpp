@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "net/http_request.h"
 #include "net/local_http_server.h"
 #include "net/winhttp_library.h"
@@ -36,22 +38,22 @@ TEST(HttpRequest, ADefaultCallSendsAGetWithTheFiveStandardHeadersAndNoCookies) {
   EXPECT_EQ(request.HeaderCount("Cookie"), 0);
 }
 
-// WinHTTP is in the process while a request or a holder needs it, and goes with the last.
-TEST(HttpRequest, WinHttpIsLoadedOnlyWhileARequestOrAHolderNeedsIt) {
+// WinHTTP comes with the first request and then stays: its own threads (a name's lookup) may
+// still run in its code after a call has returned, also after the calling thread has ended.
+TEST(HttpRequest, WinHttpComesWithTheFirstRequestAndStays) {
   LocalHttpServer server(Echo);
-  ASSERT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr);
-  EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
-  EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr) << "the request's end did not free it";
+  ASSERT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr) << "loaded before any request";
+  // As the start-up's check makes its calls: on a thread of its own that then ends.
+  std::thread check([&server] { EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK"); });
+  check.join();
+  const HMODULE loaded = GetModuleHandleW(L"winhttp.dll");
+  EXPECT_NE(loaded, nullptr) << "freed when the request ended";
   {
-    const WinHttpUse held;
-    ASSERT_TRUE(held);
-    const HMODULE loaded = GetModuleHandleW(L"winhttp.dll");
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
-    EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
-    EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), loaded) << "a holder keeps it between requests";
+    const WinHttpUse use;
+    EXPECT_TRUE(use);
   }
-  EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr);
+  EXPECT_EQ(HttpRequest(server.Url()).status, "200 OK");
+  EXPECT_EQ(GetModuleHandleW(L"winhttp.dll"), loaded) << "freed or loaded again";
 }
 
 TEST(HttpRequest, MethodsBodiesAndTheCallersOwnHeaders) {

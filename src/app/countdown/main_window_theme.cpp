@@ -167,14 +167,16 @@ void ApplyTheme(COLORREF background, COLORREF font, int opacity, bool frostedGla
   ground.alpha = transparent ? 1 : opacity;
   mainParts.form.SetBackground(ground);
   if (frostedGlass) EnableBlurBehind(mainParts.form.GetHostWindow());
-  if (!mainParts.form.IsVisible()) mainParts.form.SetVisible(true);
-  mainParts.form.Refresh();
-  ApplyThemeToSettingsWindow();
 
+  // The marks before the window shows: its first picture has the start button's.
   mainParts.logoIcon = TintImage(100, 100, LoadBuiltinResource(IDR_COUNTDOWN_LOGO_IMAGE), ThemeColor, 1.0f);
   mainParts.pauseIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PAUSE_MARK_IMAGE), font, 1.0f);
   mainParts.playIcon = TintImage(100, 100, LoadBuiltinResource(IDR_PLAY_MARK_IMAGE), font, 1.0f);
   // The mark of the countdown's state: the pause mark while it runs.
   const ByteSet& mark = mainParts.countdown.Phase() == CountdownPhase::Running ? mainParts.pauseIcon : mainParts.playIcon;
   mainParts.startButton.SetStateImages(mark, mark, mark, std::nullopt);
+
+  if (!mainParts.form.IsVisible()) mainParts.form.SetVisible(true);
+  mainParts.form.Refresh();
+  ApplyThemeToSettingsWindow();
 }

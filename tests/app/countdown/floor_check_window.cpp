@@ -80,7 +80,7 @@ void AskTimePage() {
 }
 
 // The server's POST through the flat WinHTTP functions, loaded from the system folder for the
-// request and freed after it.
+// request and kept after it, as the program keeps it (its lookup threads may outlive a call).
 void PostToServer() {
   HMODULE library = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!library) library = LoadLibraryW(L"winhttp.dll");
@@ -115,7 +115,6 @@ void PostToServer() {
     if (connection) close(connection);
     if (session) close(session);
   }
-  FreeLibrary(library);
 }
 
 DWORD WINAPI CheckServer(void*) {

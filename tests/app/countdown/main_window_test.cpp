@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/main_window_settings.h"
@@ -11,6 +12,8 @@
 #include "app/shell/settings_file.h"
 #include "countdown_window_fixture.h"
 #include "support/test_windows.h"
+#include "ui/forms/form_painting.h"
+#include "ui/forms/recording_presenter.h"
 
 namespace {
 
@@ -174,6 +177,36 @@ TEST_F(MainWindowTest, TheFirstRunStoresAndShowsSixtySeconds) {
   Press(w().startButton.GetComponentIndex());
   Tick(1000);
   EXPECT_EQ(Fields(), (std::array<std::string, 3>{"00", "00", "59"}));
+}
+
+// The window's first picture is whole: the start button shows its mark in it, not in a
+// picture of its own a frame later, and no other part comes after it either.
+TEST_F(MainWindowTest, TheFirstPictureIsWholeWithTheStartButtonsMark) {
+  test::RecordingPresenter presenter;
+  presenter.keepPixels = true;
+  const test::ScopedFormPresenter installed(presenter);
+  LoadMainWindowSettings();
+  PresentPendingNow();
+  std::vector<test::RecordingPresenter::Call> shown;
+  for (const test::RecordingPresenter::Call& call : presenter.Presents())
+    if (call.window == window()) shown.push_back(call);
+  ASSERT_FALSE(shown.empty()) << "the theme shows the window";
+  const test::PixelBuffer& first = shown.front().pixels;
+  ASSERT_EQ(first.width, 900);
+  ASSERT_EQ(first.height, 600);
+  // Inside the theme's disc, only the mark is in the font colour (white, opaque).
+  const RECT button = RectOf(w().startButton);
+  const RECT middle{button.left + 14, button.top + 14, button.right - 14, button.bottom - 14};
+  int markPixels = 0;
+  for (int y = middle.top; y < middle.bottom; ++y)
+    for (int x = middle.left; x < middle.right; ++x) markPixels += first.At(x, y) == 0xFFFFFFFFu;
+  EXPECT_GT(markPixels, 100) << "the first picture's start button has no mark";
+  // Nothing comes a picture later: the first is the one the window settles on.
+  const test::PixelBuffer settled = BackBuffer();
+  int changed = 0;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x) changed += first.At(x, y) != settled.At(x, y);
+  EXPECT_EQ(changed, 0) << "pixels changed after the first picture";
 }
 
 TEST_F(MainWindowTest, AFileOfGarbageGivesTheDefaultsAndAStoredFileItsValues) {
