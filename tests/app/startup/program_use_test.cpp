@@ -571,7 +571,9 @@ class ProgramTips : public ProgramUse, public testing::WithParamInterface<TipOrd
     // The rest is the tip's delay of the real clock; a hand that rests stirs now and then.
     bool shown = false;
     for (int stir = 0; stir < 3 && !shown; ++stir) {
-      if (stir > 0) ASSERT_TRUE(PointerTo(program.At({control.at.x - stir % 2, control.at.y}))) << control.name;
+      if (stir > 0) {
+        ASSERT_TRUE(PointerTo(program.At({control.at.x - stir % 2, control.at.y}))) << control.name;
+      }
       shown = test::PumpUntil([&] { return ShownTips(program) == alone; }, 2500);
     }
     EXPECT_TRUE(shown) << "no tip on " << control.name << "; tips shown: " << ShownTips(program).size();

@@ -19,6 +19,7 @@
 #include "support/test_windows.h"
 #include "ui/controls/button.h"
 #include "ui/core/library_fixture.h"
+#include "ui/core/ui_library.h"
 #include "ui/forms/skin_form.h"
 
 namespace {
