@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <functional>
 #include <iterator>
 #include <ostream>
@@ -532,32 +531,17 @@ struct TipOrder {
 
 void PrintTo(const TipOrder& order, std::ostream* out) { *out << order.name; }
 
-struct ShownTipSearch {
-  DWORD process;
-  std::vector<std::wstring> texts;
-};
-
-BOOL CALLBACK NoteShownTip(HWND window, LPARAM data) {
-  auto& search = *reinterpret_cast<ShownTipSearch*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t name[32] = {};
-  GetClassNameW(window, name, 32);
-  if (owner != search.process || !IsWindowVisible(window) || _wcsicmp(name, L"tooltips_class32") != 0) return TRUE;
-  // The tip window answers with the text it shows.
-  wchar_t text[64] = {};
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                      &copied);
-  search.texts.emplace_back(text);
-  return TRUE;
-}
-
-// The texts of the program's tip windows on the screen now.
+// The texts of the program's tip windows on the screen now, as each answers for itself.
 std::vector<std::wstring> ShownTips(Program& program) {
-  ShownTipSearch search{program.process().ProcessId(), {}};
-  EnumWindows(NoteShownTip, reinterpret_cast<LPARAM>(&search));
-  return search.texts;
+  std::vector<std::wstring> texts;
+  for (HWND tip : program.VisibleWindowsOfClass(L"tooltips_class32")) {
+    wchar_t text[64] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(tip, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    texts.emplace_back(text);
+  }
+  return texts;
 }
 
 class ProgramTips : public ProgramUse, public testing::WithParamInterface<TipOrder> {
