@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "app/shell/text.h"
 
@@ -11,7 +13,60 @@ namespace {
 
 constexpr int kTipWrapWidth = 600;
 
+// The tip windows this thread made, with the window whose client area holds their tools.
+struct RelayedTip {
+  HWND tip = nullptr;
+  HWND owner = nullptr;
+};
+thread_local std::vector<RelayedTip> t_relayedTips;
+
+void ForgetRelayedTip(HWND tip) {
+  std::erase_if(t_relayedTips, [tip](const RelayedTip& entry) { return entry.tip == tip; });
+}
+
+bool IsPointerMessage(UINT message) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return true;
+    default: return false;
+  }
+}
+
+MSG PointerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG relayed{};
+  relayed.hwnd = owner;
+  relayed.message = message;
+  relayed.wParam = wParam;
+  relayed.lParam = lParam;
+  relayed.time = static_cast<DWORD>(GetMessageTime());
+  POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  ClientToScreen(owner, &at);
+  relayed.pt = at;
+  return relayed;
+}
+
 }  // namespace
+
+void ToolTip::RelayPointerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsPointerMessage(message) || t_relayedTips.empty()) return;
+  const MSG relayed = PointerMessage(owner, message, wParam, lParam);
+  // A tip window's handling of the message makes or destroys no tip window: the list holds.
+  for (std::size_t n = 0; n < t_relayedTips.size();) {
+    const RelayedTip entry = t_relayedTips[n];
+    // One that went with its owner is forgotten; its handle may name another window by now.
+    if (!IsWindow(entry.tip) || ::GetWindow(entry.tip, GW_OWNER) != entry.owner) {
+      t_relayedTips.erase(t_relayedTips.begin() + static_cast<std::ptrdiff_t>(n));
+      continue;
+    }
+    if (entry.owner == owner) SendMessageW(entry.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    ++n;
+  }
+}
 
 ToolTip::ToolTip(ToolTip&& other) noexcept
     : tip_(std::move(other.tip_)),
@@ -38,6 +93,10 @@ HWND ToolTip::Create(HWND owner, bool balloon) {
   // Owned by the form, so that it goes with the form and stays above it.
   tip_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", style, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr));
+  if (HWND tip = tip_.get()) {
+    ForgetRelayedTip(tip);
+    t_relayedTips.push_back({tip, owner});
+  }
   SetMaxWidth(kTipWrapWidth);
   return tip_.get();
 }
@@ -57,15 +116,10 @@ HWND ToolTip::EnsureWindow() {
   for (const KeptTool& tool : kept.tools)
     SendToolMessage(TTM_ADDTOOLW, tool.id, &tool.rect, tool.callback ? LPSTR_TEXTCALLBACKW : tool.text.c_str());
   // The pointer's move that brought the need went to the owner before this window watched it.
-  MSG move{};
-  move.hwnd = owner_;
-  move.message = WM_MOUSEMOVE;
-  move.time = static_cast<DWORD>(GetMessageTime());
   POINT at{};
   if (GetCursorPos(&at)) {
-    move.pt = at;
     ScreenToClient(owner_, &at);
-    move.lParam = MAKELPARAM(at.x, at.y);
+    const MSG move = PointerMessage(owner_, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
     Send(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
   }
   return GetWindow();
@@ -73,6 +127,7 @@ HWND ToolTip::EnsureWindow() {
 
 void ToolTip::DestroyTipWindow() {
   waiting_ = {};
+  ForgetRelayedTip(tip_.get());
   // One that went with its owner is only forgotten.
   if (!GetWindow()) tip_.Release();
   tip_.Reset();
@@ -93,7 +148,8 @@ LRESULT ToolTip::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
 LRESULT ToolTip::SendToolMessage(UINT message, int toolId, const RECT* rect, const wchar_t* text) const {
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V1_SIZE;
-  tool.uFlags = TTF_SUBCLASS;
+  // No TTF_SUBCLASS: the system subclasses the owner for one tip window only (RelayPointerMessage).
+  tool.uFlags = 0;
   tool.hwnd = owner_;
   tool.uId = static_cast<UINT_PTR>(toolId);
   if (rect) tool.rect = *rect;

@@ -10,7 +10,12 @@
 
 // The owner of one system tooltip window holding rectangular tools on one form window. The
 // controls have no windows of their own, so each describes its hot area as a rectangle in
-// the form's client area; the tooltip window watches the pointer and shows the tips itself.
+// the form's client area; the tooltip window times, shows and hides the tips itself.
+//
+// Several controls of one form keep a tip window each, so none subclasses the form
+// (TTF_SUBCLASS): the system keeps that subclass for one tip window of a window only, and
+// the others would go blind. The form hands its pointer messages to RelayPointerMessage,
+// which passes them to every tip window over it.
 //
 // The tip window is owned by the form window and goes with it. Move-only: exactly one object
 // destroys it. Texts are program text (code page 936); the tip window is a Unicode one and
@@ -47,6 +52,12 @@ class ToolTip {
   // The tip window, null when there is none (never made, destroyed, or gone with its owner).
   HWND GetWindow() const;
   HWND Owner() const { return owner_; }
+
+  // A pointer message of the window (mouse moves and button presses and releases, client
+  // coordinates) reaches every tip window of this thread with tools over that window; other
+  // messages are let be. The form calls it after its own handling, so that the tools already
+  // stand where the message put the hot control.
+  static void RelayPointerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam);
 
   // A tool with its text over the rectangle (owner client coordinates); whether it was added.
   bool AddTool(int toolId, const std::string& text, const RECT& rect);

@@ -1,13 +1,15 @@
 // The form's window procedure: hook phase 0, the input bookkeeping, a derived form's own
 // handling, the dispatch table, hook phase 1, forwarding to the active component, and the
-// default procedure. Each row of the table names the part that handles its message; a row
-// that answers a value ends the message there.
+// default procedure; then the pointer's messages go on to the components' tips. Each row of
+// the table names the part that handles its message; a row that answers a value ends the
+// message there.
 
 #include <windows.h>
 
 #include <algorithm>
 
 #include "app/shell/window_properties.h"
+#include "ui/controls/tool_tip.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
@@ -119,6 +121,14 @@ const SkinForm::DispatchRow SkinForm::kDispatchTable[] = {
 };
 
 intptr_t SkinForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const intptr_t answer = HandleWindowMessage(window, message, wParam, lParam);
+  // After the handling, which moved the tools to the control the pointer made hot. The form
+  // may be gone by now: the relay needs nothing of it.
+  ToolTip::RelayPointerMessage(window, message, wParam, lParam);
+  return answer;
+}
+
+intptr_t SkinForm::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const FormMessage formMessage{window, message, wParam, lParam};
   RunMessageHook(GetMessageHook(), GetMessageHookPhase(), 0, window, input_.HotComponent(), message, wParam, lParam);
   input_.StopMouseRestOnInput(formMessage);

@@ -278,6 +278,8 @@ class SkinForm : public UiElement {
     MessageHandler handler;
   };
   static const DispatchRow kDispatchTable[];
+  // WindowProc but for the relay of the pointer to the components' tips.
+  intptr_t HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Runs a handler of the form or of one of its parts.
   template <auto handler>
   static FormAnswer Run(SkinForm& form, const FormMessage& m);

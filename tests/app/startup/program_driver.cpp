@@ -144,7 +144,7 @@ namespace {
 struct ClassSearch {
   DWORD process;
   const std::wstring* prefix;
-  HWND found;
+  std::vector<HWND> found;
 };
 
 // The system's calling convention: a lambda without it is refused by the 32-bit compiler.
@@ -155,16 +155,21 @@ BOOL CALLBACK MatchWindowOfClass(HWND window, LPARAM data) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
   if (owner != s.process || !IsWindowVisible(window) || std::wstring(name).rfind(*s.prefix, 0) != 0) return TRUE;
-  s.found = window;
-  return FALSE;
+  s.found.push_back(window);
+  return TRUE;
 }
 
 }  // namespace
 
-HWND Program::VisibleWindowOfClass(const std::wstring& classPrefix) const {
-  ClassSearch search{process_.ProcessId(), &classPrefix, nullptr};
+std::vector<HWND> Program::VisibleWindowsOfClass(const std::wstring& classPrefix) const {
+  ClassSearch search{process_.ProcessId(), &classPrefix, {}};
   EnumWindows(MatchWindowOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND Program::VisibleWindowOfClass(const std::wstring& classPrefix) const {
+  const std::vector<HWND> found = VisibleWindowsOfClass(classPrefix);
+  return found.empty() ? nullptr : found.front();
 }
 
 HWND Program::VisibleWindowTitled(const wchar_t* title) const {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/pixels.h"
@@ -87,7 +88,8 @@ class Program {
   POINT At(POINT inWindow) const { return Offset(inWindow, Origin()); }
   RECT WindowArea() const { return Area({0, 0, 900, 600}); }
 
-  // A visible top-level window of the program whose class name starts so.
+  // The visible top-level windows of the program whose class names start so, and the first.
+  std::vector<HWND> VisibleWindowsOfClass(const std::wstring& classPrefix) const;
   HWND VisibleWindowOfClass(const std::wstring& classPrefix) const;
   HWND VisibleWindowTitled(const wchar_t* title) const;
 

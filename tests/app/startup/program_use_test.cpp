@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -507,5 +508,100 @@ TEST_F(ProgramUse, ASecondStartEndsWithZeroAndTheFirstKeepsRunning) {
   EXPECT_TRUE(first.CloseByCaptionCross());
 }
 
-}  // namespace
+// ---- Tips ----
 
+// The one who hovers: a control of the main window with a tip, or the main menu opened from its
+// caption button and closed again by a click on the window's ground.
+struct Hovered {
+  const char* name;
+  POINT at;  // in the main window; {} for the menu's opening and closing
+  const wchar_t* tip;
+};
+constexpr Hovered kMenu{"menu", kMenuButton, L"菜单"};
+constexpr Hovered kMinimise{"minimise", kMinimiseButton, L"最小化"};
+constexpr Hovered kMaximise{"maximise", kMaximiseButton, L"最大化"};
+constexpr Hovered kClose{"close", kCloseButton, L"关闭"};
+constexpr Hovered kStart{"start", kStartButton, L"启动"};
+constexpr Hovered kMenuOpened{"the menu opened and closed", {}, nullptr};
+
+struct TipOrder {
+  const char* name;
+  std::vector<Hovered> steps;
+};
+
+void PrintTo(const TipOrder& order, std::ostream* out) { *out << order.name; }
+
+// The texts of the program's tip windows on the screen now, as each answers for itself.
+std::vector<std::wstring> ShownTips(Program& program) {
+  std::vector<std::wstring> texts;
+  for (HWND tip : program.VisibleWindowsOfClass(L"tooltips_class32")) {
+    wchar_t text[64] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(tip, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+class ProgramTips : public ProgramUse, public testing::WithParamInterface<TipOrder> {
+ protected:
+  // The pointer over the window's ground, then onto the control: its tip, and only it, shows
+  // after the pointer rests there; back on the ground, it goes.
+  void ExpectTip(Program& program, const Hovered& control) {
+    ASSERT_TRUE(program.Hover()) << control.name;
+    ASSERT_TRUE(PointerTo(program.At(control.at))) << control.name;
+    const std::vector<std::wstring> alone{control.tip};
+    // The rest is the tip's delay of the real clock; a hand that rests stirs now and then.
+    bool shown = false;
+    for (int stir = 0; stir < 3 && !shown; ++stir) {
+      if (stir > 0) {
+        ASSERT_TRUE(PointerTo(program.At({control.at.x - stir % 2, control.at.y}))) << control.name;
+      }
+      shown = test::PumpUntil([&] { return ShownTips(program) == alone; }, 2500);
+    }
+    EXPECT_TRUE(shown) << "no tip on " << control.name << "; tips shown: " << ShownTips(program).size();
+    ASSERT_TRUE(PointerTo(program.At(kQuietSpot))) << control.name;
+    EXPECT_TRUE(test::PumpUntil([&] { return ShownTips(program).empty(); }, 10000))
+        << "the tip stayed after " << control.name;
+  }
+
+  void OpenAndCloseTheMenu(Program& program) {
+    ASSERT_TRUE(program.ClickCaptionButton(kMenuButton));
+    HWND menu = nullptr;
+    ASSERT_TRUE(test::PumpUntil([&] { return (menu = program.VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000));
+    RECT place{};
+    GetWindowRect(menu, &place);
+    ASSERT_TRUE(WaitForSteadyPicture(place));
+    // A click elsewhere closes it, as it closes any menu.
+    ASSERT_TRUE(PointerTo(program.At(kQuietSpot)));
+    Click();
+    ASSERT_TRUE(test::PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000));
+  }
+};
+
+// Every control with a tip shows it, whichever tips showed before in that run and after the main
+// menu: each control's tip window watches the same window, and none may take the pointer from
+// the others.
+TEST_P(ProgramTips, EveryControlShowsItsTipWhateverWasHoveredBefore) {
+  Program program;
+  ASSERT_TRUE(program.Start());
+  for (const Hovered& step : GetParam().steps) {
+    if (step.tip)
+      ExpectTip(program, step);
+    else
+      OpenAndCloseTheMenu(program);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_TRUE(program.CloseByCaptionCross());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ProgramTips,
+    testing::Values(TipOrder{"MenuStartMinimise", {kMenu, kStart, kMinimise}},
+                    TipOrder{"StartMenuClose", {kStart, kMenu, kClose}},
+                    TipOrder{"CloseMaximiseStartClose", {kClose, kMaximise, kStart, kClose}},
+                    TipOrder{"StartAfterTheMenu", {kStart, kMenuOpened, kStart, kMinimise}}),
+    [](const testing::TestParamInfo<TipOrder>& order) { return std::string(order.param.name); });
+
+}  // namespace

@@ -93,7 +93,7 @@ TEST_F(ToolTipTest, ToolsAreReadBackFromTheSystemControl) {
   ASSERT_TRUE(tool.found);
   EXPECT_TRUE(SameRect(tool.rect, button));
   EXPECT_EQ(tool.text, L"开始计时") << "code page 936 text arrives as its UTF-16";
-  EXPECT_TRUE(tool.flags & TTF_SUBCLASS) << "the tip window watches the form's mouse itself";
+  EXPECT_FALSE(tool.flags & TTF_SUBCLASS) << "the form relays its pointer: no tip window subclasses it";
 
   const RECT moved{30, 40, 130, 70};
   tip.SetToolRect(3, moved);
@@ -266,7 +266,7 @@ TEST_F(ToolTipTest, ToolsGivenBeforeTheWindowIsMadeAtFirstNeedReachIt) {
   ASSERT_TRUE(moved.found);
   EXPECT_TRUE(SameRect(moved.rect, button));
   EXPECT_EQ(moved.text, L"暂停\r\n第二行");
-  EXPECT_TRUE(moved.flags & TTF_SUBCLASS);
+  EXPECT_FALSE(moved.flags & TTF_SUBCLASS);
   EXPECT_FALSE(ReadTool(window, form.hwnd(), 4).found) << "deleted before the window came";
   EXPECT_EQ(ReadTool(window, form.hwnd(), 5).text, answer) << "still asks its owner";
   EXPECT_TRUE(SameRect(ReadTool(window, form.hwnd(), 6).rect, *area));
