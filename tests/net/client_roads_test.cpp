@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/files.h"
@@ -93,9 +96,36 @@ DownloadLimits DownloadLimitsOf(int seconds) {
   return limits;
 }
 
+// How long after its limit a call is given up for one that never returns.
+constexpr DWORD kHangMs = 10000;
+
+// Runs the call on a thread of its own and waits at most ms: a call that has not returned long
+// after its limit is left running, and its row fails, so that the rows after it still run.
+template <typename T>
+std::optional<T> Within(DWORD ms, std::function<T()> call) {
+  auto result = std::make_shared<std::promise<T>>();
+  std::future<T> future = result->get_future();
+  std::thread([result, call] { result->set_value(call()); }).detach();
+  if (future.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) return std::nullopt;
+  return future.get();
+}
+
+Answer CallOnce(Road road, const std::string& url, int limitSeconds);
+
 // One GET (a HEAD for the request object: the program's one use of it, and under Wine a GET
 // through it whose connection fails in its headers never ends).
 Answer Call(Road road, const std::string& url, int limitSeconds) {
+  const ULONGLONG start = GetTickCount64();
+  const DWORD most = static_cast<DWORD>(limitSeconds) * 1000 + kHangMs;
+  std::optional<Answer> answer = Within<Answer>(most, [=] { return CallOnce(road, url, limitSeconds); });
+  if (answer) return *answer;
+  Answer never;
+  never.said = "the call had not returned " + std::to_string(most) + " ms after it began; left running";
+  never.ms = GetTickCount64() - start;
+  return never;
+}
+
+Answer CallOnce(Road road, const std::string& url, int limitSeconds) {
   Answer answer;
   const ULONGLONG start = GetTickCount64();
   switch (road) {
@@ -219,8 +249,9 @@ class ClientRoads : public testing::TestWithParam<Route> {
   bool Refused(const std::string& url) const { return route().road == Road::Download && !IsPermittedAddress(url); }
 
   void ExpectAnswer(const std::string& row, const Answer& got, bool refused, const std::string& expected) {
-    std::printf("%-28s %-26s %s %5llu ms: %s\n", NameOf(route()).c_str(), row.c_str(),
-                got.ok && got.text == expected ? "as expected" : "WRONG      ", static_cast<unsigned long long>(got.ms),
+    const bool right = refused ? !got.ok : got.ok && got.text == expected;
+    std::printf("%-30s %-26s %s %5llu ms: %s\n", NameOf(route()).c_str(), row.c_str(), right ? "as expected" : "WRONG      ",
+                static_cast<unsigned long long>(got.ms),
                 (got.said + (got.text.empty() ? "" : ", \"" + got.text + "\"")).c_str());
     std::fflush(stdout);
     if (refused) {
@@ -286,17 +317,23 @@ TEST_P(ClientRoads, RedirectsAreFollowedToTheServerTheyName) {
 // ends in its limit as a failure, small, and lets the server go.
 TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
   const bool https = route().https;
+  const Road road = route().road;
+  bool hung = false;
   const auto fails = [&](const std::string& url) {
-    switch (route().road) {
-      case Road::WinHttp: return test::CallFails(test::Client::WinHttp, url, kHostileLimitSeconds);
-      case Road::WinInet: return test::CallFails(test::Client::WinInet, url, kHostileLimitSeconds);
-      case Road::Com: return test::CallFails(test::Client::Com, url, kHostileLimitSeconds);
-      case Road::Download: {
-        const Answer got = Call(Road::Download, url, kHostileLimitSeconds);
-        return !got.ok && got.text.empty();
+    const std::optional<bool> failed = Within<bool>(kHostileLimitSeconds * 1000 + kHangMs, [road, url] {
+      switch (road) {
+        case Road::WinHttp: return test::CallFails(test::Client::WinHttp, url, kHostileLimitSeconds);
+        case Road::WinInet: return test::CallFails(test::Client::WinInet, url, kHostileLimitSeconds);
+        case Road::Com: return test::CallFails(test::Client::Com, url, kHostileLimitSeconds);
+        case Road::Download: {
+          const Answer got = CallOnce(Road::Download, url, kHostileLimitSeconds);
+          return !got.ok && got.text.empty();
+        }
       }
-    }
-    return false;
+      return false;
+    });
+    hung = !failed;
+    return failed.value_or(false);
   };
   const auto urlOf = [&](uint16_t port) {
     return std::string(https ? "https://" : "http://") + Host() + ":" + std::to_string(port) + "/f.exe";
@@ -325,6 +362,7 @@ TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
     // A HEAD has no body to read: its headers are the answer.
     const bool answered = route().road == Road::Com && hostility == test::Hostility::EndlessBody;
     test::ExpectWithinBounds(what, outcome, !answered, bound, normal);
+    EXPECT_FALSE(hung) << what << ": the call had not returned " << kHangMs << " ms after its limit; left running";
   }
 }
 
