@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -99,6 +100,9 @@ DownloadLimits DownloadLimitsOf(int seconds) {
 // How long after its limit a call is given up for one that never returns.
 constexpr DWORD kHangMs = 10000;
 
+// Calls that never returned: the test's process ends after the test (see TearDown).
+std::atomic<int> g_callsLeftRunning{0};
+
 // Runs the call on a thread of its own and waits at most ms: a call that has not returned long
 // after its limit is left running, and its row fails, so that the rows after it still run.
 template <typename T>
@@ -106,7 +110,10 @@ std::optional<T> Within(DWORD ms, std::function<T()> call) {
   auto result = std::make_shared<std::promise<T>>();
   std::future<T> future = result->get_future();
   std::thread([result, call] { result->set_value(call()); }).detach();
-  if (future.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) return std::nullopt;
+  if (future.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) {
+    ++g_callsLeftRunning;
+    return std::nullopt;
+  }
   return future.get();
 }
 
@@ -236,7 +243,15 @@ class ClientRoads : public testing::TestWithParam<Route> {
     AllowLoopbackHttpForTesting(true);
     ASSERT_TRUE(test::TrustTestRoot()) << "the tests' root could not be trusted in this prefix";
   }
-  void TearDown() override { AllowLoopbackHttpForTesting(false); }
+  void TearDown() override {
+    AllowLoopbackHttpForTesting(false);
+    // A call still running holds the process's end (the libraries' unloading waits for it).
+    if (g_callsLeftRunning > 0) {
+      std::printf("%d calls never returned: the process ends here, failed\n", g_callsLeftRunning.load());
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 1);
+    }
+  }
 
   const Route& route() const { return GetParam(); }
   std::string Host() const { return route().byName ? "localhost" : "127.0.0.1"; }

@@ -56,14 +56,13 @@ async def tunnel(client_reader, client_writer, target_port):
         if to_client in done:
             # The server ended its answer: the client gets all of it, then the end.
             client_writer.close()
-            server_writer.transport.abort()
-        else:
-            # The client left: the server's connection ends at once, as the client's did.
-            client_writer.transport.abort()
-            server_writer.transport.abort()
     finally:
+        # Otherwise the client left, or the test ended its twin: both connections end at once.
         for task in (to_server, to_client):
             task.cancel()
+        server_writer.transport.abort()
+        if not client_writer.transport.is_closing():
+            client_writer.transport.abort()
 
 
 async def control(reader, writer, context):
