@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "net/address_policy.h"
-#include "support/address_space.h"
 #include "net/call_bounds.h"
+#include "net/hostile_server.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
 #include "net/keep_alive_server.h"
@@ -29,271 +29,38 @@
 #include "net/test_api_server.h"
 #include "net/update_check.h"
 #include "net/wininet_request.h"
-#include "support/waits.h"
 
 namespace {
 
-enum class Hostility { EndlessBody, EndlessHeaders, HeaderTrickle, Silence, NeverAccepts };
-
-const char* NameOf(Hostility hostility) {
-  switch (hostility) {
-    case Hostility::EndlessBody: return "endless body";
-    case Hostility::EndlessHeaders: return "endless header lines";
-    case Hostility::HeaderTrickle: return "header trickle";
-    case Hostility::Silence: return "silence";
-    case Hostility::NeverAccepts: return "connect never completes";
-  }
-  return "";
-}
-
-// A server on 127.0.0.1 that answers every request in one hostile way, counting the bytes it
-// manages to send. NeverAccepts fills its listen queue, so that a further connect is never
-// completed.
-class HostileServer {
- public:
-  explicit HostileServer(Hostility hostility) : hostility_(hostility) {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    stopping_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, hostility == Hostility::NeverAccepts ? 0 : SOMAXCONN);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    if (hostility == Hostility::NeverAccepts) {
-      // The queue holds one; the rest of these wait for a completion that never comes.
-      for (int i = 0; i < 3; ++i) {
-        const SOCKET filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        u_long nonBlocking = 1;
-        ioctlsocket(filler, FIONBIO, &nonBlocking);
-        connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fillers_.push_back(filler);
-      }
-    } else {
-      acceptor_ = std::thread([this] { Accept(); });
-    }
-  }
-
-  ~HostileServer() {
-    SetEvent(stopping_);
-    closesocket(listener_);
-    if (acceptor_.joinable()) acceptor_.join();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (SOCKET client : open_) shutdown(client, SD_BOTH);
-    }
-    for (std::thread& worker : workers_) worker.join();
-    for (SOCKET filler : fillers_) closesocket(filler);
-    CloseHandle(stopping_);
-    WSACleanup();
-  }
-
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  uint16_t Port() const { return port_; }
-  unsigned long long BytesSent() const { return sent_.load(); }
-  int Requests() const { return requests_.load(); }
-  // No connection of this server is open any more: each ended on the client's side.
-  bool AllConnectionsEnded() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return open_.empty();
-  }
-
- private:
-  void Accept() {
-    for (;;) {
-      const SOCKET client = accept(listener_, nullptr, nullptr);
-      if (client == INVALID_SOCKET) return;
-      std::lock_guard<std::mutex> lock(mutex_);
-      open_.push_back(client);
-      workers_.emplace_back([this, client] { Serve(client); });
-    }
-  }
-
-  bool Send(SOCKET client, const std::string& data) {
-    if (WaitForSingleObject(stopping_, 0) == WAIT_OBJECT_0) return false;
-    const int sent = send(client, data.data(), static_cast<int>(data.size()), 0);
-    if (sent <= 0) return false;
-    sent_ += static_cast<unsigned long long>(sent);
-    return true;
-  }
-
-  bool Pause(DWORD ms) const { return WaitForSingleObject(stopping_, ms) == WAIT_TIMEOUT; }
-
-  void Serve(SOCKET client) {
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-      const int got = recv(client, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      request.append(buffer, static_cast<std::size_t>(got));
-    }
-    ++requests_;
-    switch (hostility_) {
-      case Hostility::EndlessBody: {
-        const std::string piece(65536, 'x');
-        for (bool open = Send(client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
-             open;)
-          open = Send(client, piece);
-        break;
-      }
-      case Hostility::EndlessHeaders: {
-        std::string lines;
-        for (int i = 0; lines.size() < 65536; ++i) lines += "X-Flood-" + std::to_string(i) + ": " + std::string(100, 'h') + "\r\n";
-        for (bool open = Send(client, "HTTP/1.1 200 OK\r\n"); open;) open = Send(client, lines);
-        break;
-      }
-      case Hostility::HeaderTrickle:
-        for (bool open = Send(client, "HTTP/1.1 200 OK\r\nX-Trickle: "); open;) open = Pause(1000) && Send(client, "a");
-        break;
-      case Hostility::Silence:
-        // Holds the connection until the client leaves or the server stops.
-        while (recv(client, buffer, sizeof buffer, 0) > 0) {
-        }
-        break;
-      case Hostility::NeverAccepts: break;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_.erase(std::find(open_.begin(), open_.end(), client));
-    closesocket(client);
-  }
-
-  Hostility hostility_;
-  SOCKET listener_ = INVALID_SOCKET;
-  uint16_t port_ = 0;
-  HANDLE stopping_ = nullptr;
-  std::thread acceptor_;
-  std::vector<std::thread> workers_;
-  std::vector<SOCKET> fillers_;
-  mutable std::mutex mutex_;
-  std::vector<SOCKET> open_;
-  std::atomic<unsigned long long> sent_{0};
-  std::atomic<int> requests_{0};
-};
-
-// What one call did: its time, how far the working set rose above its level before the
-// call, whether it failed, and what the server sent after the call had returned.
-struct Outcome {
-  ULONGLONG elapsedMs = 0;
-  std::size_t growth = 0;
-  bool failed = false;
-  unsigned long long sentAfter = 0;
-  bool serverLetGo = false;
-};
-
-// How far the working set rose above its level before the call, while the call ran.
-template <typename Call>
-std::size_t PeakGrowth(Call&& call) {
-  const std::size_t before = test::OwnWorkingSet();
-  std::atomic<bool> running{true};
-  std::atomic<std::size_t> peak{before};
-  std::thread sampler([&] {
-    while (running) {
-      peak = std::max(peak.load(), test::OwnWorkingSet());
-      test::SpendRealTime(20);  // the sampling period
-    }
-  });
-  call();
-  running = false;
-  sampler.join();
-  return peak > before ? peak - before : 0;
-}
-
-Outcome Measure(HostileServer& server, const std::function<bool()>& call) {
-  Outcome outcome;
-  const ULONGLONG start = GetTickCount64();
-  outcome.growth = PeakGrowth([&] { outcome.failed = call(); });
-  outcome.elapsedMs = GetTickCount64() - start;
-  const unsigned long long sentAtEnd = server.BytesSent();
-  outcome.serverLetGo = test::WaitFor([&] { return server.AllConnectionsEnded(); }, 5000);
-  outcome.sentAfter = server.BytesSent() - sentAtEnd;
-  return outcome;
-}
+using test::CallFails;
+using test::Client;
+using test::HostileServer;
+using test::Hostility;
+using test::kEveryHostility;
+using test::Measure;
+using test::NameOf;
+using test::NormalGrowth;
+using test::Outcome;
 
 constexpr int kLimitSeconds = 3;
 
-enum class Client { WinHttp, Com, WinInet };
-
-const char* NameOf(Client client) {
-  switch (client) {
-    case Client::WinHttp: return "WinHTTP";
-    case Client::Com: return "automation object";
-    case Client::WinInet: return "WinINet";
-  }
-  return "";
-}
-
-// One call of the client with the test's limit; true when it failed as a failed request
-// (nothing kept).
-bool CallFails(Client client, const std::string& url) {
-  switch (client) {
-    case Client::WinHttp: {
-      HttpRequestOptions options;
-      options.limitSeconds = kLimitSeconds;
-      const HttpResponse response = HttpRequest(url, options);
-      return response.status.rfind("200", 0) != 0 && response.body.empty() && response.text.empty();
-    }
-    case Client::Com: {
-      // The program's one use of the object. Under Wine a GET through it whose connection
-      // fails in the headers never ends: the object's body loop takes the failed receive
-      // for 4 GB to come, and its buffer's size, doubled until it is enough, overflows.
-      HttpRequestComOptions options;
-      options.method = kHttpHead;
-      options.limitSeconds = kLimitSeconds;
-      options.timeoutSeconds = kLimitSeconds;
-      const HttpComResponse response = HttpRequestCom(url, options);
-      return response.status == 0 && response.body.empty() && response.headers.empty();
-    }
-    case Client::WinInet: {
-      WinInetRequestOptions options;
-      options.limitSeconds = kLimitSeconds;
-      const WinInetResponse response = HttpRequestWinInet(url, options);
-      return response.body.empty() && response.headers.empty();
-    }
-  }
-  return false;
-}
-
-// The bounds the table checks: the limit plus the time a cut takes to act; the growth of
-// the same call against a server that answers at once, plus the body cap, the relay's
-// buffers and thread, and the hostile server's threads (some 3 MB here for a server that
-// sends nothing); what the sockets' buffers of a loopback connection can hold.
-constexpr ULONGLONG kTimeBoundMs = kLimitSeconds * 1000 + 1500;
-constexpr std::size_t kGrowthOverNormal = 6 << 20;
-constexpr unsigned long long kSentAfterBound = 8ull << 20;
-
-// The working set a call rises by against a server that answers it at once, once what the
-// first call loads is loaded (the hostile calls come after it): the least of a few.
-std::size_t NormalGrowth(const std::function<void()>& call) {
-  std::size_t least = SIZE_MAX;
-  for (int i = 0; i < 3; ++i) least = std::min(least, PeakGrowth(call));
-  return least;
-}
+// The limit plus the time a cut takes to act.
+constexpr ULONGLONG kTimeBoundMs = kLimitSeconds * 1000 + test::kCutSlackMs;
 
 void CheckEveryHostility(Client client) {
   test::LocalHttpServer answering([](const test::HttpExchange&) { return test::HttpReply::Text("ok"); });
-  const std::size_t normal = NormalGrowth([&] { CallFails(client, answering.Url()); });
-  std::printf("%-17s %-24s working set +%5.1f MB\n", NameOf(client), "an answer at once", normal / 1048576.0);
+  const std::size_t normal = NormalGrowth([&] { CallFails(client, answering.Url(), kLimitSeconds); });
+  std::printf("%-48s working set +%5.1f MB\n", (std::string(NameOf(client)) + ", an answer at once").c_str(),
+              normal / 1048576.0);
   std::fflush(stdout);
-  for (const Hostility hostility : {Hostility::EndlessBody, Hostility::EndlessHeaders, Hostility::HeaderTrickle,
-                                    Hostility::Silence, Hostility::NeverAccepts}) {
+  for (const Hostility hostility : kEveryHostility) {
     HostileServer server(hostility);
-    const Outcome outcome = Measure(server, [&] { return CallFails(client, server.Url()); });
-    std::printf("%-17s %-24s %6llu ms, working set +%5.1f MB, sent after the call %9llu bytes%s\n", NameOf(client),
-                NameOf(hostility), static_cast<unsigned long long>(outcome.elapsedMs), outcome.growth / 1048576.0,
-                outcome.sentAfter, outcome.serverLetGo ? "" : ", connection still open");
-    std::fflush(stdout);
+    const Outcome outcome = Measure(server, [&] { return CallFails(client, server.Url(), kLimitSeconds); });
     const std::string what = std::string(NameOf(client)) + ", " + NameOf(hostility);
+    test::PrintOutcome(what, outcome);
     // A HEAD has no body to read: its headers are the answer.
     const bool answered = client == Client::Com && hostility == Hostility::EndlessBody;
-    EXPECT_EQ(outcome.failed, !answered) << what;
-    EXPECT_LT(outcome.elapsedMs, kTimeBoundMs) << what;
-    EXPECT_LT(outcome.growth, normal + kGrowthOverNormal) << what;
-    EXPECT_TRUE(outcome.serverLetGo) << what;
-    EXPECT_LT(outcome.sentAfter, kSentAfterBound) << what;
+    test::ExpectWithinBounds(what, outcome, !answered, kTimeBoundMs, normal);
   }
 }
 
@@ -312,10 +79,9 @@ TEST(ClientBounds, TheStartUpCheckEndsWithinItsRequestsLimitsWhateverTheServerDo
     settings.callLimitSeconds = kLimitSeconds;
     EXPECT_TRUE(CheckServerAndVersion(settings).serverReachable);
   });
-  std::printf("start-up check    %-24s working set +%5.1f MB\n", "an answering server", normal / 1048576.0);
+  std::printf("%-48s working set +%5.1f MB\n", "start-up check, an answering server", normal / 1048576.0);
   std::fflush(stdout);
-  for (const Hostility hostility : {Hostility::EndlessBody, Hostility::EndlessHeaders, Hostility::HeaderTrickle,
-                                    Hostility::Silence, Hostility::NeverAccepts}) {
+  for (const Hostility hostility : kEveryHostility) {
     HostileServer server(hostility);
     ServerApiSettings settings;
     settings.baseUrl = "http://127.0.0.1:" + std::to_string(server.Port());
@@ -325,15 +91,9 @@ TEST(ClientBounds, TheStartUpCheckEndsWithinItsRequestsLimitsWhateverTheServerDo
     settings.timePageUrl = settings.baseUrl + "/time";
     settings.callLimitSeconds = kLimitSeconds;
     const Outcome outcome = Measure(server, [&] { return !CheckServerAndVersion(settings).serverReachable; });
-    std::printf("start-up check    %-24s %6llu ms, working set +%5.1f MB, sent after the check %9llu bytes%s\n",
-                NameOf(hostility), static_cast<unsigned long long>(outcome.elapsedMs), outcome.growth / 1048576.0,
-                outcome.sentAfter, outcome.serverLetGo ? "" : ", connection still open");
-    std::fflush(stdout);
-    EXPECT_TRUE(outcome.failed) << NameOf(hostility);
-    EXPECT_LT(outcome.elapsedMs, 3 * kTimeBoundMs) << NameOf(hostility);
-    EXPECT_LT(outcome.growth, normal + kGrowthOverNormal) << NameOf(hostility);
-    EXPECT_TRUE(outcome.serverLetGo) << NameOf(hostility);
-    EXPECT_LT(outcome.sentAfter, kSentAfterBound) << NameOf(hostility);
+    const std::string what = std::string("start-up check, ") + NameOf(hostility);
+    test::PrintOutcome(what, outcome);
+    test::ExpectWithinBounds(what, outcome, true, 3 * kTimeBoundMs, normal);
   }
   AllowLoopbackHttpForTesting(false);
 }

@@ -25,6 +25,9 @@ writes into OUTPUT_FOLDER:
                         the pinned certificate
   other-product.exe     the program with another ProductName in its version resource, signed
                         by the pinned certificate
+  tls-server.pem        a server certificate under the test root for localhost and 127.0.0.1,
+                        followed by the root: the https front of the tests (tls_front.py)
+  tls-server.key        its private key
 """
 
 import hashlib
@@ -60,6 +63,22 @@ def make_signer(work, name, subject, root_key, root_cert):
     with open(chain, "w") as f:
         f.write(open(cert).read() + open(root_cert).read())
     return key, cert, chain
+
+
+def make_tls_server(folder, work, root_key, root_cert):
+    """The https front's certificate. Wine matches a server's name against the DNS entries of
+    subjectAltName only, so 127.0.0.1 stands there as a DNS name as well as an address."""
+    key, request, cert = (os.path.join(work, "tls-server" + suffix) for suffix in (".key", ".csr", ".pem"))
+    extensions = os.path.join(work, "tls-server.ext")
+    with open(extensions, "w") as f:
+        f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\n"
+                "extendedKeyUsage=serverAuth\nsubjectAltName=DNS:localhost,DNS:127.0.0.1,IP:127.0.0.1\n")
+    run("openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request, "-subj", "/CN=localhost")
+    run("openssl", "x509", "-req", "-sha256", "-days", "3650", "-in", request, "-CA", root_cert, "-CAkey", root_key,
+        "-set_serial", str(int.from_bytes(os.urandom(8), "big")), "-extfile", extensions, "-out", cert)
+    with open(os.path.join(folder, "tls-server.pem"), "w") as f:
+        f.write(open(cert).read() + open(root_cert).read())
+    shutil.copyfile(key, os.path.join(folder, "tls-server.key"))
 
 
 def sign(source, target, key, chain):
@@ -158,6 +177,8 @@ def main(program, folder):
             f.write(der_of(root_cert))
         with open(os.path.join(folder, "pin.txt"), "w") as f:
             f.write(hashlib.sha256(der_of(cert)).hexdigest().upper())
+
+        make_tls_server(folder, work, root_key, root_cert)
 
         good = os.path.join(folder, "good.exe")
         sign(program, good, key, chain)

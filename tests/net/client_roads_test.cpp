@@ -1,0 +1,397 @@
+// The roads every client must take, over plain http and over https alike, with the server
+// written as a host name and as an address: a good call, the redirects the platform's clients
+// follow, and servers that misbehave. Each client is held to what the platform client does on
+// its own; the https servers are the plain ones behind the tests' TLS front (tls_twin.h).
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/shell/files.h"
+#include "app/shell/text.h"
+#include "net/address_policy.h"
+#include "net/hostile_server.h"
+#include "net/http_request.h"
+#include "net/http_request_com.h"
+#include "net/local_http_server.h"
+#include "net/signed_files.h"
+#include "net/tls_twin.h"
+#include "net/update_download.h"
+#include "net/wininet_request.h"
+
+namespace {
+
+using test::HttpExchange;
+using test::HttpReply;
+using test::LocalHttpServer;
+using test::TlsTwin;
+
+enum class Road { WinHttp, WinInet, Com, Download };
+
+const char* NameOf(Road road) {
+  switch (road) {
+    case Road::WinHttp: return "WinHttp";
+    case Road::WinInet: return "WinInet";
+    case Road::Com: return "RequestObject";
+    case Road::Download: return "Download";
+  }
+  return "";
+}
+
+struct Route {
+  Road road;
+  bool https;
+  bool byName;  // the server as "localhost", else as "127.0.0.1"
+};
+
+std::string NameOf(const Route& route) {
+  return std::string(NameOf(route.road)) + (route.https ? "_https_" : "_http_") + (route.byName ? "localhost" : "address");
+}
+
+void PrintTo(const Route& route, std::ostream* out) { *out << NameOf(route); }
+
+// Long enough for any good call here, short enough that a table of failing rows ends soon.
+constexpr int kLimitSeconds = 4;
+// The hostile table's, as the clients' own bounds tests have it.
+constexpr int kHostileLimitSeconds = 3;
+
+// What a call gave: whether it succeeded, the server's answer (the body; for the request
+// object, which sends a HEAD, the answer header) and, for the failure message, what it said.
+struct Answer {
+  bool ok = false;
+  std::string text;
+  std::string said;
+  ULONGLONG ms = 0;
+};
+
+std::string HeaderValue(const std::string& headers, const std::string& name) {
+  const std::size_t at = headers.find(name + ": ");
+  if (at == std::string::npos) return {};
+  const std::size_t begin = at + name.size() + 2;
+  return headers.substr(begin, headers.find_first_of(std::string("\r\n\0", 3), begin) - begin);
+}
+
+std::string DownloadPath() {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  return FromWide(folder) + "client-roads-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+}
+
+DownloadLimits DownloadLimitsOf(int seconds) {
+  DownloadLimits limits;
+  limits.stallMs = static_cast<uint32_t>(seconds) * 1000;
+  limits.capBytes = 1 << 20;
+  return limits;
+}
+
+// How long after its limit a call is given up for one that never returns.
+constexpr DWORD kHangMs = 10000;
+
+// Calls that never returned: the test's process ends after the test (see TearDown).
+std::atomic<int> g_callsLeftRunning{0};
+
+// Runs the call on a thread of its own and waits at most ms: a call that has not returned long
+// after its limit is left running, and its row fails, so that the rows after it still run.
+template <typename T>
+std::optional<T> Within(DWORD ms, std::function<T()> call) {
+  auto result = std::make_shared<std::promise<T>>();
+  std::future<T> future = result->get_future();
+  std::thread([result, call] { result->set_value(call()); }).detach();
+  if (future.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) {
+    ++g_callsLeftRunning;
+    return std::nullopt;
+  }
+  return future.get();
+}
+
+Answer CallOnce(Road road, const std::string& url, int limitSeconds);
+
+// One GET (a HEAD for the request object: the program's one use of it, and under Wine a GET
+// through it whose connection fails in its headers never ends).
+Answer Call(Road road, const std::string& url, int limitSeconds) {
+  const ULONGLONG start = GetTickCount64();
+  const DWORD most = static_cast<DWORD>(limitSeconds) * 1000 + kHangMs;
+  std::optional<Answer> answer = Within<Answer>(most, [=] { return CallOnce(road, url, limitSeconds); });
+  if (answer) return *answer;
+  Answer never;
+  never.said = "the call had not returned " + std::to_string(most) + " ms after it began; left running";
+  never.ms = GetTickCount64() - start;
+  return never;
+}
+
+Answer CallOnce(Road road, const std::string& url, int limitSeconds) {
+  Answer answer;
+  const ULONGLONG start = GetTickCount64();
+  switch (road) {
+    case Road::WinHttp: {
+      HttpRequestOptions options;
+      options.limitSeconds = limitSeconds;
+      const HttpResponse response = HttpRequest(url, options);
+      answer.ok = response.status == "200 OK";
+      answer.text.assign(response.body.begin(), response.body.end());
+      answer.said = response.status;
+      break;
+    }
+    case Road::WinInet: {
+      WinInetRequestOptions options;
+      options.limitSeconds = limitSeconds;
+      const WinInetResponse response = HttpRequestWinInet(url, options);
+      answer.said = response.headers.substr(0, response.headers.find('\r'));
+      answer.ok = answer.said.rfind("HTTP/1.1 200", 0) == 0;
+      answer.text.assign(response.body.begin(), response.body.end());
+      if (answer.said.empty()) answer.said = "no response";
+      break;
+    }
+    case Road::Com: {
+      HttpRequestComOptions options;
+      options.method = kHttpHead;
+      options.limitSeconds = limitSeconds;
+      options.timeoutSeconds = limitSeconds;
+      const HttpComResponse response = HttpRequestCom(url, options);
+      answer.ok = response.status == 200;
+      answer.text = HeaderValue(response.headers, "X-Answer");
+      answer.said = "status " + std::to_string(response.status);
+      break;
+    }
+    case Road::Download: {
+      const std::string path = DownloadPath();
+      const int result = DownloadFile(url, path, [](uint32_t, uint32_t, uint32_t) {}, {}, DownloadLimitsOf(limitSeconds));
+      answer.ok = result == 0;
+      if (const std::optional<ByteSet> bytes = ReadWholeFile(path)) answer.text.assign(bytes->begin(), bytes->end());
+      DeleteFileW(ToWide(path).c_str());
+      answer.said = "DownloadFile " + std::to_string(result);
+      break;
+    }
+  }
+  answer.ms = GetTickCount64() - start;
+  return answer;
+}
+
+// The target's path: the origin form as it is, the absolute form (which a server must take
+// too) without its scheme and authority.
+std::string PathOf(const std::string& target) {
+  const std::size_t scheme = target.find("://");
+  if (target.empty() || target[0] == '/' || scheme == std::string::npos) return target;
+  const std::size_t path = target.find('/', scheme + 3);
+  return path == std::string::npos ? "/" : target.substr(path);
+}
+
+// A test server with a name of its own and its https twin. It answers a redirect's path with
+// the redirect, and any other request with who answered it, for which path and which Host:
+// a request answered by another server than the one it named shows in the answer.
+class Site {
+ public:
+  explicit Site(std::string name)
+      : name_(std::move(name)),
+        server_([this](const HttpExchange& request) { return Reply(request); }),
+        twin_(server_.Port()) {}
+
+  void Redirect(const std::string& path, const std::string& location) { redirects_[path] = location; }
+  uint16_t Port(bool https) const { return https ? twin_.Port() : server_.Port(); }
+  const TlsTwin& Twin() const { return twin_; }
+  std::string Url(bool https, const std::string& host, const std::string& path) const {
+    return std::string(https ? "https://" : "http://") + host + ":" + std::to_string(Port(https)) + path;
+  }
+  // The answer this site gives for the path, asked for with that Host.
+  std::string AnswerFor(const std::string& path, const std::string& host) const { return name_ + " " + path + " for " + host; }
+  std::size_t RequestsFor(const std::string& path) const {
+    std::size_t count = 0;
+    for (const HttpExchange& request : server_.Exchanges()) count += PathOf(request.target) == path;
+    return count;
+  }
+
+ private:
+  HttpReply Reply(const HttpExchange& request) const {
+    const std::string path = PathOf(request.target);
+    const auto redirect = redirects_.find(path);
+    if (redirect != redirects_.end()) {
+      HttpReply reply = HttpReply::Text("moved");
+      reply.status = 302;
+      reply.reason = "Found";
+      reply.headers.emplace_back("Location", redirect->second);
+      return reply;
+    }
+    const std::string answer = AnswerFor(path, request.Header("Host"));
+    HttpReply reply = HttpReply::Text(answer);
+    reply.headers.emplace_back("X-Answer", answer);
+    return reply;
+  }
+
+  std::string name_;
+  // Set before any request comes, read by the server's threads afterwards.
+  std::map<std::string, std::string> redirects_;
+  LocalHttpServer server_;
+  TlsTwin twin_;
+};
+
+class ClientRoads : public testing::TestWithParam<Route> {
+ protected:
+  void SetUp() override {
+    AllowLoopbackHttpForTesting(true);
+    ASSERT_TRUE(test::TrustTestRoot()) << "the tests' root could not be trusted in this prefix";
+  }
+  void TearDown() override {
+    AllowLoopbackHttpForTesting(false);
+    // A call still running holds the process's end (the libraries' unloading waits for it).
+    if (g_callsLeftRunning > 0) {
+      std::printf("%d calls never returned: the process ends here, failed\n", g_callsLeftRunning.load());
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 1);
+    }
+  }
+
+  const Route& route() const { return GetParam(); }
+  std::string Host() const { return route().byName ? "localhost" : "127.0.0.1"; }
+  std::string OtherHost() const { return route().byName ? "127.0.0.1" : "localhost"; }
+  // The https twins a row needs are there, or the test fails saying why.
+  static void Need(const Site& site) { ASSERT_TRUE(site.Twin().Running()) << site.Twin().Failure(); }
+
+  // The download refuses, before sending anything, an address other than https or plain
+  // http to 127.0.0.1.
+  bool Refused(const std::string& url) const { return route().road == Road::Download && !IsPermittedAddress(url); }
+
+  void ExpectAnswer(const std::string& row, const Answer& got, bool refused, const std::string& expected) {
+    const bool right = refused ? !got.ok : got.ok && got.text == expected;
+    std::printf("%-30s %-26s %s %5llu ms: %s\n", NameOf(route()).c_str(), row.c_str(), right ? "as expected" : "WRONG      ",
+                static_cast<unsigned long long>(got.ms),
+                (got.said + (got.text.empty() ? "" : ", \"" + got.text + "\"")).c_str());
+    std::fflush(stdout);
+    if (refused) {
+      EXPECT_FALSE(got.ok) << row << ": the download may not end at this address";
+      return;
+    }
+    EXPECT_TRUE(got.ok) << row << ": " << got.said << " after " << got.ms << " ms";
+    EXPECT_EQ(got.text, expected) << row << ": answered by the wrong server or with the wrong Host";
+  }
+};
+
+TEST_P(ClientRoads, AGoodCallIsAnsweredByItsServer) {
+  Site a("A");
+  if (route().https) Need(a);
+  if (HasFatalFailure()) return;
+  const std::string host = Host() + ":" + std::to_string(a.Port(route().https));
+  ExpectAnswer("a good call", Call(route().road, a.Url(route().https, Host(), "/good"), kLimitSeconds), false,
+               a.AnswerFor("/good", host));
+}
+
+// Every redirect is followed as the platform's clients follow it, each hop to the server and
+// with the Host its address names. The answer comes from the server the last hop names: site B
+// answers a request meant for B, never A.
+TEST_P(ClientRoads, RedirectsAreFollowedToTheServerTheyName) {
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  Need(b);  // the road from http to https
+  if (HasFatalFailure()) return;
+  const auto hostPort = [](const std::string& host, const Site& site, bool secure) {
+    return host + ":" + std::to_string(site.Port(secure));
+  };
+  const struct {
+    std::string row, path, location;
+    const Site& last;
+    std::string lastPath, lastHost;
+    bool lastSecure;
+  } rows[] = {
+      {"same server, another path", "/same", "/final-a", a, "/final-a", hostPort(Host(), a, https), https},
+      {"another port", "/cross", b.Url(https, Host(), "/final-b"), b, "/final-b", hostPort(Host(), b, https), https},
+      {"another host name", "/name", a.Url(https, OtherHost(), "/final-a"), a, "/final-a", hostPort(OtherHost(), a, https),
+       https},
+      {"http to https", "/secure", b.Url(true, Host(), "/final-b"), b, "/final-b", hostPort(Host(), b, true), true},
+  };
+  for (const auto& row : rows) {
+    // From https there is no road to https that the other rows do not take.
+    if (https && row.path == "/secure") continue;
+    a.Redirect(row.path, row.location);
+  }
+  for (const auto& row : rows) {
+    if (https && row.path == "/secure") continue;
+    const std::string lastUrl = std::string(row.lastSecure ? "https://" : "http://") + row.lastHost + row.lastPath;
+    const std::size_t lastRequests = row.last.RequestsFor(row.lastPath);
+    const Answer got = Call(route().road, a.Url(https, Host(), row.path), kLimitSeconds);
+    ExpectAnswer(row.row, got, Refused(lastUrl), row.last.AnswerFor(row.lastPath, row.lastHost));
+    if (Refused(lastUrl)) {
+      EXPECT_EQ(row.last.RequestsFor(row.lastPath), lastRequests) << row.row << ": the refused target was asked";
+    }
+  }
+}
+
+// The hostile servers of the clients' bounds tests, plain and behind the front: every call
+// ends in its limit as a failure, small, and lets the server go.
+TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
+  const bool https = route().https;
+  const Road road = route().road;
+  bool hung = false;
+  const auto fails = [&](const std::string& url) {
+    const std::optional<bool> failed = Within<bool>(kHostileLimitSeconds * 1000 + kHangMs, [road, url] {
+      switch (road) {
+        case Road::WinHttp: return test::CallFails(test::Client::WinHttp, url, kHostileLimitSeconds);
+        case Road::WinInet: return test::CallFails(test::Client::WinInet, url, kHostileLimitSeconds);
+        case Road::Com: return test::CallFails(test::Client::Com, url, kHostileLimitSeconds);
+        case Road::Download: {
+          const Answer got = CallOnce(Road::Download, url, kHostileLimitSeconds);
+          return !got.ok && got.text.empty();
+        }
+      }
+      return false;
+    });
+    hung = !failed;
+    return failed.value_or(false);
+  };
+  const auto urlOf = [&](uint16_t port) {
+    return std::string(https ? "https://" : "http://") + Host() + ":" + std::to_string(port) + "/f.exe";
+  };
+  std::size_t normal;
+  {
+    Site answering("A");
+    if (https) Need(answering);
+    if (HasFatalFailure()) return;
+    normal = test::NormalGrowth([&] { fails(urlOf(answering.Port(https))); });
+  }
+  // The download's stall limit ends it, then a read or two; the clients' cut acts at once.
+  const ULONGLONG bound = kHostileLimitSeconds * 1000 + (route().road == Road::Download ? 2500 : test::kCutSlackMs);
+  for (const test::Hostility hostility : test::kEveryHostility) {
+    test::HostileServer server(hostility);
+    // A connect that never completes never reaches TLS: the server's own port serves both.
+    std::unique_ptr<TlsTwin> twin;
+    if (https && hostility != test::Hostility::NeverAccepts) {
+      twin = std::make_unique<TlsTwin>(server.Port());
+      ASSERT_TRUE(twin->Running()) << twin->Failure();
+    }
+    const std::string url = urlOf(twin ? twin->Port() : server.Port());
+    const test::Outcome outcome = test::Measure(server, [&] { return fails(url); });
+    const std::string what = NameOf(route()) + ", " + test::NameOf(hostility);
+    test::PrintOutcome(what, outcome);
+    // A HEAD has no body to read: its headers are the answer.
+    const bool answered = route().road == Road::Com && hostility == test::Hostility::EndlessBody;
+    test::ExpectWithinBounds(what, outcome, !answered, bound, normal);
+    EXPECT_FALSE(hung) << what << ": the call had not returned " << kHangMs << " ms after its limit; left running";
+  }
+}
+
+std::vector<Route> EveryRoute() {
+  std::vector<Route> routes;
+  for (const Road road : {Road::WinHttp, Road::WinInet, Road::Com, Road::Download})
+    for (const bool https : {false, true})
+      for (const bool byName : {false, true})
+        // The download takes plain http from 127.0.0.1 alone: a name is refused before anything is sent.
+        if (road != Road::Download || https || !byName) routes.push_back({road, https, byName});
+  return routes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ClientRoads, testing::ValuesIn(EveryRoute()),
+                         [](const testing::TestParamInfo<Route>& each) { return NameOf(each.param); });
+
+}  // namespace
