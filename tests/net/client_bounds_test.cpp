@@ -29,6 +29,7 @@
 #include "net/test_api_server.h"
 #include "net/update_check.h"
 #include "net/wininet_request.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST(ClientBounds, NoCallLeavesASocketThreadOrHandleBehind) {
     std::vector<std::thread> callers;
     for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet})
       callers.emplace_back([&, client] {
-        for (int i = 0; i < 10; ++i) CallFails(client, (i % 2 ? trickle : flood).Url());
+        for (int i = 0; i < 10; ++i) CallFails(client, (i % 2 ? trickle : flood).Url(), kLimitSeconds);
       });
     for (std::thread& caller : callers) caller.join();
   }
