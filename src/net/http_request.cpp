@@ -83,6 +83,22 @@ std::optional<std::wstring> RawHeaders(HINTERNET request) {
   return headers;
 }
 
+// Where a redirect leads, told to the call's relay before the next hop connects: a client whose
+// server and relay share the address text (127.0.0.1) starts TLS straight at the relay, which
+// then learns the hop's server from nothing else.
+void CALLBACK AimRelayAtRedirect(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
+  if (status != WINHTTP_CALLBACK_STATUS_REDIRECT || context == 0 || !information || length < 2) return;
+  const std::wstring location(static_cast<const wchar_t*>(information), length - 1);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  // A path on the same server keeps the relay's aim.
+  if (!WinHttp().crackUrl(location.c_str(), static_cast<DWORD>(location.size()), 0, &parts) || parts.dwHostNameLength == 0)
+    return;
+  reinterpret_cast<ConnectionRelay*>(context)->Aim(FromWide(std::wstring(parts.lpszHostName, parts.dwHostNameLength)),
+                                                  parts.nPort);
+}
+
 }  // namespace
 
 std::string BuildWinHttpHeaders(const HttpRequestOptions& options) {
@@ -173,6 +189,13 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     DWORD feature = WINHTTP_DISABLE_COOKIES;
     if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
       return failed(kHttpCookiesFailed);
+  }
+  if (!options.refuseRedirects && options.proxy.empty()) {
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&relay);
+    if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context) ||
+        WinHttp().setStatusCallback(request.get(), AimRelayAtRedirect, WINHTTP_CALLBACK_FLAG_REDIRECT, 0) ==
+            WINHTTP_INVALID_STATUS_CALLBACK)
+      return failed(kHttpRedirectsFailed);
   }
   if (options.refuseRedirects) {
     DWORD feature = WINHTTP_DISABLE_REDIRECTS;

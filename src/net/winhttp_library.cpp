@@ -36,7 +36,8 @@ bool FindAll(HMODULE module, WinHttpFunctions& f) {
          Find(module, "WinHttpGetIEProxyConfigForCurrentUser", f.getUserProxyConfig) &&
          Find(module, "WinHttpGetProxyForUrl", f.getProxyForUrl) &&
          Find(module, "WinHttpQueryAuthSchemes", f.queryAuthSchemes) &&
-         Find(module, "WinHttpSetOption", f.setOption) && Find(module, "WinHttpSetTimeouts", f.setTimeouts);
+         Find(module, "WinHttpSetOption", f.setOption) && Find(module, "WinHttpSetStatusCallback", f.setStatusCallback) &&
+         Find(module, "WinHttpSetTimeouts", f.setTimeouts);
 }
 
 }  // namespace

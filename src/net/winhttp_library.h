@@ -33,6 +33,7 @@ struct WinHttpFunctions {
   decltype(&::WinHttpSendRequest) sendRequest;
   decltype(&::WinHttpSetCredentials) setCredentials;
   decltype(&::WinHttpSetOption) setOption;
+  decltype(&::WinHttpSetStatusCallback) setStatusCallback;
   decltype(&::WinHttpSetTimeouts) setTimeouts;
 };
 
