@@ -328,11 +328,36 @@ TEST_P(ClientRoads, RedirectsAreFollowedToTheServerTheyName) {
   }
 }
 
+// Whether the request object takes the proxy it is given for https, the only road by which the
+// call's relay can bound it: asked of the platform, with a proxy that records what reaches it.
+// Wine's object takes none (a request handle's proxy option does nothing there) and goes
+// straight to the server; Windows' does.
+bool RequestObjectTakesItsProxy(uint16_t httpsPort) {
+  LocalHttpServer proxy([](const test::HttpExchange&) { return HttpReply::Text("no tunnel"); });
+  HttpRequestComOptions options;
+  options.method = kHttpHead;
+  options.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+  options.limitSeconds = kHostileLimitSeconds;
+  HttpRequestCom("https://localhost:" + std::to_string(httpsPort) + "/probe", options);
+  return !proxy.Exchanges().empty();
+}
+
 // The hostile servers of the clients' bounds tests, plain and behind the front: every call
 // ends in its limit as a failure, small, and lets the server go.
 TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
   const bool https = route().https;
   const Road road = route().road;
+  if (road == Road::Com && https) {
+    Site answering("A");
+    Need(answering);
+    if (HasFatalFailure()) return;
+    if (!RequestObjectTakesItsProxy(answering.Port(true))) {
+      // Nothing can bound it here: its https calls against these servers would never end.
+      std::printf("left out on this platform: the request object takes no proxy for https, so no relay "
+                  "bounds its calls (a recording proxy saw nothing)\n");
+      return;
+    }
+  }
   bool hung = false;
   const auto fails = [&](const std::string& url) {
     const std::optional<bool> failed = Within<bool>(kHostileLimitSeconds * 1000 + kHangMs, [road, url] {
