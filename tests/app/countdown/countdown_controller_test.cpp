@@ -345,12 +345,15 @@ TEST_F(SlowRingtoneTest, ZeroAndTheOvertimeKeepTheBeatWhileTheRingtoneOpens) {
   EXPECT_LE(overtime1 - zero, 1050) << "ms of zero";
   EXPECT_NEAR(overtime1 - press, 2000, 50) << "the overtime's first second on the beat";
   EXPECT_NEAR(overtime2 - press, 3000, 50);
-  // It played all the same, and the alert link said so from zero's red picture on.
+  // It played all the same, and the alert link says so through the overtime.
   ASSERT_TRUE(SettleRingtone());
   EXPECT_EQ(ringtone.played.size(), 1u);
   EXPECT_TRUE(ringtone.playing);
-  for (const Picture& picture : pictures)
-    if (picture.at >= overtime1) EXPECT_EQ(picture.alert, "停止") << picture.at - press;
+  for (const Picture& picture : pictures) {
+    if (picture.at >= overtime1) {
+      EXPECT_EQ(picture.alert, "停止") << picture.at - press;
+    }
+  }
 }
 
 // A press of "提醒" during the count holds back none of its seconds.
@@ -364,7 +367,11 @@ TEST_F(SlowRingtoneTest, TheAlertLinksOpenHoldsBackNoSecondOfTheCount) {
   ASSERT_TRUE(RunUntil([&] { return FirstShown("00", press) >= 0; }, 6000));
   for (int second = 1; second <= 3; ++second) {
     const std::string shown = "0" + std::to_string(3 - second);
-    EXPECT_NEAR(FirstShown(shown, press) - press, 1000 * second, 50) << shown;
+    const int64_t at = FirstShown(shown, press);
+    EXPECT_NE(at, -1) << shown << " was never shown";
+    if (at != -1) {
+      EXPECT_NEAR(at - press, 1000 * second, 50) << shown;
+    }
   }
   ASSERT_TRUE(SettleRingtone());
   EXPECT_TRUE(ringtone.playing);
