@@ -27,9 +27,7 @@ struct RingtoneWorker::Shared {
   std::optional<RingtoneStart> failed;
 };
 
-RingtoneWorker::RingtoneWorker(CountdownRingtone& device) : shared_(std::make_shared<Shared>(device)) {
-  if (shared_->wake) thread_ = StartWorker([shared = shared_] { Run(shared); }, "ringtone worker");
-}
+RingtoneWorker::RingtoneWorker(CountdownRingtone& device) : shared_(std::make_shared<Shared>(device)) {}
 
 RingtoneWorker::~RingtoneWorker() {
   {
@@ -47,13 +45,18 @@ void RingtoneWorker::Play(const std::string& path) { Hand(true, path); }
 void RingtoneWorker::Stop() { Hand(false, {}); }
 
 void RingtoneWorker::Hand(bool play, const std::string& path) {
+  // Started at the first start: a run that never sounds the ringtone keeps no thread for it.
+  if (play && !thread_ && !startTried_) {
+    startTried_ = true;
+    if (shared_->wake) thread_ = StartWorker([shared = shared_] { Run(shared); }, "ringtone worker");
+  }
   {
     const std::lock_guard<std::mutex> guard(shared_->lock);
     ++shared_->asked;
     shared_->play = play;
     shared_->path = path;
     shared_->failed.reset();
-    // Without a worker nothing can play: the start ends as a device that did not open.
+    // Without a worker nothing plays: a start ends as a device that did not open.
     if (!thread_) {
       shared_->served = shared_->asked;
       shared_->playing = false;

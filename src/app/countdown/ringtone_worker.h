@@ -30,10 +30,11 @@ enum class RingtoneSound {
 // Commands that come faster than the device serves them count by the last one only.
 class RingtoneWorker {
  public:
-  // The device stays in use on the worker until this is gone.
+  // The device stays in use on the worker, which starts at the first Play, until this is gone.
   explicit RingtoneWorker(CountdownRingtone& device);
   // Stops what plays and ends the worker, waiting for it at most kEndLimitMs; one still inside
-  // the device then is let go holding only what it shares with nobody else.
+  // the device then is let go with the state it shares, and finishes with the device, which
+  // outlives it (the program's lives to its end).
   ~RingtoneWorker();
   RingtoneWorker(const RingtoneWorker&) = delete;
   RingtoneWorker& operator=(const RingtoneWorker&) = delete;
@@ -57,6 +58,7 @@ class RingtoneWorker {
   void Hand(bool play, const std::string& path);
   std::shared_ptr<Shared> shared_;
   HANDLE thread_ = nullptr;
+  bool startTried_ = false;
 };
 
 // Whether the file opens as a track with a length (RingtonePlayer::Probe under the alias), tried
