@@ -28,20 +28,6 @@ void SetAlertCaptions(bool playing) {
   SetPreviewCaption(playing ? kStopWord : kPreviewWord);
 }
 
-// Without the toast, which the end of a countdown shows only once its finished look is on.
-RingtoneStart PlayRingtoneFile(const std::string& path) {
-  CountdownRingtone* player = ActiveRingtonePlayer();
-  const RingtoneStart start = player ? player->Play(path) : RingtoneStart::kOpenFailed;
-  if (start != RingtoneStart::kPlaying) {
-    KillWindowTimer(Window(), kRingtonePollTimerId);
-    SetAlertCaptions(false);
-    return start;
-  }
-  SetWindowTimer(Window(), kRingtonePollTimerId, kRingtonePollMs, RingtonePollTimerProc);
-  SetAlertCaptions(true);
-  return start;
-}
-
 int StoredPart(const char* key) {
   const std::optional<int32_t> value = LeadingWholeNumber(ReadSetting(key));
   return value && *value > 0 ? *value : 0;
@@ -144,22 +130,20 @@ void RunEnd() {
   const CountdownTick overtime = mainParts.countdown.OnOvertimeTick(Now());
   WriteCountdownFields(overtime.seconds);
   SetWindowTimer(Window(), kOvertimeTimerId, static_cast<UINT>(overtime.nextDelayMs), OvertimeTimerProc);
-  // The finished look is on the screen before the ringtone opens, which can take a while.
   PresentPendingNow();
-  if (CurrentSettings().remindOnEnd && PlayRingtoneFile(CurrentSettings().ringtonePath) == RingtoneStart::kMissing)
-    ShowToast(kRingtoneMissingToast);
+  if (CurrentSettings().remindOnEnd) StartRingtone(CurrentSettings().ringtonePath);
 }
 
 }  // namespace
 
-bool StartRingtone(const std::string& path) {
-  const RingtoneStart start = PlayRingtoneFile(path);
-  if (start == RingtoneStart::kMissing) ShowToast(kRingtoneMissingToast);
-  return start == RingtoneStart::kPlaying;
+void StartRingtone(const std::string& path) {
+  if (RingtoneWorker* ringtone = ActiveRingtone()) ringtone->Play(path);
+  SetWindowTimer(Window(), kRingtonePollTimerId, kRingtonePollMs, RingtonePollTimerProc);
+  SetAlertCaptions(true);
 }
 
 void StopRingtone() {
-  if (CountdownRingtone* player = ActiveRingtonePlayer()) player->Stop();
+  if (RingtoneWorker* ringtone = ActiveRingtone()) ringtone->Stop();
   KillWindowTimer(Window(), kRingtonePollTimerId);
   SetAlertCaptions(false);
 }
@@ -192,7 +176,7 @@ void OnCountdownTick() {
   if (mainParts.saveButton.IsVisible()) mainParts.saveButton.SetVisible(false);
   WriteCountdownFields(tick.seconds);
   if (tick.ends) {
-    // Zero is on the screen on its second: opening the ringtone can take a good part of one.
+    // Zero is on the screen on its second, before the end's pause.
     PresentPendingNow();
     RunEnd();
     return;
@@ -208,10 +192,12 @@ void OnOvertimeTick() {
 }
 
 void OnRingtonePoll() {
-  CountdownRingtone* player = ActiveRingtonePlayer();
-  if (player && player->IsPlaying()) return;
+  RingtoneWorker* ringtone = ActiveRingtone();
+  if (ringtone && ringtone->Sound() != RingtoneSound::kSilent) return;
   KillWindowTimer(Window(), kRingtonePollTimerId);
   SetAlertCaptions(false);
+  // With the timer stopped: the toast's wait lets the other ticks run.
+  if (ringtone && ringtone->TakeFailedStart() == RingtoneStart::kMissing) ShowToast(kRingtoneMissingToast);
 }
 
 void CALLBACK CountdownTimerProc(HWND, UINT, UINT_PTR, DWORD) { RunGuarded("CountdownTimerProc", OnCountdownTick); }

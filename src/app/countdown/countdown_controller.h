@@ -36,17 +36,17 @@ intptr_t OnMainWindowPressed(const EventArgs& args);
 void OnCountdownTick();
 // The body of timer 2: shows the overtime.
 void OnOvertimeTick();
-// The body of timer 3: when the ringtone has ended, the captions go back.
+// The body of timer 3: when the ringtone has ended or would not start, the captions go back.
 void OnRingtonePoll();
 
 void CALLBACK CountdownTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 void CALLBACK OvertimeTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 void CALLBACK RingtonePollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 
-// Plays the file with the poll timer running and both captions reading "停止"; a file that
-// cannot be played leaves everything silent, and one that is not there is told in a toast.
-// True while it plays.
-bool StartRingtone(const std::string& path);
+// Hands the file to the ringtone's worker and returns at once: from then the poll timer runs
+// and both captions read "停止" until the poll finds it silent (the track ended, or the file
+// would not play; one that is not there is told in a toast then).
+void StartRingtone(const std::string& path);
 // Silences it: the device closes, the poll timer stops and both captions go back.
 void StopRingtone();
 

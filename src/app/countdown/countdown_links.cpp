@@ -1,5 +1,7 @@
 #include "app/countdown/countdown_links.h"
 
+#include <memory>
+
 #include "app/shell/message_dispatch.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/settings_file.h"
@@ -8,7 +10,7 @@ namespace {
 
 SettingsProvider settingsProvider;
 MainWindowSettings storedSettings;
-CountdownRingtone* ringtonePlayer = nullptr;
+std::unique_ptr<RingtoneWorker> ringtone;
 CaptionRoutine previewCaptionRoutine;
 
 class WindowTimers final : public CountdownTimers {
@@ -56,9 +58,13 @@ MainWindowSettings CurrentSettings() { return settingsProvider ? settingsProvide
 
 void SetStoredSettings(const MainWindowSettings& settings) { storedSettings = settings; }
 
-void SetRingtonePlayer(CountdownRingtone* player) { ringtonePlayer = player; }
+void SetRingtonePlayer(CountdownRingtone* player) {
+  // The old worker ends (and stops its device) before the next one takes a device.
+  ringtone.reset();
+  if (player) ringtone = std::make_unique<RingtoneWorker>(*player);
+}
 
-CountdownRingtone* ActiveRingtonePlayer() { return ringtonePlayer; }
+RingtoneWorker* ActiveRingtone() { return ringtone.get(); }
 
 void SetPreviewCaptionRoutine(CaptionRoutine routine) { previewCaptionRoutine = std::move(routine); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/countdown/ringtone_player.h"
+#include "app/countdown/ringtone_worker.h"
 
 // What the countdown window needs of the parts that come with the settings window and the
 // ringtone playback. Those parts install their own when they are built; until then the
@@ -37,11 +38,13 @@ MainWindowSettings CurrentSettings();
 // Replaces what CurrentSettings answers while no provider is installed.
 void SetStoredSettings(const MainWindowSettings& settings);
 
-// The ringtone: played once at the end of a countdown and by the alert link.
+// The ringtone's device: played once at the end of a countdown and by the alert link. Its
+// calls can take seconds; they are made on the ringtone's worker only, one at a time.
 class CountdownRingtone {
  public:
-  // Starts the file; anything but kPlaying leaves it silent.
-  virtual RingtoneStart Play(const std::string& path) = 0;
+  // Starts the file, unless it is no longer wanted once open; anything but kPlaying leaves it
+  // silent.
+  virtual RingtoneStart Play(const std::string& path, const StillWanted& wanted) = 0;
   virtual void Stop() = 0;
   // False once the track has ended or nothing plays.
   virtual bool IsPlaying() = 0;
@@ -49,9 +52,10 @@ class CountdownRingtone {
  protected:
   ~CountdownRingtone() = default;
 };
+// Drives the device through a worker of its own (ringtone_worker.h) until another is set;
 // nullptr: none (nothing plays, and the poll finds the track ended at once).
 void SetRingtonePlayer(CountdownRingtone* player);
-CountdownRingtone* ActiveRingtonePlayer();
+RingtoneWorker* ActiveRingtone();
 
 // The settings window's preview button follows the ringtone: "停止" while it plays, "试听"
 // otherwise.

@@ -73,9 +73,13 @@ bool RingtonePlayer::Probe(const std::string& path) {
   return opens;
 }
 
-RingtoneStart RingtonePlayer::Play(const std::string& path) {
+RingtoneStart RingtonePlayer::Play(const std::string& path, const StillWanted& wanted) {
   const RingtoneStart opened = Open(path);
   if (opened != RingtoneStart::kPlaying) return opened;
+  if (wanted && !wanted()) {
+    Stop();
+    return RingtoneStart::kCalledOff;
+  }
   if (Send("play " + alias_) != 0) {
     Stop();
     return RingtoneStart::kPlayFailed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,11 @@ enum class RingtoneStart {
   kMissing,      // no file at the path: the caller tells the user
   kOpenFailed,   // the device did not open (no codec, not a sound file, no sound device)
   kPlayFailed,   // opened, but would not play; closed again
+  kCalledOff,    // no longer wanted once it had opened: closed again without a sound
 };
+
+// Asked between the open and the play: false when the sound was called off meanwhile.
+using StillWanted = std::function<bool()>;
 
 class RingtonePlayer {
  public:
@@ -34,8 +39,8 @@ class RingtonePlayer {
   RingtonePlayer& operator=(const RingtonePlayer&) = delete;
 
   // Closes whatever plays, then opens the file under the alias, reads its length on that
-  // device and plays it from the beginning.
-  RingtoneStart Play(const std::string& path);
+  // device and plays it from the beginning, unless it is no longer wanted once open.
+  RingtoneStart Play(const std::string& path, const StillWanted& wanted = {});
   // Whether the file opens as a track with a length, without a sound; nothing stays open.
   bool Probe(const std::string& path);
   // Closes the device; true when one was open.

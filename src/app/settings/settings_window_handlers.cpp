@@ -6,6 +6,7 @@
 #include "app/countdown/countdown_controller.h"
 #include "app/countdown/main_window.h"
 #include "app/countdown/main_window_theme.h"
+#include "app/countdown/ringtone_worker.h"
 #include "app/countdown/toast.h"
 #include "app/settings/file_names.h"
 #include "app/settings/settings_window.h"
@@ -74,8 +75,7 @@ void OnReset() {
 bool ImportRingtone(const std::string& chosen) {
   const std::string name = FileNameFromPath(chosen, true);
   // The player decides what opens; the extension keeps other media out of the list.
-  RingtonePlayer probe(ProductName + "_probe");
-  if (name.empty() || LowerAscii(GetFileExtension(name)) != ".mp3" || !probe.Probe(chosen)) {
+  if (name.empty() || LowerAscii(GetFileExtension(name)) != ".mp3" || !ProbeRingtone(chosen, ProductName + "_probe")) {
     ShowToast(kUnplayableRingtoneToast);
     return false;
   }

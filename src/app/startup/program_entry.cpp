@@ -31,7 +31,7 @@ namespace {
 // The countdown's ringtone: one MCI device under the product's name.
 class MciRingtone final : public CountdownRingtone {
  public:
-  RingtoneStart Play(const std::string& path) override { return player_.Play(path); }
+  RingtoneStart Play(const std::string& path, const StillWanted& wanted) override { return player_.Play(path, wanted); }
   void Stop() override { player_.Stop(); }
   bool IsPlaying() override { return player_.Poll(); }
 

@@ -6,6 +6,7 @@
 #include "app/countdown/toast.h"
 #include "app/shell/message_dispatch.h"
 #include "app/shell/program_constants.h"
+#include "support/test_windows.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/library_window.h"
@@ -35,6 +36,15 @@ void CountdownWindowTest::DuringNextWait(UINT delayMs, std::function<void()> act
   if (pendingTimer) KillRoutineTimer(nullptr, pendingTimer);
   pendingAction = std::move(action);
   pendingTimer = SetRoutineTimer(nullptr, 0, delayMs, RunPendingAction);
+}
+
+bool CountdownWindowTest::SettleRingtone(DWORD timeoutMs) {
+  return PumpUntil([] { return ActiveRingtone() && ActiveRingtone()->Settled(); }, timeoutMs);
+}
+
+bool CountdownWindowTest::EndTrack() {
+  ringtone.playing = false;
+  return PumpUntil([] { return ActiveRingtone() && ActiveRingtone()->Sound() == RingtoneSound::kSilent; }, 5000);
 }
 
 void CountdownWindowTest::SetUp() {

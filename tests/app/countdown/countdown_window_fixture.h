@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/countdown/countdown_links.h"
 #include "app/countdown/main_window.h"
 #include "support/pixels.h"
+#include "support/waits.h"
 
 namespace test {
 
@@ -38,21 +40,35 @@ class RecordingTimers final : public CountdownTimers {
   std::vector<std::pair<UINT_PTR, UINT>> sets;
 };
 
+// The ringtone's device, called on the ringtone's worker. A test reads what it did once the
+// worker has settled (SettleRingtone), and ends the track by setting playing to false.
 class FakeRingtone final : public CountdownRingtone {
  public:
-  RingtoneStart Play(const std::string& path) override {
+  RingtoneStart Play(const std::string& path, const StillWanted& wanted) override {
+    ++opens;
     if (onPlay) onPlay();
     played.push_back(path);
+    // As a first use of the codec or a loaded machine makes the open take.
+    if (openMs) test::SpendRealTime(openMs);
+    if (answer == RingtoneStart::kPlaying && !wanted()) {
+      ++calledOff;
+      return RingtoneStart::kCalledOff;
+    }
     playing = answer == RingtoneStart::kPlaying;
     return answer;
   }
   void Stop() override { playing = false; }
   bool IsPlaying() override { return playing; }
 
+  // Written by the worker: read once it has settled.
   std::vector<std::string> played;
-  std::function<void()> onPlay;  // runs as the ringtone starts
-  bool playing = false;
+  int calledOff = 0;
+  std::atomic<int> opens{0};  // readable at any time
+  std::atomic<bool> playing{false};
+  // Set by the test before the start it is for.
+  std::function<void()> onPlay;  // runs on the worker as the device opens
   RingtoneStart answer = RingtoneStart::kPlaying;
+  DWORD openMs = 0;
 };
 
 // The main window built as the program builds it, over a settings file of its own, with the
@@ -77,6 +93,11 @@ class CountdownWindowTest : public testing::Test {
   // Runs the action once, from a timer that the next message-pumping wait (a toast, the end's
   // pause) dispatches after about delayMs.
   void DuringNextWait(UINT delayMs, std::function<void()> action);
+  // Dispatches messages until the ringtone's worker has done what it was handed; false after
+  // the time.
+  bool SettleRingtone(DWORD timeoutMs = 5000);
+  // The track ends, and the worker's poll has found it.
+  bool EndTrack();
 
   FakeClock clock;
   RecordingTimers timers;

@@ -283,11 +283,13 @@ TEST_F(SettingsWindowTest, PreviewPlaysAndStopsWithBothCaptions) {
   Build();
   s().form.Visible(1);
   Click(s().previewButton);
-  ASSERT_EQ(ringtone.played, (std::vector<std::string>{SettingsFolder + "钢琴2.mp3"}));
   EXPECT_EQ(s().previewButton.Text(), "停止");
   EXPECT_EQ(w().alertLink.Text(), "停止");
   EXPECT_TRUE(timers.Runs(kRingtonePollTimerId));
+  ASSERT_TRUE(SettleRingtone());
+  ASSERT_EQ(ringtone.played, (std::vector<std::string>{SettingsFolder + "钢琴2.mp3"}));
   PressButton(s().previewButton);
+  ASSERT_TRUE(SettleRingtone());
   EXPECT_FALSE(ringtone.playing);
   EXPECT_EQ(s().previewButton.Text(), "试听");
   EXPECT_EQ(w().alertLink.Text(), "提醒");
@@ -295,7 +297,8 @@ TEST_F(SettingsWindowTest, PreviewPlaysAndStopsWithBothCaptions) {
 
   // The end of the track found by the poll puts both back.
   PressButton(s().previewButton);
-  ringtone.playing = false;
+  ASSERT_TRUE(SettleRingtone());
+  ASSERT_TRUE(EndTrack());
   OnRingtonePoll();
   EXPECT_EQ(s().previewButton.Text(), "试听");
   EXPECT_EQ(w().alertLink.Text(), "提醒");
@@ -303,6 +306,7 @@ TEST_F(SettingsWindowTest, PreviewPlaysAndStopsWithBothCaptions) {
   // The close button silences it and hides the window; nothing is left saying "停止".
   PressButton(s().previewButton);
   Click(s().closeButton);
+  ASSERT_TRUE(SettleRingtone());
   EXPECT_FALSE(ringtone.playing);
   EXPECT_FALSE(IsWindowVisible(settingsWindow()));
   EXPECT_EQ(s().previewButton.Text(), "试听");
@@ -311,6 +315,7 @@ TEST_F(SettingsWindowTest, PreviewPlaysAndStopsWithBothCaptions) {
   // An empty name box has nothing to play.
   s().ringtoneName.Text("");
   PressButton(s().previewButton);
+  ASSERT_TRUE(SettleRingtone());
   EXPECT_EQ(ringtone.played.size(), 3u);
 }
 
@@ -318,16 +323,21 @@ TEST_F(SettingsWindowTest, AMissingRingtoneIsToldAtThePreviewAndAtZero) {
   Build();
   ringtone.answer = RingtoneStart::kMissing;
   std::string toast;
-  CatchNextToast(toast);
   PressButton(s().previewButton);
+  ASSERT_TRUE(SettleRingtone());
+  // Told once the poll hears of it.
+  CatchNextToast(toast);
+  OnRingtonePoll();
   EXPECT_EQ(toast, kRingtoneMissingToast);
   EXPECT_EQ(s().previewButton.Text(), "试听") << "nothing plays";
   EXPECT_FALSE(timers.Runs(kRingtonePollTimerId));
 
   WriteSetting("yszsjm", "1");
   Press(w().startButton.GetComponentIndex());
-  CatchNextToast(toast);
   Tick(1000);
+  ASSERT_TRUE(SettleRingtone());
+  CatchNextToast(toast);
+  OnRingtonePoll();
   EXPECT_EQ(toast, kRingtoneMissingToast);
   EXPECT_EQ(w().alertLink.Text(), "提醒");
   EXPECT_TRUE(timers.Runs(kOvertimeTimerId)) << "the overtime counts all the same";
@@ -343,8 +353,10 @@ TEST_F(SettingsWindowTest, TheRingtoneMenuChoosesABuiltInToneAndStopsThePreview)
   for (const auto& c : cases) {
     SetRingtonePath(SettingsFolder + "铃声.mp3");
     PressButton(s().previewButton);
+    ASSERT_TRUE(SettleRingtone());
     ASSERT_TRUE(ringtone.playing);
     OnRingtoneMenuChosen(EventArgs{reinterpret_cast<intptr_t>(menu), c.item});
+    ASSERT_TRUE(SettleRingtone());
     EXPECT_FALSE(ringtone.playing) << c.item;
     EXPECT_EQ(s().previewButton.Text(), "试听") << c.item;
     const std::string expected = SettingsFolder + (c.path ? c.path : "铃声.mp3");
