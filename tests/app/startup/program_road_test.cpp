@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/shell/files.h"
@@ -363,6 +364,25 @@ void TrustTestRoot() {
   }
 }
 
+// The probe as the older build it replaces: its version resource says 1.99 where it says 2.02
+// (an update installs only a newer version than the running one).
+std::string AsOlderBuild(std::string program) {
+  const std::string signature("\xBD\x04\xEF\xFE", 4);
+  const std::size_t fixed = program.rfind(signature);
+  if (fixed == std::string::npos || fixed + 24 > program.size()) return {};
+  const char older[8] = {99, 0, 1, 0, 0, 0, 0, 0};  // 1.99.0.0, most significant part first
+  for (const std::size_t offset : {8, 16}) program.replace(fixed + offset, 8, older, 8);
+  // The version texts, in UTF-16 as resources hold them.
+  const auto utf16 = [](std::wstring_view text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+  };
+  const std::string text = utf16(L"2.02"), replacement = utf16(L"1.99");
+  int replaced = 0;
+  for (std::size_t at = program.find(text); at != std::string::npos; at = program.find(text, at + text.size()), ++replaced)
+    program.replace(at, text.size(), replacement);
+  return replaced == 2 ? program : std::string();
+}
+
 TEST(ProgramRoadUpdate, ASignedDownloadFromTheLocalServerIsCheckedInstalledAndStarted) {
   TrustTestRoot();
   const std::string good = Contents(WindowsPath(SIGNED_FILES_DIR) + L"\\good.exe");
@@ -382,7 +402,9 @@ TEST(ProgramRoadUpdate, ASignedDownloadFromTheLocalServerIsCheckedInstalledAndSt
   const std::wstring executable = folder + L"\\app.exe", log = folder + L"\\probe.log";
   const std::wstring probePath = UpdateProbePath();
   ASSERT_FALSE(probePath.empty());
-  ASSERT_TRUE(CopyFileW(probePath.c_str(), executable.c_str(), FALSE));
+  const std::string olderProbe = AsOlderBuild(Contents(probePath));
+  ASSERT_FALSE(olderProbe.empty()) << "the probe's version resource is not found";
+  ASSERT_TRUE(WriteWholeFile(FromWide(executable), ByteSet(olderProbe.begin(), olderProbe.end())));
   test::ChildProcess probe;
   ASSERT_TRUE(probe.Start(executable, L"--update " + ToWide(server.Url("/新版.exe")) + L" " + ToWide(pin)));
   EXPECT_EQ(probe.Width(), test::AskedWidth()) << "the width of the started update probe";
