@@ -8,6 +8,7 @@
 
 #include "net/http_request.h"
 #include "net/http_request_com.h"
+#include "net/local_http_server.h"
 #include "net/wininet_request.h"
 #include "support/address_space.h"
 #include "support/waits.h"
@@ -26,20 +27,14 @@ const char* NameOf(Hostility hostility) {
 }
 
 HostileServer::HostileServer(Hostility hostility) : hostility_(hostility) {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
   stopping_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int size = sizeof address;
-  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listener_, hostility == Hostility::NeverAccepts ? 0 : SOMAXCONN);
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  listener_ = ListenOnLoopback(hostility == Hostility::NeverAccepts ? 0 : SOMAXCONN, port_);
   if (hostility == Hostility::NeverAccepts) {
     // The queue holds one; the rest of these wait for a completion that never comes.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port_);
     for (int i = 0; i < 3; ++i) {
       const SOCKET filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
       u_long nonBlocking = 1;

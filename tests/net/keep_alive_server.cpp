@@ -4,20 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "net/local_http_server.h"
+
 namespace test {
 
 KeepAliveServer::KeepAliveServer() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int size = sizeof address;
-  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listener_, SOMAXCONN);
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  listener_ = ListenOnLoopback(SOMAXCONN, port_);
   thread_ = std::thread([this] { Serve(); });
 }
 

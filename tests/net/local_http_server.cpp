@@ -100,24 +100,28 @@ std::string HttpDateNow() {
   return text;
 }
 
-LocalHttpServer::LocalHttpServer(HttpHandler handler) : handler_(std::move(handler)) {
+SOCKET ListenOnLoopback(int backlog, uint16_t& port) {
   WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
-  stopping_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return INVALID_SOCKET;
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (listener == INVALID_SOCKET) return;
+  if (listener == INVALID_SOCKET) return INVALID_SOCKET;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
   int size = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, SOMAXCONN) != 0 ||
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, backlog) != 0 ||
       getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     closesocket(listener);
-    return;
+    return INVALID_SOCKET;
   }
-  port_ = ntohs(address.sin_port);
-  listener_ = listener;
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+LocalHttpServer::LocalHttpServer(HttpHandler handler) : handler_(std::move(handler)) {
+  stopping_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  listener_ = ListenOnLoopback(SOMAXCONN, port_);
+  if (listener_ == INVALID_SOCKET) return;
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -93,6 +93,10 @@ class LocalHttpServer {
   std::atomic<uint64_t> bytesSent_{0};
 };
 
+// A socket listening on 127.0.0.1 at a free port, with that port; INVALID_SOCKET when none.
+// Winsock is started for the caller (each start is ended by the process's end).
+SOCKET ListenOnLoopback(int backlog, uint16_t& port);
+
 // The system clock as an HTTP date (RFC 1123).
 std::string HttpDateNow();
 
