@@ -1,5 +1,7 @@
 #include "app/countdown/countdown_controller.h"
 
+#include <algorithm>
+
 #include "app/countdown/countdown_clock.h"
 #include "app/countdown/countdown_links.h"
 #include "app/countdown/main_window.h"
@@ -15,6 +17,13 @@ namespace {
 int64_t Now() { return ActiveCountdownClock().NowMs(); }
 
 HWND Window() { return MainWindow->form.GetHostWindow(); }
+
+// Arms a count timer for the boundary `delayMs` after `tickedAtMs`, measured again now: the
+// drawing done since the tick would otherwise push every later second back by its own time.
+void ArmTimerForBoundary(UINT_PTR id, int64_t tickedAtMs, int64_t delayMs, TIMERPROC routine) {
+  const int64_t left = std::max<int64_t>(0, tickedAtMs + delayMs - Now());
+  SetWindowTimer(Window(), id, static_cast<UINT>(left), routine);
+}
 
 void SetStartButton(const char* word, bool pauseMark) {
   MainWindowParts& mainParts = *MainWindow;
@@ -127,9 +136,10 @@ void RunEnd() {
   SetCountdownDigitStyle(2);
   // The overtime counts from the deadline, its first tick aimed at the deadline's next second:
   // the pause is spent within zero's second and does not delay the overtime.
-  const CountdownTick overtime = mainParts.countdown.OnOvertimeTick(Now());
+  const int64_t tickedAt = Now();
+  const CountdownTick overtime = mainParts.countdown.OnOvertimeTick(tickedAt);
   WriteCountdownFields(overtime.seconds);
-  SetWindowTimer(Window(), kOvertimeTimerId, static_cast<UINT>(overtime.nextDelayMs), OvertimeTimerProc);
+  ArmTimerForBoundary(kOvertimeTimerId, tickedAt, overtime.nextDelayMs, OvertimeTimerProc);
   PresentPendingNow();
   if (CurrentSettings().remindOnEnd) StartRingtone(CurrentSettings().ringtonePath);
 }
@@ -171,7 +181,8 @@ intptr_t OnMainWindowPressed(const EventArgs& args) {
 
 void OnCountdownTick() {
   MainWindowParts& mainParts = *MainWindow;
-  const CountdownTick tick = mainParts.countdown.OnCountdownTick(Now());
+  const int64_t tickedAt = Now();
+  const CountdownTick tick = mainParts.countdown.OnCountdownTick(tickedAt);
   if (!tick.show) return;
   if (mainParts.saveButton.IsVisible()) mainParts.saveButton.SetVisible(false);
   WriteCountdownFields(tick.seconds);
@@ -181,14 +192,15 @@ void OnCountdownTick() {
     RunEnd();
     return;
   }
-  SetWindowTimer(Window(), kCountdownTimerId, static_cast<UINT>(tick.nextDelayMs), CountdownTimerProc);
+  ArmTimerForBoundary(kCountdownTimerId, tickedAt, tick.nextDelayMs, CountdownTimerProc);
 }
 
 void OnOvertimeTick() {
-  const CountdownTick tick = MainWindow->countdown.OnOvertimeTick(Now());
+  const int64_t tickedAt = Now();
+  const CountdownTick tick = MainWindow->countdown.OnOvertimeTick(tickedAt);
   if (!tick.show) return;
   WriteCountdownFields(tick.seconds);
-  SetWindowTimer(Window(), kOvertimeTimerId, static_cast<UINT>(tick.nextDelayMs), OvertimeTimerProc);
+  ArmTimerForBoundary(kOvertimeTimerId, tickedAt, tick.nextDelayMs, OvertimeTimerProc);
 }
 
 void OnRingtonePoll() {
