@@ -4,7 +4,7 @@
 #
 #   $I386_ROOT       wine32:i386 and everything it depends on, unpacked (dpkg -x)
 #   $I386_WINE_DLLS  Wine's 32-bit Windows DLLs in it: the names the static import check compares with
-#   $QEMU_I386       qemu-i386-static, unpacked from qemu-user-static
+#   $QEMU_I386       qemu-i386, unpacked from the release's backports (qemu_i386_ready)
 #   $EMULATED_WINE   a folder whose wine64 starts 64-bit programs natively and whose wine runs
 #                    Wine's 32-bit loader under the emulator (i386_emulation_ready)
 
@@ -14,7 +14,10 @@ I386_ROOT=$BUILD_ROOT/i386-root
 I386_APT=$BUILD_ROOT/i386-apt
 I386_WINE_DLLS=$I386_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows
 QEMU_ROOT=$BUILD_ROOT/qemu-user
+QEMU_APT=$BUILD_ROOT/qemu-apt
 QEMU_I386=$QEMU_ROOT/usr/bin/qemu-i386-static
+# Bump when the emulator's source changes, so that an old one is unpacked again.
+QEMU_ROOT_VERSION=2
 # Bump when what is unpacked changes, so that an old root is unpacked again.
 I386_ROOT_VERSION=4
 EMULATED_WINE=$BUILD_ROOT/wine32-emulated/lib/wine
@@ -87,19 +90,71 @@ i386_root_ready() {
   echo "$I386_ROOT_VERSION $version" >"$stamp"
 }
 
-# Unpacks qemu-i386-static once (no binfmt handler: the scripts call it by its path).
+# The Debian archive the system's sources name (deb.debian.org where none does).
+debian_mirror() {
+  local mirror
+  mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    grep -oE 'https?://[^ ]+/debian/?( |$)' | head -n 1 | tr -d ' ')
+  echo "${mirror:-http://deb.debian.org/debian}"
+}
+
+# A private apt that reads only the release's backports suite (the system's keyring checks it),
+# with its own lists, status and cache: the system gains no source and no package.
+qemu_apt_config() {
+  local etc=$QEMU_APT/etc codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$codename" ] || return 1
+  rm -rf "$etc"
+  mkdir -p "$etc/sources.list.d" "$etc/apt.conf.d" "$etc/preferences.d" "$QEMU_APT/state/lists/partial" \
+    "$QEMU_APT/cache/archives/partial" || return 1
+  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_mirror) $codename-backports main" \
+    >"$etc/sources.list"
+  : >"$QEMU_APT/state/status"
+  cat >"$QEMU_APT/apt.conf" <<EOF
+Dir::Etc "$etc";
+Dir::State "$QEMU_APT/state";
+Dir::State::status "$QEMU_APT/state/status";
+Dir::Cache "$QEMU_APT/cache";
+Debug::NoLocking "true";
+EOF
+}
+
+# Unpacks qemu-i386 once (no binfmt handler: the scripts call it by its path). From the
+# release's backports: the release's own qemu-user-static (7.2) ends a multi-threaded 32-bit
+# Wine process now and then ("uncaught target signal 11"), several times in each run of the
+# program's tests, where 10.0 did in none. Where the backports cannot be had, the release's own,
+# with a line that says so.
 qemu_i386_ready() {
-  [ -x "$QEMU_I386" ] && return 0
-  echo "Unpacking qemu-i386-static into $QEMU_ROOT ..." >&2
-  local work
+  local stamp=$QEMU_ROOT/.project-qemu
+  [ -x "$QEMU_I386" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$QEMU_ROOT_VERSION" ] && return 0
+  echo "Unpacking qemu-i386 into $QEMU_ROOT ..." >&2
+  rm -rf "$QEMU_ROOT"
+  local work status=1 from=backports
   work=$(mktemp -d) || return 1
-  (cd "$work" && apt-get -q -o APT::Sandbox::User=root download qemu-user-static >/dev/null) &&
-    dpkg -x "$work"/qemu-user-static_*.deb "$QEMU_ROOT.part" &&
-    mkdir -p "$QEMU_ROOT/usr/bin" && mv "$QEMU_ROOT.part/usr/bin/qemu-i386-static" "$QEMU_I386"
-  local status=$?
-  rm -rf "$work" "$QEMU_ROOT.part"
-  [ $status -eq 0 ] || echo "could not unpack qemu-i386-static" >&2
-  return $status
+  if qemu_apt_config && APT_CONFIG=$QEMU_APT/apt.conf apt-get -q update -qq >/dev/null 2>&1; then
+    (cd "$work" && APT_CONFIG=$QEMU_APT/apt.conf apt-get -q -o APT::Sandbox::User=root download qemu-user >/dev/null) &&
+      dpkg -x "$work"/qemu-user_*.deb "$QEMU_ROOT.part" &&
+      mkdir -p "$QEMU_ROOT/usr/bin" && mv "$QEMU_ROOT.part/usr/bin/qemu-i386" "$QEMU_I386"
+    status=$?
+  fi
+  if [ $status -ne 0 ]; then
+    from=release
+    echo "the release's backports hold no qemu-user here: taking the release's qemu-user-static," \
+      "which ends a 32-bit Wine process now and then" >&2
+    rm -rf "${work:?}"/* "$QEMU_ROOT.part"
+    (cd "$work" && apt-get -q -o APT::Sandbox::User=root download qemu-user-static >/dev/null) &&
+      dpkg -x "$work"/qemu-user-static_*.deb "$QEMU_ROOT.part" &&
+      mkdir -p "$QEMU_ROOT/usr/bin" && mv "$QEMU_ROOT.part/usr/bin/qemu-i386-static" "$QEMU_I386"
+    status=$?
+  fi
+  rm -rf "$work" "$QEMU_ROOT.part" "$QEMU_APT/cache"
+  if [ $status -ne 0 ]; then
+    echo "could not unpack qemu-i386" >&2
+    return $status
+  fi
+  # Only the backports' emulator is the one asked for: the release's is tried again next time.
+  [ "$from" = backports ] && echo "$QEMU_ROOT_VERSION" >"$stamp"
+  echo "   $("$QEMU_I386" --version | head -n 1)" >&2
 }
 
 # The emulated road of the 32-bit run, after i386_root_ready and qemu_i386_ready:
