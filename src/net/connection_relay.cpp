@@ -289,6 +289,7 @@ struct ConnectionRelay::Call {
   RelayLimits limits;
   std::function<bool()> stopWhen;  // guarded by the hub's lock; emptied when the owner goes
   std::atomic<bool> headRead{false}, stopped{false}, cut{false};
+  std::atomic<bool> holding{false};   // the servers' bytes have waited for HeadRead
   std::atomic<bool> released{false};  // the owner has gone
   bool watched = false;      // a stop condition was given
   bool over = false;         // no more connections, and none open
@@ -330,27 +331,28 @@ class Hub {
   }
 
   // Registers the call with a listener of its own; the port, or 0.
+  // Never waits for the relay's thread, which may be closing another call's connections: the
+  // call is handed over through the intake, and the thread takes it in when it next wakes.
   uint16_t Register(const std::shared_ptr<Call>& call) {
-    std::unique_lock<std::mutex> guard(lock_);
     if (!winsock_) return 0;
-    if (!freeListeners_.empty()) {
-      call->listener = std::move(freeListeners_.back().first);
-      call->port = freeListeners_.back().second;
-      freeListeners_.pop_back();
-    } else if (!NewListener(*call)) {
-      return 0;
+    {
+      std::lock_guard<std::mutex> guard(intakeLock_);
+      if (!spareListeners_.empty()) {
+        call->listener = std::move(spareListeners_.back().first);
+        call->port = spareListeners_.back().second;
+        spareListeners_.pop_back();
+      }
     }
-    ports_.push_back(call->port);
-    calls_.push_back(call);
-    if (!running_) {
-      if (!StartThread()) {
-        calls_.pop_back();
-        ports_.pop_back();
+    if (!call->listener && !NewListener(*call)) return 0;
+    {
+      std::lock_guard<std::mutex> guard(intakeLock_);
+      incoming_.push_back(call);
+      if (!running_ && !StartThread()) {
+        incoming_.pop_back();
         call->listener.Reset();
         return 0;
       }
     }
-    guard.unlock();
     Wake();
     return call->port;
   }
@@ -411,7 +413,7 @@ class Hub {
     return true;
   }
 
-  // Under the lock.
+  // Under the intake's lock.
   bool StartThread() {
     {
       std::lock_guard<std::mutex> guard(wakeLock_);
@@ -438,8 +440,10 @@ class Hub {
     return true;
   }
 
-  bool IsRelayPort(int port) const {
-    return std::find(ports_.begin(), ports_.end(), port) != ports_.end();
+  bool IsRelayPort(int port) {
+    if (std::find(ports_.begin(), ports_.end(), port) != ports_.end()) return true;
+    std::lock_guard<std::mutex> guard(intakeLock_);
+    return std::any_of(incoming_.begin(), incoming_.end(), [port](const auto& call) { return call->port == port; });
   }
 
   // True when the call may take no more: its owner gone, stopped, past its due tick, its stop
@@ -671,7 +675,16 @@ class Hub {
     fd_set readable, writable, broken;
     uint64_t idleSince = GetTickCount64();
     char wakeBytes[64];
+    std::vector<SOCKET> spares;
     for (;;) {
+      {
+        std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+        for (auto& call : incoming_) {
+          ports_.push_back(call->port);
+          calls_.push_back(std::move(call));
+        }
+        incoming_.clear();
+      }
       const uint64_t now = GetTickCount64();
       uint64_t wakeAt = UINT64_MAX;
       // The calls' ends: released ones give their port back; cut or over ones close.
@@ -688,6 +701,7 @@ class Hub {
         // after a moment (a client that has its headers says so at once; one that does not
         // is reading a head longer than any it accepts).
         if (!over && !call.headRead && call.fromServer >= Budget(call)) {
+          call.holding = true;
           if (call.heldSince == 0) call.heldSince = now;
           if (call.limits.cutOverBudget) {
             if (now - call.heldSince >= kHeadWaitMs) {
@@ -706,7 +720,10 @@ class Hub {
           CloseCall(call);
         }
         if (released) {
-          if (call.listener) freeListeners_.emplace_back(std::move(call.listener), call.port);
+          if (call.listener) {
+            std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+            spareListeners_.emplace_back(std::move(call.listener), call.port);
+          }
           ports_.erase(std::find(ports_.begin(), ports_.end(), call.port));
           calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
           continue;
@@ -735,14 +752,18 @@ class Hub {
 
       if (calls_.empty() && links_.empty()) {
         if (now - idleSince >= kIdleMs) {
-          // Nothing left for the thread: it ends, holding nothing.
-          freeListeners_.clear();
-          {
-            std::lock_guard<std::mutex> wakeGuard(wakeLock_);
-            wake_.Reset();
+          // Nothing left for the thread: it ends, holding nothing, unless a call came meanwhile.
+          std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+          if (incoming_.empty()) {
+            spareListeners_.clear();
+            {
+              std::lock_guard<std::mutex> wakeGuard(wakeLock_);
+              wake_.Reset();
+            }
+            running_ = false;
+            return;
           }
-          running_ = false;
-          return;
+          continue;
         }
         wakeAt = std::min(wakeAt, idleSince + kIdleMs);
       } else {
@@ -753,7 +774,12 @@ class Hub {
       FD_ZERO(&writable);
       FD_ZERO(&broken);
       FD_SET(wake_.get(), &readable);
-      for (const auto& [listener, port] : freeListeners_) FD_SET(listener.get(), &readable);
+      {
+        std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+        spares.clear();
+        for (const auto& [listener, port] : spareListeners_) spares.push_back(listener.get());
+      }
+      for (SOCKET spare : spares) FD_SET(spare, &readable);
       for (const auto& call : calls_)
         if (call->listener) FD_SET(call->listener.get(), &readable);
       for (Link& link : links_) {
@@ -782,12 +808,14 @@ class Hub {
       const int ready = select(0, &readable, &writable, &broken, &wait);
       guard.lock();
       if (ready <= 0) continue;
-      if (FD_ISSET(wake_.get(), &readable))
-        while (recv(wake_.get(), wakeBytes, sizeof wakeBytes, 0) > 0) {
-        }
-      // Nobody comes in on a port without a call.
-      for (const auto& [listener, port] : freeListeners_)
-        if (FD_ISSET(listener.get(), &readable)) Socket(accept(listener.get(), nullptr, nullptr));
+      // One wake read a round: one more makes the next select return at once.
+      if (FD_ISSET(wake_.get(), &readable)) recv(wake_.get(), wakeBytes, sizeof wakeBytes, 0);
+      // Nobody comes in on a port without a call; one taken by a call meanwhile is the call's.
+      {
+        std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+        for (const auto& [listener, port] : spareListeners_)
+          if (FD_ISSET(listener.get(), &readable)) Socket(accept(listener.get(), nullptr, nullptr));
+      }
       for (std::size_t i = 0; i < calls_.size(); ++i) {
         Call& call = *calls_[i];
         if (call.listener && FD_ISSET(call.listener.get(), &readable))
@@ -833,12 +861,15 @@ class Hub {
     }
   }
 
+  // Taken in this order: lock_, intakeLock_, wakeLock_.
   std::mutex lock_;
   bool winsock_ = false;
-  bool running_ = false;
   std::vector<std::shared_ptr<Call>> calls_;
-  std::vector<std::pair<Socket, uint16_t>> freeListeners_;
   std::vector<int> ports_;  // of the live calls
+  std::mutex intakeLock_;
+  bool running_ = false;                                    // guarded by intakeLock_
+  std::vector<std::shared_ptr<Call>> incoming_;             // guarded by intakeLock_
+  std::vector<std::pair<Socket, uint16_t>> spareListeners_;  // guarded by intakeLock_
   std::vector<Link> links_;
   std::mutex wakeLock_;
   Socket wake_;
@@ -877,7 +908,8 @@ void ConnectionRelay::Aim(const std::string& host, int port) {
 
 void ConnectionRelay::HeadRead() {
   call_->headRead = true;
-  Hub::Instance().Wake();
+  // Only a call whose servers' bytes wait needs the thread now: it sees the rest next round.
+  if (call_->holding) Hub::Instance().Wake();
 }
 
 void ConnectionRelay::Stop() {

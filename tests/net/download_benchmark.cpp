@@ -4,8 +4,13 @@
 //     its relay, against bare WinHTTP reads of 16 KB straight from the server into a file
 //     with no routine (the goal: a ratio of at most 1.1);
 //   - one small HttpRequest call through its relay against the same WinHTTP calls straight to
-//     the server, both from a server that answers at once (the goal: at most 1.5 ms more).
+//     the server, both from a server that answers at once (the goal: at most 1.5 ms more);
+//   - what one hand-off of a byte to another thread over loopback costs on this platform, as a
+//     thread blocked in recv meets it and as the relay's thread waiting in select does: a relay
+//     adds at least two of them to a call (the client's bytes to it, the server's from it);
+//   - what one socket call costs (a getsockopt): the relay adds some tens of them to a call.
 
+#include <winsock2.h>
 #include <windows.h>
 #include <winhttp.h>
 
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/text.h"
@@ -103,6 +109,59 @@ bool BareWinHttpCall(const std::string& url) {
   return ok;
 }
 
+// Milliseconds for one byte sent to a thread over a loopback connection and echoed back, over
+// `rounds` round trips: half of it is one hand-off. The echoing thread waits in select first
+// when asked, as the relay's thread does.
+double HandOffMs(bool echoWaitsInSelect, int rounds) {
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int size = sizeof address;
+  if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    return -1;
+  SOCKET asking = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (connect(asking, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
+  SOCKET echoing = accept(listener, nullptr, nullptr);
+  closesocket(listener);
+  BOOL on = TRUE;
+  for (SOCKET socket : {asking, echoing})
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  std::thread echo([&] {
+    char byte = 0;
+    for (int i = 0; i < rounds; ++i) {
+      if (echoWaitsInSelect) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(echoing, &readable);
+        select(0, &readable, nullptr, nullptr, nullptr);
+      }
+      if (recv(echoing, &byte, 1, 0) != 1 || send(echoing, &byte, 1, 0) != 1) return;
+    }
+  });
+  char byte = 'x';
+  const double seconds = Timed([&] {
+    for (int i = 0; i < rounds; ++i)
+      if (send(asking, &byte, 1, 0) != 1 || recv(asking, &byte, 1, 0) != 1) break;
+  });
+  echo.join();
+  closesocket(asking);
+  closesocket(echoing);
+  return seconds * 1000 / rounds / 2;
+}
+
+// Milliseconds for one getsockopt on a socket, over `rounds` calls.
+double SocketCallMs(int rounds) {
+  const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  int error = 0, size = sizeof error;
+  const double seconds = Timed([&] {
+    for (int i = 0; i < rounds; ++i) getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
+  });
+  closesocket(socket);
+  return seconds * 1000 / rounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,5 +223,12 @@ int main(int argc, char** argv) {
   std::printf("%-48s %10.3f\n", "one small HttpRequest, through its relay", relayedMs);
   std::printf("%-48s %10.3f %8.3f  (%.3f ms more; goal at most 1.5)\n", "the same WinHTTP calls, straight to the server",
               straightMs, relayedMs / straightMs, relayedMs - straightMs);
+
+  WSADATA winsock;
+  WSAStartup(MAKEWORD(2, 2), &winsock);
+  std::printf("%-48s %10.3f\n", "one hand-off over loopback to a thread in recv", HandOffMs(false, 2000));
+  std::printf("%-48s %10.3f\n", "one hand-off over loopback to a thread in select", HandOffMs(true, 2000));
+  std::printf("%-48s %10.3f\n", "one socket call (getsockopt)", SocketCallMs(2000));
+  WSACleanup();
   return 0;
 }
