@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/shell/text.h"
 #include "net/address_policy.h"
+#include "net/connection_relay.h"
 #include "net/http_request.h"
 #include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
@@ -46,14 +48,17 @@ double Timed(Work work) {
   return Seconds(start, end);
 }
 
-// A GET's handles for an http://host:port/path address, straight to the server.
+// A GET's handles for an http://host:port/path address, straight to the server or through the
+// relay given.
 struct Straight {
-  Straight(const std::string& url, const wchar_t* agent) {
+  Straight(const std::string& url, const wchar_t* agent, const ConnectionRelay* relay = nullptr) {
     const std::string rest = url.substr(url.find("://") + 3);
     const std::string host = rest.substr(0, rest.find(':'));
     const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
     const std::wstring object = ToWide(rest.substr(rest.find('/')));
-    session = WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    session = relay ? WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, relay->ProxyAddress().c_str(),
+                                     WINHTTP_NO_PROXY_BYPASS, 0)
+                    : WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     connection = WinHttp().connect(session, ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
     request = WinHttp().openRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
                                     WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
@@ -61,12 +66,19 @@ struct Straight {
   HINTERNET session = nullptr, connection = nullptr, request = nullptr;
 };
 
-// The least any download does: WinHTTP straight to the server (no relay), reads of 16 KB,
-// each written to the file.
-bool BareWinHttpDownload(const std::string& url, const std::string& path) {
+// The least any download does: WinHTTP straight to the server (no relay) or through a bare relay,
+// reads of 16 KB, each written to the file.
+bool BareWinHttpDownload(const std::string& url, const std::string& path, bool throughRelay = false) {
   const WinHttpUse use;
   if (!use) return false;
-  const Straight opened(url, L"Bench");
+  std::unique_ptr<ConnectionRelay> relay;
+  if (throughRelay) {
+    const std::string rest = url.substr(url.find("://") + 3);
+    relay = std::make_unique<ConnectionRelay>(rest.substr(0, rest.find(':')), std::atoi(rest.c_str() + rest.find(':') + 1),
+                                              RelayLimits{});
+    relay->HeadRead();
+  }
+  const Straight opened(url, L"Bench", relay.get());
   const HINTERNET session = opened.session, connection = opened.connection, request = opened.request;
   bool ok = request && WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
             WinHttp().receiveResponse(request, nullptr);
@@ -177,7 +189,7 @@ int main(int argc, char** argv) {
   const std::string path = FromWide(temp) + "download_benchmark.tmp";
   const std::string url = server.Url("/big.exe");
 
-  double withProgress = 1e30, bare = 1e30;
+  double withProgress = 1e30, bare = 1e30, bareRelayed = 1e30;
   uint64_t calls = 0, lastReceived = 0;
   // In turns, so that both see the same state of the machine; the best of each counts.
   for (int run = 0; run < runs; ++run) {
@@ -191,12 +203,17 @@ int main(int argc, char** argv) {
     bare = std::min(bare, Timed([&] {
       if (!BareWinHttpDownload(url, path)) std::printf("bare download failed\n");
     }));
+    bareRelayed = std::min(bareRelayed, Timed([&] {
+      if (!BareWinHttpDownload(url, path, true)) std::printf("bare download through a relay failed\n");
+    }));
   }
   DeleteFileW(ToWide(path).c_str());
   std::printf("%-48s %10s %8s\n", ("20 MB from 127.0.0.1, best of " + std::to_string(runs)).c_str(), "ms", "ratio");
   std::printf("%-48s %10.1f\n", "DownloadFile with progress, through its relay", withProgress * 1000);
   std::printf("%-48s %10.1f %8.3f  (goal at most 1.1)\n", "bare WinHTTP 16 KB reads, straight to the server",
               bare * 1000, withProgress / bare);
+  std::printf("%-48s %10.1f %8.3f  (the relay's own share)\n", "the same reads through a bare relay", bareRelayed * 1000,
+              bareRelayed / bare);
   std::printf("progress calls per download: %llu, last received %llu\n",
               static_cast<unsigned long long>(calls / static_cast<uint64_t>(runs)),
               static_cast<unsigned long long>(lastReceived));
