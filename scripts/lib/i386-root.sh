@@ -158,8 +158,9 @@ qemu_i386_ready() {
 }
 
 # The emulated road of the 32-bit run, after i386_root_ready and qemu_i386_ready:
-#  - a small library preloaded into the emulated loader that gives MAP_FIXED_NOREPLACE the kernel's
-#    meaning (scripts/lib/qemu-map-noreplace.c: a process starts in a second, not a minute);
+#  - where the emulator maps MAP_FIXED_NOREPLACE elsewhere (qemu 7.2; 10.0 keeps the kernel's
+#    meaning), a small library preloaded into the emulated loader that gives it that meaning
+#    (scripts/lib/qemu-map-noreplace.c: a process starts in a second, not a minute);
 #  - $EMULATED_WINE: a copy of wine64 (Wine takes the loader of a 32-bit child from the folder of
 #    the running loader, found through /proc/self/exe, so a link would not do) beside a "wine"
 #    that runs the 32-bit loader under the emulator, and the folders Wine finds beside its own;
@@ -181,32 +182,44 @@ i386_emulation_ready() {
   ln -sfn /usr/lib/x86_64-linux-gnu "$EMULATED_WINE/../x86_64-linux-gnu"
   ln -sfn /usr/share/wine "$top/share/wine"
   cmp -s /usr/lib/wine/wine64 "$EMULATED_WINE/wine64" || cp -f /usr/lib/wine/wine64 "$EMULATED_WINE/wine64" || return 1
-  printf '#!/bin/sh\n# Wine'"'"'s 32-bit loader under the user-mode emulator (scripts/lib/i386-root.sh).\nWINELOADERNOEXEC=1 exec "%s" -E LD_PRELOAD="%s" -L "%s" "%s" "$@"\n' \
-    "$QEMU_I386" "$QEMU_MAP_SHIM" "$I386_ROOT" "$I386_ROOT/usr/lib/wine/wine" >"$EMULATED_WINE/wine.part" &&
+  local preload=
+  i386_emulator_needs_shim >/dev/null 2>&1 && preload="-E LD_PRELOAD=\"$QEMU_MAP_SHIM\" "
+  printf '#!/bin/sh\n# Wine'"'"'s 32-bit loader under the user-mode emulator (scripts/lib/i386-root.sh).\nWINELOADERNOEXEC=1 exec "%s" %s-L "%s" "%s" "$@"\n' \
+    "$QEMU_I386" "$preload" "$I386_ROOT" "$I386_ROOT/usr/lib/wine/wine" >"$EMULATED_WINE/wine.part" &&
     chmod +x "$EMULATED_WINE/wine.part" && mv -f "$EMULATED_WINE/wine.part" "$EMULATED_WINE/wine" || return 1
   ln -sfn "$EMULATED_WINE/wine64" "$I386_ROOT/usr/lib/wine/wine64"
 }
 
-# i386_map_shim_check [LIBRARY]: whether the library preloaded into the emulated loader
-# ($QEMU_MAP_SHIM unless named) gives it the kernel's MAP_FIXED_NOREPLACE, after i386_emulation_ready. A library
-# that loads but does not work leaves Wine's 32-bit processes unstarted or a minute long, which
-# would read as a machine that cannot run them. 0: it works; 1: the emulator runs the check
-# program, but the library fails it; 2: the emulator runs no 32-bit program here.
+# Whether the emulator alone maps MAP_FIXED_NOREPLACE elsewhere than the kernel would, so that
+# the library must be preloaded (the check program ends with 20 and up: it mapped, but not as the
+# kernel). After i386_emulation_ready has built the check program.
+i386_emulator_needs_shim() {
+  "$QEMU_I386" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
+  local alone=$?
+  [ $alone -ge 20 ] && [ $alone -le 29 ]
+}
+
+# i386_map_shim_check [LIBRARY]: whether the emulated loader gets the kernel's
+# MAP_FIXED_NOREPLACE: from the emulator itself, where nothing is preloaded, or from the library
+# ($QEMU_MAP_SHIM unless named), after i386_emulation_ready. A library that loads but does not work
+# leaves Wine's 32-bit processes unstarted or a minute long, which would read as a machine that
+# cannot run them. 0: it has it; 1: the emulator needs the library, and the library fails the
+# check program; 2: the emulator runs no 32-bit program here.
 i386_map_shim_check() {
   local shim=${1:-$QEMU_MAP_SHIM} status alone
+  "$QEMU_I386" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
+  alone=$?
+  [ $alone -eq 0 ] && return 0
+  if [ $alone -lt 20 ] || [ $alone -gt 29 ]; then
+    echo "qemu-i386 runs no 32-bit program here: $QEMU_MAP_CHECK ended with $alone" >&2
+    return 2
+  fi
   "$QEMU_I386" -E LD_PRELOAD="$shim" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
   status=$?
   [ $status -eq 0 ] && return 0
-  # Without the library the emulator alone answers (20 and up: it mapped, but not as the kernel).
-  "$QEMU_I386" -L "$I386_ROOT" "$QEMU_MAP_CHECK"
-  alone=$?
-  if [ $alone -eq 0 ] || { [ $alone -ge 20 ] && [ $alone -le 29 ]; }; then
-    echo "$shim does not give the emulated loader the kernel's MAP_FIXED_NOREPLACE:" \
-      "$QEMU_MAP_CHECK ended with $status" >&2
-    return 1
-  fi
-  echo "qemu-i386 runs no 32-bit program here: $QEMU_MAP_CHECK ended with $alone" >&2
-  return 2
+  echo "$shim does not give the emulated loader the kernel's MAP_FIXED_NOREPLACE:" \
+    "$QEMU_MAP_CHECK ended with $status" >&2
+  return 1
 }
 
 # Makes the current prefix with the emulated loader beside wine64 (after i386_emulation_ready),

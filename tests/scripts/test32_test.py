@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The 32-bit phase leaves its run out only where this machine cannot run the road, and fails on a
 forced road that the machine cannot run and on every fault of our own making; the library it
-preloads into the emulated loader is told from one that does not work.
+preloads into the emulated loader, where the emulator needs it, is told from one that does not
+work, and where the emulator does not need it, nothing is preloaded.
 
     test32_test.py [BUILD_ROOT]
 
@@ -141,12 +142,35 @@ def roads():
 
 
 def preloaded_library(build_root):
-    """The real check of the preloaded library: the library as built passes; one that maps where
-    the emulator likes, and one the emulated loader cannot load, fail (status 1, not 2)."""
+    """The real check of the preloaded library. Where the emulator maps MAP_FIXED_NOREPLACE
+    elsewhere: the library as built passes; one that maps where the emulator likes, and one the
+    emulated loader cannot load, fail (status 1, not 2). Where it keeps the kernel's meaning
+    itself, the emulated loader preloads nothing."""
     if not (Path(build_root, "qemu-user/usr/bin/qemu-i386-static").exists() and
             Path(build_root, "i386-root/.project-root").exists()):
         print(f"skipped: no emulator and i386 root unpacked in {build_root}")
         return None
+    environment = dict(os.environ, BUILD_ROOT=str(build_root))
+    needs = subprocess.run(["bash", "-c", r"""
+            set -u
+            source scripts/lib/wine.sh
+            source scripts/lib/i386-root.sh
+            i386_emulation_ready >&2 || exit 10
+            i386_emulator_needs_shim >/dev/null 2>&1 && echo needs || echo keeps
+            grep -c LD_PRELOAD "$EMULATED_WINE/wine"
+        """], cwd=PROJECT, capture_output=True, text=True, env=environment, timeout=120)
+    seen = needs.stdout.split()
+    if needs.returncode not in (0, 1) or len(seen) != 2:
+        print(f"FAIL preloaded library: the emulator was not asked (exit {needs.returncode})\n"
+              f"{needs.stdout}{needs.stderr}")
+        return 1
+    if seen[0] == "keeps":
+        passed = seen[1] == "0"
+        print(f"{'ok  ' if passed else 'FAIL'} preloaded library: none, the emulator keeps MAP_FIXED_NOREPLACE itself")
+        return 0 if passed else 1
+    if seen[1] != "1":
+        print("FAIL preloaded library: the emulator needs it, and the emulated loader does not preload it")
+        return 1
     source = (PROJECT / "scripts" / "lib" / "qemu-map-noreplace.c").read_text()
     hint = source.replace("(void*)result != address", "0")
     assert hint != source, "the library's address test was not found"
@@ -166,7 +190,6 @@ def preloaded_library(build_root):
               echo $?
             done
         """
-        environment = dict(os.environ, BUILD_ROOT=str(build_root))
         result = subprocess.run(["bash", "-c", script, "check", folder], cwd=PROJECT, capture_output=True,
                                 text=True, env=environment, timeout=120)
     seen = result.stdout.split()
