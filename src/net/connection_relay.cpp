@@ -474,6 +474,13 @@ class Hub {
     }
     links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
                  links_.end());
+    for (Link& warm : warm_) {
+      if (warm.call.get() != &call) continue;
+      if (cut) warm.server.Abort();
+      warm.server.Reset();
+      warm.call.reset();
+    }
+    DropColdWarm();
   }
 
   // What may have come from the servers by now.
@@ -539,6 +546,39 @@ class Hub {
     link.toServer.Clear();
     link.toServer.Append(toServer);
     link.target = target;
+    return Dial(link);
+  }
+
+  // A call's connection to the server it is aimed at, begun as the call comes in: its client's
+  // first request there takes it, connected or still connecting, and does not wait for a
+  // connect of its own. It counts within the call's limits and closes with the call.
+  void WarmUp(const std::shared_ptr<Call>& call) {
+    if (call->released || call->stopped || (IsLoopbackName(call->aim.host) && IsRelayPort(call->aim.port))) return;
+    Link warm;
+    warm.call = call;
+    warm.target = call->aim;
+    if (StartConnect(warm)) warm_.push_back(std::move(warm));
+  }
+
+  // Those no longer to be taken: their call gone, their connect failed or late, their server
+  // having spoken or ended first.
+  void DropColdWarm() {
+    warm_.erase(std::remove_if(warm_.begin(), warm_.end(), [](const Link& warm) { return !warm.call; }), warm_.end());
+  }
+
+  // The link's connection to its target: the call's warm one to the same server, or a new one.
+  bool Dial(Link& link) {
+    for (Link& warm : warm_) {
+      if (warm.call != link.call || !(warm.target == link.target)) continue;
+      link.server = std::move(warm.server);
+      link.lookup = std::move(warm.lookup);
+      link.nextAddress = warm.nextAddress;
+      link.deadline = warm.deadline;
+      link.phase = warm.phase;
+      warm = Link();  // taken: dropped at the next look
+      if (link.phase == Link::Phase::Carrying) Connected(link);
+      return true;
+    }
     return StartConnect(link);
   }
 
@@ -606,7 +646,7 @@ class Hub {
     if (call.limits.toProxy) {
       link.opaque = true;
       link.target = call.aim;
-      if (!StartConnect(link)) return;
+      if (!Dial(link)) return;
     }
     links_.push_back(std::move(link));
   }
@@ -643,7 +683,7 @@ class Hub {
         link.target = link.call->aim;
         link.toServer.Append(view);
         link.fromClient.Clear();
-        return StartConnect(link);
+        return Dial(link);
       }
       if (view.find("\r\n\r\n") == std::string_view::npos) return link.fromClient.size() <= kRequestHeadLimit;
       if (!Route(link)) return false;
@@ -676,6 +716,7 @@ class Hub {
     uint64_t idleSince = GetTickCount64();
     char wakeBytes[64];
     std::vector<SOCKET> spares;
+    std::size_t takenIn = 0;
     for (;;) {
       {
         std::lock_guard<std::mutex> intakeGuard(intakeLock_);
@@ -683,8 +724,10 @@ class Hub {
           ports_.push_back(call->port);
           calls_.push_back(std::move(call));
         }
+        takenIn = incoming_.size();
         incoming_.clear();
       }
+      for (std::size_t i = calls_.size() - takenIn; i < calls_.size(); ++i) WarmUp(calls_[i]);
       const uint64_t now = GetTickCount64();
       uint64_t wakeAt = UINT64_MAX;
       // The calls' ends: released ones give their port back; cut or over ones close.
@@ -749,6 +792,17 @@ class Hub {
       }
       links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
                    links_.end());
+      for (Link& warm : warm_) {
+        if (!warm.call) continue;
+        if (now >= warm.deadline) {
+          warm.call.reset();
+        } else if (warm.phase == Link::Phase::Resolving) {
+          std::lock_guard<std::mutex> lookupGuard(warm.lookup->lock);
+          if (warm.lookup->done && !ConnectNext(warm)) warm.call.reset();
+        }
+        if (warm.call) wakeAt = std::min(wakeAt, warm.deadline);
+      }
+      DropColdWarm();
 
       if (calls_.empty() && links_.empty()) {
         if (now - idleSince >= kIdleMs) {
@@ -782,6 +836,12 @@ class Hub {
       for (SOCKET spare : spares) FD_SET(spare, &readable);
       for (const auto& call : calls_)
         if (call->listener) FD_SET(call->listener.get(), &readable);
+      // A warm connection is watched for its connect, then for a server that speaks or ends first.
+      for (const Link& warm : warm_) {
+        if (!warm.server) continue;
+        FD_SET(warm.server.get(), &broken);
+        FD_SET(warm.server.get(), warm.phase == Link::Phase::Connecting ? &writable : &readable);
+      }
       for (Link& link : links_) {
         const Call& call = *link.call;
         FD_SET(link.client.get(), &broken);
@@ -816,6 +876,23 @@ class Hub {
         for (const auto& [listener, port] : spareListeners_)
           if (FD_ISSET(listener.get(), &readable)) Socket(accept(listener.get(), nullptr, nullptr));
       }
+      for (Link& warm : warm_) {
+        if (!warm.call || !warm.server) continue;
+        const bool connecting = warm.phase == Link::Phase::Connecting;
+        if (FD_ISSET(warm.server.get(), &broken)) {
+          if (!connecting || !ConnectNext(warm)) warm.call.reset();
+        } else if (connecting && FD_ISSET(warm.server.get(), &writable)) {
+          int error = 0, size = sizeof error;
+          if (getsockopt(warm.server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
+              error == 0)
+            Connected(warm);
+          else if (!ConnectNext(warm))
+            warm.call.reset();
+        } else if (!connecting && FD_ISSET(warm.server.get(), &readable)) {
+          warm.call.reset();
+        }
+      }
+      DropColdWarm();
       for (std::size_t i = 0; i < calls_.size(); ++i) {
         Call& call = *calls_[i];
         if (call.listener && FD_ISSET(call.listener.get(), &readable))
@@ -848,7 +925,7 @@ class Hub {
         // Past a budget: the next round cuts every connection of the call.
         if (link.call->cut) continue;
         // Straight on where there is room, without waiting for the next select.
-        if (open && carrying && link.server) open = link.toServer.SendTo(link.server.get());
+        if (open && link.phase == Link::Phase::Carrying && link.server) open = link.toServer.SendTo(link.server.get());
         if (open) open = link.toClient.SendTo(link.client.get());
         if (open && carrying && !link.serverOpen && link.toClient.empty()) open = false;
         if (!open) {
@@ -871,6 +948,7 @@ class Hub {
   std::vector<std::shared_ptr<Call>> incoming_;             // guarded by intakeLock_
   std::vector<std::pair<Socket, uint16_t>> spareListeners_;  // guarded by intakeLock_
   std::vector<Link> links_;
+  std::vector<Link> warm_;  // at most one a call, without a client
   std::mutex wakeLock_;
   Socket wake_;
 };

@@ -24,6 +24,9 @@
 //   - made for the user's proxy, the relay passes on whatever the client sends, to the proxy.
 //
 // A name is tried at each of its addresses in turn, IPv6 and IPv4, within the connect limit.
+// The relay connects to the server it is aimed at as soon as it is made, so that the client's
+// first request there does not wait for a connect; a connection on which that server speaks or
+// ends before a request comes is closed unused, and the request connects anew.
 // A connection that carries a second request to another server is connected there anew: no
 // request is answered by a server it did not name. The call's limits count across all its
 // connections:

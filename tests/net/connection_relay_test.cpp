@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -375,6 +376,124 @@ TEST(ConnectionRelay, MadeForAProxyPassesTheRequestOnAsItIs) {
   ASSERT_TRUE(client.Send("GET http://example.invalid/page HTTP/1.1\r\nHost: example.invalid\r\n\r\n"));
   EXPECT_NE(client.ReadUntil("proxied http://example.invalid/page").find("proxied http://example.invalid/page"),
             std::string::npos);
+}
+
+// A server whose first connection does what the test asks before anything comes on it: stays
+// silent, ends its side, or speaks; then, like every later one, it answers a request with
+// "served" and reads until the other side ends. It counts its connections and how many of them
+// have ended.
+class FirstConnectionServer {
+ public:
+  enum class First { StaysSilent, EndsItsSide, SpeaksFirst };
+  explicit FirstConnectionServer(First first) : first_(first) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 8) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        const SOCKET client = accept(listener_, nullptr, nullptr);
+        if (client == INVALID_SOCKET) return;
+        const bool isFirst = ++accepted_ == 1;
+        workers_.emplace_back([this, client, isFirst] {
+          if (isFirst && first_ == First::EndsItsSide) shutdown(client, SD_SEND);
+          if (isFirst && first_ == First::SpeaksFirst) send(client, "220 hello\r\n", 11, 0);
+          std::string head;
+          char piece[4096];
+          int got = 0;
+          while (head.find("\r\n\r\n") == std::string::npos && (got = recv(client, piece, sizeof piece, 0)) > 0)
+            head.append(piece, static_cast<std::size_t>(got));
+          if (got > 0) {
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nserved";
+            send(client, reply.data(), static_cast<int>(reply.size()), 0);
+            shutdown(client, SD_SEND);
+            while (recv(client, piece, sizeof piece, 0) > 0) {
+            }
+          }
+          closesocket(client);
+          ++ended_;
+        });
+      }
+    });
+  }
+  ~FirstConnectionServer() {
+    closesocket(listener_);
+    if (thread_.joinable()) thread_.join();
+    for (std::thread& worker : workers_) worker.join();
+    WSACleanup();
+  }
+  int Port() const { return port_; }
+  int Accepted() const { return accepted_; }
+  int Ended() const { return ended_; }
+
+ private:
+  First first_;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::thread thread_;
+  std::vector<std::thread> workers_;
+  std::atomic<int> accepted_{0}, ended_{0};
+};
+
+// The relay connects to its aim as it is made, and its client's first request there goes on
+// that connection, unless the server has spoken or ended on it first: then the request gets a
+// connection of its own, and nothing the server sent unasked reaches the client. A relay that
+// goes without a client closes the connection it made.
+TEST(ConnectionRelay, ConnectsToItsAimAheadAndTakesThatConnectionOnlyWhileTheServerIsSilent) {
+  using First = FirstConnectionServer::First;
+  const struct {
+    First first;
+    int connections;
+    const char* name;
+  } cases[] = {
+      {First::StaysSilent, 1, "a silent server"},
+      {First::EndsItsSide, 2, "a server that ends its side of its first connection"},
+      {First::SpeaksFirst, 2, "a server that speaks first"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    FirstConnectionServer server(row.first);
+    const std::string at = "127.0.0.1:" + std::to_string(server.Port());
+    {
+      ConnectionRelay relay("127.0.0.1", server.Port(), RelayLimits{});
+      ASSERT_TRUE(test::WaitFor([&] { return server.Accepted() == 1; }, 5000)) << "no connection ahead";
+      // The relay closes a connection the server has spoken or ended on before it is taken.
+      if (row.connections == 2) {
+        ASSERT_TRUE(test::WaitFor([&] { return server.Ended() == 1; }, 5000)) << "still held";
+      }
+      RelayClient client(relay.ProxyAddress());
+      ASSERT_TRUE(client.Send("GET /a HTTP/1.1\r\nHost: " + at + "\r\n\r\n"));
+      const std::string answer = client.ReadUntil("served");
+      EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK", 0), 0u) << answer;
+      EXPECT_NE(answer.find("served"), std::string::npos) << answer;
+      EXPECT_EQ(server.Accepted(), row.connections);
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return server.Ended() == server.Accepted(); }, 5000)) << "a connection left open";
+  }
+  FirstConnectionServer server(First::StaysSilent);
+  {
+    ConnectionRelay relay("127.0.0.1", server.Port(), RelayLimits{});
+    ASSERT_TRUE(test::WaitFor([&] { return server.Accepted() == 1; }, 5000));
+  }
+  EXPECT_TRUE(test::WaitFor([&] { return server.Ended() == 1; }, 5000)) << "the relay's own connection left open";
+  // A client that comes at once takes the connection while the name is still looked up or the
+  // connect is under way.
+  const std::string there = "localhost:" + std::to_string(server.Port());
+  constexpr int kRelays = 20;
+  for (int i = 0; i < kRelays; ++i) {
+    ConnectionRelay relay("localhost", server.Port(), RelayLimits{});
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send("GET /b HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
+    EXPECT_NE(client.ReadUntil("served").find("served"), std::string::npos);
+  }
+  EXPECT_EQ(server.Accepted(), 1 + kRelays);
 }
 
 }  // namespace

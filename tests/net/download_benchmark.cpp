@@ -3,8 +3,12 @@
 //   - DownloadFile for a 20 MB file from a local server, with its progress routine and through
 //     its relay, against bare WinHTTP reads of 16 KB straight from the server into a file
 //     with no routine (the goal: a ratio of at most 1.1);
+//   - what asking the system for the user's proxy costs a download (each hop asks once);
 //   - one small HttpRequest call through its relay against the same WinHTTP calls straight to
-//     the server, both from a server that answers at once (the goal: at most 1.5 ms more);
+//     the server, both from a server that answers at once and keeps its connections (the goal:
+//     at most 1.5 ms more); the straight calls then share one kept connection, which a relayed
+//     call, whose connections all close with it, cannot; so also against straight calls that
+//     each connect anew;
 //   - what one hand-off of a byte to another thread over loopback costs on this platform, as a
 //     thread blocked in recv meets it and as the relay's thread waiting in select does: a relay
 //     adds at least two of them to a call (the client's bytes to it, the server's from it);
@@ -29,6 +33,7 @@
 #include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
 #include "net/update_download.h"
+#include "net/user_proxy.h"
 #include "net/winhttp_library.h"
 
 namespace {
@@ -95,13 +100,13 @@ bool BareWinHttpDownload(const std::string& url, const std::string& path, bool t
 }
 
 // A small call as HttpRequest makes it, straight to the server: the same handles, options,
-// headers and reads, without the relay.
-bool BareWinHttpCall(const std::string& url) {
+// headers and reads, without the relay; on a connection of its own when asked.
+bool BareWinHttpCall(const std::string& url, bool ownConnection = false) {
   const WinHttpUse use;
   if (!use) return false;
   const Straight opened(url, nullptr);
   const HINTERNET session = opened.session, connection = opened.connection, request = opened.request;
-  DWORD timeout = 15000, feature = WINHTTP_DISABLE_COOKIES;
+  DWORD timeout = 15000, feature = WINHTTP_DISABLE_COOKIES | (ownConnection ? WINHTTP_DISABLE_KEEP_ALIVE : 0);
   const std::wstring headers = ToWide(BuildWinHttpHeaders({}));
   bool ok = request && WinHttp().setTimeouts(request, 15000, 15000, 15000, 15000) &&
             WinHttp().setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &timeout, sizeof timeout) &&
@@ -217,13 +222,17 @@ int main(int argc, char** argv) {
   std::printf("progress calls per download: %llu, last received %llu\n",
               static_cast<unsigned long long>(calls / static_cast<uint64_t>(runs)),
               static_cast<unsigned long long>(lastReceived));
+  std::vector<double> asked;
+  for (int i = 0; i < 9; ++i) asked.push_back(Timed([&] { UserProxyFor(url, 15000); }) * 1000);
+  std::sort(asked.begin(), asked.end());
+  std::printf("%-48s %10.1f\n", "asking for the user's proxy, once a hop", asked[asked.size() / 2]);
 
   // Small calls in turns of 50, the median turn of each counting, from a server that answers
   // at once on a thread of its own.
   constexpr int kCalls = 50;
   const test::KeepAliveServer quick;
   const std::string small = quick.Url() + "small";
-  std::vector<double> relayed, straight;
+  std::vector<double> relayed, straight, ownConnections;
   for (int run = 0; run < std::max(runs, 5); ++run) {
     relayed.push_back(Timed([&] {
       for (int i = 0; i < kCalls; ++i)
@@ -233,13 +242,21 @@ int main(int argc, char** argv) {
       for (int i = 0; i < kCalls; ++i)
         if (!BareWinHttpCall(small)) std::printf("bare call failed\n");
     }) * 1000 / kCalls);
+    ownConnections.push_back(Timed([&] {
+      for (int i = 0; i < kCalls; ++i)
+        if (!BareWinHttpCall(small, true)) std::printf("bare call failed\n");
+    }) * 1000 / kCalls);
   }
   std::sort(relayed.begin(), relayed.end());
   std::sort(straight.begin(), straight.end());
+  std::sort(ownConnections.begin(), ownConnections.end());
   const double relayedMs = relayed[relayed.size() / 2], straightMs = straight[straight.size() / 2];
+  const double ownMs = ownConnections[ownConnections.size() / 2];
   std::printf("%-48s %10.3f\n", "one small HttpRequest, through its relay", relayedMs);
   std::printf("%-48s %10.3f %8.3f  (%.3f ms more; goal at most 1.5)\n", "the same WinHTTP calls, straight to the server",
               straightMs, relayedMs / straightMs, relayedMs - straightMs);
+  std::printf("%-48s %10.3f %8.3f  (%.3f ms more)\n", "the same, each on a connection of its own", ownMs,
+              relayedMs / ownMs, relayedMs - ownMs);
 
   WSADATA winsock;
   WSAStartup(MAKEWORD(2, 2), &winsock);
