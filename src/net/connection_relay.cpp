@@ -620,6 +620,23 @@ class Hub {
     }
   }
 
+  // A lookup that has come goes on to its first address; false when no address is left.
+  bool AfterLookup(Link& link) {
+    std::lock_guard<std::mutex> lookupGuard(link.lookup->lock);
+    return !link.lookup->done || ConnectNext(link);
+  }
+
+  // A connect the select says has ended: carrying, or on to the next address; false when no
+  // address is left.
+  bool AfterConnect(Link& link) {
+    int error = 0, size = sizeof error;
+    if (getsockopt(link.server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0) {
+      Connected(link);
+      return true;
+    }
+    return ConnectNext(link);
+  }
+
   void Connected(Link& link) {
     link.phase = Link::Phase::Carrying;
     link.deadline = UINT64_MAX;
@@ -716,18 +733,17 @@ class Hub {
     uint64_t idleSince = GetTickCount64();
     char wakeBytes[64];
     std::vector<SOCKET> spares;
-    std::size_t takenIn = 0;
     for (;;) {
+      const std::size_t known = calls_.size();
       {
         std::lock_guard<std::mutex> intakeGuard(intakeLock_);
         for (auto& call : incoming_) {
           ports_.push_back(call->port);
           calls_.push_back(std::move(call));
         }
-        takenIn = incoming_.size();
         incoming_.clear();
       }
-      for (std::size_t i = calls_.size() - takenIn; i < calls_.size(); ++i) WarmUp(calls_[i]);
+      for (std::size_t i = known; i < calls_.size(); ++i) WarmUp(calls_[i]);
       const uint64_t now = GetTickCount64();
       uint64_t wakeAt = UINT64_MAX;
       // The calls' ends: released ones give their port back; cut or over ones close.
@@ -784,22 +800,14 @@ class Hub {
           link.client.Reset();
           continue;
         }
-        if (link.phase == Link::Phase::Resolving) {
-          std::lock_guard<std::mutex> lookupGuard(link.lookup->lock);
-          if (link.lookup->done && !ConnectNext(link)) link.client.Reset();
-        }
+        if (link.phase == Link::Phase::Resolving && !AfterLookup(link)) link.client.Reset();
         if (link.client) wakeAt = std::min(wakeAt, link.deadline);
       }
       links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
                    links_.end());
       for (Link& warm : warm_) {
         if (!warm.call) continue;
-        if (now >= warm.deadline) {
-          warm.call.reset();
-        } else if (warm.phase == Link::Phase::Resolving) {
-          std::lock_guard<std::mutex> lookupGuard(warm.lookup->lock);
-          if (warm.lookup->done && !ConnectNext(warm)) warm.call.reset();
-        }
+        if (now >= warm.deadline || (warm.phase == Link::Phase::Resolving && !AfterLookup(warm))) warm.call.reset();
         if (warm.call) wakeAt = std::min(wakeAt, warm.deadline);
       }
       DropColdWarm();
@@ -882,12 +890,7 @@ class Hub {
         if (FD_ISSET(warm.server.get(), &broken)) {
           if (!connecting || !ConnectNext(warm)) warm.call.reset();
         } else if (connecting && FD_ISSET(warm.server.get(), &writable)) {
-          int error = 0, size = sizeof error;
-          if (getsockopt(warm.server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
-              error == 0)
-            Connected(warm);
-          else if (!ConnectNext(warm))
-            warm.call.reset();
+          if (!AfterConnect(warm)) warm.call.reset();
         } else if (!connecting && FD_ISSET(warm.server.get(), &readable)) {
           warm.call.reset();
         }
@@ -906,16 +909,8 @@ class Hub {
           open = link.phase == Link::Phase::Connecting && ConnectNext(link);
           if (open) continue;
         }
-        if (open && link.phase == Link::Phase::Connecting && FD_ISSET(link.server.get(), &writable)) {
-          int error = 0, size = sizeof error;
-          if (getsockopt(link.server.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
-              error == 0) {
-            Connected(link);
-            open = Forward(link);
-          } else {
-            open = ConnectNext(link);
-          }
-        }
+        if (open && link.phase == Link::Phase::Connecting && FD_ISSET(link.server.get(), &writable))
+          open = AfterConnect(link) && Forward(link);
         const bool carrying = link.phase == Link::Phase::Carrying;
         if (open && FD_ISSET(link.client.get(), &readable)) open = ReadClient(link);
         if (open && carrying && link.server && FD_ISSET(link.server.get(), &readable)) {

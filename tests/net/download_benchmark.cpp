@@ -33,6 +33,7 @@
 #include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
 #include "net/update_download.h"
+#include "net/url_parts.h"
 #include "net/user_proxy.h"
 #include "net/winhttp_library.h"
 
@@ -42,6 +43,11 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  return figures[figures.size() / 2];
 }
 
 template <class Work>
@@ -57,10 +63,9 @@ double Timed(Work work) {
 // relay given.
 struct Straight {
   Straight(const std::string& url, const wchar_t* agent, const ConnectionRelay* relay = nullptr) {
-    const std::string rest = url.substr(url.find("://") + 3);
-    const std::string host = rest.substr(0, rest.find(':'));
-    const int port = std::atoi(rest.c_str() + rest.find(':') + 1);
-    const std::wstring object = ToWide(rest.substr(rest.find('/')));
+    const std::string host = UrlHost(url);
+    const int port = UrlPort(url);
+    const std::wstring object = ToWide(UrlPath(url));
     session = relay ? WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, relay->ProxyAddress().c_str(),
                                      WINHTTP_NO_PROXY_BYPASS, 0)
                     : WinHttp().open(agent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
@@ -78,9 +83,7 @@ bool BareWinHttpDownload(const std::string& url, const std::string& path, bool t
   if (!use) return false;
   std::unique_ptr<ConnectionRelay> relay;
   if (throughRelay) {
-    const std::string rest = url.substr(url.find("://") + 3);
-    relay = std::make_unique<ConnectionRelay>(rest.substr(0, rest.find(':')), std::atoi(rest.c_str() + rest.find(':') + 1),
-                                              RelayLimits{});
+    relay = std::make_unique<ConnectionRelay>(UrlHost(url), UrlPort(url), RelayLimits{});
     relay->HeadRead();
   }
   const Straight opened(url, L"Bench", relay.get());
@@ -224,34 +227,27 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(lastReceived));
   std::vector<double> asked;
   for (int i = 0; i < 9; ++i) asked.push_back(Timed([&] { UserProxyFor(url, 15000); }) * 1000);
-  std::sort(asked.begin(), asked.end());
-  std::printf("%-48s %10.1f\n", "asking for the user's proxy, once a hop", asked[asked.size() / 2]);
+  std::printf("%-48s %10.1f\n", "asking for the user's proxy, once a hop", Median(asked));
 
   // Small calls in turns of 50, the median turn of each counting, from a server that answers
   // at once on a thread of its own.
   constexpr int kCalls = 50;
   const test::KeepAliveServer quick;
   const std::string small = quick.Url() + "small";
+  // Milliseconds a call over one turn, reporting a call that fails.
+  auto turnMs = [&](const char* failure, auto call) {
+    return Timed([&] {
+      for (int i = 0; i < kCalls; ++i)
+        if (!call()) std::printf("%s\n", failure);
+    }) * 1000 / kCalls;
+  };
   std::vector<double> relayed, straight, ownConnections;
   for (int run = 0; run < std::max(runs, 5); ++run) {
-    relayed.push_back(Timed([&] {
-      for (int i = 0; i < kCalls; ++i)
-        if (HttpRequest(small).status != "200 OK") std::printf("HttpRequest failed\n");
-    }) * 1000 / kCalls);
-    straight.push_back(Timed([&] {
-      for (int i = 0; i < kCalls; ++i)
-        if (!BareWinHttpCall(small)) std::printf("bare call failed\n");
-    }) * 1000 / kCalls);
-    ownConnections.push_back(Timed([&] {
-      for (int i = 0; i < kCalls; ++i)
-        if (!BareWinHttpCall(small, true)) std::printf("bare call failed\n");
-    }) * 1000 / kCalls);
+    relayed.push_back(turnMs("HttpRequest failed", [&] { return HttpRequest(small).status == "200 OK"; }));
+    straight.push_back(turnMs("bare call failed", [&] { return BareWinHttpCall(small); }));
+    ownConnections.push_back(turnMs("bare call failed", [&] { return BareWinHttpCall(small, true); }));
   }
-  std::sort(relayed.begin(), relayed.end());
-  std::sort(straight.begin(), straight.end());
-  std::sort(ownConnections.begin(), ownConnections.end());
-  const double relayedMs = relayed[relayed.size() / 2], straightMs = straight[straight.size() / 2];
-  const double ownMs = ownConnections[ownConnections.size() / 2];
+  const double relayedMs = Median(relayed), straightMs = Median(straight), ownMs = Median(ownConnections);
   std::printf("%-48s %10.3f\n", "one small HttpRequest, through its relay", relayedMs);
   std::printf("%-48s %10.3f %8.3f  (%.3f ms more; goal at most 1.5)\n", "the same WinHTTP calls, straight to the server",
               straightMs, relayedMs / straightMs, relayedMs - straightMs);
