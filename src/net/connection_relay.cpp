@@ -72,6 +72,9 @@ bool SetNonBlocking(SOCKET socket) {
 }
 
 uint16_t NetworkOrder(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
+uint32_t NetworkOrder(uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
+}
 
 bool SameTextNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -130,8 +133,23 @@ std::string AuthorityText(const Endpoint& endpoint) {
   return endpoint.port == 80 ? host : host + ":" + std::to_string(endpoint.port);
 }
 
+// 127.0.0.0/8 by its dotted address, "localhost" or ::1: a name a client may reach the relay by.
 bool IsLoopbackName(std::string_view host) {
-  return SameTextNoCase(host, "127.0.0.1") || SameTextNoCase(host, "localhost");
+  if (SameTextNoCase(host, "localhost") || host == "::1") return true;
+  int parts = 0, value = -1;
+  for (std::size_t i = 0; i <= host.size(); ++i) {
+    if (i == host.size() || host[i] == '.') {
+      if (value < 0 || value > 255 || (parts == 0 && value != 127)) return false;
+      ++parts;
+      value = -1;
+    } else if (host[i] >= '0' && host[i] <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
+      if (value > 255) return false;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4;
 }
 
 // A request's head taken apart as far as the relay needs it.
@@ -208,7 +226,12 @@ struct Lookup {
   std::vector<int> sizes;
 };
 
-void Resolve(const std::string& host, int port, Lookup& lookup, bool numericOnly) {
+// The names' lookup of the tests, in place of the system's; set while no relay is alive.
+RelayNameLookup g_nameLookup;
+
+// The host's addresses, numeric ones only or through the system's lookup, appended.
+void AddAddresses(const std::string& host, int port, bool numericOnly, std::vector<sockaddr_storage>& addresses,
+                  std::vector<int>& sizes) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -216,17 +239,24 @@ void Resolve(const std::string& host, int port, Lookup& lookup, bool numericOnly
   hints.ai_flags = numericOnly ? AI_NUMERICHOST : 0;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return;
+  for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+    if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    sockaddr_storage address{};
+    std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
+    addresses.push_back(address);
+    sizes.push_back(static_cast<int>(entry->ai_addrlen));
+  }
+  freeaddrinfo(found);
+}
+
+void Resolve(const std::string& host, int port, Lookup& lookup, bool numericOnly) {
   std::vector<sockaddr_storage> addresses;
   std::vector<int> sizes;
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) == 0) {
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-      if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
-      sockaddr_storage address{};
-      std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-      addresses.push_back(address);
-      sizes.push_back(static_cast<int>(entry->ai_addrlen));
-    }
-    freeaddrinfo(found);
+  if (!numericOnly && g_nameLookup) {
+    for (const std::string& address : g_nameLookup(host)) AddAddresses(address, port, true, addresses, sizes);
+  } else {
+    AddAddresses(host, port, numericOnly, addresses, sizes);
   }
   std::lock_guard<std::mutex> guard(lookup.lock);
   lookup.addresses = std::move(addresses);
@@ -283,9 +313,22 @@ class Pending {
 
 }  // namespace
 
+namespace {
+
+// A port the relay listens on, at one loopback address (in host order).
+struct Listener {
+  Socket socket;
+  uint32_t address = 0;
+  uint16_t port = 0;
+};
+
+}  // namespace
+
 // One call's state; the relay thread's, save the atomics and what the hub's lock guards.
 struct ConnectionRelay::Call {
-  Endpoint aim;              // guarded by the hub's lock
+  Endpoint hop;                   // guarded by the hub's lock: the server of the client's hop
+  std::vector<Endpoint> sentTo;   // guarded by the hub's lock: every server the client was sent to
+  Endpoint proxy;                 // made for the user's proxy: where every connection goes
   RelayLimits limits;
   std::function<bool()> stopWhen;  // guarded by the hub's lock; emptied when the owner goes
   std::atomic<bool> headRead{false}, stopped{false}, cut{false};
@@ -293,8 +336,8 @@ struct ConnectionRelay::Call {
   std::atomic<bool> released{false};  // the owner has gone
   bool watched = false;      // a stop condition was given
   bool over = false;         // no more connections, and none open
-  Socket listener;
-  uint16_t port = 0;
+  std::vector<Listener> listeners;  // the first on 127.0.0.1; the relay thread's once taken in
+  uint16_t port = 0;                // the first listener's
   uint32_t taken = 0;
   uint64_t fromServer = 0;
   uint64_t heldSince = 0;
@@ -313,6 +356,7 @@ struct Link {
   Phase phase = Phase::Head;
   bool opaque = false;           // a tunnel or a proxy's connection: bytes only, no heads read
   bool established = false;      // a CONNECT answered once the server is reached
+  bool tunnelAsked = false;      // a CONNECT passed on to a proxy: TLS from the client is the tunnel's
   Endpoint target;
   uint64_t deadline = UINT64_MAX;  // for the head or the connect
   std::shared_ptr<Lookup> lookup;
@@ -330,26 +374,21 @@ class Hub {
     return *hub;
   }
 
-  // Registers the call with a listener of its own; the port, or 0.
+  // Registers the call with a listener of its own on 127.0.0.1; the port, or 0.
   // Never waits for the relay's thread, which may be closing another call's connections: the
   // call is handed over through the intake, and the thread takes it in when it next wakes.
   uint16_t Register(const std::shared_ptr<Call>& call) {
     if (!winsock_) return 0;
-    {
-      std::lock_guard<std::mutex> guard(intakeLock_);
-      if (!spareListeners_.empty()) {
-        call->listener = std::move(spareListeners_.back().first);
-        call->port = spareListeners_.back().second;
-        spareListeners_.pop_back();
-      }
-    }
-    if (!call->listener && !NewListener(*call)) return 0;
+    Listener listener = TakeListener(kLoopback);
+    if (!listener.socket) return 0;
+    call->port = listener.port;
+    call->listeners.push_back(std::move(listener));
     {
       std::lock_guard<std::mutex> guard(intakeLock_);
       incoming_.push_back(call);
       if (!running_ && !StartThread()) {
         incoming_.pop_back();
-        call->listener.Reset();
+        call->listeners.clear();
         return 0;
       }
     }
@@ -357,8 +396,22 @@ class Hub {
     return call->port;
   }
 
+  // One more listener for a call the thread has taken in or will take in, at another loopback
+  // address; its port, or 0.
+  uint16_t Listen(const std::shared_ptr<Call>& call, uint32_t address) {
+    Listener listener = TakeListener(address);
+    if (!listener.socket) return 0;
+    const uint16_t port = listener.port;
+    {
+      std::lock_guard<std::mutex> guard(intakeLock_);
+      incomingListeners_.emplace_back(call, std::move(listener));
+    }
+    Wake();
+    return port;
+  }
+
   // The owner has gone: the relay's thread closes every connection of the call before it
-  // reads from them again, and only then lets another call have its port.
+  // reads from them again, and only then lets another call have its ports.
   void Release(const std::shared_ptr<Call>& call) {
     // A stop condition reads what its owner holds: it is asked no more once this returns.
     // Without one the caller waits for nobody.
@@ -370,9 +423,12 @@ class Hub {
     Wake();
   }
 
-  void Aim(Call& call, const Endpoint& aim) {
+  // The client's next hop: requests that name the relay go there from now on, and the server
+  // joins those the call's connections may reach.
+  void Aim(Call& call, const Endpoint& hop) {
     std::lock_guard<std::mutex> guard(lock_);
-    call.aim = aim;
+    call.hop = hop;
+    if (std::find(call.sentTo.begin(), call.sentTo.end(), hop) == call.sentTo.end()) call.sentTo.push_back(hop);
   }
 
   void Wake() {
@@ -380,17 +436,31 @@ class Hub {
     if (wake_) send(wake_.get(), "w", 1, 0);
   }
 
+  std::vector<uint16_t> LivePorts() {
+    std::vector<uint16_t> live;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (const int port : ports_) live.push_back(static_cast<uint16_t>(port));
+    }
+    std::lock_guard<std::mutex> guard(intakeLock_);
+    for (const auto& call : incoming_) live.push_back(call->port);
+    for (const auto& entry : incomingListeners_) live.push_back(entry.second.port);
+    return live;
+  }
+
  private:
+  static constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1
+
   Hub() {
     WSADATA data;
     winsock_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }
 
-  static Socket Bound(int type) {
+  static Socket Bound(int type, uint32_t loopback = kLoopback) {
     Socket socket(::socket(AF_INET, type, type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP));
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = 0x0100007F;  // 127.0.0.1, in network order
+    address.sin_addr.s_addr = NetworkOrder(loopback);
     if (!socket || bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         !SetNonBlocking(socket.get()))
       socket.Reset();
@@ -404,13 +474,25 @@ class Hub {
     return NetworkOrder(address.sin_port);
   }
 
-  bool NewListener(Call& call) {
-    Socket listener = Bound(SOCK_STREAM);
-    if (!listener || listen(listener.get(), 16) != 0) return false;
-    call.port = PortOf(listener.get());
-    if (call.port == 0) return false;
-    call.listener = std::move(listener);
-    return true;
+  // A listener at the address: a spare one a released call left there, or a new one.
+  Listener TakeListener(uint32_t address) {
+    {
+      std::lock_guard<std::mutex> guard(intakeLock_);
+      const auto spare = std::find_if(spareListeners_.begin(), spareListeners_.end(),
+                                      [address](const Listener& listener) { return listener.address == address; });
+      if (spare != spareListeners_.end()) {
+        Listener taken = std::move(*spare);
+        spareListeners_.erase(spare);
+        return taken;
+      }
+    }
+    Listener listener;
+    listener.socket = Bound(SOCK_STREAM, address);
+    if (!listener.socket || listen(listener.socket.get(), 16) != 0) return {};
+    listener.address = address;
+    listener.port = PortOf(listener.socket.get());
+    if (listener.port == 0) return {};
+    return listener;
   }
 
   // Under the intake's lock.
@@ -443,7 +525,21 @@ class Hub {
   bool IsRelayPort(int port) {
     if (std::find(ports_.begin(), ports_.end(), port) != ports_.end()) return true;
     std::lock_guard<std::mutex> guard(intakeLock_);
-    return std::any_of(incoming_.begin(), incoming_.end(), [port](const auto& call) { return call->port == port; });
+    return std::any_of(incoming_.begin(), incoming_.end(), [port](const auto& call) { return call->port == port; }) ||
+           std::any_of(incomingListeners_.begin(), incomingListeners_.end(),
+                       [port](const auto& entry) { return entry.second.port == port; });
+  }
+
+  // True when the endpoint is one of the call's own ports: a client that takes the relay for its
+  // server names it so.
+  static bool NamesRelay(const Call& call, const Endpoint& endpoint) {
+    return IsLoopbackName(endpoint.host) &&
+           std::any_of(call.listeners.begin(), call.listeners.end(),
+                       [&endpoint](const Listener& listener) { return listener.port == endpoint.port; });
+  }
+
+  static bool SentTo(const Call& call, const Endpoint& endpoint) {
+    return std::find(call.sentTo.begin(), call.sentTo.end(), endpoint) != call.sentTo.end();
   }
 
   // True when the call may take no more: its owner gone, stopped, past its due tick, its stop
@@ -497,43 +593,64 @@ class Hub {
     RequestHead parsed;
     if (!ParseHead(head, parsed)) return false;
     Call& call = *link.call;
-    Endpoint target;
+    const bool toProxy = call.limits.toProxy;
+    // Where the client asks to go: a CONNECT's target, an absolute target's server, or a path's
+    // Host (for a proxy) or hop.
+    Endpoint asked;
     std::string toServer;
-    if (parsed.method == "CONNECT") {
-      if (!ParseAuthority(parsed.target, 443, target)) return false;
-      link.opaque = true;
-      link.established = true;
-    } else if (parsed.target.size() > 7 && SameTextNoCase(parsed.target.substr(0, 7), "http://")) {
-      // An absolute target: the server gets its path, and the client's Host.
+    const bool connect = parsed.method == "CONNECT";
+    const bool absolute = parsed.target.size() > 7 && SameTextNoCase(parsed.target.substr(0, 7), "http://");
+    const bool path = !parsed.target.empty() && (parsed.target[0] == '/' || parsed.target == "*");
+    if (connect) {
+      if (!ParseAuthority(parsed.target, 443, asked)) return false;
+    } else if (absolute) {
       const std::size_t pathAt = parsed.target.find_first_of("/?", 7);
       const std::string_view authority = parsed.target.substr(7, pathAt == std::string_view::npos ? std::string_view::npos : pathAt - 7);
-      if (!ParseAuthority(authority, 80, target)) return false;
-      std::string path = pathAt == std::string_view::npos ? "/" : std::string(parsed.target.substr(pathAt));
-      if (path[0] == '?') path = "/" + path;
-      const std::string host(authority);
-      toServer = Rewritten(head, parsed, path, nullptr, &host);
-    } else if (!parsed.target.empty() && (parsed.target[0] == '/' || parsed.target == "*")) {
-      // A path: to the server its Host names, or to the relay's aim for a Host that names
-      // the relay (or none).
-      const bool named = parsed.hasHost && ParseAuthority(parsed.host, 80, target);
-      if (!named || (IsLoopbackName(target.host) && target.port == call.port)) {
-        target = call.aim;
-        const std::string host = AuthorityText(call.aim);
+      if (!ParseAuthority(authority, 80, asked)) return false;
+      if (!toProxy) {
+        // The server gets its path, and the client's Host.
+        std::string target = pathAt == std::string_view::npos ? "/" : std::string(parsed.target.substr(pathAt));
+        if (target[0] == '?') target = "/" + target;
+        const std::string host(authority);
+        toServer = Rewritten(head, parsed, target, nullptr, &host);
+      }
+    } else if (path && toProxy) {
+      // A client that takes the relay's address for its server's writes a path for the proxy.
+      if (!parsed.hasHost || !ParseAuthority(parsed.host, 80, asked)) return false;
+    } else if (path) {
+      // To the client's hop, whatever its Host says; a Host that names the relay, or none,
+      // becomes the hop's.
+      asked = call.hop;
+      Endpoint named;
+      if (!parsed.hasHost || !ParseAuthority(parsed.host, 80, named) || NamesRelay(call, named)) {
+        const std::string host = AuthorityText(call.hop);
         toServer = Rewritten(head, parsed, parsed.target, &host, nullptr);
-      } else {
-        toServer = std::string(head);
       }
     } else {
       return false;
     }
-    // Another relay's port is no server.
-    if (IsLoopbackName(target.host) && IsRelayPort(target.port)) return false;
+    // Only to a server the client was sent to, and never to a relay's port: another process
+    // that finds the port is carried nowhere else.
+    if (!SentTo(call, asked) || (IsLoopbackName(asked.host) && IsRelayPort(asked.port))) return false;
+    // As it is, but for a tunnel the relay itself answers.
+    if (toServer.empty() && (toProxy || !connect)) toServer = std::string(head);
     link.fromClient.Drop(head.size());
-    if (!link.opaque) {
+    if (connect) {
+      // Answered by the relay once the server is reached, or by the proxy; what the client
+      // sends after its tunnel has begun (TLS) is bytes only.
+      link.established = !toProxy;
+      link.opaque = !toProxy;
+      link.tunnelAsked = toProxy;
+    } else {
       link.bodyLeft = parsed.bodyLength;
-      // A body whose end is not counted: what follows goes on as it is.
-      if (parsed.coded) link.opaque = true;
+      // A body whose end is not counted: what follows goes on as it is, which a proxy would
+      // take for requests of their own.
+      if (parsed.coded) {
+        if (toProxy) return false;
+        link.opaque = true;
+      }
     }
+    const Endpoint target = toProxy ? call.proxy : asked;
     // A second request for the server already connected goes on that connection; for another,
     // the connection goes there anew.
     if (link.server && link.serverOpen && link.target == target && !link.established) {
@@ -553,10 +670,12 @@ class Hub {
   // first request there takes it, connected or still connecting, and does not wait for a
   // connect of its own. It counts within the call's limits and closes with the call.
   void WarmUp(const std::shared_ptr<Call>& call) {
-    if (call->released || call->stopped || (IsLoopbackName(call->aim.host) && IsRelayPort(call->aim.port))) return;
+    const Endpoint& aim = call->limits.toProxy ? call->proxy : call->hop;
+    if (call->released || call->stopped || aim.host.empty() || (IsLoopbackName(aim.host) && IsRelayPort(aim.port)))
+      return;
     Link warm;
     warm.call = call;
-    warm.target = call->aim;
+    warm.target = aim;
     if (StartConnect(warm)) warm_.push_back(std::move(warm));
   }
 
@@ -651,20 +770,15 @@ class Hub {
   }
 
   // A new connection of the call's client; refused past the call's limit or once it is over.
-  void Accept(const std::shared_ptr<Call>& owner, bool over) {
+  void Accept(const std::shared_ptr<Call>& owner, SOCKET listener, bool over) {
     Call& call = *owner;
-    Socket client(accept(call.listener.get(), nullptr, nullptr));
+    Socket client(accept(listener, nullptr, nullptr));
     if (!client || over || call.taken >= call.limits.connections || !SetNonBlocking(client.get())) return;
     ++call.taken;
     Link link;
     link.call = owner;
     link.client = std::move(client);
     link.deadline = GetTickCount64() + call.limits.connectMs;
-    if (call.limits.toProxy) {
-      link.opaque = true;
-      link.target = call.aim;
-      if (!Dial(link)) return;
-    }
     links_.push_back(std::move(link));
   }
 
@@ -695,9 +809,16 @@ class Hub {
         continue;
       }
       const std::string_view view = link.fromClient.View();
-      if (!link.server && view[0] == 0x16) {
+      if (view[0] == 0x16) {
+        // The TLS of a tunnel the proxy was asked for.
+        if (link.tunnelAsked) {
+          link.opaque = true;
+          continue;
+        }
+        // TLS started straight at the relay by a client that takes it for its hop's server.
+        if (link.server || link.call->limits.toProxy) return false;
         link.opaque = true;
-        link.target = link.call->aim;
+        link.target = link.call->hop;
         link.toServer.Append(view);
         link.fromClient.Clear();
         return Dial(link);
@@ -742,6 +863,16 @@ class Hub {
           calls_.push_back(std::move(call));
         }
         incoming_.clear();
+        // A listener whose call has gone meanwhile is a spare at once.
+        for (auto& [call, listener] : incomingListeners_) {
+          if (call->released) {
+            spareListeners_.push_back(std::move(listener));
+            continue;
+          }
+          ports_.push_back(listener.port);
+          call->listeners.push_back(std::move(listener));
+        }
+        incomingListeners_.clear();
       }
       for (std::size_t i = known; i < calls_.size(); ++i) WarmUp(calls_[i]);
       const uint64_t now = GetTickCount64();
@@ -779,11 +910,12 @@ class Hub {
           CloseCall(call);
         }
         if (released) {
-          if (call.listener) {
-            std::lock_guard<std::mutex> intakeGuard(intakeLock_);
-            spareListeners_.emplace_back(std::move(call.listener), call.port);
+          std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+          for (Listener& listener : call.listeners) {
+            ports_.erase(std::find(ports_.begin(), ports_.end(), listener.port));
+            spareListeners_.push_back(std::move(listener));
           }
-          ports_.erase(std::find(ports_.begin(), ports_.end(), call.port));
+          call.listeners.clear();
           calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
           continue;
         }
@@ -839,11 +971,11 @@ class Hub {
       {
         std::lock_guard<std::mutex> intakeGuard(intakeLock_);
         spares.clear();
-        for (const auto& [listener, port] : spareListeners_) spares.push_back(listener.get());
+        for (const Listener& spare : spareListeners_) spares.push_back(spare.socket.get());
       }
       for (SOCKET spare : spares) FD_SET(spare, &readable);
       for (const auto& call : calls_)
-        if (call->listener) FD_SET(call->listener.get(), &readable);
+        for (const Listener& listener : call->listeners) FD_SET(listener.socket.get(), &readable);
       // A warm connection is watched for its connect, then for a server that speaks or ends first.
       for (const Link& warm : warm_) {
         if (!warm.server) continue;
@@ -881,8 +1013,8 @@ class Hub {
       // Nobody comes in on a port without a call; one taken by a call meanwhile is the call's.
       {
         std::lock_guard<std::mutex> intakeGuard(intakeLock_);
-        for (const auto& [listener, port] : spareListeners_)
-          if (FD_ISSET(listener.get(), &readable)) Socket(accept(listener.get(), nullptr, nullptr));
+        for (const Listener& spare : spareListeners_)
+          if (FD_ISSET(spare.socket.get(), &readable)) Socket(accept(spare.socket.get(), nullptr, nullptr));
       }
       for (Link& warm : warm_) {
         if (!warm.call || !warm.server) continue;
@@ -898,8 +1030,9 @@ class Hub {
       DropColdWarm();
       for (std::size_t i = 0; i < calls_.size(); ++i) {
         Call& call = *calls_[i];
-        if (call.listener && FD_ISSET(call.listener.get(), &readable))
-          Accept(calls_[i], call.over || call.released || CallOver(call, GetTickCount64()));
+        for (const Listener& listener : call.listeners)
+          if (FD_ISSET(listener.socket.get(), &readable))
+            Accept(calls_[i], listener.socket.get(), call.over || call.released || CallOver(call, GetTickCount64()));
       }
       for (Link& link : links_) {
         if (!link.client || link.call->over) continue;
@@ -937,11 +1070,12 @@ class Hub {
   std::mutex lock_;
   bool winsock_ = false;
   std::vector<std::shared_ptr<Call>> calls_;
-  std::vector<int> ports_;  // of the live calls
+  std::vector<int> ports_;  // of the live calls' listeners
   std::mutex intakeLock_;
   bool running_ = false;                                    // guarded by intakeLock_
   std::vector<std::shared_ptr<Call>> incoming_;             // guarded by intakeLock_
-  std::vector<std::pair<Socket, uint16_t>> spareListeners_;  // guarded by intakeLock_
+  std::vector<std::pair<std::shared_ptr<Call>, Listener>> incomingListeners_;  // guarded by intakeLock_
+  std::vector<Listener> spareListeners_;                                      // guarded by intakeLock_
   std::vector<Link> links_;
   std::vector<Link> warm_;  // at most one a call, without a client
   std::mutex wakeLock_;
@@ -955,7 +1089,12 @@ ConnectionRelay::ConnectionRelay(const std::string& host, int port, const RelayL
     : call_(std::make_shared<Call>()) {
   std::string bare = host;
   if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
-  call_->aim = {bare, port};
+  if (limits.toProxy) {
+    call_->proxy = {bare, port};
+  } else {
+    call_->hop = {bare, port};
+    call_->sentTo.push_back(call_->hop);
+  }
   call_->limits = limits;
   call_->watched = static_cast<bool>(stopWhen);
   call_->stopWhen = std::move(stopWhen);
@@ -967,10 +1106,30 @@ ConnectionRelay::~ConnectionRelay() {
 }
 
 std::wstring ConnectionRelay::ProxyAddress() const {
-  // Digits by hand: std::to_wstring would link the C library's wide formatter into the program.
   if (proxyPort_ == 0) return {};
-  const std::string digits = std::to_string(proxyPort_);
-  return L"127.0.0.1:" + std::wstring(digits.begin(), digits.end());
+  return ToWide("127.0.0.1:" + std::to_string(proxyPort_));
+}
+
+std::wstring ConnectionRelay::AddressAt(const std::string& loopbackAddress) {
+  uint32_t address = 0;
+  int parts = 0, value = -1;
+  for (std::size_t i = 0; i <= loopbackAddress.size(); ++i) {
+    const char c = i < loopbackAddress.size() ? loopbackAddress[i] : '.';
+    if (c == '.') {
+      if (value < 0 || value > 255) return {};
+      address = address << 8 | static_cast<uint32_t>(value);
+      ++parts;
+      value = -1;
+    } else if (c >= '0' && c <= '9' && value < 256) {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+    } else {
+      return {};
+    }
+  }
+  if (proxyPort_ == 0 || parts != 4 || address >> 24 != 127) return {};
+  if (address == 0x7F000001) return ProxyAddress();
+  const uint16_t port = Hub::Instance().Listen(call_, address);
+  return port == 0 ? std::wstring() : ToWide(loopbackAddress + ":" + std::to_string(port));
 }
 
 void ConnectionRelay::Aim(const std::string& host, int port) {
@@ -992,3 +1151,7 @@ void ConnectionRelay::Stop() {
 }
 
 bool ConnectionRelay::Cut() const { return call_->cut; }
+
+void SetRelayNameLookupForTesting(RelayNameLookup lookup) { g_nameLookup = std::move(lookup); }
+
+std::vector<uint16_t> LiveRelayPortsForTesting() { return Hub::Instance().LivePorts(); }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The program's one way to bound a client's connections to servers, so that it can leave them
 // at any moment. The platform's HTTP clients cannot be interrupted while they read a
@@ -11,20 +12,24 @@
 // closing their handles from another thread: a server that sends header lines for ever, or
 // trickles them, would hold the calling thread and grow the process without end. Every call
 // therefore names a relay of its own as its proxy: a port on 127.0.0.1 that carries every
-// connection the client opens during the call, at once or in turn, each where it asks to go:
+// connection the client opens during the call, at once or in turn. It carries them only to the
+// servers the client was sent to: the one it is made for, and each hop the client names with
+// Aim before it goes there (the clients follow redirects themselves). Any other request closes
+// its connection at once, so another process that finds the port is carried nowhere else:
 //
 //   - a CONNECT is a tunnel to its target, whose bytes the relay never reads;
 //   - a request with an absolute target goes to that host and port, its target made a path
 //     (the form a server expects), its Host as the client wrote it;
-//   - a request with a path goes to the host and port of its Host header; one whose Host names
-//     the relay (a client that takes the relay for its server) goes to the server the relay
-//     is aimed at, with that server's Host;
+//   - a request with a path goes to the client's hop, whatever its Host says; a Host that names
+//     the relay (a client that takes the relay for its server), or none, becomes the hop's;
 //   - a client that starts TLS without a CONNECT (a proxy and a server of the same host text)
-//     is tunnelled to the server the relay is aimed at;
-//   - made for the user's proxy, the relay passes on whatever the client sends, to the proxy.
+//     is tunnelled to its hop;
+//   - made for the user's proxy, the relay passes every request on to the proxy as it is, once
+//     its head has named one of those servers, and a tunnel's bytes once the client's TLS
+//     begins.
 //
 // A name is tried at each of its addresses in turn, IPv6 and IPv4, within the connect limit.
-// The relay connects to the server it is aimed at as soon as it is made, so that the client's
+// The relay connects to its first hop (or the proxy) as soon as it is made, so that the client's
 // first request there does not wait for a connect; a connection on which that server speaks or
 // ends before a request comes is closed unused, and the request connects anew.
 // A connection that carries a second request to another server is connected there anew: no
@@ -40,8 +45,8 @@
 //   - once stopped (Stop, or the stop condition holds), or its due tick has passed, every
 //     connection closes at once: the client's blocked call returns, nothing more is read from
 //     a server, and a server's next sends fail;
-//   - it listens on 127.0.0.1 only, takes at most `connections` connections, and none once
-//     the call is over.
+//   - it listens on loopback addresses only (127.0.0.1, and those AddressAt asks for), takes at
+//     most `connections` connections, and none once the call is over.
 //
 // One thread of the process carries every relay's connections; it ends by itself when no
 // relay has been alive for a moment, and a relay's port is used again by a later call (a
@@ -64,9 +69,10 @@ struct RelayLimits {
 
 class ConnectionRelay {
  public:
-  // Listens at once, aimed at host:port. stopWhen, when given, is asked on the relay's thread
-  // every few tens of milliseconds until the relay is destroyed; what it reads must outlive
-  // the relay.
+  // Listens at once, for a client sent to host:port, or, with limits.toProxy, through the proxy
+  // at host:port to the servers named with Aim. stopWhen, when given, is asked on the relay's
+  // thread every few tens of milliseconds until the relay is destroyed; what it reads must
+  // outlive the relay.
   ConnectionRelay(const std::string& host, int port, const RelayLimits& limits, std::function<bool()> stopWhen = {});
   // Every connection of the relay closes at once; nothing more is read from a server.
   ~ConnectionRelay();
@@ -75,8 +81,12 @@ class ConnectionRelay {
 
   // "127.0.0.1:port" for the client's proxy setting; empty when the relay could not start.
   std::wstring ProxyAddress() const;
-  // Where requests that name the relay, and TLS started straight at it, go from now on (a
-  // client that takes the relay for its server and follows a redirect by hand).
+  // The relay's address at another loopback address (127.0.0.0/8), for a client that takes the
+  // relay for its server and keeps servers apart by the address it sends to: "a.b.c.d:port",
+  // or empty when the relay cannot listen there.
+  std::wstring AddressAt(const std::string& loopbackAddress);
+  // The client's next hop: from now on requests that name the relay, and TLS started straight
+  // at it, go there, and the server joins those the call may reach. Before the hop connects.
   void Aim(const std::string& host, int port);
   // The client has the response's headers: the body may flow, up to the total budget.
   void HeadRead();
@@ -92,3 +102,10 @@ class ConnectionRelay {
   std::shared_ptr<Call> call_;
   uint16_t proxyPort_ = 0;
 };
+
+// For tests: a name's addresses (numeric texts, tried in their order) in place of the system's
+// lookup; an empty function gives the system's back. Set while no relay is alive.
+using RelayNameLookup = std::function<std::vector<std::string>(const std::string& name)>;
+void SetRelayNameLookupForTesting(RelayNameLookup lookup);
+// For tests: the ports the live relays of this process listen on.
+std::vector<uint16_t> LiveRelayPortsForTesting();

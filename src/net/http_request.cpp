@@ -12,6 +12,7 @@
 #include "net/connection_relay.h"
 #include "net/http_text.h"
 #include "net/page_charset.h"
+#include "net/redirects.h"
 #include "net/url_parts.h"
 #include "net/winhttp_library.h"
 
@@ -83,20 +84,108 @@ std::optional<std::wstring> RawHeaders(HINTERNET request) {
   return headers;
 }
 
-// Where a redirect leads, told to the call's relay before the next hop connects: a client whose
-// server and relay share the address text (127.0.0.1) starts TLS straight at the relay, which
-// then learns the hop's server from nothing else.
-void CALLBACK AimRelayAtRedirect(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
-  if (status != WINHTTP_CALLBACK_STATUS_REDIRECT || context == 0 || !information || length < 2) return;
-  const std::wstring location(static_cast<const wchar_t*>(information), length - 1);
+DWORD StatusCode(HINTERNET request) {
+  DWORD status = 0, size = sizeof status;
+  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+    return 0;
+  return status;
+}
+
+// Where a hop goes, as WinHTTP reads its address.
+struct HopTarget {
+  std::wstring host, object;
+  INTERNET_PORT port = 0;
+  bool secure = false;
+  // The scheme, host and port: the server's credentials go to no other.
+  bool SameOrigin(const HopTarget& other) const {
+    return secure == other.secure && port == other.port && LowerAscii(FromWide(host)) == LowerAscii(FromWide(other.host));
+  }
+};
+
+std::optional<HopTarget> CrackHop(const std::string& address) {
+  const std::wstring wide = ToWide(address);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
-  parts.dwHostNameLength = static_cast<DWORD>(-1);
-  // A path on the same server keeps the relay's aim.
-  if (!WinHttp().crackUrl(location.c_str(), static_cast<DWORD>(location.size()), 0, &parts) || parts.dwHostNameLength == 0)
-    return;
-  reinterpret_cast<ConnectionRelay*>(context)->Aim(FromWide(std::wstring(parts.lpszHostName, parts.dwHostNameLength)),
-                                                  parts.nPort);
+  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (wide.empty() || !WinHttp().crackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
+      parts.dwHostNameLength == 0)
+    return std::nullopt;
+  HopTarget target;
+  target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  target.object = std::wstring(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength) +
+                  std::wstring(parts.lpszExtraInfo ? parts.lpszExtraInfo : L"", parts.dwExtraInfoLength);
+  if (target.object.empty() || target.object[0] != L'/') target.object = L"/" + target.object;
+  target.port = parts.nPort;
+  target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  return target;
+}
+
+// One hop of a call: its connection and request handles, on the call's session. Closing them
+// reads nothing more: a hop left for a redirect is not drained.
+struct Hop {
+  InternetHandle connection, request;
+};
+
+// The request of one hop, set up and sent, its response's headers received; the failure's
+// status text, or nullptr.
+const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view verb, bool withBody,
+                    bool withCredentials, const HttpRequestOptions& options, DWORD limit, Hop& hop) {
+  const bool secure = target.secure;
+  hop.connection.Reset(WinHttp().connect(session, target.host.c_str(), target.port, 0));
+  if (!hop.connection) return kHttpConnectFailed;
+  const std::wstring wideVerb = ToWide(verb);
+  hop.request.Reset(WinHttp().openRequest(hop.connection.get(), wideVerb.c_str(), target.object.c_str(), nullptr,
+                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                          secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!hop.request) return kHttpRequestFailed;
+  HINTERNET request = hop.request.get();
+
+  // Set on the request: some implementations ignore the session's time-outs.
+  const int timeout = static_cast<int>(std::min(SecondsMs(options.timeoutSeconds, 30), limit));
+  // Waiting for the response's headers has a time-out of its own in some implementations.
+  DWORD responseTimeout = static_cast<DWORD>(timeout);
+  if (!WinHttp().setTimeouts(request, timeout, timeout, timeout, timeout) ||
+      !WinHttp().setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout))
+    return kHttpTimeoutsFailed;
+
+  const bool serverCredentials = !options.userName.empty() && !options.password.empty();
+  const bool proxyCredentials = !options.proxyUserName.empty() && !options.proxyPassword.empty();
+  if ((serverCredentials || proxyCredentials) && !secure) return kHttpCredentialsFailed;
+  if (serverCredentials && withCredentials &&
+      !WinHttp().setCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+                                ToWide(options.userName).c_str(), ToWide(options.password).c_str(), nullptr))
+    return kHttpCredentialsFailed;
+  if (proxyCredentials && !WinHttp().setCredentials(request, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+                                                    ToWide(options.proxyUserName).c_str(),
+                                                    ToWide(options.proxyPassword).c_str(), nullptr))
+    return kHttpCredentialsFailed;
+
+  if (options.cookies.empty()) {
+    DWORD feature = WINHTTP_DISABLE_COOKIES;
+    if (!WinHttp().setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature)) return kHttpCookiesFailed;
+  }
+  // The call follows redirects itself, each hop a request of its own.
+  DWORD redirects = WINHTTP_DISABLE_REDIRECTS;
+  if (!WinHttp().setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &redirects, sizeof redirects))
+    return kHttpRedirectsFailed;
+
+  const std::wstring headers = ToWide(BuildWinHttpHeaders(options));
+  if (!headers.empty() && !WinHttp().addRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                                       WINHTTP_ADDREQ_FLAG_ADD))
+    return kHttpHeadersFailed;
+
+  const std::string_view body = !withBody ? std::string_view()
+                                : options.bodyBytes.empty()
+                                    ? std::string_view(options.bodyText)
+                                    : std::string_view(reinterpret_cast<const char*>(options.bodyBytes.data()),
+                                                       options.bodyBytes.size());
+  const auto bodySize = static_cast<DWORD>(body.size());
+  if (!WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                             bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0))
+    return kHttpSendFailed;
+  if (!WinHttp().receiveResponse(request, nullptr)) return kHttpNoResponse;
+  return nullptr;
 }
 
 }  // namespace
@@ -131,19 +220,10 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   const WinHttpUse winHttp;
   if (!winHttp || !WinHttp().checkPlatform()) return failed(kHttpNoWinHttp);
 
-  const std::wstring wideAddress = ToWide(address);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (wideAddress.empty() ||
-      !WinHttp().crackUrl(wideAddress.c_str(), static_cast<DWORD>(wideAddress.size()), 0, &parts) ||
-      parts.dwHostNameLength == 0)
-    return failed(kHttpBadUrl);
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring object = std::wstring(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength) +
-                        std::wstring(parts.lpszExtraInfo ? parts.lpszExtraInfo : L"", parts.dwExtraInfoLength);
-  if (object.empty() || object[0] != L'/') object = L"/" + object;
-  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  std::string hopAddress(address);
+  std::optional<HopTarget> target = CrackHop(hopAddress);
+  if (!target) return failed(kHttpBadUrl);
+  const HopTarget first = *target;
 
   // The whole call's limit: the per-phase time-outs do not end a server that trickles, nor
   // the platform's read of endless header lines. The call goes through a relay of its own, to
@@ -151,84 +231,63 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   const DWORD limit = CallLimitMs(options.limitSeconds);
   RelayLimits relayLimits = CallRelayLimits(limit);
   relayLimits.toProxy = !options.proxy.empty();
-  ConnectionRelay relay(options.proxy.empty() ? FromWide(host) : UrlHost("http://" + options.proxy),
-                        options.proxy.empty() ? parts.nPort : UrlPort("http://" + options.proxy), relayLimits);
+  ConnectionRelay relay(options.proxy.empty() ? FromWide(first.host) : UrlHost("http://" + options.proxy),
+                        options.proxy.empty() ? first.port : UrlPort("http://" + options.proxy), relayLimits);
   const std::wstring proxy = relay.ProxyAddress();
   if (proxy.empty()) return failed(kHttpSessionFailed);
+  // One session for every hop: the cookies a hop sets go with the next one to their server.
   InternetHandle session(
       WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return failed(kHttpSessionFailed);
-  InternetHandle connection(WinHttp().connect(session.get(), host.c_str(), parts.nPort, 0));
-  if (!connection) return failed(kHttpConnectFailed);
-  const std::wstring verb = ToWide(HttpVerb(options.method));
-  InternetHandle request(WinHttp().openRequest(connection.get(), verb.c_str(), object.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                            WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!request) return failed(kHttpRequestFailed);
 
-  // Set on the request: some implementations ignore the session's time-outs.
-  const int timeout = static_cast<int>(std::min(SecondsMs(options.timeoutSeconds, 30), limit));
-  // Waiting for the response's headers has a time-out of its own in some implementations.
-  DWORD responseTimeout = static_cast<DWORD>(timeout);
-  if (!WinHttp().setTimeouts(request.get(), timeout, timeout, timeout, timeout) ||
-      !WinHttp().setOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout))
-    return failed(kHttpTimeoutsFailed);
-
-  const bool serverCredentials = !options.userName.empty() && !options.password.empty();
-  const bool proxyCredentials = !options.proxyUserName.empty() && !options.proxyPassword.empty();
-  if ((serverCredentials || proxyCredentials) && !secure) return failed(kHttpCredentialsFailed);
-  if (serverCredentials && !WinHttp().setCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
-                                                  ToWide(options.userName).c_str(), ToWide(options.password).c_str(),
-                                                  nullptr))
-    return failed(kHttpCredentialsFailed);
-  if (proxyCredentials && !WinHttp().setCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
-                                                 ToWide(options.proxyUserName).c_str(),
-                                                 ToWide(options.proxyPassword).c_str(), nullptr))
-    return failed(kHttpCredentialsFailed);
-
-  if (options.cookies.empty()) {
-    DWORD feature = WINHTTP_DISABLE_COOKIES;
-    if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
-      return failed(kHttpCookiesFailed);
+  std::string verb = HttpVerb(options.method);
+  bool withBody = true;
+  Hop hop;
+  std::optional<std::wstring> rawHeaders;
+  for (int followed = 0;; ++followed) {
+    // The relay learns each hop's server before the hop connects: no request goes anywhere else.
+    relay.Aim(FromWide(target->host), target->port);
+    // The server's credentials go to its own server only, never to where it redirects.
+    const char* failure =
+        SendHop(session.get(), *target, verb, withBody, target->SameOrigin(first), options, limit, hop);
+    // A cut connection may leave the headers read so far as the response.
+    if (!failure && relay.Cut()) failure = kHttpNoResponse;
+    if (failure) {
+      // Whatever ended it, the server gets nothing more read.
+      relay.Stop();
+      return failed(failure);
+    }
+    rawHeaders = RawHeaders(hop.request.get());
+    if (!rawHeaders) break;
+    const std::string headers = FromWide(*rawHeaders);
+    const RedirectStep step =
+        options.refuseRedirects
+            ? RedirectStep{}
+            : NextRedirectStep(hopAddress, static_cast<int>(StatusCode(hop.request.get())), RedirectTarget(headers),
+                               verb, followed);
+    if (step.kind == RedirectStep::Kind::Answer) break;
+    if (step.kind == RedirectStep::Kind::Fail) {
+      relay.Stop();
+      return failed(kHttpNoResponse);
+    }
+    hopAddress = step.address;
+    target = CrackHop(hopAddress);
+    if (!target) {
+      relay.Stop();
+      return failed(kHttpNoResponse);
+    }
+    if (step.asGet) {
+      verb = "GET";
+      withBody = false;
+    }
+    hop = Hop();
   }
-  if (!options.refuseRedirects && options.proxy.empty()) {
-    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&relay);
-    if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context) ||
-        WinHttp().setStatusCallback(request.get(), AimRelayAtRedirect, WINHTTP_CALLBACK_FLAG_REDIRECT, 0) ==
-            WINHTTP_INVALID_STATUS_CALLBACK)
-      return failed(kHttpRedirectsFailed);
-  }
-  if (options.refuseRedirects) {
-    DWORD feature = WINHTTP_DISABLE_REDIRECTS;
-    if (!WinHttp().setOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
-      return failed(kHttpRedirectsFailed);
-  }
-
-  const std::wstring headers = ToWide(BuildWinHttpHeaders(options));
-  if (!headers.empty() && !WinHttp().addRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                                                    WINHTTP_ADDREQ_FLAG_ADD))
-    return failed(kHttpHeadersFailed);
-
-  const std::string_view body = options.bodyBytes.empty()
-                                    ? std::string_view(options.bodyText)
-                                    : std::string_view(reinterpret_cast<const char*>(options.bodyBytes.data()),
-                                                       options.bodyBytes.size());
-  const auto bodySize = static_cast<DWORD>(body.size());
-  if (!WinHttp().sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                             bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0)) {
-    return failed(kHttpSendFailed);
-  }
-  // A cut connection may leave the headers read so far as the response.
-  if (!WinHttp().receiveResponse(request.get(), nullptr) || relay.Cut()) {
-    // Whatever ended it, the server gets nothing more read.
-    relay.Stop();
-    return failed(kHttpNoResponse);
-  }
+  // The head budget counts over every hop: only the answer's body may go past it.
   relay.HeadRead();
 
   // A body cut off without a length reads like a whole one; lengths that frame the body two
   // ways are no answer.
-  const std::optional<std::wstring> rawHeaders = RawHeaders(request.get());
-  if (!rawHeaders || ReadBodyLength(FromWide(*rawHeaders)).refused || !ReadBody(request.get(), response.body) ||
+  if (!rawHeaders || ReadBodyLength(FromWide(*rawHeaders)).refused || !ReadBody(hop.request.get(), response.body) ||
       relay.Cut()) {
     relay.Stop();
     response.body = ByteSet();  // its memory freed, not kept for reuse

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "net/call_bounds.h"
 #include "net/com_dispatch.h"
 #include "net/connection_relay.h"
 #include "net/http_text.h"
+#include "net/redirects.h"
 #include "net/url_parts.h"
 #include "net/winhttp_library.h"
 
@@ -131,31 +135,22 @@ void ReadResponse(const DispatchObject& request, HttpComResponse& response) {
     response.status = static_cast<int>((*status).lVal);
 }
 
-// Where a redirect's Location leads from the address: absolute, scheme-relative, a path on the
-// same server, or relative to the address's folder. Empty for a scheme other than http(s).
-std::string RedirectedAddress(const std::string& from, std::string location) {
-  location = TrimBlanks(location);
-  const std::size_t schemeEnd = from.find("://");
-  if (location.empty() || schemeEnd == std::string::npos) return {};
-  const std::size_t origin = from.find_first_of("/?#", schemeEnd + 3);
-  std::string next;
-  if (location.find("://") != std::string::npos) {
-    next = location;
-  } else if (location.rfind("//", 0) == 0) {
-    next = from.substr(0, schemeEnd + 1) + location;
-  } else if (location[0] == '/') {
-    next = from.substr(0, origin) + location;
-  } else {
-    const std::string path = origin == std::string::npos ? "/" : from.substr(origin, from.find_first_of("?#", origin) - origin);
-    next = from.substr(0, origin) + path.substr(0, path.rfind('/') + 1) + location;
-  }
-  const std::string scheme = LowerAscii(next.substr(0, next.find("://")));
-  return scheme == "http" || scheme == "https" ? next : std::string();
+// The loopback address that stands for a server's host in a plain http hop's address: one of
+// its own for each host, the same for the process's life. The object keeps the cookies it is
+// sent by the host it sent to, so that one address for every server would hand one server's
+// cookies to another (cookies do not tell ports apart).
+std::string LoopbackFor(const std::string& host) {
+  static std::mutex lock;
+  static std::vector<std::string> hosts;
+  const std::string key = LowerAscii(host);
+  std::lock_guard<std::mutex> guard(lock);
+  auto found = std::find(hosts.begin(), hosts.end(), key);
+  if (found == hosts.end()) found = hosts.insert(hosts.end(), key);
+  // 127.1.0.1 upwards: clear of 127.0.0.1, where the relay and local servers listen.
+  const auto index = static_cast<uint32_t>(found - hosts.begin()) + 1;
+  return "127." + std::to_string(1 + (index >> 16 & 0x7F)) + "." + std::to_string(index >> 8 & 0xFF) + "." +
+         std::to_string(index & 0xFF);
 }
-
-// Redirects the platform follows, and as many as it follows.
-bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
-constexpr int kRedirectsFollowed = 10;
 
 void Exchange(const DispatchObject& request, std::string_view address, const HttpRequestComOptions& options,
               HttpComResponse& response) {
@@ -180,12 +175,18 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
   bool get = false;            // a redirect turned the request into a GET without a body
   for (int followed = 0;; ++followed) {
     SetTimeouts(request, options.timeoutSeconds);
-    // A plain http request goes to the relay as to its server (the relay sends it on with the
-    // server's Host): the object under Wine ignores a proxy set on it. An https request, or
-    // one for the user's proxy, names the relay as its proxy.
+    // A plain http request goes to the relay as to its server, at the host's own loopback
+    // address (the relay sends it on with the server's Host): the object under Wine ignores a
+    // proxy set on it. An https request, or one for the user's proxy, names the relay as its
+    // proxy. Either way the relay carries the hop to its server only.
     const bool plain = options.proxy.empty() && LowerAscii(hop.substr(0, 7)) == "http://";
-    if (plain) relay.Aim(UrlHost(hop), UrlPort(hop));
-    const std::wstring opened = plain ? L"http://" + relayAddress + ToWide(UrlPath(hop)) : ToWide(hop);
+    relay.Aim(UrlHost(hop), UrlPort(hop));
+    std::wstring opened = ToWide(hop);
+    if (plain) {
+      const std::wstring hostAddress = relay.AddressAt(LoopbackFor(UrlHost(hop)));
+      if (hostAddress.empty()) break;
+      opened = L"http://" + hostAddress + ToWide(UrlPath(hop));
+    }
     if (!plain) {
       const DispatchArgument setting(2L), proxy(relayAddress);
       if (!request.Call(L"SetProxy", {&setting, &proxy})) return;
@@ -210,27 +211,19 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
     if (relay.Cut() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap ||
         ReadBodyLength(response.headers).refused)
       break;
-    if (options.refuseRedirects || !IsRedirect(response.status)) {
+    const RedirectStep step =
+        options.refuseRedirects ? RedirectStep{}
+                                : NextRedirectStep(hop, response.status, RedirectTarget(response.headers),
+                                                   get ? "GET" : HttpVerb(options.method), followed);
+    if (step.kind == RedirectStep::Kind::Answer) {
       response.receivedCookies = ReceivedCookies(response.headers);
       // Merged even when nothing was sent: a response may set a name twice.
       if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
       return;
     }
-    const std::string location = RedirectTarget(response.headers);
-    // No Location: the redirect is the answer, as the platform gives it.
-    if (TrimBlanks(location).empty()) {
-      response.receivedCookies = ReceivedCookies(response.headers);
-      if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);
-      return;
-    }
-    const std::string next = RedirectedAddress(hop, location);
-    const bool toPlain = LowerAscii(next.substr(0, 7)) == "http://";
-    if (next.empty() || followed == kRedirectsFollowed || (toPlain && LowerAscii(hop.substr(0, 8)) == "https://"))
-      break;
-    const std::string verbText = get ? "GET" : HttpVerb(options.method);
-    if ((response.status == 303 && verbText != "HEAD") || ((response.status == 301 || response.status == 302) && verbText == "POST"))
-      get = true;
-    hop = next;
+    if (step.kind == RedirectStep::Kind::Fail) break;
+    get = get || step.asGet;
+    hop = step.address;
   }
   relay.Stop();
   response.body = ByteSet();  // its memory freed, not kept for reuse

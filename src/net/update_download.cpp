@@ -16,6 +16,7 @@
 #include "net/address_policy.h"
 #include "net/connection_relay.h"
 #include "net/http_text.h"
+#include "net/redirects.h"
 #include "net/url_parts.h"
 #include "net/user_proxy.h"
 #include "net/winhttp_library.h"
@@ -49,21 +50,6 @@ std::string QueryText(HINTERNET request, DWORD query) {
     return {};
   text.resize(std::min<std::size_t>(text.find(L'\0'), size / sizeof(wchar_t)));
   return FromWide(text);
-}
-
-bool IsRedirect(DWORD status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// A Location as a whole address: absolute, or a path on the same scheme, host and port.
-// Empty for any other form, which is not followed.
-std::string RedirectAddress(const std::string& from, const std::string& location) {
-  if (location.find("://") != std::string::npos) return location;
-  if (location.empty() || location[0] != '/' || (location.size() > 1 && location[1] == '/')) return {};
-  const std::size_t scheme = from.find("://");
-  if (scheme == std::string::npos) return {};
-  const std::size_t path = from.find_first_of("/?#", scheme + 3);
-  return from.substr(0, path) + location;
 }
 
 uint64_t TransferMs(const DownloadLimits& limits, uint64_t bytes) {
@@ -129,6 +115,8 @@ class Transfer {
       DownloadControl& control = control_;
       relay_ = std::make_unique<ConnectionRelay>(relayHost, relayPort, relayLimits,
                                                  [&control] { return control.Abandoned() || control.AbandonWhenDue(); });
+      // Through a proxy the relay carries the hop to its server only.
+      if (relayLimits.toProxy) relay_->Aim(host, port);
       const std::wstring relayAddress = relay_->ProxyAddress();
       if (relayAddress.empty()) return false;
       session_.Reset(
@@ -162,8 +150,8 @@ class Transfer {
       relay_->HeadRead();
       const DWORD status = QueryStatus(request_.get());
       if (status == 200) break;
-      if (!IsRedirect(status) || hop == kDownloadRedirectLimit) return false;
-      address = RedirectAddress(address, QueryText(request_.get(), WINHTTP_QUERY_LOCATION));
+      if (!IsRedirectStatus(static_cast<int>(status)) || hop == kDownloadRedirectLimit) return false;
+      address = RedirectedAddress(address, QueryText(request_.get(), WINHTTP_QUERY_LOCATION));
       if (!IsPermittedAddress(address)) return false;
     }
 

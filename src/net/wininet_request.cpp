@@ -4,12 +4,14 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "app/shell/owned_handle.h"
 #include "net/call_bounds.h"
 #include "net/connection_relay.h"
 #include "net/http_text.h"
+#include "net/redirects.h"
 #include "net/url_parts.h"
 
 namespace {
@@ -62,10 +64,8 @@ std::string BuildWinInetHeaders(std::string_view address, const WinInetRequestOp
 
 WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options) {
   WinInetResponse response;
-  const bool secure = LowerAscii(address.substr(0, 8)) == "https://";
   const std::wstring agent = ToWide(WinInetAgent(options.headers));
-  const int port = UrlPort(address);
-  if (port <= 0) return response;
+  if (UrlPort(address) <= 0) return response;
   // Through a relay of its own, to the server or to the user's proxy, which ends the call's
   // connection at its limit or when the call gives up: the library reads the headers, and the
   // rest of a body when a request is closed, without a limit of its own, and under Wine
@@ -86,34 +86,63 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   } const poolRelease;
   InternetHandle internet(InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
   if (!internet) return response;
-  InternetHandle connection(InternetConnectW(internet.get(), ToWide(UrlHost(address)).c_str(),
-                                             static_cast<INTERNET_PORT>(port), nullptr, nullptr, INTERNET_SERVICE_HTTP,
-                                             0, 0));
-  if (!connection) return response;
-  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
-  if (!options.cookies.empty()) flags |= INTERNET_FLAG_NO_COOKIES;
-  if (options.refuseRedirects) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
-  flags |= secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
-  const std::wstring verb = ToWide(HttpVerb(options.method));
-  InternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), ToWide(UrlPath(address)).c_str(), L"HTTP/1.1",
-                                          nullptr, nullptr, flags, 0));
-  if (!request) return response;
-  // On the request: under Wine only a request's own time-outs act.
-  for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-    DWORD value = limit;
-    InternetSetOptionW(request.get(), option, &value, sizeof value);
-  }
 
   response.sentHeaders = BuildWinInetHeaders(address, options);
   const std::wstring headers = ToWide(response.sentHeaders);
+  const std::string method = HttpVerb(options.method);
+  std::string verb = method;
   ByteSet body;
-  if (verb != L"GET") {
+  if (method != "GET")
     body = options.bodyBytes.empty() ? ByteSet(options.bodyText.begin(), options.bodyText.end()) : options.bodyBytes;
+  std::string hop(address);
+  // The call follows redirects itself, each hop a request of its own that the relay knows of
+  // before it connects.
+  InternetHandle connection, request;
+  std::optional<std::string> received;
+  for (int followed = 0;; ++followed) {
+    const int port = UrlPort(hop);
+    if (port <= 0) return response;
+    relay.Aim(UrlHost(hop), port);
+    request.Reset();
+    connection.Reset(InternetConnectW(internet.get(), ToWide(UrlHost(hop)).c_str(), static_cast<INTERNET_PORT>(port),
+                                      nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return response;
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_NO_AUTO_REDIRECT;
+    if (!options.cookies.empty()) flags |= INTERNET_FLAG_NO_COOKIES;
+    if (LowerAscii(hop.substr(0, 8)) == "https://") flags |= INTERNET_FLAG_SECURE;
+    request.Reset(HttpOpenRequestW(connection.get(), ToWide(verb).c_str(), ToWide(UrlPath(hop)).c_str(), L"HTTP/1.1",
+                                   nullptr, nullptr, flags, 0));
+    if (!request) return response;
+    // On the request: under Wine only a request's own time-outs act.
+    for (const DWORD option :
+         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+      DWORD value = limit;
+      InternetSetOptionW(request.get(), option, &value, sizeof value);
+    }
+    // A failed send leaves no connection for the library to keep or to read on.
+    if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
+                          body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
+      relay.Stop();
+    // A cut connection may leave headers cut short.
+    if (relay.Cut()) return response;
+    received = RawHeaders(request.get());
+    if (!received) break;
+    const RedirectStep step =
+        options.refuseRedirects
+            ? RedirectStep{}
+            : NextRedirectStep(hop, std::atoi(StatusFromHeaders(*received).c_str()), RedirectTarget(*received), verb,
+                               followed);
+    if (step.kind == RedirectStep::Kind::Answer) break;
+    if (step.kind == RedirectStep::Kind::Fail) {
+      relay.Stop();
+      return response;
+    }
+    hop = step.address;
+    if (step.asGet) {
+      verb = "GET";
+      body.clear();
+    }
   }
-  // A failed send leaves no connection for the library to keep or to read on.
-  if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
-                        body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
-    relay.Stop();
   relay.HeadRead();
   for (;;) {
     uint8_t piece[1024];
@@ -131,7 +160,6 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     return response;
   }
   // Lengths that frame the body two ways are no answer.
-  std::optional<std::string> received = RawHeaders(request.get());
   if (!received || ReadBodyLength(*received).refused) {
     relay.Stop();
     response.body = ByteSet();

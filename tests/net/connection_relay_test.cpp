@@ -17,6 +17,7 @@
 
 #include "app/shell/text.h"
 #include "net/connection_relay.h"
+#include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
 #include "support/waits.h"
 
@@ -153,45 +154,68 @@ std::string RelayPort(const ConnectionRelay& relay) {
   return text.substr(text.find(':') + 1);
 }
 
-// Every connection goes where it asks: a CONNECT to its target, an absolute target to its
-// host with the target made a path, a path to its Host's server; a Host that names the relay,
-// or none, and TLS started straight at it, to the server the relay is aimed at, with that
-// server's Host. The client's Host is never written over with another server's.
-TEST(ConnectionRelay, CarriesEachConnectionWhereItAsksAndNamesOnlyTheRelayForItsAim) {
+// A connection that the relay closes without carrying it anywhere: it reads nothing but its end.
+bool ClosedUnanswered(RelayClient& client) { return client.ReadUntil("HTTP/").empty(); }
+
+// Every connection goes where it asks, but only to a server its client was sent to: a CONNECT to
+// its target, an absolute target to its host with the target made a path, a path (whatever its
+// Host) and TLS started straight at the relay to the client's hop. A Host that names the relay,
+// or none, becomes the hop's; any other Host stays as the client wrote it. A request for any
+// other server closes its connection unanswered, and the server never hears of it.
+TEST(ConnectionRelay, CarriesEachConnectionOnlyToTheServersItsClientWasSentTo) {
   RecordingServer aim(AF_INET, "aim"), other(AF_INET, "other");
   const std::string atAim = "127.0.0.1:" + std::to_string(aim.Port()), atOther = "127.0.0.1:" + std::to_string(other.Port());
   const std::string otherByName = "localhost:" + std::to_string(other.Port());
   RelayLimits limits;
-  limits.connections = 16;
+  limits.connections = 32;
   ConnectionRelay relay("127.0.0.1", aim.Port(), limits);
   const std::string self = "127.0.0.1:" + RelayPort(relay);
   const struct {
     const char* what;
+    bool otherAimed;  // the client has named the other server as its next hop
     std::string sent;
-    const char* answeredBy;
-    std::string headSeen;  // the head the server got, up to its empty line
+    const char* answeredBy;  // nullptr: closed unanswered
+    std::string headSeen;    // the head the server got, up to its empty line
   } cases[] = {
-      {"an absolute target", "GET http://" + atOther + "/x?q HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n", "other",
-       "GET /x?q HTTP/1.1\r\nHost: " + atOther},
-      {"an absolute target by name", "GET http://" + otherByName + "/n HTTP/1.1\r\nHost: " + otherByName + "\r\n\r\n",
-       "other", "GET /n HTTP/1.1\r\nHost: " + otherByName},
-      {"an absolute target without Host", "GET http://" + atOther + " HTTP/1.1\r\n\r\n", "other",
-       "GET / HTTP/1.1\r\nHost: " + atOther},
-      {"a path for the Host's server", "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1\r\n\r\n", "other",
-       "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1"},
-      {"a path whose Host names the relay", "GET /r HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "aim",
+      {"an absolute target of the hop", false, "GET http://" + atAim + "/x?q HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n",
+       "aim", "GET /x?q HTTP/1.1\r\nHost: " + atAim},
+      {"an absolute target without Host", false, "GET http://" + atAim + " HTTP/1.1\r\n\r\n", "aim",
+       "GET / HTTP/1.1\r\nHost: " + atAim},
+      {"an absolute target of another server", false,
+       "GET http://" + atOther + "/x HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n", nullptr, ""},
+      {"a CONNECT to another server", false, "CONNECT " + atOther + " HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n",
+       nullptr, ""},
+      {"a path whose Host names another server", false, "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1\r\n\r\n",
+       "aim", "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1"},
+      {"a path whose Host names the relay", false, "GET /r HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "aim",
        "GET /r HTTP/1.1\r\nHost: " + atAim},
-      {"a path whose Host names the relay by name", "GET /l HTTP/1.1\r\nHost: localhost:" + RelayPort(relay) + "\r\n\r\n",
-       "aim", "GET /l HTTP/1.1\r\nHost: " + atAim},
-      {"a path without Host", "GET /h HTTP/1.0\r\n\r\n", "aim", "GET /h HTTP/1.0\r\nHost: " + atAim},
-      {"TLS straight at the relay", "\x16\x03\x01 hello\r\nHost: " + atOther + "\r\n\r\n", "aim",
+      {"a path whose Host names the relay by name", false,
+       "GET /l HTTP/1.1\r\nHost: localhost:" + RelayPort(relay) + "\r\n\r\n", "aim", "GET /l HTTP/1.1\r\nHost: " + atAim},
+      {"a path without Host", false, "GET /h HTTP/1.0\r\n\r\n", "aim", "GET /h HTTP/1.0\r\nHost: " + atAim},
+      {"TLS straight at the relay", false, "\x16\x03\x01 hello\r\nHost: " + atOther + "\r\n\r\n", "aim",
        "\x16\x03\x01 hello\r\nHost: " + atOther},
+      // Once the client has named the other server, by its address, as its next hop.
+      {"an absolute target of the next hop", true, "GET http://" + atOther + "/y HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n",
+       "other", "GET /y HTTP/1.1\r\nHost: " + atOther},
+      {"an absolute target of the first hop", true, "GET http://" + atAim + "/z HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n",
+       "aim", "GET /z HTTP/1.1\r\nHost: " + atAim},
+      {"a path whose Host names the relay, after the hop", true, "GET /n HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "other",
+       "GET /n HTTP/1.1\r\nHost: " + atOther},
+      {"another name of the next hop", true,
+       "GET http://" + otherByName + "/b HTTP/1.1\r\nHost: " + otherByName + "\r\n\r\n", nullptr, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.otherAimed) relay.Aim("127.0.0.1", other.Port());
     const std::size_t aimBefore = aim.Heads().size(), otherBefore = other.Heads().size();
     RelayClient client(relay.ProxyAddress());
     ASSERT_TRUE(client.Send(c.sent));
+    if (!c.answeredBy) {
+      EXPECT_TRUE(ClosedUnanswered(client));
+      EXPECT_EQ(aim.Heads().size(), aimBefore);
+      EXPECT_EQ(other.Heads().size(), otherBefore) << "carried to a server its client was not sent to";
+      continue;
+    }
     const std::string answer = client.ReadUntil(c.answeredBy);
     EXPECT_NE(answer.find(std::string("\r\n\r\n") + c.answeredBy), std::string::npos) << answer;
     RecordingServer& server = std::string(c.answeredBy) == "aim" ? aim : other;
@@ -201,6 +225,7 @@ TEST(ConnectionRelay, CarriesEachConnectionWhereItAsksAndNamesOnlyTheRelayForIts
         << "answered by a server it did not name";
   }
   // A CONNECT is a tunnel to its target: the relay answers, then carries bytes only.
+  relay.Aim("localhost", other.Port());
   RelayClient tunnel(relay.ProxyAddress());
   ASSERT_TRUE(tunnel.Send("CONNECT " + otherByName + " HTTP/1.1\r\nHost: " + otherByName + "\r\n\r\nGET /t"));
   EXPECT_EQ(tunnel.ReadUntil("\r\n\r\n").rfind("HTTP/1.1 200 ", 0), 0u);
@@ -211,11 +236,61 @@ TEST(ConnectionRelay, CarriesEachConnectionWhereItAsksAndNamesOnlyTheRelayForIts
   EXPECT_FALSE(relay.Cut());
 }
 
-// A name is tried at each of its addresses in turn: a server on IPv6 only is reached by a
-// name whose IPv4 address refuses, and by its address in brackets.
+// At another loopback address of the call's the relay answers as at 127.0.0.1: a Host that names
+// it there becomes the hop's. Only loopback addresses are taken.
+TEST(ConnectionRelay, ListensAtAnotherLoopbackAddressForItsClient) {
+  RecordingServer hop(AF_INET, "hop");
+  const std::string atHop = "127.0.0.1:" + std::to_string(hop.Port());
+  ConnectionRelay relay("127.0.0.1", hop.Port(), RelayLimits{});
+  EXPECT_EQ(relay.AddressAt("127.0.0.1"), relay.ProxyAddress());
+  for (const char* refused : {"10.0.0.1", "127.0.0", "127.0.0.256", "127.0.0.1.5", "", "localhost"})
+    EXPECT_EQ(relay.AddressAt(refused), L"") << refused;
+  const std::string there = FromWide(relay.AddressAt("127.1.0.7"));
+  ASSERT_EQ(there.rfind("127.1.0.7:", 0), 0u) << there;
+  const int port = std::stoi(there.substr(there.find(':') + 1));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(0x7F010007);
+  address.sin_port = htons(static_cast<u_short>(port));
+  const SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request = "GET /at HTTP/1.1\r\nHost: " + there + "\r\n\r\n";
+  send(client, request.data(), static_cast<int>(request.size()), 0);
+  std::string answer;
+  char piece[512];
+  for (int got; answer.find("\r\n\r\nhop") == std::string::npos && (got = recv(client, piece, sizeof piece, 0)) > 0;)
+    answer.append(piece, static_cast<std::size_t>(got));
+  closesocket(client);
+  EXPECT_NE(answer.find("\r\n\r\nhop"), std::string::npos) << answer;
+  ASSERT_EQ(hop.Heads().size(), 1u);
+  EXPECT_EQ(hop.Heads()[0], "GET /at HTTP/1.1\r\nHost: " + atHop);
+}
+
+// A name is tried at each of its addresses in turn: one whose first address refuses is reached
+// at its second, whatever this machine's names, and a server on IPv6 only by its address in
+// brackets and, where localhost has one, by a name whose IPv4 address refuses.
 TEST(ConnectionRelay, TriesEveryAddressOfANameInTurn) {
+  RecordingServer v4(AF_INET, "four");
+  // 127.0.0.3: nothing listens there, and the connect is refused at once.
+  SetRelayNameLookupForTesting([](const std::string& name) {
+    return name == "dead-then-live.test" ? std::vector<std::string>{"127.0.0.3", "127.0.0.1"} : std::vector<std::string>{};
+  });
+  {
+    const std::string where = "dead-then-live.test:" + std::to_string(v4.Port());
+    ConnectionRelay relay("dead-then-live.test", v4.Port(), RelayLimits{});
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send("GET /four HTTP/1.1\r\nHost: " + where + "\r\n\r\n"));
+    EXPECT_NE(client.ReadUntil("four").find("\r\n\r\nfour"), std::string::npos);
+  }
+  test::WaitFor([] { return LiveRelayPortsForTesting().empty(); }, 5000);
+  SetRelayNameLookupForTesting({});
+  EXPECT_EQ(v4.Heads().size(), 1u);
+
   RecordingServer v6(AF_INET6, "six");
-  ASSERT_NE(v6.Port(), 0) << "no IPv6 loopback here";
+  if (v6.Port() == 0) {
+    std::printf("no IPv6 loopback here: only the looked-up name's addresses are tried\n");
+    return;
+  }
   addrinfo hints{}, *found = nullptr;
   hints.ai_socktype = SOCK_STREAM;
   ASSERT_EQ(getaddrinfo("localhost", nullptr, &hints, &found), 0);
@@ -228,6 +303,8 @@ TEST(ConnectionRelay, TriesEveryAddressOfANameInTurn) {
   RelayLimits limits;
   limits.connections = 4;
   ConnectionRelay relay("127.0.0.1", 1, limits);
+  relay.Aim("[::1]", v6.Port());
+  relay.Aim("localhost", v6.Port());
   for (const std::string& where : asked) {
     SCOPED_TRACE(where);
     RelayClient client(relay.ProxyAddress());
@@ -367,15 +444,55 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
 
 // Made for the user's proxy, the relay passes the client's requests on as they are: the proxy
 // decides where they go.
-TEST(ConnectionRelay, MadeForAProxyPassesTheRequestOnAsItIs) {
+TEST(ConnectionRelay, MadeForAProxyPassesOnOnlyRequestsForItsClientsServersAsTheyAre) {
   LocalHttpServer proxy([](const HttpExchange& request) { return HttpReply::Text("proxied " + request.target); });
   RelayLimits limits;
   limits.toProxy = true;
+  limits.connections = 16;
   ConnectionRelay relay("127.0.0.1", proxy.Port(), limits);
-  RelayClient client(relay.ProxyAddress());
-  ASSERT_TRUE(client.Send("GET http://example.invalid/page HTTP/1.1\r\nHost: example.invalid\r\n\r\n"));
-  EXPECT_NE(client.ReadUntil("proxied http://example.invalid/page").find("proxied http://example.invalid/page"),
-            std::string::npos);
+  relay.Aim("example.invalid", 80);
+  relay.Aim("secure.invalid", 443);
+  const struct {
+    const char* what;
+    std::string sent;
+    std::string answer;  // empty: closed unanswered
+  } cases[] = {
+      {"an absolute target", "GET http://example.invalid/page HTTP/1.1\r\nHost: example.invalid\r\n\r\n",
+       "proxied http://example.invalid/page"},
+      {"a path with its server's Host", "GET /path HTTP/1.1\r\nHost: example.invalid\r\n\r\n", "proxied /path"},
+      {"a tunnel", "CONNECT secure.invalid:443 HTTP/1.1\r\nHost: secure.invalid:443\r\n\r\n", "proxied secure.invalid:443"},
+      {"an absolute target of another server", "GET http://elsewhere.invalid/ HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n",
+       ""},
+      {"a path with another Host", "GET /path HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n", ""},
+      {"a tunnel to another server", "CONNECT elsewhere.invalid:443 HTTP/1.1\r\nHost: elsewhere.invalid:443\r\n\r\n", ""},
+      {"another port of the server", "CONNECT example.invalid:8443 HTTP/1.1\r\nHost: example.invalid:8443\r\n\r\n", ""},
+      {"TLS without a tunnel", "\x16\x03\x01 hello", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = proxy.Exchanges().size();
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send(c.sent));
+    if (c.answer.empty()) {
+      EXPECT_TRUE(ClosedUnanswered(client));
+      EXPECT_EQ(proxy.Exchanges().size(), before) << "passed on to the proxy";
+    } else {
+      EXPECT_NE(client.ReadUntil(c.answer).find(c.answer), std::string::npos);
+    }
+  }
+  // A second head on a kept connection is asked the same: one for another server closes it
+  // unanswered, where the proxy would have answered it.
+  test::KeepAliveServer keeping;
+  ConnectionRelay kept("127.0.0.1", std::stoi(keeping.Url().substr(17)), limits);
+  kept.Aim("example.invalid", 80);
+  RelayClient client(kept.ProxyAddress());
+  const std::string good = "GET http://example.invalid/1 HTTP/1.1\r\nHost: example.invalid\r\n\r\n";
+  ASSERT_TRUE(client.Send(good + good));
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+  const std::string answered = client.ReadUntil(answer + answer);
+  ASSERT_EQ(answered, answer + answer);
+  ASSERT_TRUE(client.Send("GET http://elsewhere.invalid/2 HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n"));
+  EXPECT_EQ(client.ReadUntil("never"), answered) << "a third answer";
 }
 
 // A server whose first connection does what the test asks before anything comes on it: stays
