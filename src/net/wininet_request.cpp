@@ -10,6 +10,7 @@
 #include "app/shell/owned_handle.h"
 #include "net/call_bounds.h"
 #include "net/connection_relay.h"
+#include "net/held_aborts.h"
 #include "net/http_text.h"
 #include "net/redirects.h"
 #include "net/url_parts.h"
@@ -62,22 +63,13 @@ std::string BuildWinInetHeaders(std::string_view address, const WinInetRequestOp
   return headers;
 }
 
-WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options) {
-  WinInetResponse response;
+namespace {
+
+// The call's requests, hop by hop, and the answer's body, through the relay.
+void Exchange(std::string_view address, const WinInetRequestOptions& options, DWORD limit, ConnectionRelay& relay,
+              WinInetResponse& response) {
   const std::wstring agent = ToWide(WinInetAgent(options.headers));
-  if (UrlPort(address) <= 0) return response;
-  // Through a relay of its own, to the server or to the user's proxy, which ends the call's
-  // connection at its limit or when the call gives up: the library reads the headers, and the
-  // rest of a body when a request is closed, without a limit of its own, and under Wine
-  // connects blocking, whatever time-out it was given. Before the request, so that the
-  // request's handle closes first, while the relay still bounds what it reads.
-  const DWORD limit = CallLimitMs(options.limitSeconds);
-  RelayLimits limits = CallRelayLimits(limit);
-  limits.toProxy = !options.proxy.empty();
-  const std::string server = options.proxy.empty() ? std::string(address) : "http://" + options.proxy;
-  ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
   const std::wstring proxy = relay.ProxyAddress();
-  if (proxy.empty()) return response;
   // The library keeps a connection to a proxy in a pool it never takes one from again (Wine
   // looks for it under the server's name), and the relay has closed it anyway: once the
   // handles have closed, the pool lets its connections go.
@@ -85,7 +77,7 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     ~PoolRelease() { InternetSetOptionW(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0); }
   } const poolRelease;
   InternetHandle internet(InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), L"", 0));
-  if (!internet) return response;
+  if (!internet) return;
 
   response.sentHeaders = BuildWinInetHeaders(address, options);
   const std::wstring headers = ToWide(response.sentHeaders);
@@ -101,18 +93,18 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   std::optional<std::string> received;
   for (int followed = 0;; ++followed) {
     const int port = UrlPort(hop);
-    if (port <= 0) return response;
+    if (port <= 0) return;
     relay.Aim(UrlHost(hop), port);
     request.Reset();
     connection.Reset(InternetConnectW(internet.get(), ToWide(UrlHost(hop)).c_str(), static_cast<INTERNET_PORT>(port),
                                       nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) return response;
+    if (!connection) return;
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_NO_AUTO_REDIRECT;
     if (!options.cookies.empty()) flags |= INTERNET_FLAG_NO_COOKIES;
     if (LowerAscii(hop.substr(0, 8)) == "https://") flags |= INTERNET_FLAG_SECURE;
     request.Reset(HttpOpenRequestW(connection.get(), ToWide(verb).c_str(), ToWide(UrlPath(hop)).c_str(), L"HTTP/1.1",
                                    nullptr, nullptr, flags, 0));
-    if (!request) return response;
+    if (!request) return;
     // On the request: under Wine only a request's own time-outs act.
     for (const DWORD option :
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
@@ -124,7 +116,7 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
                           body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
       relay.Stop();
     // A cut connection may leave headers cut short.
-    if (relay.Cut()) return response;
+    if (relay.Cut()) return;
     received = RawHeaders(request.get());
     if (!received) break;
     const RedirectStep step =
@@ -135,7 +127,7 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
     if (step.kind == RedirectStep::Kind::Answer) break;
     if (step.kind == RedirectStep::Kind::Fail) {
       relay.Stop();
-      return response;
+      return;
     }
     hop = step.address;
     if (step.asGet) {
@@ -157,17 +149,41 @@ WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetReques
   // A cut connection may leave headers cut short, or a body without a length that reads whole.
   if (relay.Cut()) {
     response.body = ByteSet();  // its memory freed, not kept for reuse
-    return response;
+    return;
   }
   // Lengths that frame the body two ways are no answer.
   if (!received || ReadBodyLength(*received).refused) {
     relay.Stop();
     response.body = ByteSet();
-    return response;
+    return;
   }
   response.headers = std::move(*received);
   response.receivedCookies = ReceivedCookies(response.headers);
   // Merged even when nothing was sent: a response may set a name twice.
   if (options.mergeCookies) response.receivedCookies = MergeCookies(options.cookies, response.receivedCookies);
+}
+
+}  // namespace
+
+WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options) {
+  if (UrlPort(address) <= 0) return {};
+  // Through a relay of its own, to the server or to the user's proxy, which ends the call's
+  // connection at its limit or when the call gives up: the library reads the headers, and the
+  // rest of a body when a request is closed, without a limit of its own, and under Wine
+  // connects blocking, whatever time-out it was given. It outlives the exchange's handles, so
+  // that it still bounds what the library reads when they close.
+  const DWORD limit = CallLimitMs(options.limitSeconds);
+  RelayLimits limits = CallRelayLimits(limit);
+  limits.toProxy = !options.proxy.empty();
+  const std::string server = options.proxy.empty() ? std::string(address) : "http://" + options.proxy;
+  ConnectionRelay relay(UrlHost(server), UrlPort(server), limits);
+  if (relay.ProxyAddress().empty()) return {};
+  // Wine's library ends the process when a TLS handshake through the relay fails; held, the
+  // exchange is a failure, and what it holds stays with its thread.
+  WinInetResponse response;
+  if (!RunHoldingAborts([&] { Exchange(address, options, limit, relay, response); })) {
+    relay.Stop();
+    return {};
+  }
   return response;
 }

@@ -399,9 +399,29 @@ TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
     const test::Outcome outcome = test::Measure(server, [&] { return fails(url); });
     const std::string what = NameOf(route()) + ", " + test::NameOf(hostility);
     test::PrintOutcome(what, outcome);
-    // A HEAD has no body to read: its headers are the answer.
-    const bool answered = route().road == Road::Com && hostility == test::Hostility::EndlessBody;
+    // A HEAD has no body to read: its headers are the answer. Each of the download's hops has a
+    // relay and head budget of its own.
+    const bool answered = (route().road == Road::Com && hostility == test::Hostility::EndlessBody) ||
+                          (route().road == Road::Download && hostility == test::Hostility::FatRedirects);
     test::ExpectWithinBounds(what, outcome, !answered, bound, normal);
+    EXPECT_FALSE(hung) << what << ": the call had not returned " << kHangMs << " ms after its limit; left running";
+  }
+  if (!https) return;
+  // A server that takes the connection and never answers, so that the TLS handshake never ends,
+  // reached straight and through a redirect.
+  test::HostileServer silent(test::Hostility::Silence);
+  Site redirecting("R");
+  Need(redirecting);
+  if (HasFatalFailure()) return;
+  const std::string silentUrl = urlOf(silent.Port());
+  redirecting.Redirect("/to-silence", silentUrl);
+  for (const auto& [row, url] : {std::pair<std::string, std::string>{"accepts and never answers", silentUrl},
+                                 {"accepts and never answers, after a redirect",
+                                  redirecting.Url(true, Host(), "/to-silence")}}) {
+    const test::Outcome outcome = test::Measure(silent, [&] { return fails(url); });
+    const std::string what = NameOf(route()) + ", " + row;
+    test::PrintOutcome(what, outcome);
+    test::ExpectWithinBounds(what, outcome, true, bound, normal);
     EXPECT_FALSE(hung) << what << ": the call had not returned " << kHangMs << " ms after its limit; left running";
   }
 }

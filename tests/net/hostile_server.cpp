@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "net/http_request.h"
 #include "net/http_request_com.h"
@@ -22,6 +23,7 @@ const char* NameOf(Hostility hostility) {
     case Hostility::HeaderTrickle: return "header trickle";
     case Hostility::Silence: return "silence";
     case Hostility::NeverAccepts: return "connect never completes";
+    case Hostility::FatRedirects: return "large heads over several hops";
   }
   return "";
 }
@@ -117,6 +119,22 @@ void HostileServer::Serve(SOCKET client) {
       }
       break;
     case Hostility::NeverAccepts: break;
+    case Hostility::FatRedirects: {
+      // "/fat/N" leads to "/fat/N-1", any other path to "/fat/2"; "/fat/0" is answered. The
+      // target may come in the absolute form.
+      const std::size_t fat = request.substr(0, request.find("\r\n")).find("/fat/");
+      const int left = fat == std::string::npos ? 3 : std::atoi(request.c_str() + fat + 5);
+      if (left <= 0) {
+        Send(client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+        break;
+      }
+      Send(client, "HTTP/1.1 302 Found\r\nLocation: /fat/" + std::to_string(left - 1) + "\r\nX-Pad: " +
+                       std::string(60000, 'p') + "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+      // Until the client leaves: a redirect's body is not awaited.
+      while (recv(client, buffer, sizeof buffer, 0) > 0) {
+      }
+      break;
+    }
   }
   std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(std::find(open_.begin(), open_.end(), client));

@@ -17,10 +17,13 @@
 
 namespace test {
 
-enum class Hostility { EndlessBody, EndlessHeaders, HeaderTrickle, Silence, NeverAccepts };
+// FatRedirects: three redirects, each with a head of 60,000 bytes, then an answer: each head is
+// within a client's header cap, all three together are over a call's head budget, which counts
+// over every hop.
+enum class Hostility { EndlessBody, EndlessHeaders, HeaderTrickle, Silence, NeverAccepts, FatRedirects };
 inline constexpr Hostility kEveryHostility[] = {Hostility::EndlessBody, Hostility::EndlessHeaders,
                                                 Hostility::HeaderTrickle, Hostility::Silence,
-                                                Hostility::NeverAccepts};
+                                                Hostility::NeverAccepts, Hostility::FatRedirects};
 
 const char* NameOf(Hostility hostility);
 
