@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/threads.h"
@@ -235,10 +237,20 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
                         options.proxy.empty() ? first.port : UrlPort("http://" + options.proxy), relayLimits);
   const std::wstring proxy = relay.ProxyAddress();
   if (proxy.empty()) return failed(kHttpSessionFailed);
-  // One session for every hop: the cookies a hop sets go with the next one to their server.
-  InternetHandle session(
-      WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) return failed(kHttpSessionFailed);
+  // A session for each host the call goes to, whose cookies go with the next hop to that host
+  // and to no other: a session keeps its cookies by the name of its proxy (under Wine), which is
+  // the relay's for every server.
+  std::vector<std::pair<std::string, InternetHandle>> sessions;
+  const auto sessionFor = [&](const std::wstring& host) -> HINTERNET {
+    const std::string key = LowerAscii(FromWide(host));
+    for (const auto& [name, session] : sessions)
+      if (name == key) return session.get();
+    InternetHandle session(
+        WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) return nullptr;
+    sessions.emplace_back(key, std::move(session));
+    return sessions.back().second.get();
+  };
 
   std::string verb = HttpVerb(options.method);
   bool withBody = true;
@@ -247,9 +259,10 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   for (int followed = 0;; ++followed) {
     // The relay learns each hop's server before the hop connects: no request goes anywhere else.
     relay.Aim(FromWide(target->host), target->port);
+    const HINTERNET session = sessionFor(target->host);
+    if (!session) return failed(kHttpSessionFailed);
     // The server's credentials go to its own server only, never to where it redirects.
-    const char* failure =
-        SendHop(session.get(), *target, verb, withBody, target->SameOrigin(first), options, limit, hop);
+    const char* failure = SendHop(session, *target, verb, withBody, target->SameOrigin(first), options, limit, hop);
     // A cut connection may leave the headers read so far as the response.
     if (!failure && relay.Cut()) failure = kHttpNoResponse;
     if (failure) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/address_policy.h"
+#include "net/connection_relay.h"
 #include "net/call_bounds.h"
 #include "net/hostile_server.h"
 #include "net/http_request.h"
@@ -29,6 +30,7 @@
 #include "net/test_api_server.h"
 #include "net/update_check.h"
 #include "net/wininet_request.h"
+#include "support/child_process.h"
 #include "support/waits.h"
 
 namespace {
@@ -277,6 +279,62 @@ TEST(ClientBounds, EveryClientFollowsRedirectsThroughItsRelayToTheServerEachHopN
   for (const test::HttpExchange& request : server.Exchanges())
     EXPECT_EQ(request.Header("Host").rfind(":" + std::to_string(server.Port())), request.Header("Host").size() - 6)
         << request.target << " with Host " << request.Header("Host");
+}
+
+// Another process that finds a call's relay port is carried nowhere but to the call's own
+// server: not through a tunnel, an absolute target or a Host to a canary server, during a live
+// call of each client (the relay made and connected ahead of its client), and the call still
+// gets its answer.
+TEST(ClientBounds, ACallsRelayCarriesNoOtherProcessAnywhere) {
+  test::LocalHttpServer canary([](const test::HttpExchange&) { return test::HttpReply::Text("canary"); });
+  HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> asked{false};
+  test::LocalHttpServer server([&](const test::HttpExchange& request) {
+    if (request.target == "/held") {
+      asked = true;
+      WaitForSingleObject(released, 10000);
+    }
+    return test::HttpReply::Text("answer");
+  });
+  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
+    SCOPED_TRACE(NameOf(client));
+    ResetEvent(released);
+    asked = false;
+    std::string body;
+    std::thread call([&] {
+      switch (client) {
+        case Client::WinHttp: body = HttpRequest(server.Url("/held")).text; break;
+        case Client::Com: {
+          const ByteSet bytes = HttpRequestCom(server.Url("/held")).body;
+          body.assign(bytes.begin(), bytes.end());
+          break;
+        }
+        case Client::WinInet: {
+          const ByteSet bytes = HttpRequestWinInet(server.Url("/held")).body;
+          body.assign(bytes.begin(), bytes.end());
+          break;
+        }
+      }
+    });
+    EXPECT_TRUE(test::WaitFor([&] { return asked.load(); }, 10000)) << "the call never reached its server";
+    const std::vector<uint16_t> ports = LiveRelayPortsForTesting();
+    EXPECT_FALSE(ports.empty()) << "no live relay to visit";
+    for (const uint16_t port : ports) {
+      test::ChildProcess visitor;
+      ASSERT_TRUE(visitor.Start(test::SiblingExePath(L"relay_visitor.exe"),
+                                std::to_wstring(port) + L" " + std::to_wstring(canary.Port())));
+      EXPECT_TRUE(visitor.Wait(30000));
+      std::printf("%s, relay port %u: %s", NameOf(client), port, visitor.Output().c_str());
+      // A path goes to the call's own server whatever its Host names; the other two close.
+      EXPECT_NE(visitor.Output().find("tunnel: closed"), std::string::npos) << visitor.Output();
+      EXPECT_NE(visitor.Output().find("absolute: closed"), std::string::npos) << visitor.Output();
+    }
+    SetEvent(released);
+    call.join();
+    EXPECT_EQ(body, "answer");
+  }
+  EXPECT_TRUE(canary.Exchanges().empty()) << canary.Exchanges().size() << " requests reached the canary";
+  CloseHandle(released);
 }
 
 // The request object's redirects, which the call follows itself: a 303 turns a POST into a GET

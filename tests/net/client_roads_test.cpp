@@ -200,6 +200,15 @@ class Site {
         twin_(server_.Port()) {}
 
   void Redirect(const std::string& path, const std::string& location) { redirects_[path] = location; }
+  // The redirect at the path sets the cookie too.
+  void SetCookieOn(const std::string& path, const std::string& cookie) { cookies_[path] = cookie; }
+  // The Cookie header of each request for the path, in order.
+  std::vector<std::string> CookiesFor(const std::string& path) const {
+    std::vector<std::string> cookies;
+    for (const HttpExchange& request : server_.Exchanges())
+      if (PathOf(request.target) == path) cookies.push_back(request.Header("Cookie"));
+    return cookies;
+  }
   uint16_t Port(bool https) const { return https ? twin_.Port() : server_.Port(); }
   const TlsTwin& Twin() const { return twin_; }
   std::string Url(bool https, const std::string& host, const std::string& path) const {
@@ -222,6 +231,8 @@ class Site {
       reply.status = 302;
       reply.reason = "Found";
       reply.headers.emplace_back("Location", redirect->second);
+      const auto cookie = cookies_.find(path);
+      if (cookie != cookies_.end()) reply.headers.emplace_back("Set-Cookie", cookie->second);
       return reply;
     }
     const std::string answer = AnswerFor(path, request.Header("Host"));
@@ -232,7 +243,7 @@ class Site {
 
   std::string name_;
   // Set before any request comes, read by the server's threads afterwards.
-  std::map<std::string, std::string> redirects_;
+  std::map<std::string, std::string> redirects_, cookies_;
   LocalHttpServer server_;
   TlsTwin twin_;
 };
@@ -326,6 +337,41 @@ TEST_P(ClientRoads, RedirectsAreFollowedToTheServerTheyName) {
       EXPECT_EQ(row.last.RequestsFor(row.lastPath), lastRequests) << row.row << ": the refused target was asked";
     }
   }
+}
+
+// A cookie that a server sets goes back to that server's host on the next hop, and to no other
+// host: not to another name of the same machine, nor to another port there.
+TEST_P(ClientRoads, NoCookieOfOneHostReachesAnother) {
+  // The download sends no cookies at all.
+  if (route().road == Road::Download) return;
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (https) Need(b);
+  if (HasFatalFailure()) return;
+  // A name of its own for each road, so that no earlier call's cookie can answer for this one.
+  const std::string name = "secret" + NameOf(route());
+  a.SetCookieOn("/set", name + "=1; Path=/");
+  a.Redirect("/set", a.Url(https, Host(), "/back"));
+  a.SetCookieOn("/set-then-other", name + "=2; Path=/");
+  a.Redirect("/set-then-other", b.Url(https, OtherHost(), "/seen"));
+  // The WinHTTP client keeps cookies only when it is given some to send.
+  const auto call = [&](const std::string& url) {
+    if (route().road != Road::WinHttp) return Call(route().road, url, kLimitSeconds).ok;
+    HttpRequestOptions options;
+    options.cookies = "given=1";
+    options.limitSeconds = kLimitSeconds;
+    return HttpRequest(url, options).status == "200 OK";
+  };
+  EXPECT_TRUE(call(a.Url(https, Host(), "/set")));
+  EXPECT_TRUE(call(a.Url(https, Host(), "/set-then-other")));
+  const std::vector<std::string> atA = a.CookiesFor("/back"), atB = b.CookiesFor("/seen");
+  std::printf("%s: A's own next hop sent \"%s\", the other host \"%s\"\n", NameOf(route()).c_str(),
+              atA.empty() ? "(no request)" : atA[0].c_str(), atB.empty() ? "(no request)" : atB[0].c_str());
+  ASSERT_EQ(atA.size(), 1u);
+  EXPECT_NE(atA[0].find(name + "=1"), std::string::npos) << "the cookie did not go back to its own host: " << atA[0];
+  ASSERT_EQ(atB.size(), 1u);
+  EXPECT_EQ(atB[0].find(name), std::string::npos) << "another host was sent the cookie: " << atB[0];
 }
 
 // Whether the request object takes the proxy it is given for https, the only road by which the
