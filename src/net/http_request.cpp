@@ -56,14 +56,17 @@ std::string WithoutKeepAlive(const std::string& headers) {
   return kept;
 }
 
-// Reads the body while data is announced, up to the cap; false when a read failed or the
+// Reads the body while data is announced, up to the cap and no further than its announced
+// length (a server may send more on a connection it closes); false when a read failed or the
 // body would pass the cap.
-bool ReadBody(HINTERNET request, ByteSet& body) {
+bool ReadBody(HINTERNET request, std::optional<uint64_t> length, ByteSet& body) {
   for (;;) {
     DWORD available = 0;
+    if (length && body.size() >= *length) return true;
     if (!WinHttp().queryDataAvailable(request, &available)) return false;
     if (available < 1) return true;
     const std::size_t before = body.size();
+    if (length) available = static_cast<DWORD>(std::min<uint64_t>(available, *length - before));
     if (available > kResponseBodyCap - before) return false;
     body.resize(before + available);
     DWORD read = 0;
@@ -300,8 +303,8 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
 
   // A body cut off without a length reads like a whole one; lengths that frame the body two
   // ways are no answer.
-  if (!rawHeaders || ReadBodyLength(FromWide(*rawHeaders)).refused || !ReadBody(hop.request.get(), response.body) ||
-      relay.Cut()) {
+  const BodyLength length = ReadBodyLength(rawHeaders ? FromWide(*rawHeaders) : std::string());
+  if (!rawHeaders || length.refused || !ReadBody(hop.request.get(), length.announced, response.body) || relay.Cut()) {
     relay.Stop();
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return failed(kHttpReadFailed);

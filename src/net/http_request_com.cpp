@@ -208,9 +208,13 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
     if (!Send(request, sent)) relay.Stop();  // nothing more is read from that server
     response = HttpComResponse{{}, {}, 0, {}, response.sentHeaders, response.sentCookies};
     if (!relay.Cut()) ReadResponse(request, response);
+    const BodyLength length = ReadBodyLength(response.headers);
     if (relay.Cut() || response.body.size() > kResponseBodyCap || response.headers.size() > kResponseHeaderCap ||
-        ReadBodyLength(response.headers).refused)
+        length.refused)
       break;
+    // The body is what its length says: a server may send more on a connection it closes.
+    if (length.announced && response.body.size() > *length.announced)
+      response.body.resize(static_cast<std::size_t>(*length.announced));
     const RedirectStep step =
         options.refuseRedirects ? RedirectStep{}
                                 : NextRedirectStep(hop, response.status, RedirectTarget(response.headers),

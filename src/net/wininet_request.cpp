@@ -136,10 +136,15 @@ void Exchange(std::string_view address, const WinInetRequestOptions& options, DW
     }
   }
   relay.HeadRead();
+  // No further than the announced length: a server may send more on a connection it closes.
+  const std::optional<uint64_t> length = received ? ReadBodyLength(*received).announced : std::nullopt;
   for (;;) {
     uint8_t piece[1024];
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
+    const DWORD wanted =
+        length ? static_cast<DWORD>(std::min<uint64_t>(sizeof piece, *length - std::min<uint64_t>(*length, response.body.size())))
+               : static_cast<DWORD>(sizeof piece);
+    if (wanted == 0 || !InternetReadFile(request.get(), piece, wanted, &read) || read == 0) break;
     if (read > kResponseBodyCap - response.body.size()) {
       relay.Stop();
       break;

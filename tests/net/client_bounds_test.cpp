@@ -126,31 +126,73 @@ Received Get(Client client, const std::string& url) {
 }
 
 // The caps are exact: an answer at the cap is read whole, one byte or one header line more
-// fails the call.
-TEST(ClientBounds, EveryClientReadsAnAnswerUpToItsCapsAndRefusesOneOverThem) {
+// fails the call. The body is what its length says: lengths that would frame it two ways fail
+// the call, and bytes past an announced length are no part of it.
+TEST(ClientBounds, EveryClientReadsAnAnswerUpToItsCapsAndItsLengthAndRefusesLengthsThatDisagree) {
   auto padded = [](std::size_t headerBytes) {
     test::HttpReply reply = test::HttpReply::Text("ok");
     for (int i = 0; headerBytes > 128; ++i, headerBytes -= 128) reply.headers.emplace_back("X-Pad-" + std::to_string(i), std::string(110, 'p'));
     return reply;
   };
+  auto announcing = [](const std::string& body, const char* length) {
+    test::HttpReply reply = test::HttpReply::Text(body);
+    reply.contentLength = length;
+    return reply;
+  };
+  test::HttpReply twoLengths = test::HttpReply::Text("eleven byte");
+  twoLengths.headers.emplace_back("Content-Length", "5");
+  test::HttpReply lengthAndCoding = announcing("eleven byte", "11");
+  lengthAndCoding.chunked = true;
+  test::HttpReply longerThanItsLength = announcing("eleven byte" + std::string(113, '+'), "11");
+  longerThanItsLength.inOneSend = true;
   const struct {
     const char* what;
     test::HttpReply reply;
     bool failed;
+    std::size_t bodySize;
   } cases[] = {
-      {"a body at the cap", test::HttpReply::Text(std::string(kResponseBodyCap, 'b')), false},
-      {"a body one byte over the cap", test::HttpReply::Text(std::string(kResponseBodyCap + 1, 'b')), true},
-      {"headers under the cap", padded(kResponseHeaderCap - 4096), false},
-      {"headers over the cap", padded(kResponseHeaderCap + 4096), true},
+      {"a body at the cap", test::HttpReply::Text(std::string(kResponseBodyCap, 'b')), false, kResponseBodyCap},
+      {"a body one byte over the cap", test::HttpReply::Text(std::string(kResponseBodyCap + 1, 'b')), true, 0},
+      {"headers under the cap", padded(kResponseHeaderCap - 4096), false, 2},
+      {"headers over the cap", padded(kResponseHeaderCap + 4096), true, 0},
+      {"a body of its length", announcing("eleven byte", "11"), false, 11},
+      {"a body longer than its length, in one send", longerThanItsLength, false, 11},
+      {"two lengths that differ", twoLengths, true, 0},
+      {"a length beside a transfer coding", lengthAndCoding, true, 0},
+      {"a length that is no number", announcing("eleven byte", "11x"), true, 0},
+      {"a length of 20 digits", announcing("eleven byte", "99999999999999999999"), true, 0},
   };
   for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
     for (const auto& c : cases) {
       test::LocalHttpServer server([&](const test::HttpExchange&) { return c.reply; });
       const Received received = Get(client, server.Url());
       EXPECT_EQ(received.failed, c.failed) << NameOf(client) << ", " << c.what;
-      EXPECT_EQ(received.bodySize, c.failed ? 0 : c.reply.body.size()) << NameOf(client) << ", " << c.what;
+      EXPECT_EQ(received.bodySize, c.bodySize) << NameOf(client) << ", " << c.what;
     }
   }
+}
+
+// The start-up check refuses the same answers: lengths that disagree make the server no answer.
+TEST(ClientBounds, TheStartUpCheckTakesNoAnswerWhoseLengthsDisagree) {
+  AllowLoopbackHttpForTesting(true);
+  test::TestApiServer answering;
+  ServerApiSettings settings = answering.Settings();
+  settings.callLimitSeconds = kLimitSeconds;
+  // The maker's server as it answers, then with each answer's lengths made to disagree.
+  ASSERT_TRUE(CheckServerAndVersion(settings).serverReachable) << "the check fails against a good server";
+  const struct {
+    const char* what;
+    std::function<void(test::HttpReply&)> spoil;
+  } cases[] = {
+      {"two lengths that differ", [](test::HttpReply& reply) { reply.headers.emplace_back("Content-Length", "1"); }},
+      {"a length beside a transfer coding", [](test::HttpReply& reply) { reply.chunked = true; reply.contentLength = "5"; }},
+      {"a length that is no number", [](test::HttpReply& reply) { reply.contentLength = "5x"; }},
+  };
+  for (const auto& c : cases) {
+    answering.SetReplyChange(c.spoil);
+    EXPECT_FALSE(CheckServerAndVersion(settings).serverReachable) << c.what;
+  }
+  AllowLoopbackHttpForTesting(false);
 }
 
 // What the process holds: its handles (sockets among them) and its threads.

@@ -214,7 +214,13 @@ void LocalHttpServer::Serve(SOCKET client) {
       else if (reply.sendContentLength && !reply.chunked) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
       if (reply.chunked) head += "Transfer-Encoding: chunked\r\n";
       head += "Connection: close\r\n\r\n";
-      bool open = SendAll(client, head.data(), head.size());
+      if (reply.inOneSend && exchange.method != "HEAD") {
+        head += reply.body;
+        SendAll(client, head.data(), head.size());
+        head.clear();
+      }
+      bool open = head.empty() || SendAll(client, head.data(), head.size());
+      if (reply.inOneSend) open = false;
       if (exchange.method != "HEAD") {
         const std::size_t limit =
             reply.endless ? std::string::npos : std::min({reply.body.size(), reply.cutAfter, reply.silentAfter});

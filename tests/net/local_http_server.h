@@ -42,6 +42,7 @@ struct HttpReply {
   std::size_t silentAfter = std::string::npos;
   bool endless = false;  // the body again and again until the client leaves
   bool chunked = false;  // Transfer-Encoding: chunked, a chunk for each piece; no Content-Length
+  bool inOneSend = false;  // the head and the whole body in one send
   std::optional<std::string> contentLength;  // sent as the Content-Length, whatever the body is
   // The head never ends: after the status line, one byte of a header every this many ms.
   DWORD headTrickleMs = 0;

@@ -21,7 +21,17 @@ std::string MemberOf(const std::string& query, const std::string& name) {
 }  // namespace
 
 TestApiServer::TestApiServer(TestApiConfig config)
-    : config_(std::move(config)), server_([this](const HttpExchange& exchange) { return Answer(exchange); }) {}
+    : config_(std::move(config)), server_([this](const HttpExchange& exchange) {
+        HttpReply reply = Answer(exchange);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (change_) change_(reply);
+        return reply;
+      }) {}
+
+void TestApiServer::SetReplyChange(std::function<void(HttpReply&)> change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  change_ = std::move(change);
+}
 
 ServerApiSettings TestApiServer::Settings() const {
   ServerApiSettings settings;

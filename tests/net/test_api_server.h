@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ class TestApiServer {
   ServerApiSettings Settings() const;
   std::string Url(std::string_view path = "") const { return server_.Url(path); }
   void ServeFile(std::string path, HttpReply reply);
+  // Changes every reply from now on as the routine says; an empty routine changes none.
+  void SetReplyChange(std::function<void(HttpReply&)> change);
 
   std::vector<Notice> Notices() const;
   std::vector<HttpExchange> Exchanges() const { return server_.Exchanges(); }
@@ -61,6 +64,7 @@ class TestApiServer {
   mutable std::mutex mutex_;
   std::vector<Notice> notices_;
   std::vector<std::pair<std::string, HttpReply>> files_;
+  std::function<void(HttpReply&)> change_;  // guarded by mutex_
   LocalHttpServer server_;
 };
 
