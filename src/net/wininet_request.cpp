@@ -137,13 +137,12 @@ void Exchange(std::string_view address, const WinInetRequestOptions& options, DW
   }
   relay.HeadRead();
   // No further than the announced length: a server may send more on a connection it closes.
-  const std::optional<uint64_t> length = received ? ReadBodyLength(*received).announced : std::nullopt;
+  const uint64_t length = received ? ReadBodyLength(*received).announced.value_or(UINT64_MAX) : UINT64_MAX;
   for (;;) {
     uint8_t piece[1024];
     DWORD read = 0;
-    const DWORD wanted =
-        length ? static_cast<DWORD>(std::min<uint64_t>(sizeof piece, *length - std::min<uint64_t>(*length, response.body.size())))
-               : static_cast<DWORD>(sizeof piece);
+    const uint64_t left = length - std::min<uint64_t>(length, response.body.size());
+    const auto wanted = static_cast<DWORD>(std::min<uint64_t>(sizeof piece, left));
     if (wanted == 0 || !InternetReadFile(request.get(), piece, wanted, &read) || read == 0) break;
     if (read > kResponseBodyCap - response.body.size()) {
       relay.Stop();
