@@ -8,6 +8,7 @@
 #include "app/shell/exception_boundary.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/threads.h"
+#include "net/executable_image.h"
 #include "resource_ids.h"
 #include "ui/core/fonts.h"
 #include "ui/menus_pictures/image_layout.h"
@@ -172,7 +173,10 @@ void CloseUpdateWindow() {
 
 }  // namespace
 
-std::string LatestVersionCaption(std::string_view version) { return "最新版本号：V" + std::string(version); }
+// The version as it is compared: without the white space around it.
+std::string LatestVersionCaption(std::string_view version) {
+  return "最新版本号：V" + std::string(TrimVersionText(version));
+}
 
 void OnDownloadProgress(uint32_t total, uint32_t received) {
   UpdateWindowState& state = *UpdateWindowObject;

@@ -156,6 +156,25 @@ TEST_F(UpdateWindowTest, ShowsTheNewVersionAndTheBarFollowsTheDownload) {
   EXPECT_FALSE(UpdateWindowObject->parts) << "an abandoned update closes its window";
 }
 
+// The version shows as it is compared, without the white space the server put around it.
+TEST_F(UpdateWindowTest, ShowsTheAnnouncedVersionWithoutTheWhiteSpaceAroundIt) {
+  for (const char* announced : {"2.02", " 2.02", "2.02\t", "2.02\n", "\r\n 2.02 \r\n"}) {
+    SCOPED_TRACE(announced);
+    UpdateInfo offered = kOffered;
+    offered.latestVersion = announced;
+    std::string shown;
+    run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl&) {
+      EXPECT_TRUE(ui.Until([&] {
+        shown = Parts().labels[1].Text();
+        return true;
+      }));
+      return UpdateOutcome::SignatureRefused;
+    };
+    EXPECT_EQ(ShowUpdateWindow(offered, Actions()), UpdateOutcome::SignatureRefused);
+    EXPECT_EQ(shown, "最新版本号：V2.02");
+  }
+}
+
 TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesBack) {
   const struct {
     UpdateOutcome outcome;
