@@ -89,14 +89,6 @@ std::optional<std::wstring> RawHeaders(HINTERNET request) {
   return headers;
 }
 
-DWORD StatusCode(HINTERNET request) {
-  DWORD status = 0, size = sizeof status;
-  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-    return 0;
-  return status;
-}
-
 // Where a hop goes, as WinHTTP reads its address.
 struct HopTarget {
   std::wstring host, object;
@@ -279,7 +271,7 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     const RedirectStep step =
         options.refuseRedirects
             ? RedirectStep{}
-            : NextRedirectStep(hopAddress, static_cast<int>(StatusCode(hop.request.get())), RedirectTarget(headers),
+            : NextRedirectStep(hopAddress, static_cast<int>(WinHttpStatusCode(hop.request.get())), RedirectTarget(headers),
                                verb, followed);
     if (step.kind == RedirectStep::Kind::Answer) break;
     if (step.kind == RedirectStep::Kind::Fail) {

@@ -33,14 +33,6 @@ bool HasNonAscii(std::string_view text) {
   return false;
 }
 
-DWORD QueryStatus(HINTERNET request) {
-  DWORD value = 0, size = sizeof value;
-  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                              WINHTTP_HEADER_NAME_BY_INDEX, &value, &size, WINHTTP_NO_HEADER_INDEX))
-    return 0;
-  return value;
-}
-
 std::string QueryText(HINTERNET request, DWORD query) {
   DWORD size = 0;
   WinHttp().queryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, WINHTTP_NO_HEADER_INDEX);
@@ -144,11 +136,11 @@ class Transfer {
           !WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
         return false;
       if (!Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))) return false;
-      if (!proxy.empty() && QueryStatus(request_.get()) == 407 &&
+      if (!proxy.empty() && WinHttpStatusCode(request_.get()) == 407 &&
           (!AnswerProxyWithLogon(request_.get()) || !Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))))
         return false;
       relay_->HeadRead();
-      const DWORD status = QueryStatus(request_.get());
+      const DWORD status = WinHttpStatusCode(request_.get());
       if (status == 200) break;
       if (!IsRedirectStatus(static_cast<int>(status)) || hop == kDownloadRedirectLimit) return false;
       address = RedirectedAddress(address, QueryText(request_.get(), WINHTTP_QUERY_LOCATION));

@@ -36,7 +36,7 @@ bool FindAll(HMODULE module, WinHttpFunctions& f) {
          Find(module, "WinHttpGetIEProxyConfigForCurrentUser", f.getUserProxyConfig) &&
          Find(module, "WinHttpGetProxyForUrl", f.getProxyForUrl) &&
          Find(module, "WinHttpQueryAuthSchemes", f.queryAuthSchemes) &&
-         Find(module, "WinHttpSetOption", f.setOption) && Find(module, "WinHttpSetStatusCallback", f.setStatusCallback) &&
+         Find(module, "WinHttpSetOption", f.setOption) &&
          Find(module, "WinHttpSetTimeouts", f.setTimeouts);
 }
 
@@ -58,5 +58,13 @@ WinHttpUse::operator bool() const {
 }
 
 const WinHttpFunctions& WinHttp() { return TheLibrary().functions; }
+
+DWORD WinHttpStatusCode(HINTERNET request) {
+  DWORD status = 0, size = sizeof status;
+  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+    return 0;
+  return status;
+}
 
 BOOL WINAPI CloseWinHttpHandle(HINTERNET handle) { return WinHttp().closeHandle(handle); }

@@ -33,7 +33,6 @@ struct WinHttpFunctions {
   decltype(&::WinHttpSendRequest) sendRequest;
   decltype(&::WinHttpSetCredentials) setCredentials;
   decltype(&::WinHttpSetOption) setOption;
-  decltype(&::WinHttpSetStatusCallback) setStatusCallback;
   decltype(&::WinHttpSetTimeouts) setTimeouts;
 };
 
@@ -49,6 +48,9 @@ class WinHttpUse {
 
 // The functions; only after a WinHttpUse has converted to true.
 const WinHttpFunctions& WinHttp();
+
+// The response's status code; 0 when the request has none.
+DWORD WinHttpStatusCode(HINTERNET request);
 
 // A session, connection or request handle, closed on the thread that owns it.
 BOOL WINAPI CloseWinHttpHandle(HINTERNET handle);
