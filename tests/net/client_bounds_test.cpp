@@ -15,10 +15,14 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/shell/files.h"
+#include "app/shell/text.h"
 #include "net/address_policy.h"
 #include "net/connection_relay.h"
 #include "net/call_bounds.h"
@@ -29,6 +33,7 @@
 #include "net/local_http_server.h"
 #include "net/test_api_server.h"
 #include "net/update_check.h"
+#include "net/update_download.h"
 #include "net/wininet_request.h"
 #include "support/child_process.h"
 #include "support/waits.h"
@@ -338,26 +343,40 @@ TEST(ClientBounds, ACallsRelayCarriesNoOtherProcessAnywhere) {
     }
     return test::HttpReply::Text("answer");
   });
-  for (const Client client : {Client::WinHttp, Client::Com, Client::WinInet}) {
-    SCOPED_TRACE(NameOf(client));
+  // Each road's call, its answer's body; the update's download among them.
+  const std::string downloaded = [] {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return FromWide(folder) + "relay-visit-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+  }();
+  const std::pair<const char*, std::function<std::string()>> roads[] = {
+      {"WinHTTP", [&] { return HttpRequest(server.Url("/held")).text; }},
+      {"automation object",
+       [&] {
+         const ByteSet bytes = HttpRequestCom(server.Url("/held")).body;
+         return std::string(bytes.begin(), bytes.end());
+       }},
+      {"WinINet",
+       [&] {
+         const ByteSet bytes = HttpRequestWinInet(server.Url("/held")).body;
+         return std::string(bytes.begin(), bytes.end());
+       }},
+      {"download",
+       [&] {
+         AllowLoopbackHttpForTesting(true);
+         const int result = DownloadFile(server.Url("/held"), downloaded, [](uint32_t, uint32_t, uint32_t) {}, {});
+         const std::optional<ByteSet> bytes = ReadWholeFile(downloaded);
+         DeleteFileW(ToWide(downloaded).c_str());
+         AllowLoopbackHttpForTesting(false);
+         return result == 0 && bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+       }},
+  };
+  for (const auto& [road, call] : roads) {
+    SCOPED_TRACE(road);
     ResetEvent(released);
     asked = false;
     std::string body;
-    std::thread call([&] {
-      switch (client) {
-        case Client::WinHttp: body = HttpRequest(server.Url("/held")).text; break;
-        case Client::Com: {
-          const ByteSet bytes = HttpRequestCom(server.Url("/held")).body;
-          body.assign(bytes.begin(), bytes.end());
-          break;
-        }
-        case Client::WinInet: {
-          const ByteSet bytes = HttpRequestWinInet(server.Url("/held")).body;
-          body.assign(bytes.begin(), bytes.end());
-          break;
-        }
-      }
-    });
+    std::thread caller([&, call = call] { body = call(); });
     EXPECT_TRUE(test::WaitFor([&] { return asked.load(); }, 10000)) << "the call never reached its server";
     const std::vector<uint16_t> ports = LiveRelayPortsForTesting();
     EXPECT_FALSE(ports.empty()) << "no live relay to visit";
@@ -366,13 +385,13 @@ TEST(ClientBounds, ACallsRelayCarriesNoOtherProcessAnywhere) {
       ASSERT_TRUE(visitor.Start(test::SiblingExePath(L"relay_visitor.exe"),
                                 std::to_wstring(port) + L" " + std::to_wstring(canary.Port())));
       EXPECT_TRUE(visitor.Wait(30000));
-      std::printf("%s, relay port %u: %s", NameOf(client), port, visitor.Output().c_str());
+      std::printf("%s, relay port %u: %s", road, port, visitor.Output().c_str());
       // A path goes to the call's own server whatever its Host names; the other two close.
       EXPECT_NE(visitor.Output().find("tunnel: closed"), std::string::npos) << visitor.Output();
       EXPECT_NE(visitor.Output().find("absolute: closed"), std::string::npos) << visitor.Output();
     }
     SetEvent(released);
-    call.join();
+    caller.join();
     EXPECT_EQ(body, "answer");
   }
   EXPECT_TRUE(canary.Exchanges().empty()) << canary.Exchanges().size() << " requests reached the canary";
