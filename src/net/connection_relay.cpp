@@ -311,10 +311,6 @@ class Pending {
   std::size_t begin_ = 0, filled_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
 // A port the relay listens on, at one loopback address (in host order).
 struct Listener {
   Socket socket;
