@@ -65,7 +65,7 @@ ChildProcess::~ChildProcess() {
       WaitForSingleObject(info_.hProcess, 5000);
     }
     CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
+    if (info_.hThread) CloseHandle(info_.hThread);
   }
   if (outputRead_) CloseHandle(outputRead_);
 }
@@ -89,6 +89,13 @@ bool ChildProcess::Start(const std::wstring& exePath, const std::wstring& argume
                                       nullptr, &startup, &info_);
   CloseHandle(outputWrite);
   return created != FALSE;
+}
+
+bool ChildProcess::Attach(DWORD processId) {
+  info_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, processId);
+  if (!info_.hProcess) return false;
+  info_.dwProcessId = processId;
+  return true;
 }
 
 void ChildProcess::DrainOutput() {

@@ -31,6 +31,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Start(const std::wstring& exePath, const std::wstring& arguments = L"");
+  // Takes a process that another started as this object's, to wait for, read and end; its output
+  // is not collected, and it has no first thread to post to. False when it cannot be opened.
+  bool Attach(DWORD processId);
   // True when the process ended within the time.
   bool Wait(DWORD timeoutMs);
   bool Running() const;

@@ -7,6 +7,7 @@
 #include "app/countdown/time_fields.h"
 #include "app/shell/program_exit.h"
 #include "app/shell/settings_file.h"
+#include "app/shell/threads.h"
 
 namespace {
 
@@ -83,11 +84,13 @@ void InstallOrderlyEnd() {
     PostQuitMessage(0);
     return 0;
   });
-  // The system may end the process once WM_ENDSESSION is answered: the save comes first.
+  // The system may end the process once WM_ENDSESSION is answered: the save comes first, and
+  // the ringtone's device closes before the answer.
   form.SetMessageHook(
       [](const EventArgs& args) -> intptr_t {
         if (static_cast<UINT>(args[2]) != WM_ENDSESSION || args[3] == 0) return 0;
         SaveForEnd();
+        StopWorkersForEnd();
         PostQuitMessage(0);
         return 0;
       },

@@ -15,5 +15,6 @@ void SaveForEnd();
 // The orderly end: SaveForEnd, the process ends with 0.
 [[noreturn]] void SaveAndExit();
 // A close from outside (WM_CLOSE: a taskbar, Alt+F4) and the end of the session
-// (WM_ENDSESSION) save as SaveAndExit does, then end the message loop.
+// (WM_ENDSESSION) save as SaveAndExit does, then end the message loop; the session's end
+// stops the workers (StopWorkersForEnd) before it answers.
 void InstallOrderlyEnd();

@@ -30,14 +30,18 @@ struct RingtoneWorker::Shared {
 RingtoneWorker::RingtoneWorker(CountdownRingtone& device) : shared_(std::make_shared<Shared>(device)) {}
 
 RingtoneWorker::~RingtoneWorker() {
-  {
-    const std::lock_guard<std::mutex> guard(shared_->lock);
-    shared_->end = true;
-  }
+  End(*shared_);
   if (!thread_) return;
-  SetEvent(shared_->wake.get());
   WaitForHandle(thread_, static_cast<int>(kEndLimitMs));
   CloseHandle(thread_);
+}
+
+void RingtoneWorker::End(Shared& shared) {
+  {
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    shared.end = true;
+  }
+  SetEvent(shared.wake.get());
 }
 
 void RingtoneWorker::Play(const std::string& path) { Hand(true, path); }
@@ -48,7 +52,11 @@ void RingtoneWorker::Hand(bool play, const std::string& path) {
   // Started at the first start: a run that never sounds the ringtone keeps no thread for it.
   if (play && !thread_ && !startTried_) {
     startTried_ = true;
-    if (shared_->wake) thread_ = StartWorker([shared = shared_] { Run(shared); }, "ringtone worker");
+    // The program's end closes the device on this thread too: under Wine, ExitProcess while a
+    // thread plays a track crashed the process, and only the opening thread may close it.
+    if (shared_->wake)
+      thread_ = StartStoppableWorker([shared = shared_] { Run(shared); }, "ringtone worker",
+                                     [shared = shared_] { End(*shared); }, kEndLimitMs);
   }
   {
     const std::lock_guard<std::mutex> guard(shared_->lock);
@@ -141,11 +149,12 @@ void RingtoneWorker::Run(const std::shared_ptr<Shared>& shared) {
 
 bool ProbeRingtone(const std::string& path, const std::string& alias) {
   auto opens = std::make_shared<std::atomic<bool>>(false);
-  const UniqueHandle probe(StartWorker(
+  // Nothing stops a probe inside the device: the program's end waits for it as for the worker.
+  const UniqueHandle probe(StartStoppableWorker(
       [path, alias, opens] {
         RingtonePlayer player(alias);
         *opens = player.Probe(path);
       },
-      "ringtone probe"));
+      "ringtone probe", {}, RingtoneWorker::kEndLimitMs));
   return probe && PumpedWait(probe.get(), kRingtoneProbeLimitMs) == WaitOutcome::Signalled && *opens;
 }

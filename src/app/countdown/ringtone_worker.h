@@ -30,7 +30,9 @@ enum class RingtoneSound {
 // Commands that come faster than the device serves them count by the last one only.
 class RingtoneWorker {
  public:
-  // The device stays in use on the worker, which starts at the first Play, until this is gone.
+  // The device stays in use on the worker, which starts at the first Play, until this is gone
+  // or the program ends (StopWorkersForEnd stops it like this destructor; no Play after that
+  // sounds).
   explicit RingtoneWorker(CountdownRingtone& device);
   // Stops what plays and ends the worker, waiting for it at most kEndLimitMs; one still inside
   // the device then is let go with the state it shares, and finishes with the device, which
@@ -55,6 +57,8 @@ class RingtoneWorker {
  private:
   struct Shared;
   static void Run(const std::shared_ptr<Shared>& shared);
+  // Asks the worker to stop what plays and end.
+  static void End(Shared& shared);
   void Hand(bool play, const std::string& path);
   std::shared_ptr<Shared> shared_;
   HANDLE thread_ = nullptr;
@@ -64,6 +68,6 @@ class RingtoneWorker {
 // Whether the file opens as a track with a length (RingtonePlayer::Probe under the alias), tried
 // on a thread of its own while the window's messages flow, so that the countdown's ticks go on.
 // A probe that takes longer than the limit counts as a file that does not open; it ends by
-// itself, closing what it opened.
+// itself, closing what it opened, and the program's end waits for it as for RingtoneWorker.
 inline constexpr uint64_t kRingtoneProbeLimitMs = 10000;
 bool ProbeRingtone(const std::string& path, const std::string& alias);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <new>
 
+#include "app/shell/threads.h"
+
 namespace {
 
 void (*g_shutdownRoutine)() = nullptr;
@@ -36,6 +38,8 @@ void RegisterShutdownRoutine(void (*routine)()) { g_shutdownRoutine = routine; }
 void ExitProgram(int exitCode) {
   if (g_exiting.exchange(true)) EndProcess(g_firstExitCode);
   g_firstExitCode = exitCode;
+  // No worker may be inside a device or a system library when the process ends.
+  StopWorkersForEnd();
   if (g_shutdownRoutine) g_shutdownRoutine();
   if (g_comOwed) {
     g_comOwed = false;

@@ -13,9 +13,10 @@ void InitializeComForThread();
 // The routine that ExitProgram runs once, on every orderly exit.
 void RegisterShutdownRoutine(void (*routine)());
 
-// Runs the shut-down routine exactly once, uninitialises COM and ends the process with
-// the code. Ends the process directly, so no frame of the caller continues; a nested call
-// made while the shut-down runs ends the process with the first call's code.
+// Stops the workers that hold a device or a system library (StopWorkersForEnd), runs the
+// shut-down routine exactly once, uninitialises COM and ends the process with the code. Ends
+// the process directly, so no frame of the caller continues; a nested call made while the
+// shut-down runs ends the process with the first call's code.
 [[noreturn]] void ExitProgram(int exitCode);
 
 // Makes running out of memory show "内存不足" and end through ExitProgram.

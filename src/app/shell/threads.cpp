@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "app/shell/exception_boundary.h"
 #include "app/shell/message_loop.h"
+#include "app/shell/owned_handle.h"
 
 HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId) {
   return CreateThread(nullptr, 0, routine, parameter, 0, threadId);
@@ -86,14 +89,49 @@ void KillThread(HANDLE thread) {
 
 namespace {
 
+// A running worker that the end stops, with a handle of the list's own to wait on.
+struct StoppableWorker {
+  uint64_t number = 0;
+  std::function<void()> stop;
+  std::shared_ptr<UniqueHandle> thread;
+  DWORD limitMs = 0;
+};
+
+struct StoppableWorkers {
+  std::mutex lock;
+  std::vector<StoppableWorker> running;
+  uint64_t lastNumber = 0;
+  bool ending = false;
+};
+
+// Never destroyed: a worker let go at the end may still leave the list while the process ends.
+StoppableWorkers& Stoppable() {
+  static auto* workers = new StoppableWorkers;
+  return *workers;
+}
+
+void Unlist(uint64_t number) {
+  StoppableWorker leaving;  // what its stop holds goes outside the lock
+  StoppableWorkers& workers = Stoppable();
+  const std::lock_guard<std::mutex> guard(workers.lock);
+  for (auto it = workers.running.begin(); it != workers.running.end(); ++it) {
+    if (it->number != number) continue;
+    leaving = std::move(*it);
+    workers.running.erase(it);
+    break;
+  }
+}
+
 struct Work {
   std::function<void()> body;
   const char* routineName;
+  uint64_t listed = 0;  // its number in the stoppable list; 0 when not there
 };
 
 DWORD WINAPI RunWork(void* parameter) noexcept {
   std::unique_ptr<Work> work(static_cast<Work*>(parameter));
   RunGuarded(work->routineName, work->body);
+  if (work->listed) Unlist(work->listed);
   return 0;
 }
 
@@ -104,6 +142,51 @@ HANDLE StartWorker(std::function<void()> work, const char* routineName) {
   HANDLE thread = StartThread(RunWork, owned.get());
   if (thread) owned.release();  // the worker owns it now
   return thread;
+}
+
+HANDLE StartStoppableWorker(std::function<void()> work, const char* routineName, std::function<void()> stop,
+                            DWORD limitMs) {
+  StoppableWorkers& workers = Stoppable();
+  // Listed before it runs, so that an end from now on finds it; the lock keeps the end out until
+  // it is.
+  const std::lock_guard<std::mutex> guard(workers.lock);
+  if (workers.ending) return nullptr;
+  auto owned = std::make_unique<Work>(Work{std::move(work), routineName, ++workers.lastNumber});
+  HANDLE thread = CreateThread(nullptr, 0, RunWork, owned.get(), CREATE_SUSPENDED, nullptr);
+  if (!thread) return nullptr;
+  HANDLE watched = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &watched, SYNCHRONIZE, FALSE, 0)) {
+    // Not to be waited for: the thread ends without running the work.
+    owned->body = [] {};
+    owned->listed = 0;
+    owned.release();
+    ResumeThread(thread);
+    CloseHandle(thread);
+    return nullptr;
+  }
+  workers.running.push_back({owned->listed, std::move(stop), std::make_shared<UniqueHandle>(watched), limitMs});
+  owned.release();  // the worker owns it now
+  ResumeThread(thread);
+  return thread;
+}
+
+void StopWorkersForEnd() {
+  std::vector<StoppableWorker> stopping;
+  {
+    StoppableWorkers& workers = Stoppable();
+    const std::lock_guard<std::mutex> guard(workers.lock);
+    if (workers.ending) return;
+    workers.ending = true;
+    stopping = workers.running;
+  }
+  for (const StoppableWorker& worker : stopping)
+    if (worker.stop) RunGuarded("StopWorkersForEnd", worker.stop);
+  // Every worker ends at once; each limit counts from the signal.
+  const ULONGLONG signalled = GetTickCount64();
+  for (const StoppableWorker& worker : stopping) {
+    const ULONGLONG due = signalled + worker.limitMs, now = GetTickCount64();
+    WaitForSingleObject(worker.thread->get(), now >= due ? 0 : static_cast<DWORD>(due - now));
+  }
 }
 
 bool RunWorkerAndWait(std::function<void()> work) {

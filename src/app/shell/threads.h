@@ -42,6 +42,21 @@ bool WaitForHandle(HANDLE handle, int timeoutMs = 0);
 // no more than this, and it keeps a thread library's worth of code out of the product.
 HANDLE StartWorker(std::function<void()> work, const char* routineName);
 
+// StartWorker for a worker that holds a device or a system library, under which the process may
+// not end (under Wine, ExitProcess while a thread plays a track through GStreamer crashed it):
+// until the work returns, StopWorkersForEnd calls stop and waits for the thread at most limitMs.
+// stop runs on the ending thread while the worker runs: it only signals (an event, a flag).
+// Null, and the work not run, once the end has begun.
+HANDLE StartStoppableWorker(std::function<void()> work, const char* routineName, std::function<void()> stop,
+                            DWORD limitMs);
+
+// The orderly end's stop of the workers above: signals every one still running, then waits for
+// each until its own limit from the signal; one still running then is let go with what it holds.
+// The first call does it and refuses every later start; later calls return at once. ExitProgram
+// calls it first; a session end calls it before it answers, as the system may end the process
+// once it has.
+void StopWorkersForEnd();
+
 // Joins an ended worker and closes its handle. Never terminates a running thread: it waits
 // for it to end.
 void KillThread(HANDLE thread);

@@ -18,6 +18,8 @@ GlobalObject<UpdateWindowState> UpdateWindowObject("UpdateWindow");
 namespace {
 
 constexpr COLORREF kTrackGrey = 0xECECEC;
+// How long the program's end waits for the update's worker: abandoned, it ends within a second.
+constexpr DWORD kWorkerEndLimitMs = 3000;
 
 UpdateOutcome RunForThisProgram(std::string_view url, std::string_view version, const DownloadProgress& progress,
                                 const DownloadCancelled& cancelled, DownloadControl& control) {
@@ -53,7 +55,7 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
   auto run = std::make_shared<UpdateRun>();
   if (!run->wake) return UpdateOutcome::DownloadFailed;
   HANDLE worker =
-      StartWorker([run, url = info.downloadUrl, version = info.latestVersion, work = actions.run] {
+      StartStoppableWorker([run, url = info.downloadUrl, version = info.latestVersion, work = actions.run] {
         const DownloadProgress progress = [&run](uint32_t total, uint32_t received, uint32_t) {
           run->total = total;
           run->received = received;
@@ -68,7 +70,10 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
         });
         run->done = true;
         SetEvent(run->wake);
-      }, "update worker");
+      }, "update worker",
+      // The program's end abandons the download (the relay cuts its connections, the file goes)
+      // and waits for the worker; one blocked in a call the platform cannot interrupt is let go.
+      [run] { run->control.Abandon(); }, kWorkerEndLimitMs);
   if (!worker) return UpdateOutcome::DownloadFailed;
   CloseHandle(worker);  // it ends by itself; the run it shares stays alive with it
   UpdateWindowState& state = *UpdateWindowObject;

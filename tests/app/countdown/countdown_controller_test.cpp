@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
+#include <string>
 
 #include "app/countdown/countdown_clock.h"
 #include "app/countdown/countdown_controller.h"
@@ -12,6 +14,7 @@
 #include "app/shell/settings_file.h"
 #include "app/shell/threads.h"
 #include "countdown_controller_fixture.h"
+#include "support/test_windows.h"
 #include "ui/core/form_presenter.h"
 #include "ui/forms/form_painting.h"
 
@@ -252,6 +255,42 @@ TEST_F(CountdownControllerTest, TheAlertLinkPlaysAndStops) {
   EXPECT_FALSE(ringtone.playing);
   EXPECT_FALSE(toastSeen || IsToastShowing());
 }
+
+// The program's end (StopWorkersForEnd, which ExitProgram runs first) while the ringtone plays
+// or its device still opens: the device is closed by the worker that opened it before the end
+// goes on. Each case in a process of its own: the end comes once.
+struct EndWhileRinging {
+  const char* name;
+  DWORD openMs;  // how long the device takes to open
+  bool playing;  // the end comes once it plays, else while it opens
+};
+
+void PrintTo(const EndWhileRinging& when, std::ostream* out) { *out << when.name; }
+
+class RingtoneAtTheEnd : public CountdownControllerTest, public testing::WithParamInterface<EndWhileRinging> {};
+
+TEST_P(RingtoneAtTheEnd, IsClosedOnItsWorkerBeforeTheEndGoesOn) {
+  ringtone.openMs = GetParam().openMs;
+  Press(w().alertLink.GetComponentIndex());
+  if (GetParam().playing) {
+    ASSERT_TRUE(SettleRingtone());
+    ASSERT_TRUE(ringtone.playing);
+  } else {
+    ASSERT_TRUE(test::PumpUntil([&] { return ringtone.opens > 0; }, 5000)) << "the device began to open";
+  }
+  StopWorkersForEnd();
+  EXPECT_FALSE(ringtone.playing);
+  EXPECT_NE(ringtone.playThread, GetCurrentThreadId()) << "opened on the worker";
+  if (GetParam().playing)
+    EXPECT_EQ(ringtone.stopThread, ringtone.playThread) << "closed by the thread that opened it";
+  else
+    EXPECT_EQ(ringtone.calledOff, 1) << "opened, and closed again without a sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RingtoneAtTheEnd,
+                         testing::Values(EndWhileRinging{"WhilePlaying", 0, true},
+                                         EndWhileRinging{"WhileOpening", 800, false}),
+                         [](const testing::TestParamInfo<EndWhileRinging>& when) { return std::string(when.param.name); });
 
 TEST_F(CountdownControllerTest, SaveTakesValuesWithinTheLimitsOnly) {
   struct Case {

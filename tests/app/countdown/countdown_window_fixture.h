@@ -46,6 +46,7 @@ class FakeRingtone final : public CountdownRingtone {
  public:
   RingtoneStart Play(const std::string& path, const StillWanted& wanted) override {
     ++opens;
+    playThread = GetCurrentThreadId();
     if (onPlay) onPlay();
     played.push_back(path);
     // As a first use of the codec or a loaded machine makes the open take.
@@ -57,7 +58,10 @@ class FakeRingtone final : public CountdownRingtone {
     playing = answer == RingtoneStart::kPlaying;
     return answer;
   }
-  void Stop() override { playing = false; }
+  void Stop() override {
+    stopThread = GetCurrentThreadId();
+    playing = false;
+  }
   bool IsPlaying() override { return playing; }
 
   // Written by the worker: read once it has settled.
@@ -65,6 +69,8 @@ class FakeRingtone final : public CountdownRingtone {
   int calledOff = 0;
   std::atomic<int> opens{0};  // readable at any time
   std::atomic<bool> playing{false};
+  // The threads of the last open and the last stop.
+  std::atomic<DWORD> playThread{0}, stopThread{0};
   // Set by the test before the start it is for.
   std::function<void()> onPlay;  // runs on the worker as the device opens
   RingtoneStart answer = RingtoneStart::kPlaying;

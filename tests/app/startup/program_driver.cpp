@@ -116,12 +116,67 @@ void Key(WORD key) {
 }
 
 bool Program::Start(DWORD timeoutMs) {
+  return Show([&] { return process_.Start(exe_); }, timeoutMs);
+}
+
+namespace {
+
+// The system's calling convention: a lambda without it is refused by the 32-bit compiler.
+BOOL CALLBACK FindOthersMainWindow(HWND window, LPARAM found) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (owner == GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring(name) != L"marlobizhi") return TRUE;
+  *reinterpret_cast<DWORD*>(found) = owner;
+  return FALSE;
+}
+
+}  // namespace
+
+bool Program::StartThroughHost(const std::wstring& script, const std::string& hostStatusFile, DWORD timeoutMs) {
+  return Show(
+      [&] {
+        wchar_t loader[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(L"WINELOADER", loader, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) {
+          ADD_FAILURE() << "no WINELOADER: not under Wine";
+          return false;
+        }
+        std::wstring line = L"\"" + script + L"\" \"";
+        for (const char c : hostStatusFile) line += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        line += L"\" \"" + std::wstring(loader) + L"\" \"" + exe_ + L"\"";
+        std::vector<wchar_t> mutableLine(line.begin(), line.end());
+        mutableLine.push_back(L'\0');
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        // A program of the host: Wine starts it beside itself, and it tells its end through the file.
+        if (!CreateProcessW(script.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started))
+          return false;
+        if (started.hProcess) CloseHandle(started.hProcess);
+        if (started.hThread) CloseHandle(started.hThread);
+        // The one instance of the program in this session, found by its main window.
+        DWORD found = 0;
+        return test::PumpUntil(
+                   [&] {
+                     EnumWindows(FindOthersMainWindow, reinterpret_cast<LPARAM>(&found));
+                     return found != 0;
+                   },
+                   timeoutMs) &&
+               process_.Attach(found);
+      },
+      timeoutMs);
+}
+
+bool Program::Show(const std::function<bool()>& launch, DWORD timeoutMs) {
   // Away from where the window comes: a control under the pointer would show its hover look.
   if (!PointerTo({2, 2})) return false;
   // What the screen shows where the window comes, centred, so that its first picture is known.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - 900) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
   const test::PixelBuffer desktop = test::ReadScreenPixels({left, top, left + 900, top + 600});
-  if (!process_.Start(exe_)) return false;
+  if (!launch()) return false;
   // The run asks for programs of one width; this build's own program, started for comparison, is
   // of the tests' width.
   const int expected = exe_ == test::ProgramExePath() ? test::AskedWidth() : static_cast<int>(sizeof(void*) * 8);

@@ -80,6 +80,10 @@ class Program {
   explicit Program(std::wstring exe) : exe_(std::move(exe)) {}
 
   bool Start(DWORD timeoutMs = 60000);
+  // The same start made by the host's shell through the script (tests/support/host_exit_status.sh)
+  // with this process's Wine loader; the script writes the status the host saw at the end to the
+  // file (a path of the host), and this object follows the process as if it had started it.
+  bool StartThroughHost(const std::wstring& script, const std::string& hostStatusFile, DWORD timeoutMs = 60000);
 
   HWND window() const { return window_; }
   test::ChildProcess& process() { return process_; }
@@ -105,6 +109,8 @@ class Program {
   bool CloseByCaptionCross(DWORD timeoutMs = 20000);
 
  private:
+  // Start's steps around the launch, which starts the process as this object's.
+  bool Show(const std::function<bool()>& launch, DWORD timeoutMs);
   std::wstring exe_ = test::ProgramExePath();
   test::ChildProcess process_;
   HWND window_ = nullptr;

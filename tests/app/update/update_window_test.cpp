@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -68,6 +69,11 @@ class UiThreadCall {
   bool Until(const std::function<bool()>& condition, DWORD timeoutMs = 20000) const {
     return test::WaitFor([&] { return SendMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&condition)) != 0; },
                          timeoutMs);
+  }
+  // Runs the action once on the user-interface thread, from its queue, while this one goes on; the
+  // action must outlive that.
+  void Post(const std::function<bool()>& action) const {
+    PostMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&action));
   }
 
  private:
@@ -245,6 +251,29 @@ TEST_F(UpdateWindowTest, ACloseAfterTheInstallBeganLetsItFinishAndTheWindowSaysS
   };
   EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
   EXPECT_EQ(events, std::vector<std::string>{"finish"});
+}
+
+// The program's end while the download runs (its window waiting, as under a close of the main
+// window from outside): the download is abandoned, which is what cuts a real one's connections,
+// and the end goes on only once the worker has ended.
+TEST_F(UpdateWindowTest, TheProgramsEndAbandonsTheDownloadAndWaitsForTheWorker) {
+  std::atomic<bool> returned{false};
+  bool returnedAtTheEnd = false;
+  const std::function<bool()> end = [&] {
+    StopWorkersForEnd();
+    returnedAtTheEnd = returned;
+    return true;
+  };
+  run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+    ui.Post(end);
+    // A download blocked in a read: only the control's abandon reaches it.
+    EXPECT_TRUE(test::WaitFor([&] { return control.Abandoned(); }, 20000));
+    returned = true;
+    return UpdateOutcome::DownloadFailed;
+  };
+  EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::DownloadFailed);
+  EXPECT_TRUE(returnedAtTheEnd) << "the end went on while the worker still ran";
+  EXPECT_EQ(events, std::vector<std::string>{"show"});
 }
 
 TEST_F(UpdateWindowTest, ARealDownloadCutOffOrUnsignedIsAbandonedAndDeleted) {
