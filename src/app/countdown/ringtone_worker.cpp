@@ -56,7 +56,7 @@ void RingtoneWorker::Hand(bool play, const std::string& path) {
     // thread plays a track crashed the process, and only the opening thread may close it.
     if (shared_->wake)
       thread_ = StartStoppableWorker([shared = shared_] { Run(shared); }, "ringtone worker",
-                                     [shared = shared_] { End(*shared); }, kEndLimitMs);
+                                     [shared = shared_] { End(*shared); }, static_cast<DWORD>(kRingtoneProbeLimitMs));
   }
   {
     const std::lock_guard<std::mutex> guard(shared_->lock);
@@ -155,6 +155,6 @@ bool ProbeRingtone(const std::string& path, const std::string& alias) {
         RingtonePlayer player(alias);
         *opens = player.Probe(path);
       },
-      "ringtone probe", {}, RingtoneWorker::kEndLimitMs));
+      "ringtone probe", {}, static_cast<DWORD>(kRingtoneProbeLimitMs)));
   return probe && PumpedWait(probe.get(), kRingtoneProbeLimitMs) == WaitOutcome::Signalled && *opens;
 }

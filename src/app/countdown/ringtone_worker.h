@@ -31,8 +31,9 @@ enum class RingtoneSound {
 class RingtoneWorker {
  public:
   // The device stays in use on the worker, which starts at the first Play, until this is gone
-  // or the program ends (StopWorkersForEnd stops it like this destructor; no Play after that
-  // sounds).
+  // or the program ends (StopWorkersForEnd stops it like this destructor, but waits as long as
+  // an open may take, kRingtoneProbeLimitMs: a worker let go inside the device crashes the
+  // process's end; no Play after that sounds).
   explicit RingtoneWorker(CountdownRingtone& device);
   // Stops what plays and ends the worker, waiting for it at most kEndLimitMs; one still inside
   // the device then is let go with the state it shares, and finishes with the device, which
