@@ -34,6 +34,8 @@ constexpr std::size_t kHeldMost = 512 * 1024;
 constexpr uint64_t kHeadWaitMs = 1000;
 // How long the relay thread stays without a relay before it ends.
 constexpr uint64_t kIdleMs = 500;
+// How long the program's end waits for the relay's thread to close everything and end.
+constexpr DWORD kEndLimitMs = 1000;
 
 class Socket {
  public:
@@ -507,7 +509,14 @@ class Hub {
         return false;
       }
     }
-    HANDLE thread = StartWorker([this] { Run(); }, "connection relay");
+    // Stopped by the program's end like every worker inside a system library: every call is cut
+    // and the thread ends; no relay starts after that.
+    HANDLE thread = StartStoppableWorker([this] { Run(); }, "connection relay",
+                                         [this] {
+                                           ending_ = true;
+                                           Wake();
+                                         },
+                                         kEndLimitMs);
     if (!thread) {
       std::lock_guard<std::mutex> guard(wakeLock_);
       wake_.Reset();
@@ -870,6 +879,10 @@ class Hub {
         }
         incomingListeners_.clear();
       }
+      if (ending_) {
+        End();
+        return;
+      }
       for (std::size_t i = known; i < calls_.size(); ++i) WarmUp(calls_[i]);
       const uint64_t now = GetTickCount64();
       uint64_t wakeAt = UINT64_MAX;
@@ -1062,8 +1075,39 @@ class Hub {
     }
   }
 
+  // The program ends: every call is cut, its connections reset and its ports closed, and the
+  // thread ends holding nothing. Under the hub's lock.
+  void End() {
+    for (const auto& call : calls_) {
+      call->stopped = true;
+      call->cut = true;
+      if (!call->over) {
+        call->over = true;
+        CloseCall(*call);
+      }
+      call->listeners.clear();
+    }
+    calls_.clear();
+    ports_.clear();
+    warm_.clear();
+    std::lock_guard<std::mutex> intakeGuard(intakeLock_);
+    for (const auto& call : incoming_) {
+      call->cut = true;
+      call->listeners.clear();
+    }
+    incoming_.clear();
+    incomingListeners_.clear();
+    spareListeners_.clear();
+    {
+      std::lock_guard<std::mutex> wakeGuard(wakeLock_);
+      wake_.Reset();
+    }
+    running_ = false;
+  }
+
   // Taken in this order: lock_, intakeLock_, wakeLock_.
   std::mutex lock_;
+  std::atomic<bool> ending_{false};
   bool winsock_ = false;
   std::vector<std::shared_ptr<Call>> calls_;
   std::vector<int> ports_;  // of the live calls' listeners

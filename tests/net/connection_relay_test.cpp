@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shell/text.h"
+#include "app/shell/threads.h"
 #include "net/connection_relay.h"
 #include "net/keep_alive_server.h"
 #include "net/local_http_server.h"
@@ -370,6 +371,47 @@ TEST(ConnectionRelay, ClosesEveryConnectionAtOnceWhenStopped) {
   EXPECT_TRUE(test::WaitFor([&] { return endless.OpenConnections() == 0; }, 5000)) << "the server's side is closed too";
   EXPECT_EQ(endless.Exchanges().at(0).target, "/f.exe") << "the request goes on with its path only";
   EXPECT_TRUE(relay.Cut());
+}
+
+// The program's end, in the process that the death test starts for it: ends with 0 when every
+// call's connection was reset at once, the relay's thread ended well within the end's wait of a
+// second, and no relay started after it; else with 1, saying why.
+[[noreturn]] void EndWhileRelaying() {
+  LocalHttpServer endless([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
+    reply.sendContentLength = false;
+    reply.endless = true;
+    return reply;
+  });
+  const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
+  ConnectionRelay relay("127.0.0.1", endless.Port(), RelayLimits{});
+  RelayClient client(relay.ProxyAddress());
+  client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n");
+  relay.HeadRead();
+  client.ReadUntil(std::string(1 << 16, 'x'));
+  const ULONGLONG endedAt = GetTickCount64();
+  StopWorkersForEnd();
+  const ULONGLONG took = GetTickCount64() - endedAt;
+  std::fprintf(stderr, "the end waited %llu ms for the relay\n", static_cast<unsigned long long>(took));
+  const char* fault = took >= 800                    ? "the relay's thread did not end"
+                      : !client.Closed()             ? "the client's connection was not closed"
+                      : !relay.Cut()                 ? "the call was not cut"
+                      : !test::WaitFor([&] { return endless.OpenConnections() == 0; }, 5000)
+                          ? "the server's side was left open"
+                      : !ConnectionRelay("127.0.0.1", endless.Port(), RelayLimits{}).ProxyAddress().empty()
+                          ? "a relay started after the end"
+                          : nullptr;
+  std::fprintf(stderr, "%s\n", fault ? fault : "all as it should be");
+  std::fflush(stderr);
+  // Straight out: the servers' and the relay's objects are the process's to drop.
+  _exit(fault ? 1 : 0);
+}
+
+// The program's end stops the relay like every worker inside a system library: every connection
+// is reset at once, the thread ends well within the end's wait, and no relay starts after it. The
+// end cannot be undone, so it runs in a process of its own.
+TEST(ConnectionRelay, TheProgramsEndCutsEveryCallAndEndsItsThread) {
+  EXPECT_EXIT(EndWhileRelaying(), testing::ExitedWithCode(0), "all as it should be");
 }
 
 // What the server may send: the head budget before the head is read, the total after. Over

@@ -156,12 +156,15 @@ def no_plain_imports(data, program):
 
 
 def descriptor_at_section_end(data, program):
-    """A descriptor moved into its section's last 32 bytes (the padding of its file data), its
-    thunk passing it there."""
+    """A descriptor moved into a section's last 32 bytes (the padding of its file data), its
+    thunk passing it there: its own section's, or, where the program fills that one to its end,
+    the first other section's that ends in 32 bytes of padding."""
     at = descriptor_of(program, "comctl32.dll")
-    section = next(s for s in program.sections if s[3] <= at < s[3] + s[4])
+    own = next(s for s in program.sections if s[3] <= at < s[3] + s[4])
+    padded = [s for s in [own] + program.sections if s[4] >= 32 and not any(program.data[s[3] + s[4] - 32:s[3] + s[4]])]
+    assert padded, "no section ends in 32 bytes of padding"
+    section = padded[0]
     end = section[3] + section[4] - 32
-    assert not any(program.data[end:end + 32]), "the section's last 32 bytes hold data"
     data[end:end + 32] = program.data[at:at + 32]
     data[at:at + 32] = bytes(32)
     operand, operand_end = descriptor_operand(program, "comctl32.dll")

@@ -11,9 +11,10 @@
 // The server check of the start-up. It runs on its own thread beside the message loop, so
 // the main window shows and the countdown works whether the server answers at once, late or
 // never; the result reaches the user-interface thread as a message posted to a window of it.
-// The program's end does not wait for it (nothing stops its calls from outside, and each lasts
-// up to 15 s): the process may end with the thread inside WinHTTP, which does nothing at the
-// process's end that such a thread could disturb, and it holds nothing the program needs.
+// The program's end does not wait for it: the end cuts every relay's connections, so that a call
+// under way fails at once, but the thread may still be inside WinHTTP when the process ends,
+// which does nothing then that such a thread could disturb, and it holds nothing the program
+// needs.
 
 // Posted to the given window when the check has ended. Only a check that has really ended
 // acts on it, so the same number from anywhere else does nothing.
