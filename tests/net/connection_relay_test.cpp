@@ -65,13 +65,16 @@ class RelayClient {
       total += static_cast<uint64_t>(got);
     }
   }
-  // True when the relay has closed the connection (the read ends, not times out).
+  // True when the relay has closed the connection, ended or reset (the read ends, not times out).
   bool Closed() {
     char piece[4096];
     for (;;) {
       const int got = recv(socket_, piece, sizeof piece, 0);
       if (got == 0) return true;
-      if (got < 0) return false;
+      if (got < 0) {
+        const int error = WSAGetLastError();
+        return error == WSAECONNRESET || error == WSAECONNABORTED;
+      }
     }
   }
 
