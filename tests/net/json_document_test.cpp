@@ -107,6 +107,31 @@ TEST(JsonDocument, MalformedRepliesGiveFalseAndEmptyResults) {
   }
 }
 
+// A lead byte followed by a byte that cannot end its character (a quote, a comma) leaves a
+// text that is not of the code page: refused, as a strict reader refuses it, where the
+// system's conversion would take the quote into the character and read another document. A
+// trail byte that looks like a backslash or a bracket belongs to its character.
+TEST(JsonDocument, ALeadByteTakesNoQuoteIntoItsCharacter) {
+  const struct {
+    const char* json;
+    const char* item;  // the first item's text, where the text parses
+  } cases[] = {
+      {"[\"\xA4\"\"]", nullptr},                  // with the quote taken: ["?"]
+      {"{\"0\xA4\"\":1,\"1\xA4\"\":1}", nullptr},  // {"0?":1,"1?":1}
+      {"[\"\xA4\",\"\xA4\"]", nullptr},
+      {"[\"\xA4\xA4\"]", "\xA4\xA4"},
+      {"[\"\x81\\\"]", "\x81\\"},
+      {"[\"\x81[\",\"\x81]\"]", "\x81["},
+  };
+  for (const auto& c : cases) {
+    JsonDocument document;
+    EXPECT_EQ(document.Parse(c.json), c.item != nullptr) << document.ToText();
+    EXPECT_EQ(document.GetText("[0]"), c.item ? c.item : "") << document.ToText();
+    JsonDocument merged;
+    EXPECT_EQ(merged.SetMember("list", c.json, true), c.item != nullptr) << merged.ToText();
+  }
+}
+
 TEST(JsonDocument, RefusesNestingPastItsDepthWithoutExhaustingTheStack) {
   JsonDocument document;
   EXPECT_TRUE(document.Parse(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']')));

@@ -20,6 +20,10 @@ using ByteSet = std::vector<uint8_t>;
 bool IsLeadByte(char c);
 // Byte length of the character at index i (a lead byte at the very end stands alone).
 std::size_t CharLength(std::string_view text, std::size_t i);
+// Whether every lead byte is followed by a trail byte of the code page (0x40 to 0xFE but
+// 0x7F). The system's conversion takes the byte after a lead byte into the character, a quote
+// or a comma too: a reader to which such bytes mean something checks first.
+bool IsWellFormedText(std::string_view text);
 // The ASCII letters in lower case; double-byte characters, trail bytes included, stay.
 std::string LowerAscii(std::string_view text);
 
