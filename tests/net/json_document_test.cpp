@@ -132,6 +132,21 @@ TEST(JsonDocument, ALeadByteTakesNoQuoteIntoItsCharacter) {
   }
 }
 
+// "À" and "¹" have no character in the code page; a look-alike ("à", "1") would name another
+// member or read as a number.
+TEST(JsonDocument, ACharacterTheCodePageLacksIsItsDefaultCharacterNeverALookAlike) {
+  JsonDocument document;
+  ASSERT_TRUE(document.Parse(R"({"\u00c0":"\u00c0","à":"\u00b9","list":["\u00c0"]})"));
+  std::vector<std::string> names;
+  document.GetMemberNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"?", "à", "list"}));
+  EXPECT_EQ(document.GetText("['à']"), "?");
+  EXPECT_EQ(document.GetNumber("['à']"), 0);
+  EXPECT_EQ(document.GetArrayItemText(0, "list"), "?");
+  EXPECT_EQ(document.GetText("list"), "?");
+  EXPECT_EQ(document.ToText(), R"({"\u00c0":"\u00c0","à":"\u00b9","list":["\u00c0"]})");
+}
+
 TEST(JsonDocument, RefusesNestingPastItsDepthWithoutExhaustingTheStack) {
   JsonDocument document;
   EXPECT_TRUE(document.Parse(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']')));

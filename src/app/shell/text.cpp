@@ -150,12 +150,14 @@ std::wstring ToWide(std::string_view text, UINT codePage) {
 
 std::string FromWide(std::wstring_view text, UINT codePage) {
   if (text.empty() || text.size() > INT_MAX) return {};
-  const int length =
-      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  // No best fit: it writes a look-alike ("à" for "À", "1" for "¹"), which names another member
+  // or file, or reads as a number. The UTF code pages take no such flag, and need none.
+  const DWORD flags = codePage == CP_UTF8 || codePage == CP_UTF7 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int units = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(codePage, flags, text.data(), units, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return {};
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                      nullptr);
+  WideCharToMultiByte(codePage, flags, text.data(), units, narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
 

@@ -28,7 +28,7 @@ bool IsWellFormedText(std::string_view text);
 std::string LowerAscii(std::string_view text);
 
 // Program text to and from UTF-16, for the W functions of the system. Characters that the
-// target cannot hold become its default character.
+// target cannot hold become its default character, never a look-alike.
 std::wstring ToWide(std::string_view text, UINT codePage = kProgramCodePage);
 std::string FromWide(std::wstring_view text, UINT codePage = kProgramCodePage);
 // The same without stand-ins: nothing when a character has no equivalent in the code page

@@ -148,6 +148,8 @@ TEST(Text, CodePageConversions) {
 
   EXPECT_EQ(ToWide("Marlo倒计时"), L"Marlo倒计时");
   EXPECT_EQ(FromWide(L"Marlo倒计时"), "Marlo倒计时");
+  EXPECT_EQ(FromWide(L"\u00C0\u00B9\u00E0"), "??à") << "the default character, never a look-alike";
+  EXPECT_EQ(FromWide(L"\u00C0", CP_UTF8), "\xC3\x80");
 }
 
 struct ShellCall {
