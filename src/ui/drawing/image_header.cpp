@@ -54,9 +54,16 @@ std::optional<ImageHeaderSize> JpegSize(const ByteSet& bytes) {
   return std::nullopt;
 }
 
-std::optional<ImageHeaderSize> TiffSize(const ByteSet& bytes) {
+bool IsTiff(const ByteSet& bytes) { return StartsWith(bytes, "II*\0", 4) || StartsWith(bytes, "MM\0*", 4); }
+
+// Reads a TIFF's numbers in its byte order.
+auto TiffReader(const ByteSet& bytes) {
   const bool little = bytes[0] == 'I';
-  const auto read = [&](size_t at, size_t width) { return little ? Little(bytes, at, width) : Big(bytes, at, width); };
+  return [&bytes, little](size_t at, size_t width) { return little ? Little(bytes, at, width) : Big(bytes, at, width); };
+}
+
+std::optional<ImageHeaderSize> TiffSize(const ByteSet& bytes) {
+  const auto read = TiffReader(bytes);
   const size_t directory = read(4, 4);
   if (directory > bytes.size() || bytes.size() - directory < 2) return std::nullopt;
   const size_t entries = read(directory, 2);
@@ -85,11 +92,30 @@ std::optional<ImageHeaderSize> ReadImageHeaderSize(const ByteSet& bytes) {
     return ImageHeaderSize{Little(bytes, 6, 2), Little(bytes, 8, 2)};
   }
   if (StartsWith(bytes, "\xFF\xD8", 2)) return JpegSize(bytes);
-  if (StartsWith(bytes, "II*\0", 4) || StartsWith(bytes, "MM\0*", 4)) return TiffSize(bytes);
+  if (IsTiff(bytes)) return TiffSize(bytes);
   return std::nullopt;
 }
 
 bool ClaimsTooManyPixels(const ByteSet& bytes) {
   const std::optional<ImageHeaderSize> size = ReadImageHeaderSize(bytes);
   return size && static_cast<uint64_t>(size->width) * size->height > kMaxDecodedPixels;
+}
+
+bool StatesValuesPastItsEnd(const ByteSet& bytes) {
+  if (!IsTiff(bytes)) return false;
+  const auto read = TiffReader(bytes);
+  const size_t directory = read(4, 4);
+  if (directory > bytes.size() || bytes.size() - directory < 2) return false;
+  // Bytes per value of each type (BYTE to IFD); 0 for a type the decoder skips.
+  static constexpr uint8_t kValueBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+  const size_t entries = read(directory, 2);
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (entry + 12 > bytes.size()) break;
+    const uint32_t type = read(entry + 2, 2);
+    const uint64_t size = uint64_t{type < sizeof kValueBytes ? kValueBytes[type] : 0u} * read(entry + 4, 4);
+    // Four bytes or fewer are held in the entry itself.
+    if (size > 4 && uint64_t{read(entry + 8, 4)} + size > bytes.size()) return true;
+  }
+  return false;
 }

@@ -22,3 +22,8 @@ inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 24;
 
 // True when the header states a picture of more than kMaxDecodedPixels.
 bool ClaimsTooManyPixels(const ByteSet& bytes);
+
+// True when the first directory of a TIFF file states values that lie past the file's end.
+// The system's decoder works through as many values as a count states, there or not: a count
+// of 2^31 in a file of a thousand bytes took 0.7 s a decode before the decoder gave up.
+bool StatesValuesPastItsEnd(const ByteSet& bytes);

@@ -144,4 +144,36 @@ TEST(ImageHeader, PicturesOfTooManyPixelsAreNotDecoded) {
   EXPECT_NE(modest.GetImage(), nullptr);
 }
 
+// Values of more than four bytes lie at the entry's offset; they must end inside the file.
+TEST(ImageHeader, ATiffDirectoryMayStateNoValuesPastTheFilesEnd) {
+  struct Case {
+    const char* what;
+    uint16_t type;
+    uint32_t count, offset;
+    bool pastTheEnd;
+  } cases[] = {
+      {"one value in the entry", 3, 1, 100, false},
+      {"two 16-bit values in the entry", 3, 2, 0xFFFFFFF0u, false},
+      {"three 16-bit values inside the file", 3, 3, 8, false},
+      {"three 16-bit values ending one byte past it", 3, 3, 29, true},
+      {"2^31 32-bit values", 4, 0x80000001u, 8, true},
+      {"values at an offset near 2^32", 5, 1, 0xFFFFFFFCu, true},
+      {"values of a type the decoder skips", 99, 0x80000001u, 8, false},
+  };
+  for (const bool little : {true, false}) {
+    for (const Case& c : cases) {
+      ByteSet bytes = TiffHeader(little, 3, 100, 50);  // 34 bytes, the width's entry at 10
+      const auto put = [&](size_t at, uint32_t value, size_t size) {
+        little ? PutLittle(bytes, at, value, size) : PutBig(bytes, at, value, size);
+      };
+      put(12, c.type, 2);
+      put(14, c.count, 4);
+      put(18, c.offset, 4);
+      EXPECT_EQ(StatesValuesPastItsEnd(bytes), c.pastTheEnd) << c.what << (little ? ", little-endian" : ", big-endian");
+    }
+  }
+  EXPECT_FALSE(StatesValuesPastItsEnd(PngHeader(4096, 4096)));
+  EXPECT_FALSE(StatesValuesPastItsEnd(Bytes("II*")));
+}
+
 }  // namespace
