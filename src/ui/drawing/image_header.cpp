@@ -1,5 +1,6 @@
 #include "ui/drawing/image_header.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,9 +97,39 @@ std::optional<ImageHeaderSize> ReadImageHeaderSize(const ByteSet& bytes) {
   return std::nullopt;
 }
 
+namespace {
+
+// The most pixels an image of an icon or cursor file states: each is a PNG, or a bitmap
+// without its file header whose height counts its colour rows and then its mask's. 0 for any
+// other file.
+uint64_t MostIconPixels(const ByteSet& bytes) {
+  const uint32_t type = Little(bytes, 2, 2);
+  if (bytes.size() < 6 || Little(bytes, 0, 2) != 0 || (type != 1 && type != 2)) return 0;
+  uint64_t most = 0;
+  const size_t count = Little(bytes, 4, 2);
+  for (size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+    const size_t at = Little(bytes, 6 + 16 * i + 12, 4);
+    if (at >= bytes.size()) continue;
+    const uint32_t header = Little(bytes, at, 4);
+    uint64_t pixels = 0;
+    if (bytes.size() - at >= 24 && std::memcmp(bytes.data() + at, "\x89PNG\r\n\x1A\n", 8) == 0)
+      pixels = uint64_t{Big(bytes, at + 16, 4)} * Big(bytes, at + 20, 4);
+    else if (header == 12)
+      pixels = uint64_t{Little(bytes, at + 4, 2)} * Little(bytes, at + 6, 2) / 2;
+    else if (header >= 40)
+      pixels = uint64_t{Side(static_cast<int32_t>(Little(bytes, at + 4, 4)))} *
+               Side(static_cast<int32_t>(Little(bytes, at + 8, 4))) / 2;
+    most = std::max(most, pixels);
+  }
+  return most;
+}
+
+}  // namespace
+
 bool ClaimsTooManyPixels(const ByteSet& bytes) {
   const std::optional<ImageHeaderSize> size = ReadImageHeaderSize(bytes);
-  return size && static_cast<uint64_t>(size->width) * size->height > kMaxDecodedPixels;
+  return (size && static_cast<uint64_t>(size->width) * size->height > kMaxDecodedPixels) ||
+         MostIconPixels(bytes) > kMaxDecodedPixels;
 }
 
 bool StatesValuesPastItsEnd(const ByteSet& bytes) {

@@ -20,7 +20,9 @@ std::optional<ImageHeaderSize> ReadImageHeaderSize(const ByteSet& bytes);
 // gigabytes. Pictures of more pixels than this (4096 x 4096) are not decoded.
 inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 24;
 
-// True when the header states a picture of more than kMaxDecodedPixels.
+// True when the header states a picture of more than kMaxDecodedPixels; for an icon or
+// cursor file, when any of its images does (Wine's icon decoder sizes its buffer in 32 bits:
+// a bitmap of 16 x 67 million rows got 1 KB, and the rows were written past it).
 bool ClaimsTooManyPixels(const ByteSet& bytes);
 
 // True when the first directory of a TIFF file states values that lie past the file's end.

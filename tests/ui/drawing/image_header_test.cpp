@@ -80,6 +80,29 @@ ByteSet TiffHeader(bool littleEndian, uint16_t type, uint32_t width, uint32_t he
   return bytes;
 }
 
+// An icon file of one 32-bit bitmap that states the sides (its height counting the mask's
+// rows too), with the pixels and the mask of the width x 16 picture behind it.
+ByteSet IconFile(int32_t width, int32_t height) {
+  const size_t rows = 16, pixels = static_cast<size_t>(width) * 4 * rows;
+  const size_t mask = static_cast<size_t>((width + 31) / 32 * 4) * rows;
+  ByteSet bytes(6 + 16 + 40 + pixels + mask, 0);
+  PutLittle(bytes, 2, 1, 2);  // an icon
+  PutLittle(bytes, 4, 1, 2);  // of one image
+  bytes[6] = static_cast<uint8_t>(width);
+  bytes[7] = static_cast<uint8_t>(rows);
+  PutLittle(bytes, 10, 1, 2);
+  PutLittle(bytes, 12, 32, 2);
+  PutLittle(bytes, 14, static_cast<uint32_t>(40 + pixels + mask), 4);
+  PutLittle(bytes, 18, 22, 4);
+  PutLittle(bytes, 22, 40, 4);
+  PutLittle(bytes, 26, static_cast<uint32_t>(width), 4);
+  PutLittle(bytes, 30, static_cast<uint32_t>(height), 4);
+  PutLittle(bytes, 34, 1, 2);
+  PutLittle(bytes, 36, 32, 2);
+  for (size_t at = 62; at < 62 + pixels; at += 4) PutLittle(bytes, at, 0xFF336699, 4);
+  return bytes;
+}
+
 TEST(ImageHeader, ReadsTheStatedSizeOfEachFormat) {
   test::StartGdiplusForTest();
   ByteSet coreBitmap = RunLengthBitmap(0, 0);
@@ -142,6 +165,24 @@ TEST(ImageHeader, PicturesOfTooManyPixelsAreNotDecoded) {
   StreamImage modest;
   EXPECT_EQ(modest.LoadFromBytes(RunLengthBitmap(8, 4)), Gdiplus::Ok);
   EXPECT_NE(modest.GetImage(), nullptr);
+}
+
+// Wine's icon decoder sizes its buffer in 32 bits: an icon's bitmap of 16 x 67 million rows got
+// 1 KB, and the rows were written past it.
+TEST(ImageHeader, AnIconOfTooManyPixelsIsNotDecoded) {
+  test::StartGdiplusForTest();
+  EXPECT_FALSE(ClaimsTooManyPixels(IconFile(16, 32)));
+  EXPECT_TRUE(ClaimsTooManyPixels(IconFile(16, 0x08000020)));
+  EXPECT_TRUE(ClaimsTooManyPixels(IconFile(16, -0x08000020)));
+  StreamImage hostile;
+  EXPECT_NE(hostile.LoadFromBytes(IconFile(16, 0x08000020)), Gdiplus::Ok);
+  EXPECT_EQ(hostile.GetImage(), nullptr);
+  StreamImage icon;
+  ASSERT_EQ(icon.LoadFromBytes(IconFile(16, 32)), Gdiplus::Ok);
+  UINT width = 0, height = 0;
+  Gdiplus::DllExports::GdipGetImageWidth(icon.GetImage(), &width);
+  Gdiplus::DllExports::GdipGetImageHeight(icon.GetImage(), &height);
+  EXPECT_EQ(Size(width, height), Size(16, 16));
 }
 
 // Values of more than four bytes lie at the entry's offset; they must end inside the file.
