@@ -52,7 +52,8 @@ std::vector<int> FrameDelays(const uint8_t* value, std::size_t length, int frame
   for (std::size_t i = 0; i < delays.size() && i < given; ++i) {
     int32_t delay = 0;
     std::memcpy(&delay, value + 4 * i, 4);
-    delays[i] = delay == 0 ? kZeroFrameDelay : delay;
+    if (delay < 0 && delay >= -0x8000) delay += 0x10000;
+    delays[i] = delay == 0 ? kZeroFrameDelay : delay < 0 || delay > 0xFFFF ? kMissingFrameDelay : delay;
   }
   return delays;
 }
