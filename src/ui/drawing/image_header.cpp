@@ -55,6 +55,11 @@ std::optional<ImageHeaderSize> JpegSize(const ByteSet& bytes) {
   return std::nullopt;
 }
 
+bool IsGif(const ByteSet& bytes) { return StartsWith(bytes, "GIF87a", 6) || StartsWith(bytes, "GIF89a", 6); }
+
+// The bytes of the colour table a packed field (of the screen or an image) announces.
+std::size_t ColourTableBytes(uint8_t packed) { return packed & 0x80 ? 3u << ((packed & 7) + 1) : 0; }
+
 bool IsTiff(const ByteSet& bytes) { return StartsWith(bytes, "II*\0", 4) || StartsWith(bytes, "MM\0*", 4); }
 
 // Reads a TIFF's numbers in its byte order.
@@ -88,7 +93,7 @@ std::optional<ImageHeaderSize> ReadImageHeaderSize(const ByteSet& bytes) {
     return ImageHeaderSize{Big(bytes, 16, 4), Big(bytes, 20, 4)};
   }
   if (StartsWith(bytes, "BM", 2)) return BitmapSize(bytes);
-  if (StartsWith(bytes, "GIF87a", 6) || StartsWith(bytes, "GIF89a", 6)) {
+  if (IsGif(bytes)) {
     if (bytes.size() < 10) return std::nullopt;
     return ImageHeaderSize{Little(bytes, 6, 2), Little(bytes, 8, 2)};
   }
@@ -130,6 +135,38 @@ bool ClaimsTooManyPixels(const ByteSet& bytes) {
   const std::optional<ImageHeaderSize> size = ReadImageHeaderSize(bytes);
   return (size && static_cast<uint64_t>(size->width) * size->height > kMaxDecodedPixels) ||
          MostIconPixels(bytes) > kMaxDecodedPixels;
+}
+
+std::vector<GifBlock> GifBlocks(const ByteSet& bytes) {
+  std::vector<GifBlock> blocks;
+  const std::size_t size = bytes.size();
+  if (size < 13 || !IsGif(bytes)) return blocks;
+  // Past a run of sub-blocks; the end when they run off it.
+  const auto skipSubBlocks = [&](std::size_t i) {
+    while (i < size && bytes[i] != 0) i += 1u + bytes[i];
+    return i < size ? i + 1 : size;
+  };
+  std::size_t i = 13 + ColourTableBytes(bytes[10]);
+  while (i < size) {
+    if (bytes[i] == 0x21) {
+      blocks.push_back({false, i});
+      i = skipSubBlocks(i + 2);
+    } else if (bytes[i] == 0x2C && i + 10 <= size) {
+      blocks.push_back({true, i});
+      // The colour table, the code size, then the data's sub-blocks.
+      i = skipSubBlocks(i + 10 + ColourTableBytes(bytes[i + 9]) + 1);
+    } else {
+      break;
+    }
+  }
+  return blocks;
+}
+
+bool HasImageWithoutColours(const ByteSet& bytes) {
+  if (bytes.size() < 13 || !IsGif(bytes) || ColourTableBytes(bytes[10]) > 0) return false;
+  for (const GifBlock& block : GifBlocks(bytes))
+    if (block.image && ColourTableBytes(bytes[block.at + 9]) == 0) return true;
+  return false;
 }
 
 bool StatesValuesPastItsEnd(const ByteSet& bytes) {

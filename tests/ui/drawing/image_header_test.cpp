@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "image_samples.h"
 #include "ui/drawing/memory_stream.h"
@@ -103,6 +104,23 @@ ByteSet IconFile(int32_t width, int32_t height) {
   return bytes;
 }
 
+// A GIF of 1 x 1 images, each of one pixel of colour 0, with a global colour table of two
+// colours or none, and for each image a local one or none.
+ByteSet Gif(bool global, const std::vector<bool>& locals) {
+  ByteSet bytes = Bytes("GIF87a");
+  bytes.insert(bytes.end(), {1, 0, 1, 0, static_cast<uint8_t>(global ? 0x80 : 0), 0, 0});
+  const ByteSet colours = {0x10, 0x20, 0x30, 0xF0, 0xE0, 0xD0};
+  if (global) bytes.insert(bytes.end(), colours.begin(), colours.end());
+  for (const bool local : locals) {
+    bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, static_cast<uint8_t>(local ? 0x80 : 0)});
+    if (local) bytes.insert(bytes.end(), colours.begin(), colours.end());
+    // Code size 2: the codes clear, 0, end, of 3 bits each.
+    bytes.insert(bytes.end(), {2, 2, 0x44, 0x01, 0});
+  }
+  bytes.push_back(0x3B);
+  return bytes;
+}
+
 TEST(ImageHeader, ReadsTheStatedSizeOfEachFormat) {
   test::StartGdiplusForTest();
   ByteSet coreBitmap = RunLengthBitmap(0, 0);
@@ -183,6 +201,29 @@ TEST(ImageHeader, AnIconOfTooManyPixelsIsNotDecoded) {
   Gdiplus::DllExports::GdipGetImageWidth(icon.GetImage(), &width);
   Gdiplus::DllExports::GdipGetImageHeight(icon.GetImage(), &height);
   EXPECT_EQ(Size(width, height), Size(16, 16));
+}
+
+// Wine's GIF decoder reads an image's colours from the local table, else the global one,
+// through a null pointer when there is neither.
+TEST(ImageHeader, AGifImageWithoutColoursIsNotDecoded) {
+  test::StartGdiplusForTest();
+  struct Case {
+    const char* what;
+    ByteSet bytes;
+    bool withoutColours;
+  } cases[] = {
+      {"a global table", Gif(true, {false, false}), false},
+      {"a local table", Gif(false, {true}), false},
+      {"neither", Gif(false, {false}), true},
+      {"a second image without a table", Gif(false, {true, false}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HasImageWithoutColours(c.bytes), c.withoutColours);
+    StreamImage image;
+    EXPECT_EQ(image.LoadFromBytes(c.bytes) == Gdiplus::Ok, !c.withoutColours);
+  }
+  EXPECT_FALSE(HasImageWithoutColours(PngHeader(1, 1)));
 }
 
 // Values of more than four bytes lie at the entry's offset; they must end inside the file.
