@@ -157,13 +157,17 @@ bool AssignAt(JsonStore& store, std::string_view text, JsonRef value) {
 }
 
 // Program text as JSON into the store: read as it is when it is ASCII, which the code page
-// leaves unchanged, so that no wide copy of a large reply is made. (No text is longer than
-// the platform converts, so that every place fits the store's.)
+// leaves unchanged, so that no wide copy of a large reply is made. Text that is not of the
+// code page is no JSON: its conversion would take the quote or comma after a lead byte into
+// the character and read another document than the bytes hold. (No text is longer than the
+// platform converts, so that every place fits the store's.)
 std::optional<JsonRef> ParseProgramJson(JsonStore& store, std::string_view json) {
   if (json.size() > INT_MAX) return std::nullopt;
   bool ascii = true;
   for (char c : json) ascii &= static_cast<unsigned char>(c) < 0x80;
-  return ascii ? store.Parse(json) : store.Parse(std::wstring_view(ToWide(json)));
+  if (ascii) return store.Parse(json);
+  if (!IsWellFormedText(json)) return std::nullopt;
+  return store.Parse(std::wstring_view(ToWide(json)));
 }
 
 // After a change, what it left behind is collected.

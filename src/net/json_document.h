@@ -19,7 +19,8 @@ enum class JsonValueType : int { Missing = 0, Boolean = 1, Number = 2, Object = 
 // Nothing is evaluated: the text is parsed by a strict JSON parser of our own, so a reply
 // from the network can only ever become data. Texts in and out are program text (code page
 // 936); a character the code page cannot show is written as a \u escape in JSON output and
-// as the code page's default character in plain text.
+// as the code page's default character in plain text. JSON whose lead byte is followed by no
+// trail byte of the code page (a quote, a comma) is not text of it, and is refused.
 //
 // A new document holds an empty object. A copy shares its value with the document it was
 // made from until either parses a new text.

@@ -10,8 +10,10 @@
 // again after that input. A watchdog in the parent ends a child whose input keeps the
 // processor for two seconds, or does not end in twenty (a hang); a picture gets more time
 // for its size. The child checks every result against the routine's bounds.
-// One line per routine: inputs run, crashes, hangs, results out of bounds; the exit code is
-// non-zero when any count is. Inputs follow from the seed alone, so a finding comes back
+// One line per routine: inputs run, crashes, hangs, results out of bounds, the processor time
+// of the input that came nearest its hang limit, with that limit, as the watchdog saw it (to
+// within its look of 20 ms), and the longest time on the clock any input took; the exit code
+// is non-zero when any count is. Inputs follow from the seed alone, so a finding comes back
 // with the same seed, and a saved input with --replay.
 
 #include <windows.h>
@@ -74,6 +76,10 @@ struct SharedState {
   volatile LONG64 inputStartCpu;  // the main thread's processor time as the input started, in 100 ns
   volatile LONG64 mainCpu;        // the main thread's processor time, as last read
   volatile LONG64 hangLimitMs;    // the processor time the current input may take
+  // The input that came nearest its limit: its processor time (in 100 ns) and its limit.
+  volatile LONG64 slowestCpu;
+  volatile LONG64 slowestLimitMs;
+  volatile LONG64 longestClock;  // the longest time on the clock an input took, in 100 ns
 };
 
 SharedState* g_shared = nullptr;
@@ -124,9 +130,15 @@ LONG64 ThreadCpu(HANDLE thread) {
   return value(kernel) + value(user);
 }
 
+// Whether the first processor time is the larger share of its limit.
+bool NearerItsLimit(LONG64 cpu, LONG64 limitMs, LONG64 otherCpu, LONG64 otherLimitMs) {
+  return cpu * std::max<LONG64>(otherLimitMs, 1) > otherCpu * std::max<LONG64>(limitMs, 1);
+}
+
 // Reads the main thread's processor time for the parent's watchdog, also while an input
 // keeps that thread busy, and notes it when a new input starts (to within one look, which
-// costs the inputs nothing).
+// costs the inputs nothing). The input that comes nearest its limit is noted as the
+// watchdog sees it: an input shorter than a look counts as none.
 DWORD WINAPI MonitorMainThread(void* mainThread) {
   LONG64 startedSeen = -1;
   for (;;) {
@@ -135,6 +147,12 @@ DWORD WINAPI MonitorMainThread(void* mainThread) {
     if (started != startedSeen) {
       startedSeen = started;
       InterlockedExchange64(&g_shared->inputStartCpu, cpu);
+    } else if (g_shared->running) {
+      const LONG64 taken = cpu - g_shared->inputStartCpu, limitMs = g_shared->hangLimitMs;
+      if (NearerItsLimit(taken, limitMs, g_shared->slowestCpu, g_shared->slowestLimitMs)) {
+        InterlockedExchange64(&g_shared->slowestLimitMs, limitMs);
+        InterlockedExchange64(&g_shared->slowestCpu, taken);
+      }
     }
     InterlockedExchange64(&g_shared->mainCpu, cpu);
     Sleep(20);
@@ -170,6 +188,8 @@ int RunChild(size_t routineIndex, uint64_t seed, int64_t first, ULONGLONG millis
   // The time counts from here and the first input always runs: on a loaded machine the
   // start-up alone can take a short slot, and a routine that ran nothing was not tested.
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  LARGE_INTEGER ticksPerSecond;
+  QueryPerformanceFrequency(&ticksPerSecond);
   int printed = 0;
   for (int64_t index = first; index == first || GetTickCount64() < deadline; ++index) {
     const ByteSet input = source.Input(index);
@@ -178,6 +198,8 @@ int RunChild(size_t routineIndex, uint64_t seed, int64_t first, ULONGLONG millis
     InterlockedExchange64(&g_shared->current, index);
     InterlockedIncrement64(&g_shared->started);
     InterlockedExchange(&g_shared->running, 1);
+    LARGE_INTEGER startedAt, endedAt;
+    QueryPerformanceCounter(&startedAt);
     std::string fault;
     try {
       fault = routine.run(input);
@@ -186,7 +208,11 @@ int RunChild(size_t routineIndex, uint64_t seed, int64_t first, ULONGLONG millis
       InterlockedExchange(&g_shared->exceptionCode, static_cast<LONG>(0xE06D7363));  // a C++ exception
       TerminateProcess(GetCurrentProcess(), 3);
     }
+    QueryPerformanceCounter(&endedAt);
     InterlockedExchange(&g_shared->running, 0);
+    const auto clock = static_cast<LONG64>(static_cast<double>(endedAt.QuadPart - startedAt.QuadPart) * 1e7 /
+                                           static_cast<double>(ticksPerSecond.QuadPart));
+    if (clock > g_shared->longestClock) InterlockedExchange64(&g_shared->longestClock, clock);
     InterlockedIncrement64(&g_shared->finished);
     if (!fault.empty()) {
       const LONG64 count = InterlockedIncrement64(&g_shared->outOfBounds);
@@ -212,6 +238,7 @@ struct RoutineRun {
   ULONGLONG end = 0;
   int64_t nextInput = 0;
   long long inputs = 0, crashes = 0, hangs = 0, outOfBounds = 0;
+  LONG64 slowestCpu = 0, slowestLimitMs = static_cast<LONG64>(kHangMs), longestClock = 0;  // as SharedState's
   int savedCrashes = 0, savedHangs = 0;
   std::string trouble;  // why it could not run at all
   bool over = false;
@@ -316,11 +343,22 @@ class Parent {
     std::fflush(stdout);
   }
 
+  // Adds the child's counts to the routine's.
+  static void TakeCounts(RoutineRun& run) {
+    const SharedState& shared = *run.shared;
+    run.inputs += shared.finished;
+    run.outOfBounds += shared.outOfBounds;
+    if (NearerItsLimit(shared.slowestCpu, shared.slowestLimitMs, run.slowestCpu, run.slowestLimitMs)) {
+      run.slowestCpu = shared.slowestCpu;
+      run.slowestLimitMs = shared.slowestLimitMs;
+    }
+    run.longestClock = std::max<LONG64>(run.longestClock, LONG64{shared.longestClock});
+  }
+
   // Takes the child's counts, then starts it again after the input it stopped at, while
   // the routine has time left.
   void Ended(RoutineRun& run, int64_t resumeAt) {
-    run.inputs += run.shared->finished;
-    run.outOfBounds += run.shared->outOfBounds;
+    TakeCounts(run);
     Close(run);
     run.nextInput = resumeAt;
     if (!Spawn(run)) run.over = true;
@@ -333,8 +371,7 @@ class Parent {
       DWORD exitCode = 0;
       GetExitCodeProcess(run.process, &exitCode);
       if (shared.done) {
-        run.inputs += shared.finished;
-        run.outOfBounds += shared.outOfBounds;
+        TakeCounts(run);
         Close(run);
         run.over = true;
         return;
@@ -390,8 +427,7 @@ class Parent {
     if (now > run.end + stuckMs + 3000) {
       TerminateProcess(run.process, 6);
       WaitForSingleObject(run.process, 5000);
-      run.inputs += shared.finished;
-      run.outOfBounds += shared.outOfBounds;
+      TakeCounts(run);
       Close(run);
       run.over = true;
     }
@@ -500,9 +536,11 @@ int main(int argc, char** argv) {
 
   bool clean = true;
   for (const RoutineRun& run : runs) {
-    std::printf("%-28s inputs %8lld  crashes %3lld  hangs %3lld  out-of-bounds %3lld%s%s\n",
+    std::printf("%-28s inputs %8lld  crashes %3lld  hangs %3lld  out-of-bounds %3lld  slowest %5.2f s of %4.1f s"
+                " (%.3f s on the clock)%s%s\n",
                 FuzzRoutines()[run.routine].name, run.inputs, run.crashes, run.hangs, run.outOfBounds,
-                run.trouble.empty() ? "" : "  ", run.trouble.c_str());
+                static_cast<double>(run.slowestCpu) / 1e7, static_cast<double>(run.slowestLimitMs) / 1000,
+                static_cast<double>(run.longestClock) / 1e7, run.trouble.empty() ? "" : "  ", run.trouble.c_str());
     clean = clean && run.crashes == 0 && run.hangs == 0 && run.outOfBounds == 0 && run.trouble.empty() && run.inputs > 0;
   }
   std::printf("parser fuzz: %s\n", clean ? "nothing found" : "FOUND FAULTS (inputs in " FUZZ_FINDINGS_DIR ")");

@@ -314,6 +314,26 @@ std::string TextLeftOfByTrying(std::string_view text, std::string_view marker, i
   return found == std::string_view::npos ? std::string() : std::string(text.substr(0, found));
 }
 
+// Program text as the inside of a JSON string of the same characters: a double-byte
+// character as it is, a quote, a backslash and a control byte escaped, and any byte that is
+// no character of the code page (a lead byte whose next byte cannot end it, 0x80, 0xFF) as
+// the escape of its value, so that no byte of the text can end the string.
+std::string JsonStringContent(std::string_view text) {
+  std::string content;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte >= 0x81 && byte <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F) {
+      content.append(text, i++, 2);
+    } else if (byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80) {
+      content += Format("\\u%04x", byte);
+    } else {
+      content += static_cast<char>(byte);
+    }
+  }
+  return content;
+}
+
 std::string RunLongInputs(const ByteSet& input) {
   const std::string text = AsText(input);
   const std::size_t bar = text.find('|');
@@ -330,13 +350,17 @@ std::string RunLongInputs(const ByteSet& input) {
   ContainsNoCase(haystack, Repeated(markerUnit, 1 << 14));
   TextRightOf(haystack, markerUnit, -2);
   UrlHost(haystack, false, false, 2, true);
-  // An object of many members merged into one holding them all.
+  // An object of many members merged into one holding them all. The marker ends each name
+  // inside the quotes, whatever bytes it holds: the object has 2000 distinct names.
+  const std::string suffix = JsonStringContent(markerUnit.substr(0, 8));
   std::string members;
-  for (std::size_t i = 0; i < 2000; ++i) members += (i ? ",\"" : "\"") + std::to_string(i) + markerUnit.substr(0, 8) + "\":1";
+  for (std::size_t i = 0; i < 2000; ++i) members += (i ? ",\"" : "\"") + std::to_string(i) + suffix + "\":1";
   JsonDocument document;
   const std::string object = "{" + members + "}";
   std::vector<std::string> names;
-  if (document.Parse(object) && document.SetMember("", object, true) && document.GetMemberNames(names) != 2000)
+  if (!document.Parse(object) || document.GetMemberNames(names) != 2000)
+    return "an object of 2000 names does not read as 2000 members";
+  if (!document.SetMember("", object, true) || document.GetMemberNames(names) != 2000)
     return "a merge of an object into itself changed its members";
   return {};
 }

@@ -107,6 +107,46 @@ TEST(JsonDocument, MalformedRepliesGiveFalseAndEmptyResults) {
   }
 }
 
+// A lead byte followed by a byte that cannot end its character (a quote, a comma) leaves a
+// text that is not of the code page: refused, as a strict reader refuses it, where the
+// system's conversion would take the quote into the character and read another document. A
+// trail byte that looks like a backslash or a bracket belongs to its character.
+TEST(JsonDocument, ALeadByteTakesNoQuoteIntoItsCharacter) {
+  const struct {
+    const char* json;
+    const char* item;  // the first item's text, where the text parses
+  } cases[] = {
+      {"[\"\xA4\"\"]", nullptr},                  // with the quote taken: ["?"]
+      {"{\"0\xA4\"\":1,\"1\xA4\"\":1}", nullptr},  // {"0?":1,"1?":1}
+      {"[\"\xA4\",\"\xA4\"]", nullptr},
+      {"[\"\xA4\xA4\"]", "\xA4\xA4"},
+      {"[\"\x81\\\"]", "\x81\\"},
+      {"[\"\x81[\",\"\x81]\"]", "\x81["},
+  };
+  for (const auto& c : cases) {
+    JsonDocument document;
+    EXPECT_EQ(document.Parse(c.json), c.item != nullptr) << document.ToText();
+    EXPECT_EQ(document.GetText("[0]"), c.item ? c.item : "") << document.ToText();
+    JsonDocument merged;
+    EXPECT_EQ(merged.SetMember("list", c.json, true), c.item != nullptr) << merged.ToText();
+  }
+}
+
+// "À" and "¹" have no character in the code page; a look-alike ("à", "1") would name another
+// member or read as a number.
+TEST(JsonDocument, ACharacterTheCodePageLacksIsItsDefaultCharacterNeverALookAlike) {
+  JsonDocument document;
+  ASSERT_TRUE(document.Parse(R"({"\u00c0":"\u00c0","à":"\u00b9","list":["\u00c0"]})"));
+  std::vector<std::string> names;
+  document.GetMemberNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"?", "à", "list"}));
+  EXPECT_EQ(document.GetText("['à']"), "?");
+  EXPECT_EQ(document.GetNumber("['à']"), 0);
+  EXPECT_EQ(document.GetArrayItemText(0, "list"), "?");
+  EXPECT_EQ(document.GetText("list"), "?");
+  EXPECT_EQ(document.ToText(), R"({"\u00c0":"\u00c0","à":"\u00b9","list":["\u00c0"]})");
+}
+
 TEST(JsonDocument, RefusesNestingPastItsDepthWithoutExhaustingTheStack) {
   JsonDocument document;
   EXPECT_TRUE(document.Parse(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']')));

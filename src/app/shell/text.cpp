@@ -13,6 +13,16 @@ std::size_t CharLength(std::string_view text, std::size_t i) {
   return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
+bool IsWellFormedText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsLeadByte(text[i])) continue;
+    if (++i == text.size()) return false;
+    const auto trail = static_cast<unsigned char>(text[i]);
+    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+  }
+  return true;
+}
+
 namespace {
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -140,12 +150,14 @@ std::wstring ToWide(std::string_view text, UINT codePage) {
 
 std::string FromWide(std::wstring_view text, UINT codePage) {
   if (text.empty() || text.size() > INT_MAX) return {};
-  const int length =
-      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  // No best fit: it writes a look-alike ("à" for "À", "1" for "¹"), which names another member
+  // or file, or reads as a number. The UTF code pages take no such flag, and need none.
+  const DWORD flags = codePage == CP_UTF8 || codePage == CP_UTF7 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int units = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(codePage, flags, text.data(), units, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return {};
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                      nullptr);
+  WideCharToMultiByte(codePage, flags, text.data(), units, narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
 

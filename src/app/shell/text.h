@@ -20,11 +20,15 @@ using ByteSet = std::vector<uint8_t>;
 bool IsLeadByte(char c);
 // Byte length of the character at index i (a lead byte at the very end stands alone).
 std::size_t CharLength(std::string_view text, std::size_t i);
+// Whether every lead byte is followed by a trail byte of the code page (0x40 to 0xFE but
+// 0x7F). The system's conversion takes the byte after a lead byte into the character, a quote
+// or a comma too: a reader to which such bytes mean something checks first.
+bool IsWellFormedText(std::string_view text);
 // The ASCII letters in lower case; double-byte characters, trail bytes included, stay.
 std::string LowerAscii(std::string_view text);
 
 // Program text to and from UTF-16, for the W functions of the system. Characters that the
-// target cannot hold become its default character.
+// target cannot hold become its default character, never a look-alike.
 std::wstring ToWide(std::string_view text, UINT codePage = kProgramCodePage);
 std::string FromWide(std::wstring_view text, UINT codePage = kProgramCodePage);
 // The same without stand-ins: nothing when a character has no equivalent in the code page

@@ -295,8 +295,11 @@ Gdiplus::GpStatus StreamImage::LoadFromBytes(std::shared_ptr<const ByteSet> byte
 
 Gdiplus::GpStatus StreamImage::Load(std::shared_ptr<const ByteSet> bytes, bool useColorManagement) {
   Dispose();
-  // Decoders fill the whole picture a header states before reading a pixel of it.
+  // Decoders fill the whole picture a header states before reading a pixel of it, work
+  // through every value a TIFF directory states, and Wine's reads a GIF's missing colours
+  // through a null pointer.
   if (bytes && ClaimsTooManyPixels(*bytes)) return Gdiplus::OutOfMemory;
+  if (bytes && (StatesValuesPastItsEnd(*bytes) || HasImageWithoutColours(*bytes))) return Gdiplus::InvalidParameter;
   // The PNGs the library keeps are read here, without the system's imaging codecs.
   if (bytes && !useColorManagement) {
     if (std::optional<PngPixels> pixels = DecodePng(*bytes, kMaxDecodedPixels)) {

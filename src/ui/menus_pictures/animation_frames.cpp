@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "ui/drawing/image_header.h"
+
 namespace flat = Gdiplus::DllExports;
 
 namespace {
@@ -52,36 +54,22 @@ std::vector<int> FrameDelays(const uint8_t* value, std::size_t length, int frame
   for (std::size_t i = 0; i < delays.size() && i < given; ++i) {
     int32_t delay = 0;
     std::memcpy(&delay, value + 4 * i, 4);
-    delays[i] = delay == 0 ? kZeroFrameDelay : delay;
+    if (delay < 0 && delay >= -0x8000) delay += 0x10000;
+    delays[i] = delay == 0 ? kZeroFrameDelay : delay < 0 || delay > 0xFFFF ? kMissingFrameDelay : delay;
   }
   return delays;
 }
 
 std::vector<int> GifBlockDelays(const ByteSet& bytes) {
   std::vector<int> delays;
-  const std::size_t size = bytes.size();
-  auto at = [&](std::size_t i) { return i < size ? bytes[i] : 0; };
-  // Past a run of sub-blocks; size when they run off the end.
-  auto skipSubBlocks = [&](std::size_t i) {
-    while (i < size && bytes[i] != 0) i += 1u + bytes[i];
-    return i < size ? i + 1 : size;
-  };
-  auto colourTableBytes = [&](uint8_t packed) -> std::size_t { return packed & 0x80 ? 3u << ((packed & 7) + 1) : 0; };
-  if (size < 13 || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F') return delays;
-  std::size_t i = 13 + colourTableBytes(at(10));
+  const auto at = [&](std::size_t i) { return i < bytes.size() ? bytes[i] : 0; };
   int pending = -1;  // the delay of the last control block not yet taken by an image
-  while (i < size) {
-    const uint8_t block = bytes[i];
-    if (block == 0x21) {
-      if (at(i + 1) == 0xF9 && at(i + 2) >= 4 && i + 6 < size) pending = at(i + 4) | at(i + 5) << 8;
-      i = skipSubBlocks(i + 2);
-    } else if (block == 0x2C) {
-      if (i + 10 > size) break;
+  for (const GifBlock& block : GifBlocks(bytes)) {
+    if (block.image) {
       delays.push_back(pending < 0 ? kMissingFrameDelay : pending == 0 ? kZeroFrameDelay : pending);
       pending = -1;
-      i = skipSubBlocks(i + 10 + colourTableBytes(at(i + 9)) + 1);
-    } else {
-      break;
+    } else if (at(block.at + 1) == 0xF9 && at(block.at + 2) >= 4 && block.at + 6 < bytes.size()) {
+      pending = at(block.at + 4) | at(block.at + 5) << 8;
     }
   }
   return delays;

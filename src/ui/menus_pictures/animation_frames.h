@@ -23,8 +23,9 @@ inline constexpr int kZeroFrameDelay = 7;
 std::string ImageTypeOfBytes(const ByteSet& bytes);
 
 // The delays of frameCount frames from the value of a GIF's frame-delay property (32-bit
-// hundredths, one per frame): a delay of 0 becomes kZeroFrameDelay, a frame past the
-// property's end gets kMissingFrameDelay.
+// hundredths, one per frame, each from a 16-bit field): a delay of 0 becomes kZeroFrameDelay,
+// a frame past the property's end or with a value no such field holds gets kMissingFrameDelay.
+// Wine's GDI+ extends the sign of a field of 0x8000 or more; such a value reads as the field.
 std::vector<int> FrameDelays(const uint8_t* value, std::size_t length, int frameCount);
 
 // The delays of a GIF's frames read from its own blocks, for images whose decoder gives no

@@ -118,6 +118,18 @@ TEST(Text, LowerAsciiLeavesDoubleByteCharactersWhole) {
   EXPECT_EQ(LowerAscii("Q\x81"), "q\x81") << "a lead byte at the end stands alone";
 }
 
+TEST(Text, WellFormedTextHasATrailByteAfterEveryLeadByte) {
+  const struct {
+    const char* text;
+    bool wellFormed;
+  } cases[] = {
+      {"", true},          {"倒计时 ok", true},     {"\x81\x40\x81\xFE\x81\\", true}, {"\x80\xFF", true},
+      {"\x81", false},     {"a\x81\"", false},      {"\x81\x3F", false},             {"\x81\x7F", false},
+      {"\x81\xFF", false}, {"\xA4\xA4\xA4", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWellFormedText(c.text), c.wellFormed) << c.text;
+}
+
 TEST(Text, CodePageConversions) {
   EXPECT_EQ(BytesOf(AnsiToUtf8("倒计时")), Bytes({0xE5, 0x80, 0x92, 0xE8, 0xAE, 0xA1, 0xE6, 0x97, 0xB6}));
   EXPECT_EQ(AnsiToUtf8(""), "");
@@ -136,6 +148,8 @@ TEST(Text, CodePageConversions) {
 
   EXPECT_EQ(ToWide("Marlo倒计时"), L"Marlo倒计时");
   EXPECT_EQ(FromWide(L"Marlo倒计时"), "Marlo倒计时");
+  EXPECT_EQ(FromWide(L"\u00C0\u00B9\u00E0"), "??à") << "the default character, never a look-alike";
+  EXPECT_EQ(FromWide(L"\u00C0", CP_UTF8), "\xC3\x80");
 }
 
 struct ShellCall {

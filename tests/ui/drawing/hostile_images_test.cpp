@@ -155,4 +155,16 @@ TEST(HostileImages, OffsetsPastTheEndDecodeToNothingEverywhere) {
   for (const Case& c : cases) EXPECT_EQ(DecodeEverywhere(c.bytes), c.expected) << c.what;
 }
 
+// A file of a hundred bytes whose directory states 2^31 strip byte counts: Wine's decoder works
+// through them for most of a second a decode before it gives up, and some routines decode a
+// picture several times. No routine hands such a file to the decoder.
+TEST(HostileImages, ADirectoryStatingValuesPastTheEndNeverReachesTheDecoder) {
+  test::StartGdiplusForTest();
+  const ByteSet bytes = Tiff({{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
+                              {273, 4, 1, kTiffData}, {277, 3, 1, 1}, {278, 4, 1, 1}, {279, 4, 0x80000001u, kTiffData}});
+  const uint32_t decodes = ImageDecodeCount();
+  EXPECT_EQ(DecodeEverywhere(bytes), Outcome{});
+  EXPECT_EQ(ImageDecodeCount(), decodes);
+}
+
 }  // namespace

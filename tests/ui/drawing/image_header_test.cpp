@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "image_samples.h"
 #include "ui/drawing/memory_stream.h"
@@ -80,6 +81,46 @@ ByteSet TiffHeader(bool littleEndian, uint16_t type, uint32_t width, uint32_t he
   return bytes;
 }
 
+// An icon file of one 32-bit bitmap that states the sides (its height counting the mask's
+// rows too), with the pixels and the mask of the width x 16 picture behind it.
+ByteSet IconFile(int32_t width, int32_t height) {
+  const size_t rows = 16, pixels = static_cast<size_t>(width) * 4 * rows;
+  const size_t mask = static_cast<size_t>((width + 31) / 32 * 4) * rows;
+  ByteSet bytes(6 + 16 + 40 + pixels + mask, 0);
+  PutLittle(bytes, 2, 1, 2);  // an icon
+  PutLittle(bytes, 4, 1, 2);  // of one image
+  bytes[6] = static_cast<uint8_t>(width);
+  bytes[7] = static_cast<uint8_t>(rows);
+  PutLittle(bytes, 10, 1, 2);
+  PutLittle(bytes, 12, 32, 2);
+  PutLittle(bytes, 14, static_cast<uint32_t>(40 + pixels + mask), 4);
+  PutLittle(bytes, 18, 22, 4);
+  PutLittle(bytes, 22, 40, 4);
+  PutLittle(bytes, 26, static_cast<uint32_t>(width), 4);
+  PutLittle(bytes, 30, static_cast<uint32_t>(height), 4);
+  PutLittle(bytes, 34, 1, 2);
+  PutLittle(bytes, 36, 32, 2);
+  for (size_t at = 62; at < 62 + pixels; at += 4) PutLittle(bytes, at, 0xFF336699, 4);
+  return bytes;
+}
+
+// A GIF of 1 x 1 images, each of one pixel of colour 0, with a global colour table of two
+// colours or none, and for each image a local one or none.
+ByteSet Gif(bool global, const std::vector<bool>& locals) {
+  ByteSet bytes = Bytes("GIF87a");
+  bytes.insert(bytes.end(), {1, 0, 1, 0, static_cast<uint8_t>(global ? 0x80 : 0), 0, 0});
+  const ByteSet colours = {0x10, 0x20, 0x30, 0xF0, 0xE0, 0xD0};
+  if (global) bytes.insert(bytes.end(), colours.begin(), colours.end());
+  for (const bool local : locals) {
+    bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, static_cast<uint8_t>(local ? 0x80 : 0)});
+    if (local) bytes.insert(bytes.end(), colours.begin(), colours.end());
+    // Code size 2: the codes clear, 0, end, of 3 bits each.
+    bytes.insert(bytes.end(), {2, 2, 0x44, 0x01, 0});
+  }
+  bytes.push_back(0x3B);
+  return bytes;
+}
+
 TEST(ImageHeader, ReadsTheStatedSizeOfEachFormat) {
   test::StartGdiplusForTest();
   ByteSet coreBitmap = RunLengthBitmap(0, 0);
@@ -142,6 +183,79 @@ TEST(ImageHeader, PicturesOfTooManyPixelsAreNotDecoded) {
   StreamImage modest;
   EXPECT_EQ(modest.LoadFromBytes(RunLengthBitmap(8, 4)), Gdiplus::Ok);
   EXPECT_NE(modest.GetImage(), nullptr);
+}
+
+// Wine's icon decoder sizes its buffer in 32 bits: an icon's bitmap of 16 x 67 million rows got
+// 1 KB, and the rows were written past it.
+TEST(ImageHeader, AnIconOfTooManyPixelsIsNotDecoded) {
+  test::StartGdiplusForTest();
+  EXPECT_FALSE(ClaimsTooManyPixels(IconFile(16, 32)));
+  EXPECT_TRUE(ClaimsTooManyPixels(IconFile(16, 0x08000020)));
+  EXPECT_TRUE(ClaimsTooManyPixels(IconFile(16, -0x08000020)));
+  StreamImage hostile;
+  EXPECT_NE(hostile.LoadFromBytes(IconFile(16, 0x08000020)), Gdiplus::Ok);
+  EXPECT_EQ(hostile.GetImage(), nullptr);
+  StreamImage icon;
+  ASSERT_EQ(icon.LoadFromBytes(IconFile(16, 32)), Gdiplus::Ok);
+  UINT width = 0, height = 0;
+  Gdiplus::DllExports::GdipGetImageWidth(icon.GetImage(), &width);
+  Gdiplus::DllExports::GdipGetImageHeight(icon.GetImage(), &height);
+  EXPECT_EQ(Size(width, height), Size(16, 16));
+}
+
+// Wine's GIF decoder reads an image's colours from the local table, else the global one,
+// through a null pointer when there is neither.
+TEST(ImageHeader, AGifImageWithoutColoursIsNotDecoded) {
+  test::StartGdiplusForTest();
+  struct Case {
+    const char* what;
+    ByteSet bytes;
+    bool withoutColours;
+  } cases[] = {
+      {"a global table", Gif(true, {false, false}), false},
+      {"a local table", Gif(false, {true}), false},
+      {"neither", Gif(false, {false}), true},
+      {"a second image without a table", Gif(false, {true, false}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HasImageWithoutColours(c.bytes), c.withoutColours);
+    StreamImage image;
+    EXPECT_EQ(image.LoadFromBytes(c.bytes) == Gdiplus::Ok, !c.withoutColours);
+  }
+  EXPECT_FALSE(HasImageWithoutColours(PngHeader(1, 1)));
+}
+
+// Values of more than four bytes lie at the entry's offset; they must end inside the file.
+TEST(ImageHeader, ATiffDirectoryMayStateNoValuesPastTheFilesEnd) {
+  struct Case {
+    const char* what;
+    uint16_t type;
+    uint32_t count, offset;
+    bool pastTheEnd;
+  } cases[] = {
+      {"one value in the entry", 3, 1, 100, false},
+      {"two 16-bit values in the entry", 3, 2, 0xFFFFFFF0u, false},
+      {"three 16-bit values inside the file", 3, 3, 8, false},
+      {"three 16-bit values ending one byte past it", 3, 3, 29, true},
+      {"2^31 32-bit values", 4, 0x80000001u, 8, true},
+      {"values at an offset near 2^32", 5, 1, 0xFFFFFFFCu, true},
+      {"values of a type the decoder skips", 99, 0x80000001u, 8, false},
+  };
+  for (const bool little : {true, false}) {
+    for (const Case& c : cases) {
+      ByteSet bytes = TiffHeader(little, 3, 100, 50);  // 34 bytes, the width's entry at 10
+      const auto put = [&](size_t at, uint32_t value, size_t size) {
+        little ? PutLittle(bytes, at, value, size) : PutBig(bytes, at, value, size);
+      };
+      put(12, c.type, 2);
+      put(14, c.count, 4);
+      put(18, c.offset, 4);
+      EXPECT_EQ(StatesValuesPastItsEnd(bytes), c.pastTheEnd) << c.what << (little ? ", little-endian" : ", big-endian");
+    }
+  }
+  EXPECT_FALSE(StatesValuesPastItsEnd(PngHeader(4096, 4096)));
+  EXPECT_FALSE(StatesValuesPastItsEnd(Bytes("II*")));
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ TEST_F(AnimatedPictureTest, FramesWithoutADelayGetTheDefault) {
                {sizeof bytes, 0, {}}};
   for (const Case& c : cases) EXPECT_EQ(FrameDelays(bytes, c.length, c.frames), c.delays) << c.length << " " << c.frames;
   EXPECT_EQ(FrameDelays(nullptr, 12, 2), (std::vector<int>{10, 10}));
+  // No 16-bit field holds a negative value or one past 65535.
+  const int32_t beyond[] = {-0x8001, 0x10000};
+  EXPECT_EQ(FrameDelays(reinterpret_cast<const uint8_t*>(beyond), sizeof beyond, 2), (std::vector<int>{10, 10}));
 
   // Read from the GIF's own blocks when the decoder gives no delays.
   const ByteSet gif = test::MakeGif(4, 4, {{5, 30}, {6, std::nullopt}, {7, 0}});
@@ -66,6 +69,13 @@ TEST_F(AnimatedPictureTest, FramesWithoutADelayGetTheDefault) {
                     {test::SolidPng(4, 4, 0xFF0000FF), {}},
                     {ByteSet(gif.begin(), gif.begin() + 12), {}}};
   for (const BlockCase& c : blockCases) EXPECT_EQ(GifBlockDelays(c.bytes), c.delays) << c.bytes.size();
+}
+
+// A GIF's delay is a 16-bit count without a sign: the longest ones keep their value.
+TEST_F(AnimatedPictureTest, DelaysOfSixteenBitsKeepTheirValue) {
+  AnimationFrames frames;
+  ASSERT_EQ(frames.Load(test::MakeGif(4, 4, {{1, 40000}, {2, 65535}, {3, 32767}, {4, 32768}})), 4);
+  EXPECT_EQ(frames.Delays(), (std::vector<int>{40000, 65535, 32767, 32768}));
 }
 
 // Play makes frame 1 current at once and changes frame 10 ms later; each frame then stands

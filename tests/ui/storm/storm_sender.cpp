@@ -6,8 +6,8 @@
 // Parameters lean to 0, 1, -1, the largest values, points inside the window and values that
 // look like addresses. Messages whose parameters the system copies between processes get a
 // buffer of this process (random, or zeros where it holds pointers the system follows), so that
-// the sender itself never faults. Left out: messages that start the system's modal loops
-// (a message cannot end them) and those by which any program may close a window.
+// the sender itself never faults. Left out (LeftOut): messages that start the system's modal
+// loops and those by which any program may close a window.
 #include <windows.h>
 
 #include <cstdint>
@@ -56,13 +56,33 @@ bool HoldsPointers(UINT message) {
   }
 }
 
-bool LeftOut(UINT message) {
+// Undocumented: the taskbar's request for another process's system menu at a point.
+constexpr UINT kPopupSystemMenu = 0x313;
+
+// Left out, first, what ends a window or its thread's loop, which any program may do:
+// WM_CLOSE, WM_QUIT, WM_DESTROY, WM_NCDESTROY. Then what starts a modal loop of the system
+// in the default window procedure (Wine's user32 and win32u defwnd.c): a loop started late in
+// the storm outlives it, as nothing is left to end it, and the form's thread never comes back
+// to the test:
+//   WM_SYSCOMMAND: moving and sizing, menus, scroll bars;
+//   WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK: on the caption, a border, a frame button or a scroll
+//     bar they track it or send WM_SYSCOMMAND;
+//   WM_NCRBUTTONDOWN (on the caption it waits for the release), WM_NCRBUTTONUP (Windows opens
+//     the system menu there), WM_CONTEXTMENU and kPopupSystemMenu: the system menu;
+//   WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, and the WM_KEYUP of F10 or Alt: the menu from the
+//     keyboard, for a window with a system menu, as the form has.
+// And the notices of loops that are not running, whose end never comes: WM_ENTERSIZEMOVE,
+// WM_ENTERMENULOOP. (WM_RBUTTONUP asks for WM_CONTEXTMENU, which opens the menu only over a
+// system caption; the form has none.)
+bool LeftOut(UINT message, uint64_t wParam) {
   switch (message) {
-    case WM_CLOSE: case WM_QUIT: case WM_SYSCOMMAND: case WM_DESTROY: case WM_NCDESTROY:
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP:
-    case WM_NCMBUTTONDOWN: case WM_NCXBUTTONDOWN: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
-    case WM_CONTEXTMENU: case WM_ENTERSIZEMOVE: case WM_ENTERMENULOOP:
+    case WM_CLOSE: case WM_QUIT: case WM_DESTROY: case WM_NCDESTROY:
+    case WM_SYSCOMMAND: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP: case WM_CONTEXTMENU: case kPopupSystemMenu: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+    case WM_SYSCHAR: case WM_ENTERSIZEMOVE: case WM_ENTERMENULOOP:
       return true;
+    case WM_KEYUP:
+      return wParam == VK_F10 || wParam == VK_MENU || wParam == VK_LMENU || wParam == VK_RMENU;
     default:
       return false;
   }
@@ -95,17 +115,13 @@ class Storm {
   }
 
   UINT PickMessage() {
-    for (;;) {
-      UINT message = 0;
-      switch (Below(10)) {
-        case 0: case 1: case 2: message = kAimed[Below(std::size(kAimed))]; break;
-        case 3: message = kLibrary[Below(std::size(kLibrary))]; break;
-        case 4: case 5: case 6: message = static_cast<UINT>(Below(WM_USER)); break;
-        case 7: message = WM_USER + static_cast<UINT>(Below(0x200)); break;
-        case 8: message = static_cast<UINT>(Below(0x10000)); break;
-        default: message = static_cast<UINT>(random_()); break;
-      }
-      if (!LeftOut(message)) return message;
+    switch (Below(10)) {
+      case 0: case 1: case 2: return kAimed[Below(std::size(kAimed))];
+      case 3: return kLibrary[Below(std::size(kLibrary))];
+      case 4: case 5: case 6: return static_cast<UINT>(Below(WM_USER));
+      case 7: return WM_USER + static_cast<UINT>(Below(0x200));
+      case 8: return static_cast<UINT>(Below(0x10000));
+      default: return static_cast<UINT>(random_());
     }
   }
 
@@ -140,8 +156,13 @@ class Storm {
 
   // One message: sent (and its answer written) or posted.
   void Fire(std::FILE* replies) {
-    const UINT message = PickMessage();
-    uint64_t wParam = PickValue(), lParam = PickValue();
+    UINT message = 0;
+    uint64_t wParam = 0, lParam = 0;
+    do {
+      message = PickMessage();
+      wParam = PickValue();
+      lParam = PickValue();
+    } while (LeftOut(message, wParam));
     if (CarriesPointer(message)) {
       FillBuffer(message);
       // The system copies answers back by the sizes given: small ones.
