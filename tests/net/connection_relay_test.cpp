@@ -353,20 +353,31 @@ TEST(ConnectionRelay, TakesConnectionsAtOnceUpToItsLimitOnlyOnLoopbackAndNoneAft
   EXPECT_EQ(server.Heads().size(), 2u);
 }
 
-// Stopped while the server sends for ever: every connection closes at once, the server's too.
-TEST(ConnectionRelay, ClosesEveryConnectionAtOnceWhenStopped) {
-  LocalHttpServer endless([](const HttpExchange&) {
+// A download through a relay from a server that sends for ever, its first 64 KB read.
+struct EndlessDownload {
+  LocalHttpServer server{[](const HttpExchange&) {
     HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
     reply.sendContentLength = false;
     reply.endless = true;
     return reply;
-  });
-  const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
-  ConnectionRelay relay("127.0.0.1", endless.Port(), RelayLimits{});
-  RelayClient client(relay.ProxyAddress());
-  ASSERT_TRUE(client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
-  relay.HeadRead();
-  client.ReadUntil(std::string(1 << 16, 'x'));
+  }};
+  ConnectionRelay relay{"127.0.0.1", server.Port(), RelayLimits{}};
+  RelayClient client{relay.ProxyAddress()};
+
+  bool Start() {
+    const std::string there = "127.0.0.1:" + std::to_string(server.Port());
+    if (!client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n")) return false;
+    relay.HeadRead();
+    client.ReadUntil(std::string(1 << 16, 'x'));
+    return true;
+  }
+};
+
+// Stopped while the server sends for ever: every connection closes at once, the server's too.
+TEST(ConnectionRelay, ClosesEveryConnectionAtOnceWhenStopped) {
+  EndlessDownload download;
+  ASSERT_TRUE(download.Start());
+  auto& [endless, relay, client] = download;
   const ULONGLONG stoppedAt = GetTickCount64();
   relay.Stop();
   EXPECT_TRUE(client.Closed());
@@ -380,18 +391,9 @@ TEST(ConnectionRelay, ClosesEveryConnectionAtOnceWhenStopped) {
 // call's connection was reset at once, the relay's thread ended well within the end's wait of a
 // second, and no relay started after it; else with 1, saying why.
 [[noreturn]] void EndWhileRelaying() {
-  LocalHttpServer endless([](const HttpExchange&) {
-    HttpReply reply = HttpReply::Text(std::string(1 << 16, 'x'));
-    reply.sendContentLength = false;
-    reply.endless = true;
-    return reply;
-  });
-  const std::string there = "127.0.0.1:" + std::to_string(endless.Port());
-  ConnectionRelay relay("127.0.0.1", endless.Port(), RelayLimits{});
-  RelayClient client(relay.ProxyAddress());
-  client.Send("GET http://" + there + "/f.exe HTTP/1.1\r\nHost: " + there + "\r\n\r\n");
-  relay.HeadRead();
-  client.ReadUntil(std::string(1 << 16, 'x'));
+  EndlessDownload download;
+  download.Start();
+  auto& [endless, relay, client] = download;
   const ULONGLONG endedAt = GetTickCount64();
   StopWorkersForEnd();
   const ULONGLONG took = GetTickCount64() - endedAt;
