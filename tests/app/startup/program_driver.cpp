@@ -222,6 +222,14 @@ std::vector<HWND> Program::VisibleWindowsOfClass(const std::wstring& classPrefix
   return search.found;
 }
 
+HWND Program::ShownMainMenu() const {
+  HWND menu = nullptr;
+  if (!test::PumpUntil([&] { return (menu = VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000)) return nullptr;
+  RECT place{};
+  GetWindowRect(menu, &place);
+  return program_test::WaitForSteadyPicture(place) ? menu : nullptr;
+}
+
 HWND Program::VisibleWindowOfClass(const std::wstring& classPrefix) const {
   const std::vector<HWND> found = VisibleWindowsOfClass(classPrefix);
   return found.empty() ? nullptr : found.front();

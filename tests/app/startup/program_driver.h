@@ -96,6 +96,9 @@ class Program {
   std::vector<HWND> VisibleWindowsOfClass(const std::wstring& classPrefix) const;
   HWND VisibleWindowOfClass(const std::wstring& classPrefix) const;
   HWND VisibleWindowTitled(const wchar_t* title) const;
+  // The main menu once it shows and its picture holds still on the screen (shown to the program
+  // is not yet on the screen, where the pointer goes); nullptr when it does not.
+  HWND ShownMainMenu() const;
 
   bool WaitForSteadyPicture() const { return program_test::WaitForSteadyPicture(WindowArea()); }
 

@@ -120,12 +120,10 @@ void ClickCloseCross(Program& program, double& sentAt) {
 void ClickMenuExit(Program& program, double& sentAt) {
   ASSERT_TRUE(PointerTo(program.At(kMenuButton)));
   Click();
-  HWND menu = nullptr;
-  ASSERT_TRUE(test::PumpUntil([&] { return (menu = program.VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000));
+  HWND menu = program.ShownMainMenu();
+  ASSERT_TRUE(menu);
   RECT place{};
   GetWindowRect(menu, &place);
-  // Mapped by the program is not yet on the screen, where the click goes.
-  ASSERT_TRUE(WaitForSteadyPicture(place));
   // "退出", the fourth item of 35 pixels.
   ASSERT_TRUE(PointerTo({place.left + 75, place.top + 20 + 3 * 35}));
   sentAt = NowMs();

@@ -113,9 +113,8 @@ class ProgramRoad : public ProgramUse {
 
     // The main menu, and its first item: the settings window.
     ASSERT_TRUE(program.ClickCaptionButton(kMenuButton));
-    HWND menu = nullptr;
-    ASSERT_TRUE(test::PumpUntil([&] { return (menu = program.VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000));
-    ASSERT_TRUE(WaitForSteadyPicture(PlaceOf(menu)));
+    HWND menu = program.ShownMainMenu();
+    ASSERT_TRUE(menu);
     Record(program, "main menu", PlaceOf(menu));
     const RECT menuPlace = PlaceOf(menu);
     ASSERT_TRUE(PointerTo({menuPlace.left + 75, menuPlace.top + 20}));

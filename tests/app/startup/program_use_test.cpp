@@ -89,13 +89,12 @@ TEST_P(ProgramEndedInOrder, KeepsTheTitleAndOpacityTheUserChanged) {
 
   // The opacity: the main menu's first item opens the settings window, whose slider is dragged.
   ASSERT_TRUE(program.ClickCaptionButton(kMenuButton));
-  HWND menu = nullptr;
-  ASSERT_TRUE(test::PumpUntil([&] { return (menu = program.VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000));
+  // The menu, made at its first show, may still be mapped when the pointer arrives, and the move
+  // and the click would go to the window below.
+  HWND menu = program.ShownMainMenu();
+  ASSERT_TRUE(menu);
   RECT menuPlace{};
   GetWindowRect(menu, &menuPlace);
-  // Visible to the program is not yet on the screen: the menu, made at its first show, may still
-  // be mapped when the pointer arrives, and the move and the click would go to the window below.
-  ASSERT_TRUE(WaitForSteadyPicture(menuPlace));
   ASSERT_TRUE(PointerTo({menuPlace.left + 75, menuPlace.top + 20}));
   Click();
   HWND settings = nullptr;
@@ -568,11 +567,8 @@ class ProgramTips : public ProgramUse, public testing::WithParamInterface<TipOrd
 
   void OpenAndCloseTheMenu(Program& program) {
     ASSERT_TRUE(program.ClickCaptionButton(kMenuButton));
-    HWND menu = nullptr;
-    ASSERT_TRUE(test::PumpUntil([&] { return (menu = program.VisibleWindowOfClass(L"MeCDck_")) != nullptr; }, 5000));
-    RECT place{};
-    GetWindowRect(menu, &place);
-    ASSERT_TRUE(WaitForSteadyPicture(place));
+    HWND menu = program.ShownMainMenu();
+    ASSERT_TRUE(menu);
     // A click elsewhere closes it, as it closes any menu.
     ASSERT_TRUE(PointerTo(program.At(kQuietSpot)));
     Click();
