@@ -24,6 +24,12 @@
 // Through WinHTTP, not WinINet: closing a WinINet request reads the rest of its body on the
 // closing thread (an endless body for ever), while a closed WinHTTP request reads nothing more.
 // Neither can be stopped while it reads a response's headers, which the relay bounds.
+//
+// A response whose head did not end is never read from: Wine's WinHTTP reports a head cut off
+// by a failed receive (its own time-out, a reset) as received, with its read buffer's count
+// broken, and a read then copies from past the buffer. So the relay, not the request's own
+// time-out, ends a silent head, and only a head that ended with its blank line lets the body
+// be read.
 
 namespace {
 
@@ -42,6 +48,16 @@ std::string QueryText(HINTERNET request, DWORD query) {
     return {};
   text.resize(std::min<std::size_t>(text.find(L'\0'), size / sizeof(wchar_t)));
   return FromWide(text);
+}
+
+DWORD RequestTimeoutMs(const DownloadLimits& limits) {
+  if (limits.requestTimeoutMs) return std::min<DWORD>(limits.requestTimeoutMs, INT32_MAX);
+  return static_cast<DWORD>(std::min<uint64_t>(uint64_t{limits.stallMs} * 2 + 1000, INT32_MAX));
+}
+
+// The head as the request holds it ends with its blank line only when it was received whole.
+bool HeadEnded(const std::string& rawHeaders) {
+  return rawHeaders.size() >= 4 && rawHeaders.compare(rawHeaders.size() - 4, 4, "\r\n\r\n") == 0;
 }
 
 uint64_t TransferMs(const DownloadLimits& limits, uint64_t bytes) {
@@ -65,10 +81,12 @@ class Transfer {
   }
 
  private:
-  // False when the server's answer cannot go on: the control abandoned, a limit run out.
+  // False when the server's answer cannot go on: the control abandoned, a limit run out (also
+  // while the call that just returned waited), the relay's connections cut.
   bool Answered() {
+    if (control_.AbandonWhenDue() || control_.Abandoned() || relay_->Cut()) return false;
     control_.Alive();
-    return !control_.AbandonWhenDue() && !control_.Abandoned();
+    return true;
   }
 
   // The request sent and its response's headers read, each step a sign of life.
@@ -122,10 +140,10 @@ class Transfer {
                                            WINHTTP_FLAG_REFRESH | WINHTTP_FLAG_ESCAPE_DISABLE |
                                                WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (secure ? WINHTTP_FLAG_SECURE : 0)));
       if (!request_) return false;
-      // Each wait is bounded, the connect included: a connection that falls silent ends the
-      // call blocked in it. Set on the request: some implementations ignore the session's.
-      const int timeout = static_cast<int>(limits_.stallMs);
-      DWORD responseTimeout = limits_.stallMs;
+      // Each wait is bounded, the connect included, behind the relay's stall limit. Set on the
+      // request: some implementations ignore the session's.
+      const int timeout = static_cast<int>(RequestTimeoutMs(limits_));
+      DWORD responseTimeout = RequestTimeoutMs(limits_);
       // Every request on a connection of its own, which ends with it: nothing is kept alive
       // that a server could go on sending on. Behind a proxy the connection is the relay's,
       // which ends with the hop, and the logon answer to the proxy needs it kept.
@@ -139,6 +157,7 @@ class Transfer {
       if (!proxy.empty() && WinHttpStatusCode(request_.get()) == 407 &&
           (!AnswerProxyWithLogon(request_.get()) || !Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))))
         return false;
+      if (!HeadEnded(QueryText(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF))) return false;
       relay_->HeadRead();
       const DWORD status = WinHttpStatusCode(request_.get());
       if (status == 200) break;

@@ -30,9 +30,12 @@ inline constexpr int kDownloadRedirectLimit = 5;
 // Only the cap bounds what a server's announced size can make of them.
 struct DownloadLimits {
   // No answer for this long fails the download: no headers, or no read of 16 KB (or of the
-  // rest of the body), which at the slowest rate below takes 8 s. The request's receive
-  // time-out is the same, so a connection that falls silent also ends the read blocked in it.
+  // rest of the body), which at the slowest rate below takes 8 s. The relay ends the connection
+  // then, which ends the read blocked in it.
   uint32_t stallMs = 30000;
+  // The request's own receive time-out, a backstop behind the relay; 0: twice the stall limit
+  // and a second, so that the relay acts first.
+  uint32_t requestTimeoutMs = 0;
   // The whole transfer may take stallMs plus the expected size at this rate: the announced
   // size, or the cap when the server announces none.
   uint32_t slowestBytesPerSecond = 2048;

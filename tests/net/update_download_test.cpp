@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "app/shell/text.h"
 #include "net/address_policy.h"
 #include "net/local_http_server.h"
+#include "net/signed_files.h"
+#include "net/tls_twin.h"
 #include "net/update_download.h"
 #include "support/waits.h"
 
@@ -233,10 +236,12 @@ TEST_F(Download, AnAnnouncedSizeOverTheCapOrNoNumberIsRefusedBeforeReading) {
   }
 }
 
-// What a server that means harm can send; each ends the download within the stall limit and a
-// read or two, its connection closed with the failure, nothing read after it and the memory
-// it cost given back.
+// What a server that means harm can send, over http and https; each ends the download within
+// the stall limit and a read or two, its connection closed with the failure, nothing read after
+// it and the memory it cost given back. A head cut off is never read from (under Wine a read
+// after it copied from past the client's buffer).
 TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFailed) {
+  ASSERT_TRUE(test::TrustTestRoot()) << "the tests' root could not be trusted in this prefix";
   constexpr uint32_t kStallMs = 1500;
   DownloadLimits limits = ShortStall(kStallMs);
   limits.capBytes = 1 << 20;
@@ -258,10 +263,15 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
   flood.headFloodLine = 64;
   HttpReply longLine = HttpReply::Text("");
   longLine.headFloodLine = std::string::npos;
+  // The request's own time-out ending a head before the relay does: under Wine a read after it
+  // copied from past the client's buffer.
+  DownloadLimits ownTimeoutFirst = limits;
+  ownTimeoutFirst.requestTimeoutMs = kStallMs / 2;
   const struct {
     const char* name;
     HttpReply reply;
     bool fileMade;
+    const DownloadLimits* limits = nullptr;  // the table's when none
   } cases[] = {
       {"endless body", endless(false), true},
       {"endless chunked body", endless(true), true},
@@ -271,10 +281,23 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
       {"Content-Length beside chunked", announcing("300816", true), false},
       {"endless header lines", flood, false},
       {"an endless header line", longLine, false},
+      {"endless header lines, own time-out first", flood, false, &ownTimeoutFirst},
+      {"an endless header line, own time-out first", longLine, false, &ownTimeoutFirst},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // Every row over http, then over https.
+  for (std::size_t pass = 0; pass < 2 * std::size(cases); ++pass) {
+    const bool https = pass >= std::size(cases);
+    const auto& c = cases[pass % std::size(cases)];
+    const std::string row = std::string(c.name) + (https ? ", https" : ", http");
+    SCOPED_TRACE(row);
     LocalHttpServer server([&](const HttpExchange&) { return c.reply; });
+    std::unique_ptr<test::TlsTwin> twin;
+    if (https) {
+      twin = std::make_unique<test::TlsTwin>(server.Port());
+      ASSERT_TRUE(twin->Running()) << twin->Failure();
+    }
+    const std::string url =
+        https ? "https://127.0.0.1:" + std::to_string(twin->Port()) + "/f.exe" : server.Url("/f.exe");
     const uint64_t memoryBefore = test::OwnWorkingSet();
     ULONGLONG took;
     uint64_t sentAtFailure;
@@ -282,7 +305,7 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
     {
       test::ServerGuard guard(server, 15000);
       const ULONGLONG start = GetTickCount64();
-      EXPECT_EQ(Fetch(server.Url("/f.exe"), limits), -1);
+      EXPECT_EQ(Fetch(url, c.limits ? *c.limits : limits), -1);
       took = GetTickCount64() - start;
       sentAtFailure = server.BytesSent();
       made = !calls_.empty();
@@ -291,7 +314,7 @@ TEST_F(Download, AHostileServerIsLeftWithinSecondsAndSendsNothingMoreOnceItFaile
     }
     const uint64_t sentAfter = server.BytesSent() - sentAtFailure;
     const int64_t grown = static_cast<int64_t>(test::OwnWorkingSet()) - static_cast<int64_t>(memoryBefore);
-    std::printf("  %-32s %5llu ms, %9llu bytes sent after the failure, working set %+lld KB\n", c.name,
+    std::printf("  %-56s %5llu ms, %9llu bytes sent after the failure, working set %+lld KB\n", row.c_str(),
                 static_cast<unsigned long long>(took), static_cast<unsigned long long>(sentAfter),
                 static_cast<long long>(grown / 1024));
     EXPECT_LT(took, kStallMs + 2500u);
