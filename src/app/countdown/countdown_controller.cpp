@@ -135,9 +135,10 @@ void RunEnd() {
   if (!mainParts.countdown.FinishEnd(ticket)) return;
   SetCountdownDigitStyle(2);
   // The overtime counts from the deadline, its first tick aimed at the deadline's next second:
-  // the pause is spent within zero's second and does not delay the overtime.
+  // the pause is spent within zero's second and does not delay the overtime. However long it
+  // took, the look shows the whole seconds gone: red 00 while zero's second lasts.
   const int64_t tickedAt = Now();
-  const CountdownTick overtime = mainParts.countdown.OnOvertimeTick(tickedAt);
+  const CountdownTick overtime = mainParts.countdown.OnFinishedLook(tickedAt);
   WriteCountdownFields(overtime.seconds);
   ArmTimerForBoundary(kOvertimeTimerId, tickedAt, overtime.nextDelayMs, OvertimeTimerProc);
   PresentPendingNow();

@@ -5,6 +5,9 @@ namespace {
 // Milliseconds to whole seconds, to the nearest; never below 0.
 int64_t RoundedSeconds(int64_t ms) { return ms <= 0 ? 0 : (ms + kTickMs / 2) / kTickMs; }
 
+// Milliseconds to the whole seconds they hold; never below 0.
+int64_t WholeSeconds(int64_t ms) { return ms <= 0 ? 0 : ms / kTickMs; }
+
 }  // namespace
 
 void CountdownState::Start(int64_t seconds, int64_t nowMs) {
@@ -61,12 +64,23 @@ CountdownTick CountdownState::OnCountdownTick(int64_t nowMs) const {
   return tick;
 }
 
+CountdownTick CountdownState::OnFinishedLook(int64_t nowMs) const {
+  // Rounded, a pause that ended half a second or more into zero's second would show 1 at once
+  // and aim the next tick a second further.
+  return OvertimeShowing(WholeSeconds(nowMs - anchorMs_), nowMs);
+}
+
 CountdownTick CountdownState::OnOvertimeTick(int64_t nowMs) const {
+  return OvertimeShowing(ShownSeconds(nowMs), nowMs);
+}
+
+CountdownTick CountdownState::OvertimeShowing(int64_t seconds, int64_t nowMs) const {
   CountdownTick tick;
   if (phase_ != CountdownPhase::Finished) return tick;
   tick.show = true;
-  tick.seconds = ShownSeconds(nowMs);
-  tick.nextDelayMs = anchorMs_ + (tick.seconds + 1) * kTickMs - nowMs;
+  tick.seconds = seconds;
+  // Aimed at the boundary where the next second shows.
+  tick.nextDelayMs = anchorMs_ + (seconds + 1) * kTickMs - nowMs;
   return tick;
 }
 

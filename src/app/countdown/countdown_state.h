@@ -12,14 +12,18 @@
 //   Paused     frozen at the pause           Continue, Reset
 //   Ending     0 (the 200 ms before the      FinishEnd, Start, Reset
 //              finished look)
-//   Finished   now - the deadline, rounded   Start, Reset
+//   Finished   now - the deadline: whole     Start, Reset
+//              seconds at the finished
+//              look, rounded at each tick
 //
-// Shown seconds are rounded to the nearest second and the ticks are aimed at the deadline's
-// second boundaries, so a tick early or late by less than half a second still shows the
-// right second, and the next one is aimed at the following boundary: no second is skipped
-// or shown twice. The overtime counts from the deadline too, not from the end of the pause
-// before the finished look: zero shows for one second like every other, and the overtime
-// ticks on the countdown's own boundaries.
+// The ticks' seconds are rounded to the nearest second and the ticks are aimed at the
+// deadline's second boundaries, so a tick early or late by less than half a second still
+// shows the right second, and the next one is aimed at the following boundary: no second is
+// skipped or shown twice. The overtime counts from the deadline too, not from the end of the
+// pause before the finished look: zero shows for one second like every other, and the
+// overtime ticks on the countdown's own boundaries. The finished look is no tick aimed at a
+// boundary but the end of that pause, which a loaded machine stretches: it shows the whole
+// seconds gone, so zero turns red whenever the pause ends within zero's second.
 enum class CountdownPhase { Idle, Running, Paused, Ending, Finished };
 
 struct CountdownTick {
@@ -47,6 +51,9 @@ class CountdownState {
   void Reset();
 
   CountdownTick OnCountdownTick(int64_t nowMs) const;
+  // The finished look's first picture, once FinishEnd has passed: the whole seconds since the
+  // deadline, and the delay to the deadline's next second boundary.
+  CountdownTick OnFinishedLook(int64_t nowMs) const;
   CountdownTick OnOvertimeTick(int64_t nowMs) const;
 
   // Running to Ending; the ticket names this end for FinishEnd.
@@ -64,4 +71,6 @@ class CountdownState {
   int64_t anchorMs_ = 0;        // the deadline while running, ending and finished
   int64_t frozenSeconds_ = 0;   // shown while paused
   uint64_t generation_ = 0;     // changes with every start, continue and reset
+
+  CountdownTick OvertimeShowing(int64_t seconds, int64_t nowMs) const;
 };

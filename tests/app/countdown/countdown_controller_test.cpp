@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -23,6 +24,15 @@ namespace {
 using test::CountdownControllerTest;
 using test::NotingPresenter;
 using Shown = std::array<std::string, 3>;
+
+// The window's presents go to a test's presenter for a scope.
+class PresenterInPlace {
+ public:
+  explicit PresenterInPlace(FormPresenter& presenter) { SetFormPresenterForTesting(&presenter); }
+  ~PresenterInPlace() { SetFormPresenterForTesting(nullptr); }
+  PresenterInPlace(const PresenterInPlace&) = delete;
+  PresenterInPlace& operator=(const PresenterInPlace&) = delete;
+};
 
 TEST_F(CountdownControllerTest, StartCountsTheStoredPresetNotUnsavedFieldText) {
   StorePreset("00", "01", "30");
@@ -147,6 +157,69 @@ TEST_F(CountdownControllerTest, EveryPresetEndsAtItsDeadlineWithZerosSecondAfter
     EXPECT_EQ(w().hours.GetFont().colour, 0x0000FFu);
     EXPECT_EQ(Fields(), (Shown{"00", "00", "00"}));
     EXPECT_EQ(timers.running.at(kOvertimeTimerId), 800u) << "the overtime's first second one second after the deadline";
+    Press(w().resetLink.GetComponentIndex());
+  }
+}
+
+// A loaded machine stretches the end's 200 ms pause: the finished look shows the overtime's
+// whole seconds at the moment it comes, so zero turns red whenever the pause ends within its
+// second, and the overtime's ticks keep to the deadline's second boundaries after it.
+TEST_F(CountdownControllerTest, ALateEndShowsTheOvertimesWholeSecondsAndKeepsTheBeat) {
+  SetSettingsProvider([] {
+    MainWindowSettings s;
+    s.remindOnEnd = false;
+    return s;
+  });
+  struct Picture {
+    int64_t sinceDeadline;
+    std::string seconds;
+    COLORREF colour;
+  };
+  std::vector<Picture> pictures;
+  int64_t deadline = 0;
+  NotingPresenter presenter(
+      [&] { pictures.push_back({clock.now - deadline, w().seconds.Text(), w().hours.GetFont().colour}); });
+  const PresenterInPlace presenting(presenter);
+  const struct {
+    int64_t zeroTickAt;  // from the deadline: rounded, the count ends up to 500 ms early
+    int64_t overrunMs;   // how far the pause overran its 200 ms
+    int64_t firstShown;  // the finished look's seconds
+  } cases[] = {
+      {0, 300, 0}, {0, 500, 0}, {0, 700, 0}, {0, 799, 0},
+      {250, 500, 0},   // a late tick and a late pause, still within zero's second
+      {-450, 900, 0},  // an early tick
+      {-450, 0, 0},    // and a pause over before the deadline
+      {0, 800, 1}, {0, 900, 1}, {0, 1300, 1},  // zero's second is over when the pause ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("zero's tick at " + std::to_string(c.zeroTickAt) + " ms, the pause " +
+                 std::to_string(200 + c.overrunMs) + " ms");
+    StorePreset("00", "00", "01");
+    deadline = clock.now + 1000;
+    PressStart();
+    DuringNextWait(50, [&] { clock.now += 200 + c.overrunMs; });
+    pictures.clear();
+    Tick(timers.running.at(kCountdownTimerId) + c.zeroTickAt);
+    ASSERT_TRUE(w().countdown.IsOvertime());
+    ASSERT_EQ(clock.now - deadline, c.zeroTickAt + 200 + c.overrunMs);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.back().colour, 0x0000FFu) << "the finished look was presented";
+    EXPECT_EQ(pictures.back().seconds, "0" + std::to_string(c.firstShown));
+    EXPECT_EQ(int64_t{timers.running.at(kOvertimeTimerId)}, deadline + (c.firstShown + 1) * 1000 - clock.now)
+        << "the first tick aimed at the deadline's next second boundary";
+    for (int64_t second = c.firstShown + 1; second <= c.firstShown + 3; ++second) {
+      OvertimeTick(timers.running.at(kOvertimeTimerId));
+      PresentPendingNow();
+      EXPECT_EQ(clock.now - deadline, second * 1000) << "on the deadline's beat";
+      EXPECT_EQ(pictures.back().seconds, "0" + std::to_string(second));
+      EXPECT_EQ(timers.running.at(kOvertimeTimerId), 1000u);
+    }
+    // Every red picture shows the whole seconds gone since the deadline.
+    for (const Picture& picture : pictures) {
+      if (picture.colour != 0x0000FFu) continue;
+      EXPECT_EQ(picture.seconds, "0" + std::to_string(std::max<int64_t>(0, picture.sinceDeadline) / 1000))
+          << "presented " << picture.sinceDeadline << " ms after the deadline";
+    }
     Press(w().resetLink.GetComponentIndex());
   }
 }

@@ -95,7 +95,7 @@ TEST(CountdownState, TheOvertimeCountsFromTheDeadlineNotFromTheEndOfThePause) {
   EXPECT_FALSE(state.IsOvertime());
   ASSERT_TRUE(state.FinishEnd(ticket));  // 200 ms after the deadline
   EXPECT_TRUE(state.IsOvertime());
-  const CountdownTick first = state.OnOvertimeTick(1200);
+  const CountdownTick first = state.OnFinishedLook(1200);
   EXPECT_EQ(first.seconds, 0);
   EXPECT_EQ(first.nextDelayMs, 800) << "aimed at the deadline's next boundary";
   std::vector<int64_t> shown;
