@@ -26,6 +26,7 @@
 #include "net/hostile_server.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
+#include "net/redirects.h"
 #include "net/local_http_server.h"
 #include "net/signed_files.h"
 #include "net/tls_twin.h"
@@ -203,11 +204,13 @@ class Site {
   // The redirect at the path sets the cookie too.
   void SetCookieOn(const std::string& path, const std::string& cookie) { cookies_[path] = cookie; }
   // The Cookie header of each request for the path, in order.
-  std::vector<std::string> CookiesFor(const std::string& path) const {
-    std::vector<std::string> cookies;
+  std::vector<std::string> CookiesFor(const std::string& path) const { return HeadersFor(path, "Cookie"); }
+  // The header of that name of each request for the path, in order; "(none)" where it had none.
+  std::vector<std::string> HeadersFor(const std::string& path, const std::string& name) const {
+    std::vector<std::string> values;
     for (const HttpExchange& request : server_.Exchanges())
-      if (PathOf(request.target) == path) cookies.push_back(request.Header("Cookie"));
-    return cookies;
+      if (PathOf(request.target) == path) values.push_back(request.HeaderCount(name) ? request.Header(name) : "(none)");
+    return values;
   }
   uint16_t Port(bool https) const { return https ? twin_.Port() : server_.Port(); }
   const TlsTwin& Twin() const { return twin_; }
@@ -372,6 +375,64 @@ TEST_P(ClientRoads, NoCookieOfOneHostReachesAnother) {
   EXPECT_NE(atA[0].find(name + "=1"), std::string::npos) << "the cookie did not go back to its own host: " << atA[0];
   ASSERT_EQ(atB.size(), 1u);
   EXPECT_EQ(atB[0].find(name), std::string::npos) << "another host was sent the cookie: " << atB[0];
+}
+
+// A relative Location is resolved against the hop's address as RFC 3986 resolves it: ".." from a
+// deep path, a query alone, a scheme-relative and an absolute one with dot segments, a fragment
+// (which no server is sent). Each answer names the path its server was asked for.
+TEST_P(ClientRoads, RelativeRedirectsLeadWhereTheStandardSays) {
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (https) Need(b);
+  if (HasFatalFailure()) return;
+  const std::string atA = Host() + ":" + std::to_string(a.Port(https));
+  const std::string atB = Host() + ":" + std::to_string(b.Port(https));
+  const struct {
+    std::string row, path, location;
+    const Site& last;
+    std::string lastPath, lastHost;
+  } rows[] = {
+      {"../ from a deep path", "/files/a/b", "../c", a, "/files/c", atA},
+      {"a query alone", "/files/q", "?v=2", a, "/files/q?v=2", atA},
+      {"scheme-relative, dot segments", "/files/s", "//" + atB + "/files/x/../y", b, "/files/y", atB},
+      {"absolute, dot segments", "/files/abs", b.Url(https, Host(), "/files/./z/../w"), b, "/files/w", atB},
+      {"a fragment", "/files/a/f", "g#part", a, "/files/a/g", atA},
+  };
+  for (const auto& row : rows) a.Redirect(row.path, row.location);
+  for (const auto& row : rows)
+    ExpectAnswer(row.row, Call(route().road, a.Url(https, Host(), row.path), kLimitSeconds), false,
+                 row.last.AnswerFor(row.lastPath, row.lastHost));
+}
+
+// Two of the platform's rules: no redirect from https to http, and ten redirects followed, the
+// eleventh refused. A refused redirect fails the call, and its target is never asked. (The
+// download has rules of its own: https only and fewer hops, in its own tests.)
+TEST_P(ClientRoads, NoRedirectGoesFromHttpsToHttpNorPastTheTenth) {
+  if (route().road == Road::Download) return;
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (HasFatalFailure()) return;
+  // "/hopN" leads to "/hop(N-1)", "/hop0" to "/final": a call for "/hopN" meets N + 1 redirects.
+  for (int hop = 1; hop <= kRedirectsFollowed; ++hop)
+    a.Redirect("/hop" + std::to_string(hop), "/hop" + std::to_string(hop - 1));
+  a.Redirect("/hop0", "/final");
+  a.Redirect("/to-plain", b.Url(false, Host(), "/plain"));
+  const std::string atA = Host() + ":" + std::to_string(a.Port(https));
+  const std::string ten = "/hop" + std::to_string(kRedirectsFollowed - 1);
+  ExpectAnswer("ten redirects", Call(route().road, a.Url(https, Host(), ten), kLimitSeconds), false,
+               a.AnswerFor("/final", atA));
+  const std::size_t finals = a.RequestsFor("/final");
+  const std::string eleven = "/hop" + std::to_string(kRedirectsFollowed);
+  const Answer refused = Call(route().road, a.Url(https, Host(), eleven), kLimitSeconds);
+  ExpectAnswer("eleven redirects", refused, true, "");
+  EXPECT_EQ(a.RequestsFor("/hop0"), 2u) << "the chain was not followed to its eleventh redirect";
+  EXPECT_EQ(a.RequestsFor("/final"), finals) << "the eleventh redirect was followed";
+  if (!https) return;
+  const Answer plain = Call(route().road, a.Url(true, Host(), "/to-plain"), kLimitSeconds);
+  ExpectAnswer("https to http", plain, true, "");
+  EXPECT_EQ(b.RequestsFor("/plain"), 0u) << "a redirect from https to http was followed";
 }
 
 // Whether the request object takes the proxy it is given for https, the only road by which the
