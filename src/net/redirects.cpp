@@ -157,3 +157,27 @@ RedirectStep NextRedirectStep(std::string_view from, int status, std::string_vie
   step.asGet = (status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST");
   return step;
 }
+
+bool SameOrigin(std::string_view one, std::string_view other) {
+  const auto scheme = [](std::string_view address) {
+    return LowerAscii(address.substr(0, std::min(address.find("://"), address.size())));
+  };
+  return scheme(one) == scheme(other) && UrlHost(one) == UrlHost(other) && UrlPort(one) == UrlPort(other);
+}
+
+std::string WithoutCallerCredentials(std::string_view headers) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < headers.size()) {
+    const std::size_t end = std::min(headers.find("\r\n", at), headers.size());
+    const std::string_view line = headers.substr(at, end - at);
+    const std::string name = LowerAscii(HeaderName(line));
+    if (name != "authorization" && name != "cookie") {
+      if (!kept.empty()) kept += "\r\n";
+      kept += line;
+    }
+    at = end + 2;
+  }
+  if (!kept.empty() && headers.size() >= 2 && headers.substr(headers.size() - 2) == "\r\n") kept += "\r\n";
+  return kept;
+}

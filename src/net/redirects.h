@@ -39,3 +39,12 @@ struct RedirectStep {
 // address, with `followed` redirects already followed.
 RedirectStep NextRedirectStep(std::string_view from, int status, std::string_view location, std::string_view method,
                               int followed);
+
+// Whether two addresses have the same scheme, host (any case) and port (the scheme's own when
+// none is written).
+bool SameOrigin(std::string_view one, std::string_view other);
+
+// The request header text without its Authorization and Cookie lines (names in any case): what
+// a hop that leaves the call's first origin carries of the caller's headers, as the platform's
+// own credentials go to that origin only. Cookies a server set are the platform's to send.
+std::string WithoutCallerCredentials(std::string_view headers);

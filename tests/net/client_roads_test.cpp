@@ -435,6 +435,88 @@ TEST_P(ClientRoads, NoRedirectGoesFromHttpsToHttpNorPastTheTenth) {
   EXPECT_EQ(b.RequestsFor("/plain"), 0u) << "a redirect from https to http was followed";
 }
 
+// The caller's own Authorization and Cookie lines go to the first hop's scheme, host and port
+// only: not to another port of that host, nor to another name of that machine.
+TEST_P(ClientRoads, TheCallersCredentialsAndCookiesStayWithTheFirstOrigin) {
+  // The download sends no headers of its caller.
+  if (route().road == Road::Download) return;
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (https) Need(b);
+  if (HasFatalFailure()) return;
+  const std::string authorization = "Basic dXNlcjpzZWNyZXQ=";
+  const std::string cookie = "caller" + NameOf(route()) + "=1";
+  const struct {
+    std::string row, path;
+    const Site& last;
+    std::string lastUrl, lastPath;
+    bool carries;
+  } rows[] = {
+      {"same origin", "/to-same", a, "/seen-same", "/seen-same", true},
+      {"another port", "/to-port", b, b.Url(https, Host(), "/seen-port"), "/seen-port", false},
+      {"another host name", "/to-name", a, a.Url(https, OtherHost(), "/seen-name"), "/seen-name", false},
+  };
+  for (const auto& row : rows) a.Redirect(row.path, row.lastUrl);
+  for (const auto& row : rows) {
+    const std::string url = a.Url(https, Host(), row.path);
+    // By value: a call left running outlives the row.
+    const auto call = [road = route().road, url, authorization, cookie]() -> bool {
+      switch (road) {
+        case Road::WinHttp: {
+          HttpRequestOptions options;
+          options.headers = "Authorization: " + authorization;
+          options.cookies = cookie;
+          options.limitSeconds = kLimitSeconds;
+          return HttpRequest(url, options).status == "200 OK";
+        }
+        case Road::WinInet: {
+          WinInetRequestOptions options;
+          options.headers = "Authorization: " + authorization;
+          options.cookies = cookie;
+          options.limitSeconds = kLimitSeconds;
+          return HttpRequestWinInet(url, options).headers.rfind("HTTP/1.1 200", 0) == 0;
+        }
+        case Road::Com: {
+          HttpRequestComOptions options;
+          options.method = kHttpHead;
+          options.headers = "Authorization: " + authorization;
+          options.cookies = cookie;
+          options.limitSeconds = kLimitSeconds;
+          options.timeoutSeconds = kLimitSeconds;
+          return HttpRequestCom(url, options).status == 200;
+        }
+        case Road::Download: break;
+      }
+      return false;
+    };
+    const std::optional<bool> ok = Within<bool>(kLimitSeconds * 1000 + kHangMs, call);
+    ASSERT_TRUE(ok.has_value()) << row.row << ": the call never returned";
+    EXPECT_TRUE(*ok) << row.row;
+    const std::vector<std::string> firstAuth = a.HeadersFor(row.path, "Authorization"),
+                                   firstCookie = a.HeadersFor(row.path, "Cookie"),
+                                   lastAuth = row.last.HeadersFor(row.lastPath, "Authorization"),
+                                   lastCookie = row.last.HeadersFor(row.lastPath, "Cookie");
+    std::printf("%-30s %-18s first hop: %s / %s; last hop: %s / %s\n", NameOf(route()).c_str(), row.row.c_str(),
+                firstAuth.empty() ? "(no request)" : firstAuth[0].c_str(),
+                firstCookie.empty() ? "(no request)" : firstCookie[0].c_str(),
+                lastAuth.empty() ? "(no request)" : lastAuth[0].c_str(),
+                lastCookie.empty() ? "(no request)" : lastCookie[0].c_str());
+    std::fflush(stdout);
+    ASSERT_EQ(firstAuth.size(), 1u) << row.row;
+    EXPECT_EQ(firstAuth[0], authorization) << row.row << ": the first hop lacked the caller's Authorization";
+    EXPECT_NE(firstCookie[0].find(cookie), std::string::npos) << row.row << ": the first hop lacked the caller's cookie";
+    ASSERT_EQ(lastAuth.size(), 1u) << row.row;
+    if (row.carries) {
+      EXPECT_EQ(lastAuth[0], authorization) << row.row << ": the same origin lost the caller's Authorization";
+      EXPECT_NE(lastCookie[0].find(cookie), std::string::npos) << row.row << ": the same origin lost the caller's cookie";
+    } else {
+      EXPECT_EQ(lastAuth[0], "(none)") << row.row << ": the caller's Authorization left its origin";
+      EXPECT_EQ(lastCookie[0].find(cookie), std::string::npos) << row.row << ": the caller's cookie left its origin";
+    }
+  }
+}
+
 // Whether the request object takes the proxy it is given for https, the only road by which the
 // call's relay can bound it: asked of the platform, with a proxy that records what reaches it.
 // Wine's object takes none (a request handle's proxy option does nothing there) and goes

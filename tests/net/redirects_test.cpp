@@ -94,4 +94,22 @@ TEST(Redirects, ALocationLeadsWhereTheServerMeant) {
     EXPECT_EQ(RedirectedAddress(c.from, c.location), c.redirected) << c.from << " with Location \"" << c.location << '"';
 }
 
+// A hop is the first hop's origin only with its scheme, host and port; the caller's
+// Authorization and Cookie lines leave with none of the others.
+TEST(Redirects, OriginsAndTheCallersCredentials) {
+  EXPECT_TRUE(SameOrigin("http://Host/a", "http://host:80/b?c"));
+  EXPECT_TRUE(SameOrigin("HTTPS://host:443/a", "https://HOST/"));
+  EXPECT_FALSE(SameOrigin("http://host/a", "https://host/a"));
+  EXPECT_FALSE(SameOrigin("http://host/a", "http://host:81/a"));
+  EXPECT_FALSE(SameOrigin("http://localhost:81/a", "http://127.0.0.1:81/a"));
+  EXPECT_FALSE(SameOrigin("https://host:443/a", "https://host.example:443/a"));
+
+  EXPECT_EQ(WithoutCallerCredentials("Accept: */*\r\nAuthorization: Basic dTpw\r\nX-A: 1\r\ncookie: a=1\r\n"),
+            "Accept: */*\r\nX-A: 1\r\n");
+  EXPECT_EQ(WithoutCallerCredentials("AUTHORIZATION:Bearer t\r\nProxy-Authorization: Basic eDp5\r\nCookie : b=2"),
+            "Proxy-Authorization: Basic eDp5");
+  EXPECT_EQ(WithoutCallerCredentials("Cookie: a=1\r\nAuthorization: Basic dTpw\r\n"), "");
+  EXPECT_EQ(WithoutCallerCredentials("X-Cookie: 1\r\nX-Authorization: 2"), "X-Cookie: 1\r\nX-Authorization: 2");
+}
+
 }  // namespace
