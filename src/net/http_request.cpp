@@ -94,7 +94,7 @@ struct HopTarget {
   std::wstring host, object;
   INTERNET_PORT port = 0;
   bool secure = false;
-  // The scheme, host and port: the server's credentials go to no other.
+  // The scheme, host and port: the caller's credentials go to no other.
   bool SameOrigin(const HopTarget& other) const {
     return secure == other.secure && port == other.port && LowerAscii(FromWide(host)) == LowerAscii(FromWide(other.host));
   }
@@ -125,9 +125,10 @@ struct Hop {
 };
 
 // The request of one hop, set up and sent, its response's headers received; the failure's
-// status text, or nullptr.
+// status text, or nullptr. The caller's credentials, Authorization and cookies go with a hop at
+// the call's first origin only.
 const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view verb, bool withBody,
-                    bool withCredentials, const HttpRequestOptions& options, DWORD limit, Hop& hop) {
+                    bool firstOrigin, const HttpRequestOptions& options, DWORD limit, Hop& hop) {
   const bool secure = target.secure;
   hop.connection.Reset(WinHttp().connect(session, target.host.c_str(), target.port, 0));
   if (!hop.connection) return kHttpConnectFailed;
@@ -149,7 +150,7 @@ const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view
   const bool serverCredentials = !options.userName.empty() && !options.password.empty();
   const bool proxyCredentials = !options.proxyUserName.empty() && !options.proxyPassword.empty();
   if ((serverCredentials || proxyCredentials) && !secure) return kHttpCredentialsFailed;
-  if (serverCredentials && withCredentials &&
+  if (serverCredentials && firstOrigin &&
       !WinHttp().setCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
                                 ToWide(options.userName).c_str(), ToWide(options.password).c_str(), nullptr))
     return kHttpCredentialsFailed;
@@ -167,7 +168,8 @@ const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view
   if (!WinHttp().setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &redirects, sizeof redirects))
     return kHttpRedirectsFailed;
 
-  const std::wstring headers = ToWide(BuildWinHttpHeaders(options));
+  const std::string built = BuildWinHttpHeaders(options);
+  const std::wstring headers = ToWide(firstOrigin ? built : WithoutCallerCredentials(built));
   if (!headers.empty() && !WinHttp().addRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                                                        WINHTTP_ADDREQ_FLAG_ADD))
     return kHttpHeadersFailed;
@@ -256,7 +258,7 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     relay.Aim(FromWide(target->host), target->port);
     const HINTERNET session = sessionFor(target->host);
     if (!session) return failed(kHttpSessionFailed);
-    // The server's credentials go to its own server only, never to where it redirects.
+    // The caller's credentials, Authorization and cookies go to the first hop's origin only.
     const char* failure = SendHop(session, *target, verb, withBody, target->SameOrigin(first), options, limit, hop);
     // A cut connection may leave the headers read so far as the response.
     if (!failure && relay.Cut()) failure = kHttpNoResponse;

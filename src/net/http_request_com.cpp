@@ -197,8 +197,10 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
     const DispatchArgument redirectsOption(6L), off(false);
     request.Put(L"Option", {&redirectsOption, &off});
     SetProxyCredentials(request, hop, options);
-    if (!options.cookies.empty()) SetHeader(request, "Cookie", response.sentCookies);
-    SetHeaders(request, response.sentHeaders);
+    // The caller's Authorization and cookies go to the first hop's origin only.
+    const bool firstOrigin = SameOrigin(hop, address);
+    if (!options.cookies.empty() && firstOrigin) SetHeader(request, "Cookie", response.sentCookies);
+    SetHeaders(request, firstOrigin ? response.sentHeaders : WithoutCallerCredentials(response.sentHeaders));
     // A cut call may still have its headers: the platform keeps what it read before the cut.
     HttpRequestComOptions sent = options;
     if (get) {

@@ -13,8 +13,15 @@ inline constexpr int kRedirectsFollowed = 10;
 // 301, 302, 303, 307 and 308.
 bool IsRedirectStatus(int status);
 
-// Where a Location leads from the address: absolute, scheme-relative, a path on the same
-// server, or relative to the address's folder. Empty for a scheme other than http(s).
+// The reference resolved against the base address as RFC 3986 (section 5.2) resolves it: an
+// absolute one, a scheme-relative one, a path, a query or a fragment alone, or a path relative
+// to the base's folder, its "." and ".." segments removed. Strict: a reference that names a
+// scheme is absolute, also when it is the base's ("http:g" stays "http:g").
+std::string ResolveAddress(std::string_view base, std::string_view reference);
+
+// The address a Location leads to from the address: resolved as above, without its fragment,
+// which stays with the client and is never sent. Empty for an empty Location, for a base
+// without a scheme and host, and for a result that is not http(s) with a host.
 std::string RedirectedAddress(std::string_view from, std::string_view location);
 
 struct RedirectStep {
@@ -32,3 +39,12 @@ struct RedirectStep {
 // address, with `followed` redirects already followed.
 RedirectStep NextRedirectStep(std::string_view from, int status, std::string_view location, std::string_view method,
                               int followed);
+
+// Whether two addresses have the same scheme, host (any case) and port (the scheme's own when
+// none is written).
+bool SameOrigin(std::string_view one, std::string_view other);
+
+// The request header text without its Authorization and Cookie lines (names in any case): what
+// a hop that leaves the call's first origin carries of the caller's headers, as the platform's
+// own credentials go to that origin only. Cookies a server set are the platform's to send.
+std::string WithoutCallerCredentials(std::string_view headers);

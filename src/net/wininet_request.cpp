@@ -81,6 +81,8 @@ void Exchange(std::string_view address, const WinInetRequestOptions& options, DW
 
   response.sentHeaders = BuildWinInetHeaders(address, options);
   const std::wstring headers = ToWide(response.sentHeaders);
+  // The caller's Authorization and cookies go to the first hop's origin only.
+  const std::wstring elsewhereHeaders = ToWide(WithoutCallerCredentials(response.sentHeaders));
   const std::string method = HttpVerb(options.method);
   std::string verb = method;
   ByteSet body;
@@ -111,8 +113,9 @@ void Exchange(std::string_view address, const WinInetRequestOptions& options, DW
       DWORD value = limit;
       InternetSetOptionW(request.get(), option, &value, sizeof value);
     }
+    const std::wstring& sent = SameOrigin(hop, address) ? headers : elsewhereHeaders;
     // A failed send leaves no connection for the library to keep or to read on.
-    if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
+    if (!HttpSendRequestW(request.get(), sent.empty() ? nullptr : sent.c_str(), static_cast<DWORD>(sent.size()),
                           body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size())))
       relay.Stop();
     // A cut connection may leave headers cut short.

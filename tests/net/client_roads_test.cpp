@@ -26,6 +26,7 @@
 #include "net/hostile_server.h"
 #include "net/http_request.h"
 #include "net/http_request_com.h"
+#include "net/redirects.h"
 #include "net/local_http_server.h"
 #include "net/signed_files.h"
 #include "net/tls_twin.h"
@@ -203,11 +204,13 @@ class Site {
   // The redirect at the path sets the cookie too.
   void SetCookieOn(const std::string& path, const std::string& cookie) { cookies_[path] = cookie; }
   // The Cookie header of each request for the path, in order.
-  std::vector<std::string> CookiesFor(const std::string& path) const {
-    std::vector<std::string> cookies;
+  std::vector<std::string> CookiesFor(const std::string& path) const { return HeadersFor(path, "Cookie"); }
+  // The header of that name of each request for the path, in order; "(none)" where it had none.
+  std::vector<std::string> HeadersFor(const std::string& path, const std::string& name) const {
+    std::vector<std::string> values;
     for (const HttpExchange& request : server_.Exchanges())
-      if (PathOf(request.target) == path) cookies.push_back(request.Header("Cookie"));
-    return cookies;
+      if (PathOf(request.target) == path) values.push_back(request.HeaderCount(name) ? request.Header(name) : "(none)");
+    return values;
   }
   uint16_t Port(bool https) const { return https ? twin_.Port() : server_.Port(); }
   const TlsTwin& Twin() const { return twin_; }
@@ -372,6 +375,146 @@ TEST_P(ClientRoads, NoCookieOfOneHostReachesAnother) {
   EXPECT_NE(atA[0].find(name + "=1"), std::string::npos) << "the cookie did not go back to its own host: " << atA[0];
   ASSERT_EQ(atB.size(), 1u);
   EXPECT_EQ(atB[0].find(name), std::string::npos) << "another host was sent the cookie: " << atB[0];
+}
+
+// A relative Location is resolved against the hop's address as RFC 3986 resolves it: ".." from a
+// deep path, a query alone, a scheme-relative and an absolute one with dot segments, a fragment
+// (which no server is sent). Each answer names the path its server was asked for.
+TEST_P(ClientRoads, RelativeRedirectsLeadWhereTheStandardSays) {
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (https) Need(b);
+  if (HasFatalFailure()) return;
+  const std::string atA = Host() + ":" + std::to_string(a.Port(https));
+  const std::string atB = Host() + ":" + std::to_string(b.Port(https));
+  const struct {
+    std::string row, path, location;
+    const Site& last;
+    std::string lastPath, lastHost;
+  } rows[] = {
+      {"../ from a deep path", "/files/a/b", "../c", a, "/files/c", atA},
+      {"a query alone", "/files/q", "?v=2", a, "/files/q?v=2", atA},
+      {"scheme-relative, dot segments", "/files/s", "//" + atB + "/files/x/../y", b, "/files/y", atB},
+      {"absolute, dot segments", "/files/abs", b.Url(https, Host(), "/files/./z/../w"), b, "/files/w", atB},
+      {"a fragment", "/files/a/f", "g#part", a, "/files/a/g", atA},
+  };
+  for (const auto& row : rows) a.Redirect(row.path, row.location);
+  for (const auto& row : rows)
+    ExpectAnswer(row.row, Call(route().road, a.Url(https, Host(), row.path), kLimitSeconds), false,
+                 row.last.AnswerFor(row.lastPath, row.lastHost));
+}
+
+// Two of the platform's rules: no redirect from https to http, and ten redirects followed, the
+// eleventh refused. A refused redirect fails the call, and its target is never asked. (The
+// download has rules of its own: https only and fewer hops, in its own tests.)
+TEST_P(ClientRoads, NoRedirectGoesFromHttpsToHttpNorPastTheTenth) {
+  if (route().road == Road::Download) return;
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (HasFatalFailure()) return;
+  // "/hopN" leads to "/hop(N-1)", "/hop0" to "/final": a call for "/hopN" meets N + 1 redirects.
+  for (int hop = 1; hop <= kRedirectsFollowed; ++hop)
+    a.Redirect("/hop" + std::to_string(hop), "/hop" + std::to_string(hop - 1));
+  a.Redirect("/hop0", "/final");
+  a.Redirect("/to-plain", b.Url(false, Host(), "/plain"));
+  const std::string atA = Host() + ":" + std::to_string(a.Port(https));
+  const std::string ten = "/hop" + std::to_string(kRedirectsFollowed - 1);
+  ExpectAnswer("ten redirects", Call(route().road, a.Url(https, Host(), ten), kLimitSeconds), false,
+               a.AnswerFor("/final", atA));
+  const std::size_t finals = a.RequestsFor("/final");
+  const std::string eleven = "/hop" + std::to_string(kRedirectsFollowed);
+  const Answer refused = Call(route().road, a.Url(https, Host(), eleven), kLimitSeconds);
+  ExpectAnswer("eleven redirects", refused, true, "");
+  EXPECT_EQ(a.RequestsFor("/hop0"), 2u) << "the chain was not followed to its eleventh redirect";
+  EXPECT_EQ(a.RequestsFor("/final"), finals) << "the eleventh redirect was followed";
+  if (!https) return;
+  const Answer plain = Call(route().road, a.Url(true, Host(), "/to-plain"), kLimitSeconds);
+  ExpectAnswer("https to http", plain, true, "");
+  EXPECT_EQ(b.RequestsFor("/plain"), 0u) << "a redirect from https to http was followed";
+}
+
+// The caller's own Authorization and Cookie lines go to the first hop's scheme, host and port
+// only: not to another port of that host, nor to another name of that machine.
+TEST_P(ClientRoads, TheCallersCredentialsAndCookiesStayWithTheFirstOrigin) {
+  // The download sends no headers of its caller.
+  if (route().road == Road::Download) return;
+  const bool https = route().https;
+  Site a("A"), b("B");
+  if (https) Need(a);
+  if (https) Need(b);
+  if (HasFatalFailure()) return;
+  const std::string authorization = "Basic dXNlcjpzZWNyZXQ=";
+  const std::string cookie = "caller" + NameOf(route()) + "=1";
+  const struct {
+    std::string row, path;
+    const Site& last;
+    std::string lastUrl, lastPath;
+    bool carries;
+  } rows[] = {
+      {"same origin", "/to-same", a, "/seen-same", "/seen-same", true},
+      {"another port", "/to-port", b, b.Url(https, Host(), "/seen-port"), "/seen-port", false},
+      {"another host name", "/to-name", a, a.Url(https, OtherHost(), "/seen-name"), "/seen-name", false},
+  };
+  for (const auto& row : rows) a.Redirect(row.path, row.lastUrl);
+  for (const auto& row : rows) {
+    const std::string url = a.Url(https, Host(), row.path);
+    // By value: a call left running outlives the row.
+    const auto call = [road = route().road, url, authorization, cookie]() -> bool {
+      switch (road) {
+        case Road::WinHttp: {
+          HttpRequestOptions options;
+          options.headers = "Authorization: " + authorization;
+          options.cookies = cookie;
+          options.limitSeconds = kLimitSeconds;
+          return HttpRequest(url, options).status == "200 OK";
+        }
+        case Road::WinInet: {
+          WinInetRequestOptions options;
+          options.headers = "Authorization: " + authorization;
+          options.cookies = cookie;
+          options.limitSeconds = kLimitSeconds;
+          return HttpRequestWinInet(url, options).headers.rfind("HTTP/1.1 200", 0) == 0;
+        }
+        case Road::Com: {
+          HttpRequestComOptions options;
+          options.method = kHttpHead;
+          options.headers = "Authorization: " + authorization;
+          options.cookies = cookie;
+          options.limitSeconds = kLimitSeconds;
+          options.timeoutSeconds = kLimitSeconds;
+          return HttpRequestCom(url, options).status == 200;
+        }
+        case Road::Download: break;
+      }
+      return false;
+    };
+    const std::optional<bool> ok = Within<bool>(kLimitSeconds * 1000 + kHangMs, call);
+    ASSERT_TRUE(ok.has_value()) << row.row << ": the call never returned";
+    EXPECT_TRUE(*ok) << row.row;
+    const std::vector<std::string> firstAuth = a.HeadersFor(row.path, "Authorization"),
+                                   firstCookie = a.HeadersFor(row.path, "Cookie"),
+                                   lastAuth = row.last.HeadersFor(row.lastPath, "Authorization"),
+                                   lastCookie = row.last.HeadersFor(row.lastPath, "Cookie");
+    std::printf("%-30s %-18s first hop: %s / %s; last hop: %s / %s\n", NameOf(route()).c_str(), row.row.c_str(),
+                firstAuth.empty() ? "(no request)" : firstAuth[0].c_str(),
+                firstCookie.empty() ? "(no request)" : firstCookie[0].c_str(),
+                lastAuth.empty() ? "(no request)" : lastAuth[0].c_str(),
+                lastCookie.empty() ? "(no request)" : lastCookie[0].c_str());
+    std::fflush(stdout);
+    ASSERT_EQ(firstAuth.size(), 1u) << row.row;
+    EXPECT_EQ(firstAuth[0], authorization) << row.row << ": the first hop lacked the caller's Authorization";
+    EXPECT_NE(firstCookie[0].find(cookie), std::string::npos) << row.row << ": the first hop lacked the caller's cookie";
+    ASSERT_EQ(lastAuth.size(), 1u) << row.row;
+    if (row.carries) {
+      EXPECT_EQ(lastAuth[0], authorization) << row.row << ": the same origin lost the caller's Authorization";
+      EXPECT_NE(lastCookie[0].find(cookie), std::string::npos) << row.row << ": the same origin lost the caller's cookie";
+    } else {
+      EXPECT_EQ(lastAuth[0], "(none)") << row.row << ": the caller's Authorization left its origin";
+      EXPECT_EQ(lastCookie[0].find(cookie), std::string::npos) << row.row << ": the caller's cookie left its origin";
+    }
+  }
 }
 
 // Whether the request object takes the proxy it is given for https, the only road by which the
