@@ -28,18 +28,18 @@ using test::HttpExchange;
 using test::HttpReply;
 using test::LocalHttpServer;
 
-// A client of the relay by hand: connected to its proxy port, it sends and reads raw bytes.
+// A client of the relay by hand: connected to its proxy port, it sends and reads raw bytes; a
+// read that waits longer than its limit ends as if the connection had.
 class RelayClient {
  public:
-  explicit RelayClient(const std::wstring& proxy) {
+  explicit RelayClient(const std::wstring& proxy, DWORD readLimitMs = 5000) {
     const std::string text = FromWide(proxy);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<u_short>(std::stoi(text.substr(text.find(':') + 1))));
     socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    DWORD timeout = 5000;
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&readLimitMs), sizeof readLimitMs);
     connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   }
   ~RelayClient() { closesocket(socket_); }
@@ -444,7 +444,8 @@ TEST(ConnectionRelay, TheProgramsEndCutsEveryCallAndEndsItsThread) {
 
 // What the server may send: the head budget before the head is read, the total after. Over
 // the head budget the relay holds the server's bytes, for a call only a moment; one byte past
-// a call's total cuts at once; at its due tick it cuts whatever happens.
+// a call's total cuts at once; at its due tick it cuts whatever happens. A cut before the due
+// tick is told from one at it by a gap no load closes: the due tick 30 s out, the bound 5 s.
 TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
   LocalHttpServer flood([](const HttpExchange&) {
     HttpReply reply = HttpReply::Text("");
@@ -463,18 +464,23 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
     return reply;
   });
   constexpr uint64_t kHead = 32 * 1024, kTotal = 200 * 1024;
+  // Cut by the relay before the due tick: within this of the request, the due tick far beyond.
+  constexpr ULONGLONG kBeforeDueMs = 5000, kFarDueMs = 30000;
+  // Held until the due tick: it comes this soon, and the cut within the bound after it.
+  constexpr ULONGLONG kNearDueMs = 2000;
   const struct {
     const char* what;
     LocalHttpServer& server;
     bool cutOverBudget, headRead;
     uint64_t expected;  // what reaches the client; at most that when cut
-    bool cut;
-    ULONGLONG fromMs, toMs;  // when the connection ends
+    bool atDueTick;     // the connection ends at the due tick; else within kBeforeDueMs
+    ULONGLONG fromMs;   // and not before this (a call's head wait)
   } cases[] = {
-      {"a head flood, held", flood, false, false, kHead, false, 1500, 3000},
-      {"a head flood, cut", flood, true, false, kHead, true, 900, 1800},
-      {"an endless body, held", endless, false, true, kTotal, false, 1500, 3000},
-      {"an endless body, cut", endless, true, true, kTotal, true, 0, 800},
+      {"a head flood, held", flood, false, false, kHead, true, 0},
+      {"a head flood, cut", flood, true, false, kHead, false, 900},
+      {"an endless body, held", endless, false, true, kTotal, true, 0},
+      {"an endless body, cut", endless, true, true, kTotal, false, 0},
+      {"silence", silent, true, false, 0, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -482,34 +488,32 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
     limits.headBudget = kHead;
     limits.totalBudget = kTotal;
     limits.cutOverBudget = c.cutOverBudget;
-    limits.dueTick = GetTickCount64() + 2000;
+    limits.dueTick = GetTickCount64() + (c.atDueTick ? kNearDueMs : kFarDueMs);
     ConnectionRelay relay("127.0.0.1", c.server.Port(), limits);
     if (c.headRead) relay.HeadRead();
-    RelayClient client(relay.ProxyAddress());
+    // Reads wait past the far due tick: only the relay ends the connection.
+    RelayClient client(relay.ProxyAddress(), 2 * kFarDueMs);
     const std::string there = "127.0.0.1:" + std::to_string(c.server.Port());
     ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
     const ULONGLONG start = GetTickCount64();
     const uint64_t received = client.ReadAll();
-    const ULONGLONG elapsed = GetTickCount64() - start;
+    const ULONGLONG end = GetTickCount64(), elapsed = end - start;
+    std::printf("%-24s %6llu bytes, ended after %5llu ms\n", c.what, static_cast<unsigned long long>(received),
+                static_cast<unsigned long long>(elapsed));
     // A cut drops what the relay still held for the client.
-    if (c.cut)
+    if (c.cutOverBudget && !c.atDueTick)
       EXPECT_LE(received, c.expected);
     else
       EXPECT_EQ(received, c.expected);
     EXPECT_TRUE(relay.Cut());
     EXPECT_GE(elapsed, c.fromMs);
-    EXPECT_LT(elapsed, c.toMs);
+    if (c.atDueTick) {
+      EXPECT_GE(end, limits.dueTick) << "ended before the due tick";
+      EXPECT_LT(end, limits.dueTick + kBeforeDueMs) << "not cut at the due tick";
+    } else {
+      EXPECT_LT(elapsed, kBeforeDueMs) << "not cut before the due tick";
+    }
   }
-  // Silence until the due tick.
-  RelayLimits limits;
-  limits.dueTick = GetTickCount64() + 1000;
-  ConnectionRelay relay("127.0.0.1", silent.Port(), limits);
-  RelayClient client(relay.ProxyAddress());
-  ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(silent.Port()) + "\r\n\r\n"));
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(client.ReadAll(), 0u);
-  EXPECT_LT(GetTickCount64() - start, 2000u);
-  EXPECT_TRUE(relay.Cut());
 }
 
 // Made for the user's proxy, the relay passes the client's requests on as they are, for the
