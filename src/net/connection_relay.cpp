@@ -324,8 +324,12 @@ struct Listener {
 
 // One call's state; the relay thread's, save the atomics and what the hub's lock guards.
 struct ConnectionRelay::Call {
-  Endpoint hop;                   // guarded by the hub's lock: the server of the client's hop
-  std::vector<Endpoint> sentTo;   // guarded by the hub's lock: every server the client was sent to
+  // Guarded by the hub's lock: the server of the client's hop, the only one a request may reach
+  // (none before the first Aim of a relay made for the proxy).
+  Endpoint hop;
+  // Guarded by the hub's lock. Made for the proxy: the client may open a connection now (a hop
+  // was named, or one of its connections ended before the head came, and no request went since).
+  bool connectionDue = false;
   Endpoint proxy;                 // made for the user's proxy: where every connection goes
   RelayLimits limits;
   std::function<bool()> stopWhen;  // guarded by the hub's lock; emptied when the owner goes
@@ -363,6 +367,7 @@ struct Link {
   Pending toServer, toClient;
   uint64_t bodyLeft = 0;  // of the client's current request, before its next head
   bool serverOpen = true;
+  bool reached = false;  // its server (or the proxy) was reached
 };
 
 class Hub {
@@ -421,12 +426,12 @@ class Hub {
     Wake();
   }
 
-  // The client's next hop: requests that name the relay go there from now on, and the server
-  // joins those the call's connections may reach.
+  // The client's next hop: from now on requests go there and nowhere else, and, made for the
+  // proxy, the client may open a connection for it.
   void Aim(Call& call, const Endpoint& hop) {
     std::lock_guard<std::mutex> guard(lock_);
     call.hop = hop;
-    if (std::find(call.sentTo.begin(), call.sentTo.end(), hop) == call.sentTo.end()) call.sentTo.push_back(hop);
+    call.connectionDue = true;
   }
 
   void Wake() {
@@ -443,6 +448,25 @@ class Hub {
     std::lock_guard<std::mutex> guard(intakeLock_);
     for (const auto& call : incoming_) live.push_back(call->port);
     for (const auto& entry : incomingListeners_) live.push_back(entry.second.port);
+    return live;
+  }
+
+  std::vector<std::string> LiveAddresses() {
+    std::vector<std::string> live;
+    const auto add = [&live](const Listener& listener) {
+      const uint32_t a = listener.address;
+      live.push_back(std::to_string(a >> 24) + "." + std::to_string(a >> 16 & 0xFF) + "." + std::to_string(a >> 8 & 0xFF) +
+                     "." + std::to_string(a & 0xFF) + ":" + std::to_string(listener.port));
+    };
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (const auto& call : calls_)
+        for (const Listener& listener : call->listeners) add(listener);
+    }
+    std::lock_guard<std::mutex> guard(intakeLock_);
+    for (const auto& call : incoming_)
+      for (const Listener& listener : call->listeners) add(listener);
+    for (const auto& entry : incomingListeners_) add(entry.second);
     return live;
   }
 
@@ -543,10 +567,6 @@ class Hub {
                        [&endpoint](const Listener& listener) { return listener.port == endpoint.port; });
   }
 
-  static bool SentTo(const Call& call, const Endpoint& endpoint) {
-    return std::find(call.sentTo.begin(), call.sentTo.end(), endpoint) != call.sentTo.end();
-  }
-
   // True when the call may take no more: its owner gone, stopped, past its due tick, its stop
   // condition holding. A stop other than the owner's going is a cut.
   bool CallOver(Call& call, uint64_t now) {
@@ -634,9 +654,11 @@ class Hub {
     } else {
       return false;
     }
-    // Only to a server the client was sent to, and never to a relay's port: another process
-    // that finds the port is carried nowhere else.
-    if (!SentTo(call, asked) || (IsLoopbackName(asked.host) && IsRelayPort(asked.port))) return false;
+    // Only to the server of the client's hop now, and never to a relay's port: another process
+    // that finds the port is carried nowhere else, not even to an earlier hop's server.
+    if (!(asked == call.hop) || (IsLoopbackName(asked.host) && IsRelayPort(asked.port))) return false;
+    // The client's next request has gone: a later connection needs a hop named anew.
+    call.connectionDue = false;
     // As it is, but for a tunnel the relay itself answers.
     if (toServer.empty() && (toProxy || !connect)) toServer = std::string(head);
     link.fromClient.Drop(head.size());
@@ -763,6 +785,7 @@ class Hub {
 
   void Connected(Link& link) {
     link.phase = Link::Phase::Carrying;
+    link.reached = true;
     link.deadline = UINT64_MAX;
     link.lookup.reset();
     if (link.established) {
@@ -775,11 +798,16 @@ class Hub {
   }
 
   // A new connection of the call's client; refused past the call's limit or once it is over.
+  // Made for the proxy, taken only when the client may open one now: a connection to the proxy
+  // is never lent to another process while the client's own are open.
   void Accept(const std::shared_ptr<Call>& owner, SOCKET listener, bool over) {
     Call& call = *owner;
     Socket client(accept(listener, nullptr, nullptr));
-    if (!client || over || call.taken >= call.limits.connections || !SetNonBlocking(client.get())) return;
+    if (!client || over || call.taken >= call.limits.connections || (call.limits.toProxy && !call.connectionDue) ||
+        !SetNonBlocking(client.get()))
+      return;
     ++call.taken;
+    call.connectionDue = false;
     Link link;
     link.call = owner;
     link.client = std::move(client);
@@ -1037,12 +1065,6 @@ class Hub {
         }
       }
       DropColdWarm();
-      for (std::size_t i = 0; i < calls_.size(); ++i) {
-        Call& call = *calls_[i];
-        for (const Listener& listener : call.listeners)
-          if (FD_ISSET(listener.socket.get(), &readable))
-            Accept(calls_[i], listener.socket.get(), call.over || call.released || CallOver(call, GetTickCount64()));
-      }
       for (Link& link : links_) {
         if (!link.client || link.call->over) continue;
         bool open = !FD_ISSET(link.client.get(), &broken);
@@ -1066,9 +1088,21 @@ class Hub {
         if (open) open = link.toClient.SendTo(link.client.get());
         if (open && carrying && !link.serverOpen && link.toClient.empty()) open = false;
         if (!open) {
+          // Made for the proxy, a connection that ends before the head has come (a proxy that
+          // asks who the user is may end it) lets the client open the next.
+          const Call& call = *link.call;
+          if (call.limits.toProxy && link.reached && !call.headRead) link.call->connectionDue = true;
           link.client.Reset();
           link.server.Reset();
         }
+      }
+      // New connections after the ends of this round: a client's next connection finds the
+      // end of its last one seen.
+      for (std::size_t i = 0; i < calls_.size(); ++i) {
+        Call& call = *calls_[i];
+        for (const Listener& listener : call.listeners)
+          if (FD_ISSET(listener.socket.get(), &readable))
+            Accept(calls_[i], listener.socket.get(), call.over || call.released || CallOver(call, GetTickCount64()));
       }
       links_.erase(std::remove_if(links_.begin(), links_.end(), [](const Link& link) { return !link.client; }),
                    links_.end());
@@ -1133,7 +1167,6 @@ ConnectionRelay::ConnectionRelay(const std::string& host, int port, const RelayL
     call_->proxy = {bare, port};
   } else {
     call_->hop = {bare, port};
-    call_->sentTo.push_back(call_->hop);
   }
   call_->limits = limits;
   call_->watched = static_cast<bool>(stopWhen);
@@ -1195,3 +1228,5 @@ bool ConnectionRelay::Cut() const { return call_->cut; }
 void SetRelayNameLookupForTesting(RelayNameLookup lookup) { g_nameLookup = std::move(lookup); }
 
 std::vector<uint16_t> LiveRelayPortsForTesting() { return Hub::Instance().LivePorts(); }
+
+std::vector<std::string> LiveRelayAddressesForTesting() { return Hub::Instance().LiveAddresses(); }

@@ -13,9 +13,10 @@
 // trickles them, would hold the calling thread and grow the process without end. Every call
 // therefore names a relay of its own as its proxy: a port on 127.0.0.1 that carries every
 // connection the client opens during the call, at once or in turn. It carries them only to the
-// servers the client was sent to: the one it is made for, and each hop the client names with
-// Aim before it goes there (the clients follow redirects themselves). Any other request closes
-// its connection at once, so another process that finds the port is carried nowhere else:
+// server of the hop the client is on: the one it is made for, then each hop the client names
+// with Aim before it goes there (the clients follow redirects themselves); once another is
+// named, an earlier hop's server is refused unless named again. Any other request closes its
+// connection at once, so another process that finds the port is carried nowhere else:
 //
 //   - a CONNECT is a tunnel to its target, whose bytes the relay never reads;
 //   - a request with an absolute target goes to that host and port, its target made a path
@@ -25,8 +26,11 @@
 //   - a client that starts TLS without a CONNECT (a proxy and a server of the same host text)
 //     is tunnelled to its hop;
 //   - made for the user's proxy, the relay passes every request on to the proxy as it is, once
-//     its head has named one of those servers, and a tunnel's bytes once the client's TLS
-//     begins.
+//     its head has named the hop's server, and a tunnel's bytes once the client's TLS begins.
+//     It takes a connection only when its client is to open one: one for each hop named (before
+//     a request for it has gone), and one after a connection that ends before the head has
+//     come (a proxy that asks who the user is may end it). So while the client's connections
+//     are open none is spare for another process to be carried through the user's proxy.
 //
 // A name is tried at each of its addresses in turn, IPv6 and IPv4, within the connect limit.
 // The relay connects to its first hop (or the proxy) as soon as it is made, so that the client's
@@ -85,8 +89,9 @@ class ConnectionRelay {
   // relay for its server and keeps servers apart by the address it sends to: "a.b.c.d:port",
   // or empty when the relay cannot listen there.
   std::wstring AddressAt(const std::string& loopbackAddress);
-  // The client's next hop: from now on requests that name the relay, and TLS started straight
-  // at it, go there, and the server joins those the call may reach. Before the hop connects.
+  // The client's next hop: from now on requests go to its server only (those that name the
+  // relay, and TLS started straight at it, included), an earlier hop's refused. Before the hop
+  // connects: made for the proxy, the relay then takes the hop's connection.
   void Aim(const std::string& host, int port);
   // The client has the response's headers: the body may flow, up to the total budget.
   void HeadRead();
@@ -109,3 +114,5 @@ using RelayNameLookup = std::function<std::vector<std::string>(const std::string
 void SetRelayNameLookupForTesting(RelayNameLookup lookup);
 // For tests: the ports the live relays of this process listen on.
 std::vector<uint16_t> LiveRelayPortsForTesting();
+// For tests: where the live relays of this process listen, "a.b.c.d:port" each.
+std::vector<std::string> LiveRelayAddressesForTesting();

@@ -328,20 +328,30 @@ TEST(ClientBounds, EveryClientFollowsRedirectsThroughItsRelayToTheServerEachHopN
         << request.target << " with Host " << request.Header("Host");
 }
 
-// Another process that finds a call's relay port is carried nowhere but to the call's own
-// server: not through a tunnel, an absolute target or a Host to a canary server, during a live
-// call of each client (the relay made and connected ahead of its client), and the call still
-// gets its answer.
-TEST(ClientBounds, ACallsRelayCarriesNoOtherProcessAnywhere) {
+// Another process that finds where a call's relay listens is carried nowhere but to the server
+// of the call's hop now: not through a tunnel or an absolute target to a canary server the call
+// never went to, nor to the earlier hop's server of a redirect chain (the call reads from B after
+// a 302 from A), during a live call of each client at every address its relay listens at (the
+// relay made and connected ahead of its client), and the call still gets its answer. Behind the
+// user's proxy the download's relay has no connection for it even to the download's own server.
+TEST(ClientBounds, ACallsRelayCarriesNoOtherProcessButToItsHopNow) {
   test::LocalHttpServer canary([](const test::HttpExchange&) { return test::HttpReply::Text("canary"); });
   HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::atomic<bool> asked{false};
-  test::LocalHttpServer server([&](const test::HttpExchange& request) {
-    if (request.target == "/held") {
+  const auto held = [&](const test::HttpExchange& request) {
+    if (request.target.find("/held") != std::string::npos) {
       asked = true;
       WaitForSingleObject(released, 10000);
     }
     return test::HttpReply::Text("answer");
+  };
+  test::LocalHttpServer server(held), proxy(held);
+  test::LocalHttpServer earlier([&](const test::HttpExchange&) {
+    test::HttpReply moved = test::HttpReply::Text("moved");
+    moved.status = 302;
+    moved.reason = "Found";
+    moved.headers.emplace_back("Location", server.Url("/held"));
+    return moved;
   });
   // Each road's call, its answer's body; the update's download among them.
   const std::string downloaded = [] {
@@ -349,52 +359,82 @@ TEST(ClientBounds, ACallsRelayCarriesNoOtherProcessAnywhere) {
     GetTempPathW(MAX_PATH, folder);
     return FromWide(folder) + "relay-visit-" + std::to_string(GetCurrentProcessId()) + ".tmp";
   }();
-  const std::pair<const char*, std::function<std::string()>> roads[] = {
-      {"WinHTTP", [&] { return HttpRequest(server.Url("/held")).text; }},
+  const auto download = [&](const std::string& address, const DownloadLimits& limits) {
+    AllowLoopbackHttpForTesting(true);
+    const int result = DownloadFile(address, downloaded, [](uint32_t, uint32_t, uint32_t) {}, {}, limits);
+    const std::optional<ByteSet> bytes = ReadWholeFile(downloaded);
+    DeleteFileW(ToWide(downloaded).c_str());
+    AllowLoopbackHttpForTesting(false);
+    return result == 0 && bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  };
+  DownloadLimits throughProxy;
+  throughProxy.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::string start = earlier.Url("/start");
+  // The download behind the proxy names a server that never answers: the proxy brings the file.
+  constexpr uint16_t kProxiedServerPort = 9;
+  const struct {
+    const char* name;
+    std::function<std::string()> call;
+    // The servers the visitor asks for, the one the call was sent to first: every visit counts
+    // among the call's connections, and the relay takes no more past their limit.
+    std::vector<uint16_t> visited;
+    bool byProxy;
+  } roads[] = {
+      {"WinHTTP", [&] { return HttpRequest(start).text; }, {earlier.Port(), canary.Port()}, false},
       {"automation object",
        [&] {
-         const ByteSet bytes = HttpRequestCom(server.Url("/held")).body;
+         const ByteSet bytes = HttpRequestCom(start).body;
          return std::string(bytes.begin(), bytes.end());
-       }},
+       },
+       {earlier.Port(), canary.Port()}, false},
       {"WinINet",
        [&] {
-         const ByteSet bytes = HttpRequestWinInet(server.Url("/held")).body;
+         const ByteSet bytes = HttpRequestWinInet(start).body;
          return std::string(bytes.begin(), bytes.end());
-       }},
-      {"download",
-       [&] {
-         AllowLoopbackHttpForTesting(true);
-         const int result = DownloadFile(server.Url("/held"), downloaded, [](uint32_t, uint32_t, uint32_t) {}, {});
-         const std::optional<ByteSet> bytes = ReadWholeFile(downloaded);
-         DeleteFileW(ToWide(downloaded).c_str());
-         AllowLoopbackHttpForTesting(false);
-         return result == 0 && bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-       }},
+       },
+       {earlier.Port(), canary.Port()}, false},
+      {"download", [&] { return download(start, {}); }, {earlier.Port(), canary.Port()}, false},
+      {"download behind a proxy",
+       [&] { return download("http://127.0.0.1:" + std::to_string(kProxiedServerPort) + "/held", throughProxy); },
+       {kProxiedServerPort, canary.Port()}, true},
   };
-  for (const auto& [road, call] : roads) {
-    SCOPED_TRACE(road);
+  std::size_t earlierAsked = 0;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
     ResetEvent(released);
     asked = false;
     std::string body;
-    std::thread caller([&, call = call] { body = call(); });
+    std::thread caller([&, call = road.call] { body = call(); });
     EXPECT_TRUE(test::WaitFor([&] { return asked.load(); }, 10000)) << "the call never reached its server";
-    const std::vector<uint16_t> ports = LiveRelayPortsForTesting();
-    EXPECT_FALSE(ports.empty()) << "no live relay to visit";
-    for (const uint16_t port : ports) {
+    const std::vector<std::string> addresses = LiveRelayAddressesForTesting();
+    EXPECT_FALSE(addresses.empty()) << "no live relay to visit";
+    std::wstring servers;
+    for (const uint16_t port : road.visited) servers += L" " + std::to_wstring(port);
+    for (const std::string& address : addresses) {
       test::ChildProcess visitor;
-      ASSERT_TRUE(visitor.Start(test::SiblingExePath(L"relay_visitor.exe"),
-                                std::to_wstring(port) + L" " + std::to_wstring(canary.Port())));
+      ASSERT_TRUE(visitor.Start(test::SiblingExePath(L"relay_visitor.exe"), ToWide(address) + servers));
       EXPECT_TRUE(visitor.Wait(30000));
-      std::printf("%s, relay port %u: %s", road, port, visitor.Output().c_str());
-      // A path goes to the call's own server whatever its Host names; the other two close.
-      EXPECT_NE(visitor.Output().find("tunnel: closed"), std::string::npos) << visitor.Output();
-      EXPECT_NE(visitor.Output().find("absolute: closed"), std::string::npos) << visitor.Output();
+      const std::string& seen = visitor.Output();
+      std::printf("%s, relay at %s:\n%s", road.name, address.c_str(), seen.c_str());
+      for (const uint16_t port : road.visited) {
+        const std::string at = "127.0.0.1:" + std::to_string(port);
+        EXPECT_NE(seen.find("tunnel to " + at + ": closed"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("absolute to " + at + ": closed"), std::string::npos) << seen;
+        // Without a proxy a path goes to the hop's server whatever its Host names; behind one
+        // no connection is to be had.
+        if (road.byProxy) {
+          EXPECT_NE(seen.find("host " + at + ": closed"), std::string::npos) << seen;
+        }
+      }
     }
     SetEvent(released);
     caller.join();
     EXPECT_EQ(body, "answer");
+    if (!road.byProxy) ++earlierAsked;
   }
   EXPECT_TRUE(canary.Exchanges().empty()) << canary.Exchanges().size() << " requests reached the canary";
+  EXPECT_EQ(earlier.Exchanges().size(), earlierAsked) << "the earlier hop's server reached by another process";
+  EXPECT_EQ(proxy.Exchanges().size(), 1u) << "the proxy reached by another process";
   CloseHandle(released);
 }
 

@@ -28,18 +28,18 @@ using test::HttpExchange;
 using test::HttpReply;
 using test::LocalHttpServer;
 
-// A client of the relay by hand: connected to its proxy port, it sends and reads raw bytes.
+// A client of the relay by hand: connected to its proxy port, it sends and reads raw bytes; a
+// read that waits longer than its limit ends as if the connection had.
 class RelayClient {
  public:
-  explicit RelayClient(const std::wstring& proxy) {
+  explicit RelayClient(const std::wstring& proxy, DWORD readLimitMs = 5000) {
     const std::string text = FromWide(proxy);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<u_short>(std::stoi(text.substr(text.find(':') + 1))));
     socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    DWORD timeout = 5000;
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&readLimitMs), sizeof readLimitMs);
     connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   }
   ~RelayClient() { closesocket(socket_); }
@@ -161,12 +161,13 @@ std::string RelayPort(const ConnectionRelay& relay) {
 // A connection that the relay closes without carrying it anywhere: it reads nothing but its end.
 bool ClosedUnanswered(RelayClient& client) { return client.ReadUntil("HTTP/").empty(); }
 
-// Every connection goes where it asks, but only to a server its client was sent to: a CONNECT to
-// its target, an absolute target to its host with the target made a path, a path (whatever its
-// Host) and TLS started straight at the relay to the client's hop. A Host that names the relay,
-// or none, becomes the hop's; any other Host stays as the client wrote it. A request for any
-// other server closes its connection unanswered, and the server never hears of it.
-TEST(ConnectionRelay, CarriesEachConnectionOnlyToTheServersItsClientWasSentTo) {
+// Every connection goes where it asks, but only to the server of the hop its client is on: a
+// CONNECT to its target, an absolute target to its host with the target made a path, a path
+// (whatever its Host) and TLS started straight at the relay to the client's hop. A Host that
+// names the relay, or none, becomes the hop's; any other Host stays as the client wrote it. A
+// request for any other server, an earlier hop's included, closes its connection unanswered,
+// and the server never hears of it; a hop named again (a redirect back) is carried again.
+TEST(ConnectionRelay, CarriesEachConnectionOnlyToTheServerOfItsClientsHopNow) {
   RecordingServer aim(AF_INET, "aim"), other(AF_INET, "other");
   const std::string atAim = "127.0.0.1:" + std::to_string(aim.Port()), atOther = "127.0.0.1:" + std::to_string(other.Port());
   const std::string otherByName = "localhost:" + std::to_string(other.Port());
@@ -176,41 +177,50 @@ TEST(ConnectionRelay, CarriesEachConnectionOnlyToTheServersItsClientWasSentTo) {
   const std::string self = "127.0.0.1:" + RelayPort(relay);
   const struct {
     const char* what;
-    bool otherAimed;  // the client has named the other server as its next hop
+    RecordingServer* named;  // the server the client names as its next hop first; nullptr: none
     std::string sent;
     const char* answeredBy;  // nullptr: closed unanswered
     std::string headSeen;    // the head the server got, up to its empty line
   } cases[] = {
-      {"an absolute target of the hop", false, "GET http://" + atAim + "/x?q HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n",
+      {"an absolute target of the hop", nullptr, "GET http://" + atAim + "/x?q HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n",
        "aim", "GET /x?q HTTP/1.1\r\nHost: " + atAim},
-      {"an absolute target without Host", false, "GET http://" + atAim + " HTTP/1.1\r\n\r\n", "aim",
+      {"an absolute target without Host", nullptr, "GET http://" + atAim + " HTTP/1.1\r\n\r\n", "aim",
        "GET / HTTP/1.1\r\nHost: " + atAim},
-      {"an absolute target of another server", false,
+      {"an absolute target of another server", nullptr,
        "GET http://" + atOther + "/x HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n", nullptr, ""},
-      {"a CONNECT to another server", false, "CONNECT " + atOther + " HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n",
+      {"a CONNECT to another server", nullptr, "CONNECT " + atOther + " HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n",
        nullptr, ""},
-      {"a path whose Host names another server", false, "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1\r\n\r\n",
+      {"a path whose Host names another server", nullptr, "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1\r\n\r\n",
        "aim", "GET /p HTTP/1.1\r\nHost: " + atOther + "\r\nX: 1"},
-      {"a path whose Host names the relay", false, "GET /r HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "aim",
+      {"a path whose Host names the relay", nullptr, "GET /r HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "aim",
        "GET /r HTTP/1.1\r\nHost: " + atAim},
-      {"a path whose Host names the relay by name", false,
+      {"a path whose Host names the relay by name", nullptr,
        "GET /l HTTP/1.1\r\nHost: localhost:" + RelayPort(relay) + "\r\n\r\n", "aim", "GET /l HTTP/1.1\r\nHost: " + atAim},
-      {"a path without Host", false, "GET /h HTTP/1.0\r\n\r\n", "aim", "GET /h HTTP/1.0\r\nHost: " + atAim},
-      {"TLS straight at the relay", false, "\x16\x03\x01 hello\r\nHost: " + atOther + "\r\n\r\n", "aim",
+      {"a path without Host", nullptr, "GET /h HTTP/1.0\r\n\r\n", "aim", "GET /h HTTP/1.0\r\nHost: " + atAim},
+      {"TLS straight at the relay", nullptr, "\x16\x03\x01 hello\r\nHost: " + atOther + "\r\n\r\n", "aim",
        "\x16\x03\x01 hello\r\nHost: " + atOther},
       // Once the client has named the other server, by its address, as its next hop.
-      {"an absolute target of the next hop", true, "GET http://" + atOther + "/y HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n",
-       "other", "GET /y HTTP/1.1\r\nHost: " + atOther},
-      {"an absolute target of the first hop", true, "GET http://" + atAim + "/z HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n",
-       "aim", "GET /z HTTP/1.1\r\nHost: " + atAim},
-      {"a path whose Host names the relay, after the hop", true, "GET /n HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "other",
-       "GET /n HTTP/1.1\r\nHost: " + atOther},
-      {"another name of the next hop", true,
+      {"an absolute target of the next hop", &other,
+       "GET http://" + atOther + "/y HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n", "other",
+       "GET /y HTTP/1.1\r\nHost: " + atOther},
+      {"an absolute target of the earlier hop", nullptr,
+       "GET http://" + atAim + "/z HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n", nullptr, ""},
+      {"a CONNECT to the earlier hop", nullptr, "CONNECT " + atAim + " HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n",
+       nullptr, ""},
+      {"a path whose Host names the relay, after the hop", nullptr, "GET /n HTTP/1.1\r\nHost: " + self + "\r\n\r\n",
+       "other", "GET /n HTTP/1.1\r\nHost: " + atOther},
+      {"another name of the next hop", nullptr,
        "GET http://" + otherByName + "/b HTTP/1.1\r\nHost: " + otherByName + "\r\n\r\n", nullptr, ""},
+      // A redirect back: the first server named again is the hop, and the other one is not.
+      {"an absolute target of the hop named again", &aim,
+       "GET http://" + atAim + "/again HTTP/1.1\r\nHost: " + atAim + "\r\n\r\n", "aim",
+       "GET /again HTTP/1.1\r\nHost: " + atAim},
+      {"a CONNECT to the hop before it", nullptr,
+       "CONNECT " + atOther + " HTTP/1.1\r\nHost: " + atOther + "\r\n\r\n", nullptr, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.otherAimed) relay.Aim("127.0.0.1", other.Port());
+    if (c.named) relay.Aim("127.0.0.1", c.named->Port());
     const std::size_t aimBefore = aim.Heads().size(), otherBefore = other.Heads().size();
     RelayClient client(relay.ProxyAddress());
     ASSERT_TRUE(client.Send(c.sent));
@@ -228,6 +238,19 @@ TEST(ConnectionRelay, CarriesEachConnectionOnlyToTheServersItsClientWasSentTo) {
     EXPECT_EQ((&server == &aim ? other : aim).Heads().size(), &server == &aim ? otherBefore : aimBefore)
         << "answered by a server it did not name";
   }
+  // A connection kept from the earlier hop carries no more requests there once another is named.
+  test::KeepAliveServer keeping;
+  const int keptPort = std::stoi(keeping.Url().substr(17));
+  const std::string atKept = "127.0.0.1:" + std::to_string(keptPort);
+  const std::string again = "GET http://" + atKept + "/k HTTP/1.1\r\nHost: " + atKept + "\r\n\r\n";
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+  relay.Aim("127.0.0.1", keptPort);
+  RelayClient kept(relay.ProxyAddress());
+  ASSERT_TRUE(kept.Send(again));
+  ASSERT_EQ(kept.ReadUntil(ok), ok);
+  relay.Aim("127.0.0.1", other.Port());
+  ASSERT_TRUE(kept.Send(again));
+  EXPECT_EQ(kept.ReadUntil(ok + ok), ok) << "a second answer from the earlier hop";
   // A CONNECT is a tunnel to its target: the relay answers, then carries bytes only.
   relay.Aim("localhost", other.Port());
   RelayClient tunnel(relay.ProxyAddress());
@@ -302,15 +325,15 @@ TEST(ConnectionRelay, TriesEveryAddressOfANameInTurn) {
   for (const addrinfo* entry = found; entry; entry = entry->ai_next) hasV6 = hasV6 || entry->ai_family == AF_INET6;
   freeaddrinfo(found);
   std::printf("localhost: %s first, IPv6 %s\n", v4First ? "IPv4" : "IPv6", hasV6 ? "among its addresses" : "absent");
-  std::vector<std::string> asked = {"[::1]:" + std::to_string(v6.Port())};
-  if (hasV6) asked.push_back("localhost:" + std::to_string(v6.Port()));
+  std::vector<std::string> asked = {"[::1]"};
+  if (hasV6) asked.push_back("localhost");
   RelayLimits limits;
   limits.connections = 4;
   ConnectionRelay relay("127.0.0.1", 1, limits);
-  relay.Aim("[::1]", v6.Port());
-  relay.Aim("localhost", v6.Port());
-  for (const std::string& where : asked) {
+  for (const std::string& host : asked) {
+    const std::string where = host + ":" + std::to_string(v6.Port());
     SCOPED_TRACE(where);
+    relay.Aim(host, v6.Port());
     RelayClient client(relay.ProxyAddress());
     ASSERT_TRUE(client.Send("GET http://" + where + "/six HTTP/1.1\r\nHost: " + where + "\r\n\r\n"));
     EXPECT_NE(client.ReadUntil("six").find("\r\n\r\nsix"), std::string::npos);
@@ -421,7 +444,8 @@ TEST(ConnectionRelay, TheProgramsEndCutsEveryCallAndEndsItsThread) {
 
 // What the server may send: the head budget before the head is read, the total after. Over
 // the head budget the relay holds the server's bytes, for a call only a moment; one byte past
-// a call's total cuts at once; at its due tick it cuts whatever happens.
+// a call's total cuts at once; at its due tick it cuts whatever happens. A cut before the due
+// tick is told from one at it by a gap no load closes: the due tick 30 s out, the bound 5 s.
 TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
   LocalHttpServer flood([](const HttpExchange&) {
     HttpReply reply = HttpReply::Text("");
@@ -440,18 +464,23 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
     return reply;
   });
   constexpr uint64_t kHead = 32 * 1024, kTotal = 200 * 1024;
+  // Cut by the relay before the due tick: within this of the request, the due tick far beyond.
+  constexpr ULONGLONG kBeforeDueMs = 5000, kFarDueMs = 30000;
+  // Held until the due tick: it comes this soon, and the cut within the bound after it.
+  constexpr ULONGLONG kNearDueMs = 2000;
   const struct {
     const char* what;
     LocalHttpServer& server;
     bool cutOverBudget, headRead;
     uint64_t expected;  // what reaches the client; at most that when cut
-    bool cut;
-    ULONGLONG fromMs, toMs;  // when the connection ends
+    bool atDueTick;     // the connection ends at the due tick; else within kBeforeDueMs
+    ULONGLONG fromMs;   // and not before this (a call's head wait)
   } cases[] = {
-      {"a head flood, held", flood, false, false, kHead, false, 1500, 3000},
-      {"a head flood, cut", flood, true, false, kHead, true, 900, 1800},
-      {"an endless body, held", endless, false, true, kTotal, false, 1500, 3000},
-      {"an endless body, cut", endless, true, true, kTotal, true, 0, 800},
+      {"a head flood, held", flood, false, false, kHead, true, 0},
+      {"a head flood, cut", flood, true, false, kHead, false, 900},
+      {"an endless body, held", endless, false, true, kTotal, true, 0},
+      {"an endless body, cut", endless, true, true, kTotal, false, 0},
+      {"silence", silent, true, false, 0, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -459,64 +488,72 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
     limits.headBudget = kHead;
     limits.totalBudget = kTotal;
     limits.cutOverBudget = c.cutOverBudget;
-    limits.dueTick = GetTickCount64() + 2000;
+    limits.dueTick = GetTickCount64() + (c.atDueTick ? kNearDueMs : kFarDueMs);
     ConnectionRelay relay("127.0.0.1", c.server.Port(), limits);
     if (c.headRead) relay.HeadRead();
-    RelayClient client(relay.ProxyAddress());
+    // Reads wait past the far due tick: only the relay ends the connection.
+    RelayClient client(relay.ProxyAddress(), 2 * kFarDueMs);
     const std::string there = "127.0.0.1:" + std::to_string(c.server.Port());
     ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: " + there + "\r\n\r\n"));
     const ULONGLONG start = GetTickCount64();
     const uint64_t received = client.ReadAll();
-    const ULONGLONG elapsed = GetTickCount64() - start;
+    const ULONGLONG end = GetTickCount64(), elapsed = end - start;
+    std::printf("%-24s %6llu bytes, ended after %5llu ms\n", c.what, static_cast<unsigned long long>(received),
+                static_cast<unsigned long long>(elapsed));
     // A cut drops what the relay still held for the client.
-    if (c.cut)
+    if (c.cutOverBudget && !c.atDueTick)
       EXPECT_LE(received, c.expected);
     else
       EXPECT_EQ(received, c.expected);
     EXPECT_TRUE(relay.Cut());
     EXPECT_GE(elapsed, c.fromMs);
-    EXPECT_LT(elapsed, c.toMs);
+    if (c.atDueTick) {
+      EXPECT_GE(end, limits.dueTick) << "ended before the due tick";
+      EXPECT_LT(end, limits.dueTick + kBeforeDueMs) << "not cut at the due tick";
+    } else {
+      EXPECT_LT(elapsed, kBeforeDueMs) << "not cut before the due tick";
+    }
   }
-  // Silence until the due tick.
-  RelayLimits limits;
-  limits.dueTick = GetTickCount64() + 1000;
-  ConnectionRelay relay("127.0.0.1", silent.Port(), limits);
-  RelayClient client(relay.ProxyAddress());
-  ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(silent.Port()) + "\r\n\r\n"));
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(client.ReadAll(), 0u);
-  EXPECT_LT(GetTickCount64() - start, 2000u);
-  EXPECT_TRUE(relay.Cut());
 }
 
-// Made for the user's proxy, the relay passes the client's requests on as they are: the proxy
-// decides where they go.
-TEST(ConnectionRelay, MadeForAProxyPassesOnOnlyRequestsForItsClientsServersAsTheyAre) {
+// Made for the user's proxy, the relay passes the client's requests on as they are, for the
+// server of the client's hop only: the proxy decides where they go.
+TEST(ConnectionRelay, MadeForAProxyPassesOnOnlyRequestsForItsClientsHopAsTheyAre) {
   LocalHttpServer proxy([](const HttpExchange& request) { return HttpReply::Text("proxied " + request.target); });
   RelayLimits limits;
   limits.toProxy = true;
   limits.connections = 16;
   ConnectionRelay relay("127.0.0.1", proxy.Port(), limits);
-  relay.Aim("example.invalid", 80);
-  relay.Aim("secure.invalid", 443);
   const struct {
     const char* what;
+    const char* hop;  // named before the client connects
+    int port;
     std::string sent;
     std::string answer;  // empty: closed unanswered
   } cases[] = {
-      {"an absolute target", "GET http://example.invalid/page HTTP/1.1\r\nHost: example.invalid\r\n\r\n",
-       "proxied http://example.invalid/page"},
-      {"a path with its server's Host", "GET /path HTTP/1.1\r\nHost: example.invalid\r\n\r\n", "proxied /path"},
-      {"a tunnel", "CONNECT secure.invalid:443 HTTP/1.1\r\nHost: secure.invalid:443\r\n\r\n", "proxied secure.invalid:443"},
-      {"an absolute target of another server", "GET http://elsewhere.invalid/ HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n",
-       ""},
-      {"a path with another Host", "GET /path HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n", ""},
-      {"a tunnel to another server", "CONNECT elsewhere.invalid:443 HTTP/1.1\r\nHost: elsewhere.invalid:443\r\n\r\n", ""},
-      {"another port of the server", "CONNECT example.invalid:8443 HTTP/1.1\r\nHost: example.invalid:8443\r\n\r\n", ""},
-      {"TLS without a tunnel", "\x16\x03\x01 hello", ""},
+      {"an absolute target", "example.invalid", 80,
+       "GET http://example.invalid/page HTTP/1.1\r\nHost: example.invalid\r\n\r\n", "proxied http://example.invalid/page"},
+      {"a path with its server's Host", "example.invalid", 80, "GET /path HTTP/1.1\r\nHost: example.invalid\r\n\r\n",
+       "proxied /path"},
+      {"an absolute target of another server", "example.invalid", 80,
+       "GET http://elsewhere.invalid/ HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n", ""},
+      {"a path with another Host", "example.invalid", 80, "GET /path HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n", ""},
+      {"a tunnel to another server", "example.invalid", 80,
+       "CONNECT elsewhere.invalid:443 HTTP/1.1\r\nHost: elsewhere.invalid:443\r\n\r\n", ""},
+      {"another port of the server", "example.invalid", 80,
+       "CONNECT example.invalid:8443 HTTP/1.1\r\nHost: example.invalid:8443\r\n\r\n", ""},
+      {"TLS without a tunnel", "example.invalid", 80, "\x16\x03\x01 hello", ""},
+      // The next hop, named after the one above.
+      {"a tunnel", "secure.invalid", 443, "CONNECT secure.invalid:443 HTTP/1.1\r\nHost: secure.invalid:443\r\n\r\n",
+       "proxied secure.invalid:443"},
+      {"an absolute target of the earlier hop", "secure.invalid", 443,
+       "GET http://example.invalid/page HTTP/1.1\r\nHost: example.invalid\r\n\r\n", ""},
+      {"a path with the earlier hop's Host", "secure.invalid", 443,
+       "GET /path HTTP/1.1\r\nHost: example.invalid\r\n\r\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    relay.Aim(c.hop, c.port);
     const std::size_t before = proxy.Exchanges().size();
     RelayClient client(relay.ProxyAddress());
     ASSERT_TRUE(client.Send(c.sent));
@@ -540,6 +577,67 @@ TEST(ConnectionRelay, MadeForAProxyPassesOnOnlyRequestsForItsClientsServersAsThe
   ASSERT_EQ(answered, answer + answer);
   ASSERT_TRUE(client.Send("GET http://elsewhere.invalid/2 HTTP/1.1\r\nHost: elsewhere.invalid\r\n\r\n"));
   EXPECT_EQ(client.ReadUntil("never"), answered) << "a third answer";
+}
+
+// Made for the user's proxy, the relay takes a connection only when its client is to open one:
+// one for the hop it names, and one after a connection that ended before the head came (a proxy
+// that asks who the user is may end it). While the client's connection is open, or once it has
+// its head, another connection is closed unanswered, one for the hop's own server included:
+// none is spare for another process to be carried through the user's proxy.
+TEST(ConnectionRelay, MadeForAProxyLendsNoConnectionBesideItsClients) {
+  HANDLE released = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // lets one held answer go
+  std::atomic<int> held{0};
+  LocalHttpServer proxy([&](const HttpExchange& request) {
+    if (request.target.find("/held") != std::string::npos) {
+      ++held;
+      WaitForSingleObject(released, 10000);
+    }
+    return HttpReply::Text("proxied " + request.target);
+  });
+  RelayLimits limits;
+  limits.toProxy = true;
+  limits.connections = 16;
+  ConnectionRelay relay("127.0.0.1", proxy.Port(), limits);
+  relay.Aim("example.invalid", 80);
+  const auto request = [](const char* path) {
+    return std::string("GET http://example.invalid") + path + " HTTP/1.1\r\nHost: example.invalid\r\n\r\n";
+  };
+  const std::string tunnel = "CONNECT example.invalid:80 HTTP/1.1\r\nHost: example.invalid:80\r\n\r\n";
+  // Another connection asks for the hop's server, by tunnel and by absolute target: closed.
+  const auto noneSpare = [&] {
+    const std::size_t before = proxy.Exchanges().size();
+    for (const std::string& asked : {tunnel, request("/other")}) {
+      RelayClient other(relay.ProxyAddress());
+      other.Send(asked);
+      EXPECT_TRUE(ClosedUnanswered(other)) << asked;
+    }
+    EXPECT_EQ(proxy.Exchanges().size(), before) << "another connection passed on to the proxy";
+  };
+  {
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send(request("/held1")));
+    ASSERT_TRUE(test::WaitFor([&] { return held == 1; }, 5000));
+    SCOPED_TRACE("the client's connection open");
+    noneSpare();
+    SetEvent(released);
+    EXPECT_NE(client.ReadUntil("proxied").find("proxied"), std::string::npos);
+    // The proxy ends the connection after its answer.
+    EXPECT_TRUE(client.Closed());
+  }
+  {
+    // The client's next connection after the proxy ended its last one before the head.
+    RelayClient client(relay.ProxyAddress());
+    ASSERT_TRUE(client.Send(request("/held2")));
+    ASSERT_TRUE(test::WaitFor([&] { return held == 2; }, 5000));
+    relay.HeadRead();
+    SetEvent(released);
+    EXPECT_NE(client.ReadUntil("proxied").find("proxied http://example.invalid/held2"), std::string::npos);
+    EXPECT_TRUE(client.Closed());
+  }
+  SCOPED_TRACE("the client's connection ended after its head");
+  noneSpare();
+  EXPECT_EQ(proxy.Exchanges().size(), 2u);
+  CloseHandle(released);
 }
 
 // A server whose first connection does what the test asks before anything comes on it: stays
