@@ -32,13 +32,17 @@ bool DispatchUntilQuit() {
 
 }  // namespace
 
-WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
+WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs, OnQuit onQuit) {
   const DWORD handleCount = handle ? 1 : 0;
   const ULONGLONG start = GetTickCount64();
   // Once a quit is queued nothing more is dispatched here, and a queued quit would wake the
   // wait at once every time: from then on only messages sent from other threads wake it.
   bool quitQueued = false;
   for (;;) {
+    if (onQuit == OnQuit::Return) {
+      if (!quitQueued) quitQueued = DispatchUntilQuit();
+      if (quitQueued) return WaitOutcome::QuitQueued;
+    }
     DWORD remaining = INFINITE;
     if (timeoutMs != kNoTimeLimit) {
       const ULONGLONG elapsed = GetTickCount64() - start;
@@ -59,6 +63,13 @@ WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs) {
     if (result != WAIT_OBJECT_0 + handleCount) return WaitOutcome::Failed;
     if (timeoutMs != kNoTimeLimit && GetTickCount64() - start >= timeoutMs) return WaitOutcome::TimedOut;
   }
+}
+
+bool QuitQueued() {
+  MSG msg;
+  if (!PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+  PostQuitMessage(static_cast<int>(msg.wParam));
+  return true;
 }
 
 bool WaitAnsweringSentMessages(HANDLE handle) {

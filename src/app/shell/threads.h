@@ -10,13 +10,21 @@
 // CreateThread with default security and stack; 0 when the system refuses.
 HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* parameter, DWORD* threadId = nullptr);
 
-enum class WaitOutcome { Signalled, TimedOut, Failed };
+enum class WaitOutcome { Signalled, TimedOut, Failed, QuitQueued };
+
+// What a pumped wait does once a WM_QUIT is queued, which stays queued for the message loop
+// either way: wait on, answering only the messages other threads send (the default), or
+// answer QuitQueued at once, for a wait whose owner must act on the program's end itself.
+enum class OnQuit { WaitOn, Return };
 
 // The one message-pumping wait of the program: waits for the handle (or, with no handle,
-// only for the time) while dispatching every message that arrives. A WM_QUIT stays queued
-// for the message loop. kNoTimeLimit waits without limit.
+// only for the time) while dispatching every message that arrives. kNoTimeLimit waits without
+// limit.
 inline constexpr uint64_t kNoTimeLimit = UINT64_MAX;
-WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs);
+WaitOutcome PumpedWait(HANDLE handle, uint64_t timeoutMs, OnQuit onQuit = OnQuit::WaitOn);
+
+// True when a WM_QUIT is queued for this thread; it stays queued.
+bool QuitQueued();
 
 // Waits without limit for the handle while answering the messages other threads send to
 // this thread's windows, so that a thread which sends to us before it ends cannot deadlock

@@ -42,7 +42,8 @@ struct UpdateRun {
 };
 
 // Runs the update on a worker and waits with the window answering, on the window's own
-// deadlines: the close, the stall limit and the overall limit abandon the update at once,
+// deadlines: the close, the program's end (a quit queued: the main window's close from
+// outside, the session's end), the stall limit and the overall limit abandon the update at once,
 // whatever the worker is doing (DownloadFailed, the download's file already gone); a worker
 // still blocked in a call then ends by itself and can no longer write, install or show
 // anything. Once the worker has committed to the install, nothing abandons it and the window
@@ -79,6 +80,7 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
   UpdateWindowState& state = *UpdateWindowObject;
   state.wake = run->wake;
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
+  bool ending = false;
   for (;;) {
     if (run->progressed.exchange(false)) OnDownloadProgress(run->total, run->received);
     if (run->done) {
@@ -89,12 +91,15 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
     if (decided == DownloadControl::State::Abandoned) break;
     const uint64_t now = GetTickCount64();
     const uint64_t due = decided == DownloadControl::State::Committed ? UINT64_MAX : run->control.DueTick();
-    if (decided == DownloadControl::State::Running && (state.cancelled || now >= due)) {
+    if (decided == DownloadControl::State::Running && (state.cancelled || ending || now >= due)) {
       // False when the worker has just committed: the next round waits for the install.
       if (run->control.Abandon()) break;
       continue;
     }
-    PumpedWait(run->wake, due == UINT64_MAX ? kNoTimeLimit : due - now);
+    // Committed, a queued quit waits for the install's outcome like everything else.
+    const OnQuit onQuit = decided == DownloadControl::State::Committed ? OnQuit::WaitOn : OnQuit::Return;
+    if (PumpedWait(run->wake, due == UINT64_MAX ? kNoTimeLimit : due - now, onQuit) == WaitOutcome::QuitQueued)
+      ending = true;
   }
   // Abandoned while the install's check holds the file: it goes when the check ends (local
   // work), before the failure shows; the window answers meanwhile.
@@ -103,13 +108,26 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
   return outcome;
 }
 
-intptr_t OnUpdateCloseClicked(const EventArgs& args) {
+// The window goes at once; the update is abandoned unless it has committed to the install.
+void CloseUpdateFromWindow() {
   UpdateWindowState& state = *UpdateWindowObject;
-  if (!state.parts || args[1] != state.parts->closeButton.GetComponentIndex()) return 0;
-  // The window goes at once; the update is abandoned unless it has committed to the install.
+  if (!state.parts) return;
   state.cancelled = true;
   state.parts->form.SetVisible(false);
   if (state.wake) SetEvent(state.wake);
+}
+
+intptr_t OnUpdateCloseClicked(const EventArgs& args) {
+  UpdateWindowState& state = *UpdateWindowObject;
+  if (!state.parts || args[1] != state.parts->closeButton.GetComponentIndex()) return 0;
+  CloseUpdateFromWindow();
+  return 0;
+}
+
+// A close from outside (WM_CLOSE from another program) ends the update as the cross does; the
+// form's own close is refused, as the window stays until the update has answered.
+intptr_t OnUpdateWindowClosing(const EventArgs&) {
+  CloseUpdateFromWindow();
   return 0;
 }
 
@@ -165,6 +183,7 @@ HWND BuildUpdateWindow(const std::string& version) {
                         .shape = kProgressRectangle,
                         .lightStyle = 0});
   updateParts.closeButton.SetLeftDownHandler(OnUpdateCloseClicked);
+  updateParts.form.SetClosingHandler(OnUpdateWindowClosing);
   return window;
 }
 
@@ -197,7 +216,8 @@ UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions
     return outcome;
   }
   CloseUpdateWindow();
-  if (actions.showMainWindow) actions.showMainWindow();
+  // Told to end meanwhile, the program leaves with the main window hidden.
+  if (actions.showMainWindow && !QuitQueued()) actions.showMainWindow();
   return outcome;
 }
 

@@ -3,7 +3,8 @@
 // The update window: when the server publishes another version, it stands in for the main
 // window while the new executable downloads with a progress bar, is verified and replaces the
 // running one. An update that cannot finish (download error, a limit, refused signature, the
-// user's close before the install began) closes it again and hands back to the main window.
+// user's close before the install began) closes it again and hands back to the main window;
+// the program's end before the install began abandons it too.
 
 #include <windows.h>
 
@@ -33,7 +34,7 @@ struct UpdateWindowParts {
 
 struct UpdateWindowState {
   std::optional<UpdateWindowParts> parts;  // while the window stands
-  bool cancelled = false;                   // the close button was pressed during the update
+  bool cancelled = false;                   // the window was closed during the update
   HANDLE wake = nullptr;                    // wakes the window's wait for the update
 };
 
@@ -59,10 +60,12 @@ struct UpdateWindowActions {
 
 // Builds the window, runs the update on a worker with the bar following the download while
 // the window keeps answering, and answers how it ended. Started: actions.finish runs.
-// Anything else: the window is gone and the main window is back. The close cross, the stall
-// limit and the overall limit end it at once and answer DownloadFailed without waiting for
-// the worker, until the worker commits to the install; a close after that lets the install
-// finish and answers its outcome.
+// Anything else: the window is gone and the main window is back, unless the program was told
+// to end meanwhile (a WM_QUIT is queued, and stays so): then the main window stays hidden. The
+// close cross, a WM_CLOSE to the window, the program's end, the stall limit and the overall
+// limit end it at once and answer DownloadFailed without waiting for the worker, until the
+// worker commits to the install; a close or an end after that lets the install finish and
+// answers its outcome.
 UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions);
 
 // The start-up's decision: when the check found a version to offer, the main window steps

@@ -103,6 +103,34 @@ TEST(PumpedWait, WithoutAHandleWaitsForTheTime) {
   EXPECT_GE(GetTickCount64() - start, 95u);
 }
 
+// A wait that must act on the program's end itself returns at a quit, queued before the wait or
+// by a handler during it, and leaves it queued; the default wait waits on.
+TEST(PumpedWait, AskedToReturnAtAQuitDoesSoAndLeavesItQueued) {
+  BlockedWorker worker;
+  test::TestWindow window(100, 100, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_APP) return std::nullopt;
+    PostQuitMessage(7);
+    return 0;
+  });
+  for (bool queuedBefore : {true, false}) {
+    SCOPED_TRACE(queuedBefore ? "queued before the wait" : "queued by a handler during it");
+    if (queuedBefore) PostQuitMessage(7);
+    else PostMessageW(window.hwnd(), WM_APP, 0, 0);
+    EXPECT_EQ(QuitQueued(), queuedBefore);
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(PumpedWait(worker.thread(), 10000, OnQuit::Return), WaitOutcome::QuitQueued);
+    EXPECT_LT(GetTickCount64() - start, 1000u);
+    EXPECT_TRUE(QuitQueued());
+    start = GetTickCount64();
+    EXPECT_EQ(PumpedWait(worker.thread(), 200), WaitOutcome::TimedOut);
+    EXPECT_GE(GetTickCount64() - start, 190u);
+    WPARAM code = 0;
+    ASSERT_TRUE(QuitIsQueued(&code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_FALSE(QuitQueued());
+  }
+}
+
 TEST(DispatchPendingMessages, DispatchesEverythingBeforeQuitAndKeepsQuit) {
   int seen = 0;
   test::TestWindow window(100, 100, WS_POPUP, 0, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {

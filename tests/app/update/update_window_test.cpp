@@ -504,6 +504,89 @@ TEST_F(StalledUpdateTest, TheCloseCrossEndsAnEndlessAnswerAtOnceAndTheWorkerWith
   }
 }
 
+// An end sent from outside while the download runs, each road as the cross: the window's close
+// gives the main window back; the program's end (the main window's close from outside posts the
+// quit on this thread, as its closed routine does) leaves it hidden and the quit for the
+// program's loop. Either way the update is abandoned at once, its file gone and its worker ended.
+struct OutsideEnd {
+  const char* name;
+  std::function<void(const UiThreadCall& ui, HWND window, DWORD uiThread)> send;
+  bool programEnds;
+};
+
+TEST_F(StalledUpdateTest, AnEndFromOutsideAbandonsTheDownloadAtOnceAsTheCrossDoes) {
+  // Each limit far beyond the close's second: a 512 KB body over some 13 s, headers held for good.
+  test::HttpReply slow = test::HttpReply::Text(std::string(512 << 10, 'x'), "application/octet-stream");
+  slow.pieceSize = 4096;
+  slow.pieceDelayMs = 100;
+  test::HttpReply held = test::HttpReply::Text(std::string(70000, 'x'), "application/octet-stream");
+  held.delayBeforeReplyMs = INFINITE;
+  const struct {
+    const char* name;
+    test::HttpReply reply;
+    bool bodyUnderWay;
+  } servers[] = {{"a slow download", slow, true}, {"a server holding its headers", held, false}};
+  static const std::function<bool()> postQuit = [] {
+    PostQuitMessage(0);
+    return true;
+  };
+  const OutsideEnd roads[] = {
+      {"the cross", [](const UiThreadCall&, HWND window, DWORD) { PressCloseCross(window); }, false},
+      {"WM_CLOSE to the window", [](const UiThreadCall&, HWND window, DWORD) { PostMessageW(window, WM_CLOSE, 0, 0); },
+       false},
+      {"the main window's close", [](const UiThreadCall& call, HWND, DWORD) { call.Post(postQuit); }, true},
+      {"a quit posted to the thread", [](const UiThreadCall&, HWND, DWORD thread) {
+         PostThreadMessageW(thread, WM_QUIT, 0, 0);
+       }, true},
+  };
+  DownloadLimits limits = ShortStall();
+  limits.stallMs = 8000;
+  const DWORD uiThread = GetCurrentThreadId();
+  for (const auto& road : roads) {
+    for (const auto& c : servers) {
+      SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+      events.clear();
+      test::LocalHttpServer server([&](const test::HttpExchange&) { return c.reply; });
+      HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      HWND window = nullptr;
+      ULONGLONG sentAt = 0;
+      std::thread sender([&] {
+        EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr && !server.Exchanges().empty(); }));
+        if (c.bodyUnderWay) {
+          const uint64_t sent = server.BytesSent();
+          EXPECT_TRUE(test::WaitFor([&] { return server.BytesSent() >= sent + 16384 && Exists(paths.download); }, 10000));
+        }
+        sentAt = GetTickCount64();
+        road.send(ui, window, uiThread);
+      });
+      UpdateOutcome outcome;
+      ULONGLONG returnedAt;
+      bool fileGone = false;
+      {
+        test::ServerGuard guard(server, 30000);
+        const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = server.Url("/new.exe")};
+        outcome = ShowUpdateWindow(info, StallingActions(ended, limits));
+        returnedAt = GetTickCount64();
+        fileGone = !Exists(paths.download);
+        sender.join();
+        EXPECT_EQ(WaitForSingleObject(ended, 5000), WAIT_OBJECT_0) << "the worker runs on";
+      }
+      EXPECT_EQ(outcome, UpdateOutcome::DownloadFailed);
+      EXPECT_LT(returnedAt - sentAt, 1000u) << "the update went on after the end was sent";
+      EXPECT_FALSE(IsWindow(window));
+      EXPECT_FALSE(UpdateWindowObject->parts);
+      EXPECT_TRUE(fileGone) << "the file outlived the update";
+      EXPECT_EQ(events, road.programEnds ? std::vector<std::string>{} : std::vector<std::string>{"show"});
+      MSG quit;
+      EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, road.programEnds)
+          << "the quit is the program loop's";
+      EXPECT_EQ(ReadFileText(paths.executable), "old");
+      server.CutConnections();
+      CloseHandle(ended);
+    }
+  }
+}
+
 TEST_F(StalledUpdateTest, AnEndlessBodyEndsTheUpdateAtTheCapWithTheFileGone) {
   test::LocalHttpServer server([](const test::HttpExchange&) { return EndlessChunked(); });
   HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -730,6 +813,7 @@ TEST_F(UpdateWindowTest, ACommittedInstallIsSeenThroughWhateverComesMeanwhile) {
     HWND window = nullptr;
     EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
     PressCloseCross(window);
+    PostMessageW(window, WM_CLOSE, 0, 0);
     PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
     EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
     test::SpendRealTime(2000);  // the install's steps taking their time
