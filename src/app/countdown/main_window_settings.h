@@ -14,7 +14,8 @@ void SaveTitles();
 void SaveForEnd();
 // The orderly end: SaveForEnd, the process ends with 0.
 [[noreturn]] void SaveAndExit();
-// A close from outside (WM_CLOSE: a taskbar, Alt+F4) and the end of the session
-// (WM_ENDSESSION) save as SaveAndExit does, then end the message loop; the session's end
-// stops the workers (StopWorkersForEnd) before it answers.
+// A close from outside (a WM_CLOSE that another program sends or posts) and the end of the
+// session (WM_ENDSESSION) save as SaveAndExit does, then end the message loop; the session's end
+// stops the workers (StopWorkersForEnd) before it answers. Alt+F4 and the taskbar's close come
+// as the system's close command, which the form refuses until it has asked to close itself.
 void InstallOrderlyEnd();
