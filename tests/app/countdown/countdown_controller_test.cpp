@@ -18,21 +18,13 @@
 #include "support/test_windows.h"
 #include "ui/core/form_presenter.h"
 #include "ui/forms/form_painting.h"
+#include "ui/forms/recording_presenter.h"
 
 namespace {
 
 using test::CountdownControllerTest;
 using test::NotingPresenter;
 using Shown = std::array<std::string, 3>;
-
-// The window's presents go to a test's presenter for a scope.
-class PresenterInPlace {
- public:
-  explicit PresenterInPlace(FormPresenter& presenter) { SetFormPresenterForTesting(&presenter); }
-  ~PresenterInPlace() { SetFormPresenterForTesting(nullptr); }
-  PresenterInPlace(const PresenterInPlace&) = delete;
-  PresenterInPlace& operator=(const PresenterInPlace&) = delete;
-};
 
 TEST_F(CountdownControllerTest, StartCountsTheStoredPresetNotUnsavedFieldText) {
   StorePreset("00", "01", "30");
@@ -179,7 +171,7 @@ TEST_F(CountdownControllerTest, ALateEndShowsTheOvertimesWholeSecondsAndKeepsThe
   int64_t deadline = 0;
   NotingPresenter presenter(
       [&] { pictures.push_back({clock.now - deadline, w().seconds.Text(), w().hours.GetFont().colour}); });
-  const PresenterInPlace presenting(presenter);
+  const test::ScopedFormPresenter presenting(presenter);
   const struct {
     int64_t zeroTickAt;  // from the deadline: rounded, the count ends up to 500 ms early
     int64_t overrunMs;   // how far the pause overran its 200 ms
