@@ -79,6 +79,9 @@ class ComponentHost {
   virtual void ReleaseMouse(int component) = 0;
   // The component that holds the mouse; 0 for none.
   virtual int MouseHolder() const = 0;
+  // The component was shown or hidden: what lies under a resting pointer may be another
+  // component now, which no mouse move of the system will tell.
+  virtual void ComponentVisibilityChanged(int component) = 0;
 
  protected:
   ~ComponentHost() = default;

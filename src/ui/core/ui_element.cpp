@@ -166,6 +166,7 @@ int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, Sho
   if (!record) return 0;
 
   const bool shown = *value != 0;
+  const bool before = visible;
   if (source == ShowSource::Ancestor) {
     if (record->hiddenByOwnSetting) {
       visible = false;
@@ -190,8 +191,10 @@ int UiElement::ComponentVisible(std::optional<int> value, ShowRedraw redraw, Sho
                          ShowFlags{ShowRedraw::Render, ShowSource::Ancestor}.ToLParam());
   }
 
-  if (!visible)
-    if (ComponentHost* host = Host()) host->DropFocus(componentIndex);
+  if (ComponentHost* host = Host()) {
+    if (!visible) host->DropFocus(componentIndex);
+    if (visible != before) host->ComponentVisibilityChanged(componentIndex);
+  }
 
   record = ComponentRegistry->Component(index, componentIndex);
   if (record && record->kind != kKindContainer) Paint(redraw == ShowRedraw::Present ? PaintReason::Redraw : PaintReason::Render);

@@ -37,6 +37,7 @@ class FormInput final : public ComponentHost {
     bool hoverReported = false;  // WM_MOUSEHOVER came and no WM_MOUSELEAVE yet
     bool mouseRestTimerRunning = false;
     int mouseHolder = 0;  // the component that holds the mouse
+    bool pointerRecheckDue = false;  // a component was shown or hidden since the last look
   };
   // Kept when the window goes.
   struct Kept {
@@ -80,6 +81,8 @@ class FormInput final : public ComponentHost {
   void ApplyShadowStyle() override;
   void CaptureMouse(int component) override;
   void ReleaseMouse(int component) override;
+  // Looks again for the component under the pointer once the current message is handled.
+  void ComponentVisibilityChanged(int component) override;
 
   // ---- Hit testing ----
   // The topmost component under a client point; 0 for the form itself. Top-layer components
@@ -167,6 +170,9 @@ class FormInput final : public ComponentHost {
   FormAnswer OnDropFiles(const FormMessage& m);
   // The mouse-rest tick; another timer is not this part's.
   FormAnswer OnMouseRestTimer(const FormMessage& m);
+  // The look for the component under a resting pointer after components were shown or hidden,
+  // as a mouse move there would make it; whether the timer was this one.
+  bool OnPointerRecheckTimer(const FormMessage& m);
   // Private requests: focus a component (and bring the window forward), the queries of the
   // focused and the hot component, and the silent setters that notify nobody.
   FormAnswer OnFocusComponentRequest(const FormMessage& m);

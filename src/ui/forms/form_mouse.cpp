@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include "ui/controls/tool_tip.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/input_helpers.h"
 #include "ui/core/private_messages.h"
 #include "ui/core/window_support.h"
 #include "ui/drawing/visual_state.h"
 #include "ui/forms/form_input.h"
+#include "ui/forms/form_properties.h"
 #include "ui/forms/form_window_helpers.h"
 #include "ui/forms/skin_form.h"
 
@@ -71,6 +73,39 @@ void FormInput::RouteMouseMove(HWND window, LPARAM lParam, WPARAM wParam) {
     SetComponentVisualState(hot, kVisualHot);
     SendComponentMessage(hot, window, WM_MOUSEHOVER, wParam, lParam);
   }
+}
+
+void FormInput::ComponentVisibilityChanged(int) {
+  // Once, after the message that showed or hid them: a whole bar comes and goes at a time.
+  HWND window = form_.WindowHandle();
+  if (state_.pointerRecheckDue || !window) return;
+  state_.pointerRecheckDue = SetTimer(window, kPointerRecheckTimerId, 0, nullptr) != 0;
+}
+
+// The system sends a window a mouse move when windows come or go under a resting pointer, but
+// knows nothing of the components: one shown under it would stay cold and show no tip until the
+// pointer stirs, and one hidden under it would stay hot.
+bool FormInput::OnPointerRecheckTimer(const FormMessage& m) {
+  if (m.wParam != kPointerRecheckTimerId) return false;
+  KillTimer(m.window, kPointerRecheckTimerId);
+  state_.pointerRecheckDue = false;
+  // A held button or a capture routes the pointer's messages elsewhere; their own moves follow.
+  if (state_.mouseHolder > 0 || GetCapture() || IsKeyDown(VK_LBUTTON) || IsKeyDown(VK_RBUTTON) ||
+      IsKeyDown(VK_MBUTTON))
+    return true;
+  POINT at{};
+  if (!IsWindowVisible(m.window) || !GetCursorPos(&at) || WindowFromPoint(at) != m.window) return true;
+  ScreenToClient(m.window, &at);
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  if (!state_.hoverReported) {
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m.window, 1};
+    TrackMouseEvent(&track);
+  }
+  state_.hot = HitTestComponents(at.x, at.y);
+  RouteMouseMove(m.window, where, 0);
+  // The tip windows learn which tool lies under the pointer now.
+  ToolTip::RelayPointerMessage(m.window, WM_MOUSEMOVE, 0, where);
+  return true;
 }
 
 void FormInput::ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -46,4 +46,5 @@ inline void SetProcedureProperty(HWND window, WNDPROC procedure) {
 // Timers on the form's own window.
 inline constexpr UINT_PTR kCrossFadeTimerId = 768;
 inline constexpr UINT_PTR kMouseRestTimerId = 769;
+inline constexpr UINT_PTR kPointerRecheckTimerId = 770;
 inline constexpr UINT kMouseRestInterval = 10;

@@ -203,7 +203,7 @@ FormAnswer SkinForm::OnSysCommand(const FormMessage& m) {
 }
 
 FormAnswer SkinForm::OnTimerMessage(const FormMessage& m) {
-  if (!background_.OnCrossFadeTimer(m)) input_.OnMouseRestTimer(m);
+  if (!background_.OnCrossFadeTimer(m) && !input_.OnPointerRecheckTimer(m)) input_.OnMouseRestTimer(m);
   return std::nullopt;
 }
 

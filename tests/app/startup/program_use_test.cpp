@@ -510,11 +510,14 @@ TEST_F(ProgramUse, ASecondStartEndsWithZeroAndTheFirstKeepsRunning) {
 // ---- Tips ----
 
 // The one who hovers: a control of the main window with a tip, or the main menu opened from its
-// caption button and closed again by a click on the window's ground.
+// caption button and closed again by a click on the window's ground. From away, the pointer
+// leaves the window first (the control bar and the caption tab hide, as the default settings
+// ask) and comes back straight onto the control, which shows again under the resting pointer.
 struct Hovered {
   const char* name;
   POINT at;  // in the main window; {} for the menu's opening and closing
   const wchar_t* tip;
+  bool fromAway = false;
 };
 constexpr Hovered kMenu{"menu", kMenuButton, L"菜单"};
 constexpr Hovered kMinimise{"minimise", kMinimiseButton, L"最小化"};
@@ -522,6 +525,8 @@ constexpr Hovered kMaximise{"maximise", kMaximiseButton, L"最大化"};
 constexpr Hovered kClose{"close", kCloseButton, L"关闭"};
 constexpr Hovered kStart{"start", kStartButton, L"启动"};
 constexpr Hovered kMenuOpened{"the menu opened and closed", {}, nullptr};
+constexpr Hovered kStartFromAway{"start from away", kStartButton, L"启动", true};
+constexpr Hovered kMenuFromAway{"menu from away", kMenuButton, L"菜单", true};
 
 struct TipOrder {
   const char* name;
@@ -545,10 +550,31 @@ std::vector<std::wstring> ShownTips(Program& program) {
 
 class ProgramTips : public ProgramUse, public testing::WithParamInterface<TipOrder> {
  protected:
-  // The pointer over the window's ground, then onto the control: its tip, and only it, shows
-  // after the pointer rests there; back on the ground, it goes.
+  // The pointer over the window's ground, then onto the control (by way of outside the window
+  // when asked): its tip, and only it, shows after the pointer rests there; back on the ground,
+  // it goes.
   void ExpectTip(Program& program, const Hovered& control) {
     ASSERT_TRUE(program.Hover()) << control.name;
+    if (control.fromAway) {
+      const std::vector<std::wstring> alone{control.tip};
+      const RECT bar = program.Area(kStartButtonArea);
+      const test::PixelBuffer shown = test::ReadScreenPixels(bar);
+      ASSERT_TRUE(PointerTo({2, 2})) << control.name;
+      ASSERT_TRUE(Program::WaitForChange(bar, shown, 100)) << "the control bar stayed after the leave";
+      ASSERT_TRUE(PointerTo(program.At(control.at))) << control.name;
+      // No stir: a move over the control would find it without the bar's return.
+      EXPECT_TRUE(test::PumpUntil([&] { return ShownTips(program) == alone; }, 7500))
+          << "no tip on " << control.name << "; tips shown: " << ShownTips(program).size();
+    } else {
+      ExpectTipAfterARest(program, control);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(PointerTo(program.At(kQuietSpot))) << control.name;
+    EXPECT_TRUE(test::PumpUntil([&] { return ShownTips(program).empty(); }, 10000))
+        << "the tip stayed after " << control.name;
+  }
+
+  void ExpectTipAfterARest(Program& program, const Hovered& control) {
     ASSERT_TRUE(PointerTo(program.At(control.at))) << control.name;
     const std::vector<std::wstring> alone{control.tip};
     // The rest is the tip's delay of the real clock; a hand that rests stirs now and then.
@@ -560,9 +586,6 @@ class ProgramTips : public ProgramUse, public testing::WithParamInterface<TipOrd
       shown = test::PumpUntil([&] { return ShownTips(program) == alone; }, 2500);
     }
     EXPECT_TRUE(shown) << "no tip on " << control.name << "; tips shown: " << ShownTips(program).size();
-    ASSERT_TRUE(PointerTo(program.At(kQuietSpot))) << control.name;
-    EXPECT_TRUE(test::PumpUntil([&] { return ShownTips(program).empty(); }, 10000))
-        << "the tip stayed after " << control.name;
   }
 
   void OpenAndCloseTheMenu(Program& program) {
@@ -597,7 +620,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TipOrder{"MenuStartMinimise", {kMenu, kStart, kMinimise}},
                     TipOrder{"StartMenuClose", {kStart, kMenu, kClose}},
                     TipOrder{"CloseMaximiseStartClose", {kClose, kMaximise, kStart, kClose}},
-                    TipOrder{"StartAfterTheMenu", {kStart, kMenuOpened, kStart, kMinimise}}),
+                    TipOrder{"StartAfterTheMenu", {kStart, kMenuOpened, kStart, kMinimise}},
+                    TipOrder{"AfterTheBarHidAndCameBack", {kStartFromAway, kMenuFromAway, kStartFromAway}}),
     [](const testing::TestParamInfo<TipOrder>& order) { return std::string(order.param.name); });
 
 }  // namespace

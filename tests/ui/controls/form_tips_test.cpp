@@ -21,6 +21,7 @@
 #include "ui/core/library_fixture.h"
 #include "ui/core/ui_library.h"
 #include "ui/forms/skin_form.h"
+#include "ui/menus_pictures/picture_box.h"
 
 namespace {
 
@@ -68,11 +69,12 @@ class FormTipsTest : public test::LibraryTest {
     LibraryTest::TearDown();
   }
 
-  void MakeForm() {
+  void MakeForm(bool hideOnLeave = false) {
     DestroyForm();
     // Away first, so that the form shows with nothing under the pointer.
     test::SendPointerMove({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
     form_ = std::make_unique<TipsForm>();
+    area_ = std::make_unique<PictureBox>();
     start_ = std::make_unique<Button>();
     reset_ = std::make_unique<Button>();
     FormCreateOptions options;
@@ -87,23 +89,61 @@ class FormTipsTest : public test::LibraryTest {
     options.captionButtons = kCaptionClose | kCaptionMaximize | kCaptionMinimize | kCaptionMenu | kCaptionSkin;
     HWND window = form_->Create(options);
     ASSERT_NE(window, nullptr);
-    ASSERT_GE(start_->CreateStyled(window, {.place = {.x = 40, .y = 80, .width = 100, .height = 40},
+    // Where the controls hide with the pointer's leave, the two buttons stand in a container
+    // that hides, as a bar does.
+    int parent = 0;
+    POINT origin{};
+    if (hideOnLeave) {
+      parent = area_->Create(window, {.place = {.x = 20, .y = 60, .width = 320, .height = 80}});
+      ASSERT_GE(parent, 1);
+      origin = {20, 60};
+    }
+    ASSERT_GE(start_->CreateStyled(window, {.place = {.parent = parent,
+                                                      .x = 40 - origin.x,
+                                                      .y = 80 - origin.y,
+                                                      .width = 100,
+                                                      .height = 40},
                                             .caption = "开始",
                                             .tip = "启动"}),
               1);
-    ASSERT_GE(reset_->CreateStyled(window, {.place = {.x = 200, .y = 80, .width = 100, .height = 40},
+    ASSERT_GE(reset_->CreateStyled(window, {.place = {.parent = parent,
+                                                      .x = 200 - origin.x,
+                                                      .y = 80 - origin.y,
+                                                      .width = 100,
+                                                      .height = 40},
                                             .caption = "重来",
                                             .tip = "重置"}),
               1);
+    if (hideOnLeave) {
+      // The form's own enter and leave show and hide the container and the caption bar.
+      form_->SetMouseEnterHandler([this](const EventArgs&) -> intptr_t {
+        ++enters_;
+        ShowControls(true);
+        return 0;
+      });
+      form_->SetMouseLeaveHandler([this](const EventArgs&) -> intptr_t {
+        ShowControls(false);
+        return 0;
+      });
+    }
     ShowWindow(window, SW_SHOWNOACTIVATE);
     test::PumpMessagesFor(100);
+  }
+
+  void ShowControls(bool shown) {
+    area_->SetVisible(shown);
+    form_->Bar().SetVisible(shown);
+    controlsShown_ = shown;
   }
 
   void DestroyForm() {
     if (form_ && form_->WindowHandle() && IsWindow(form_->WindowHandle())) DestroyWindow(form_->WindowHandle());
     start_.reset();
     reset_.reset();
+    area_.reset();
     form_.reset();
+    controlsShown_ = true;
+    enters_ = 0;
   }
 
   // The control's centre on the screen, and the text its tip shows.
@@ -142,7 +182,10 @@ class FormTipsTest : public test::LibraryTest {
   }
 
   std::unique_ptr<TipsForm> form_;
+  std::unique_ptr<PictureBox> area_;
   std::unique_ptr<Button> start_, reset_;
+  bool controlsShown_ = true;
+  int enters_ = 0;
 };
 
 // The orders in which a form's tips used to silence each other: the tip window made last took
@@ -176,6 +219,34 @@ TEST_F(FormTipsTest, TipsShowAfterAnotherControlsTipWindowWent) {
   reset_->SetTip("再来");
   ExpectTipOf(kReset);
   ExpectTipOf(kStart);
+}
+
+// A form whose controls hide when the pointer leaves it and show when it comes back: the pointer
+// rests on the ground, leaves, and comes back straight onto a control, which shows again under
+// the resting pointer. Its tip shows, the first time (the tip window made at that first need)
+// and the next (the tip window there already).
+TEST_F(FormTipsTest, TipsShowWhenTheControlsComeBackUnderTheRestingPointer) {
+  const POINT away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  for (Control control : {kStart, kReset, kMenu, kClose}) {
+    MakeForm(true);
+    const auto [at, text] = Target(control);
+    SCOPED_TRACE("the tip " + text);
+    POINT ground{20, 160};
+    ClientToScreen(form_->WindowHandle(), &ground);
+    test::SendPointerMove(ground);
+    ASSERT_TRUE(test::PumpUntil([&] { return enters_ >= 1; }, 4000)) << "the form saw no pointer";
+    for (int visit = 1; visit <= 2; ++visit) {
+      SCOPED_TRACE("return " + std::to_string(visit));
+      test::SendPointerMove(away);
+      ASSERT_TRUE(test::PumpUntil([&] { return !controlsShown_; }, 4000)) << "the controls stayed";
+      EXPECT_TRUE(test::PumpUntil([] { return ShownTips().empty(); }, 4000)) << "a tip stayed after the leave";
+      test::SendPointerMove(at);
+      ASSERT_TRUE(test::PumpUntil([&] { return controlsShown_; }, 4000)) << "the controls did not come back";
+      // A rest of the real clock: the tip's initial delay.
+      EXPECT_TRUE(test::PumpUntil([&] { return ShownTips() == std::vector<std::string>{text}; }, 4000))
+          << "shown: " << ShownTips().size();
+    }
+  }
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ class TestForm : public UiElement, public ComponentHost {
   void CaptureMouse(int component) override;
   void ReleaseMouse(int component) override;
   int MouseHolder() const override { return mouseHolder; }
+  void ComponentVisibilityChanged(int) override {}
   int CountOf(HostCall call) const;
   int focused = 0;
   int hot = 0;
