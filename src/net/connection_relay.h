@@ -29,8 +29,10 @@
 //     its head has named the hop's server, and a tunnel's bytes once the client's TLS begins.
 //     It takes a connection only when its client is to open one: one for each hop named (before
 //     a request for it has gone), and one after a connection that ends before the head has
-//     come (a proxy that asks who the user is may end it). So while the client's connections
-//     are open none is spare for another process to be carried through the user's proxy.
+//     come (a proxy that asks who the user is may end it). The owner of a connection cannot be
+//     read under Wine, so the one taken goes to whoever connects first in the moments after a
+//     hop is named: another process that connects just then is carried through the user's
+//     proxy to that hop's server, and the client's own connection is refused.
 //
 // A name is tried at each of its addresses in turn, IPv6 and IPv4, within the connect limit.
 // The relay connects to its first hop (or the proxy) as soon as it is made, so that the client's

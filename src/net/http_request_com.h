@@ -9,9 +9,9 @@
 struct IDispatch;
 
 // The program's second HTTP client: one synchronous request through the system's
-// "WinHttp.WinHttpRequest.5.1" automation object, its body back as bytes. The network clock
-// sends its HEAD request through it. Never throws: a failure gives an empty body, empty
-// headers and status 0. Initialises COM for the calling thread around the call.
+// "WinHttp.WinHttpRequest.5.1" automation object, its body back as bytes. Never throws: a
+// failure gives an empty body, empty headers and status 0. Initialises COM for the calling
+// thread around the call.
 //
 // The object checks the server certificate with the system's rules and no error is
 // ignored. Proxy credentials go out only with an https request.
