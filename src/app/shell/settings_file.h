@@ -33,7 +33,8 @@ inline constexpr char kSettingOn[] = "zhen";
 inline constexpr char kSettingOff[] = "jia";
 
 // The value of the key; empty when the key, its section or the file is missing (and when
-// SettingsFilePath is empty). Values have no length limit.
+// SettingsFilePath is empty). A value reads back as it was written, blanks and quotes at its
+// ends included, whatever its length up to 64 M characters.
 std::string ReadSetting(std::string_view key);
 // Writes the value under the key; the system makes the file and the section when missing.
 // Nothing is written without a SettingsFilePath. Failures are not reported.

@@ -407,6 +407,29 @@ TEST_F(CountdownControllerTest, TheRangeCheckMeetsTypingNotTheCountdownsWriting)
   EXPECT_EQ(w().seconds.Text(), "61");
 }
 
+// One toast at a time: a further wrong entry while it shows neither brings another nor keeps the
+// one shown any longer.
+TEST_F(CountdownControllerTest, AWrongEntryWhileTheToastShowsLeavesThatToastAsItIs) {
+  HWND shown = nullptr, afterwards = nullptr;
+  uint64_t deadline = 0, deadlineAfterwards = 0;
+  std::string text;
+  DuringNextWait(500, [&] {
+    shown = ToastWindowHandle();
+    deadline = Toast->deadline;
+    w().minutes.Text("61");
+    afterwards = ToastWindowHandle();
+    deadlineAfterwards = Toast->deadline;
+    text = ToastText();
+  });
+  w().seconds.Text("61");
+  ASSERT_NE(shown, nullptr) << "the first wrong entry's toast";
+  EXPECT_EQ(afterwards, shown);
+  EXPECT_EQ(text, "你输入的时间不规范请重试");
+  EXPECT_EQ(deadlineAfterwards, deadline) << "the toast's time was started again";
+  EXPECT_FALSE(IsToastShowing());
+  EXPECT_EQ(w().minutes.Text(), "61") << "the entry stays";
+}
+
 int Differing(const test::PixelBuffer& a, const test::PixelBuffer& b, int skipped = -100) {
   int found = 0;
   for (int y = 0; y < a.height; ++y)

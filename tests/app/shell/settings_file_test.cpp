@@ -59,6 +59,96 @@ TEST_F(SettingsFileTest, ALongValueIsReadWhole) {
   EXPECT_EQ(ReadSetting("mp3lj"), value);
 }
 
+// GBK text of exactly that many bytes: Chinese and ASCII mixed, ending in a character that is
+// neither a blank nor a quote.
+std::string MixedText(size_t bytes) {
+  static const std::string piece = "倒计时标题 Title 可自定义编辑 0123456789 ";
+  std::string text;
+  while (text.size() + piece.size() <= bytes) text += piece;
+  text.resize(bytes, 'x');
+  text.back() = 'x';
+  return text;
+}
+
+// Values around the length at which a 16-bit count wraps (64 KB) and at which UTF-16 of the
+// value passes 64 KB, and far beyond: written into a new file and into one that holds a section
+// already, each is read back whole and stands in the file as its GBK bytes.
+TEST_F(SettingsFileTest, LongValuesAreWrittenAndReadBackWholeInTheFilesCodePage) {
+  const struct {
+    const char* name;
+    std::string value;
+  } cases[] = {
+      {"63 KB", MixedText(63 * 1024)},
+      {"64 KB", MixedText(64 * 1024)},
+      {"65 KB", MixedText(65 * 1024)},
+      {"96 KB of ASCII", std::string(96 * 1024, 'a')},
+      {"512 K Chinese characters", [] {
+         std::string text;
+         for (int i = 0; i < 512 * 1024; ++i) text += "时";
+         return text;
+       }()},
+      {"1 MB", MixedText(1024 * 1024)},
+      {"4 MB", MixedText(4 * 1024 * 1024)},
+  };
+  const std::string existing = "[ysz1]\r\nzhi=倒计时\r\n";
+  for (const auto& [name, value] : cases) {
+    SCOPED_TRACE(name);
+    DeleteFileA(path_.c_str());
+    WriteSetting("btwb1", value);
+    EXPECT_TRUE(FileText() == "[btwb1]\r\nzhi=" + value + "\r\n") << "a new file: " << FileText().size() << " bytes";
+    EXPECT_TRUE(ReadSetting("btwb1") == value) << ReadSetting("btwb1").size() << " bytes read";
+
+    WriteFile(existing);
+    WriteSetting("btwb1", value);
+    EXPECT_TRUE(FileText() == existing + "[btwb1]\r\nzhi=" + value + "\r\n") << "an existing file: " << FileText().size() << " bytes";
+    EXPECT_TRUE(ReadSetting("btwb1") == value) << ReadSetting("btwb1").size() << " bytes read";
+    EXPECT_EQ(ReadSetting("ysz1"), "倒计时");
+  }
+}
+
+// The system drops blanks at a value's ends and a pair of quotes around it: such values go
+// into the file quoted, and come back as they were. Every other value is written as it is.
+TEST_F(SettingsFileTest, BlanksAndQuotesAtAValuesEndsComeBack) {
+  const struct {
+    std::string value;
+    const char* inFile;  // the line as written
+  } cases[] = {
+      {" 前后的空格 ", "zhi=\" 前后的空格 \""},
+      {"\t制表", "zhi=\"\t制表\""},
+      {"末尾 ", "zhi=\"末尾 \""},
+      {"  ", "zhi=\"  \""},
+      {"\"引号\"", "zhi=\"\"引号\"\""},
+      {"'单引号'", "zhi=\"'单引号'\""},
+      {"\"", "zhi=\"\"\""},
+      {"a\"", "zhi=\"a\"\""},
+      {"中 间 的 空 格", "zhi=中 间 的 空 格"},
+      {"a\"b'c", "zhi=a\"b'c"},
+      {"", "zhi="},
+      // Quoted, it fills the first read's room exactly.
+      {" " + std::string(1022, 'x'), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.size() > 40 ? c.value.substr(0, 40) + "..." : c.value);
+    DeleteFileA(path_.c_str());
+    WriteSetting("btwb1", c.value);
+    if (c.inFile) {
+      EXPECT_EQ(FileText(), "[btwb1]\r\n" + std::string(c.inFile) + "\r\n");
+    }
+    EXPECT_EQ(ReadSetting("btwb1"), c.value);
+  }
+}
+
+// What the earlier program wrote reads as it always did.
+TEST_F(SettingsFileTest, AFileOfTheEarlierProgramReadsAsBefore) {
+  WriteFile("[btwb1]\r\nzhi=  倒计时标题  \r\n[btwb2]\r\nzhi=\"第二行\"\r\n[ysz1]\r\nzhi=16090195\r\n"
+            "[mp3lj]\r\nzhi=C:\\铃声\\钢琴1.mp3\r\n[yszsjm]\r\nzhi=\r\n");
+  EXPECT_EQ(ReadSetting("btwb1"), "倒计时标题");
+  EXPECT_EQ(ReadSetting("btwb2"), "第二行");
+  EXPECT_EQ(ReadSetting("ysz1"), "16090195");
+  EXPECT_EQ(ReadSetting("mp3lj"), "C:\\铃声\\钢琴1.mp3");
+  EXPECT_EQ(ReadSetting("yszsjm"), "");
+}
+
 TEST_F(SettingsFileTest, WritingKeepsWhatElseTheFileHolds) {
   WriteFile("[other]\r\nkey=kept\r\n[ysz1]\r\nzhi=1\r\nextra=also kept\r\n");
   WriteSetting("ysz1", "255");

@@ -311,6 +311,69 @@ TEST_F(ProgramUse, AStartShowsTheSavedPresetAtThePressNotAnUnsavedTypedValue) {
   EXPECT_TRUE(program.CloseByCaptionCross());
 }
 
+// A long first title in the settings file, as a user who pasted one leaves it: the window shows
+// it, a start counts each second on its beat, and the end writes it back byte for byte into the
+// file of code page 936.
+class ProgramWithALongTitle : public ProgramUse, public testing::WithParamInterface<size_t> {};
+
+TEST_P(ProgramWithALongTitle, CountsOnItsBeatAndWritesTheTitleBackWhole) {
+  // GBK text of that many bytes, Chinese and ASCII mixed.
+  const std::string piece = "长标题 Long title 可自定义编辑 0123456789 ";
+  std::string title;
+  while (title.size() + piece.size() <= GetParam()) title += piece;
+  title.resize(GetParam(), 'x');
+  title.back() = 'x';
+  const std::string others = SettingsText({{"yszsjxs", "00"}, {"yszsjfz", "00"}, {"yszsjm", "30"}, {"wchzdtx", "jia"}});
+  PrepareSettings("[btwb1]\r\nzhi=" + title + "\r\n" + others);
+  Program program;
+  const double started = NowMs();
+  ASSERT_TRUE(program.Start(120000));
+  std::printf("shown after %.0f ms\n", NowMs() - started);
+  ASSERT_TRUE(program.Hover());
+  EXPECT_GT(CountIn(test::ReadScreenPixels(program.Area(kTitle1Area)), {0, 0, 800, 60}, IsWhite), 200)
+      << "the title's white text shows";
+
+  ASSERT_TRUE(PointerTo(program.At(kStartButton)));
+  Click();
+  // Four changes of the seconds after the press: 29, 28, 27 and 26.
+  const RECT panel = program.Area(kTimePanelArea);
+  std::vector<SeenPicture> seen;
+  seen.push_back({test::ReadScreenPixels(panel), NowMs(), NowMs()});
+  const bool counted = SamplePictures(panel, kFieldAreas[2], seen, 12000,
+                                      [](const std::vector<SeenPicture>& pictures) { return pictures.size() == 5; });
+  EXPECT_TRUE(counted) << seen.size() - 1 << " seconds counted in 12 s";
+  // Picture i came within [the previous one's last start, its own first end]: each second from the
+  // second change on lasted 1000 ms to 50 ms by both bounds.
+  for (size_t to = 3; to < seen.size(); ++to) {
+    const size_t from = to - 1;
+    const double shortest = seen[to - 1].lastStart - seen[from].firstEnd;
+    const double longest = seen[to].firstEnd - seen[from - 1].lastStart;
+    std::printf("second %zu: %.0f to %.0f ms\n", from, shortest, longest);
+    EXPECT_GE(shortest, 950.0) << "second " << from;
+    EXPECT_LE(longest, 1050.0) << "second " << from;
+  }
+
+  ASSERT_TRUE(program.CloseByCaptionCross(120000));
+  const std::string file = test::ReadFileBytes(SettingsFile()).value_or("");
+  const std::string head = "[btwb1]\r\nzhi=";
+  const size_t at = file.find(head);
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = file.find("\r\n", at + head.size());
+  const std::string written = file.substr(at + head.size(), end - at - head.size());
+  EXPECT_EQ(written.size(), title.size());
+  EXPECT_TRUE(written == title) << "the title written back differs from byte "
+                                << std::mismatch(written.begin(), written.end(), title.begin(), title.end()).first -
+                                       written.begin();
+  EXPECT_EQ(file.front(), '[') << "no byte-order mark: the file stays in code page 936";
+  EXPECT_EQ(Setting(L"yszsjm"), "30");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ProgramWithALongTitle, testing::Values(size_t{64} << 10, size_t{1} << 20),
+                         [](const testing::TestParamInfo<size_t>& length) {
+                           return length.param < (1u << 20) ? std::to_string(length.param >> 10) + "KB"
+                                                            : std::to_string(length.param >> 20) + "MB";
+                         });
+
 TEST_F(ProgramUse, TheSaveButtonsRoundedOutlineIsSmoothAndWhole) {
   Program program;
   ASSERT_TRUE(program.Start());
