@@ -21,9 +21,10 @@ HostAndPort ReadHostAndPort(std::string_view text, int defaultPort);
 
 // An address's scheme and authority (RFC 3986, sections 3.1 and 3.2):
 // [scheme "://"] [user part "@"] host [":" port], the authority ending at the path, query or
-// fragment. An address without a scheme (no "name://" at its start) is an authority from its
-// start, and counts as http. The user part is all before the authority's last "@"; the rest
-// is read as ReadHostAndPort reads it, with 443 the default port for https and 80 otherwise.
+// fragment. An address without a scheme (no "name://" at its start) is an authority after a
+// leading "//", else from its start ("example.com:81"), and counts as http. The user part is
+// all before the authority's last "@"; the rest is read as ReadHostAndPort reads it, with 443
+// the default port for https and 80 otherwise.
 struct UrlAuthority : HostAndPort {
   std::string scheme;         // lower case; empty when the address names none
   bool hasUserPart = false;   // the authority holds a "@"
@@ -32,9 +33,10 @@ struct UrlAuthority : HostAndPort {
 UrlAuthority ReadUrlAuthority(std::string_view address);
 
 // The host of the address as read above. With domainOnly only the last two labels of a name
-// stay; with keepPort a ":port" as written stays. With labelsFromRight the host is cut after
-// its second-to-last "." (its last with domainOnly), one "." further left for each extra
-// label, every "http://" and "https://" removed first; a host with too few dots stays whole.
+// stay; with keepPort a ":port" as written stays. With labelsFromRight (a cut of the text that
+// no client connects by) the host is cut after its second-to-last "." (its last with
+// domainOnly), one "." further left for each extra label, every "http://" and "https://"
+// removed first; a host with too few dots stays whole.
 std::string UrlHost(std::string_view address, bool domainOnly = false, bool keepPort = false, int extraLabels = 0,
                     bool labelsFromRight = false);
 // The port as read above: the written one, else 443 for https and 80 otherwise; 0 when the

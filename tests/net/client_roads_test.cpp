@@ -380,10 +380,13 @@ TEST_P(PlatformClientRoads, NoCookieOfOneHostReachesAnother) {
   EXPECT_EQ(atB[0].find(name), std::string::npos) << "another host was sent the cookie: " << atB[0];
 }
 
-// A relative Location is resolved against the hop's address as RFC 3986 resolves it: ".." from a
-// deep path, a query alone, a scheme-relative and an absolute one with dot segments, a fragment
-// (which no server is sent). Each answer names the path its server was asked for.
-TEST_P(ClientRoads, RelativeRedirectsLeadWhereTheStandardSays) {
+// A Location is resolved against the hop's address as RFC 3986 resolves it: ".." from a deep
+// path, a query alone, a scheme-relative and an absolute one with dot segments, a fragment (which
+// no server is sent); and its authority is read as the standard reads it: a user part leads to
+// the host after it, as the platform's own client goes, never to a host it names (here the
+// first server's), and with no credentials made of it. Each answer names the path its server
+// was asked for, and the Host; the other server is never asked.
+TEST_P(ClientRoads, RedirectsLeadWhereTheStandardSays) {
   const bool https = route().https;
   Site a("A"), b("B");
   if (https) Need(a);
@@ -401,38 +404,18 @@ TEST_P(ClientRoads, RelativeRedirectsLeadWhereTheStandardSays) {
       {"scheme-relative, dot segments", "/files/s", "//" + atB + "/files/x/../y", b, "/files/y", atB},
       {"absolute, dot segments", "/files/abs", b.Url(https, Host(), "/files/./z/../w"), b, "/files/w", atB},
       {"a fragment", "/files/a/f", "g#part", a, "/files/a/g", atA},
+      {"a user name and password", "/files/u", b.Url(https, "user:secret@" + Host(), "/files/seen-u"), b,
+       "/files/seen-u", atB},
+      {"the first server as user part", "/files/d", b.Url(https, atA + "@" + Host(), "/files/seen-d"), b,
+       "/files/seen-d", atB},
   };
   for (const auto& row : rows) a.Redirect(row.path, row.location);
-  for (const auto& row : rows)
-    ExpectAnswer(row.row, Call(route().road, a.Url(https, Host(), row.path), kLimitSeconds), false,
-                 row.last.AnswerFor(row.lastPath, row.lastHost));
-}
-
-// A Location with a user part leads to the host after it, as the platform's own client follows
-// it: never to a host named by the user part, and with no credentials made of it (the server
-// is sent no Authorization, and the Host it names). Here the user part is a user name and
-// password, and then the first server's own name and port.
-TEST_P(ClientRoads, ARedirectWithAUserPartGoesToTheHostAfterIt) {
-  const bool https = route().https;
-  Site a("A"), b("B");
-  if (https) Need(a);
-  if (https) Need(b);
-  if (HasFatalFailure()) return;
-  const std::string atA = Host() + ":" + std::to_string(a.Port(https));
-  const std::string atB = Host() + ":" + std::to_string(b.Port(https));
-  const struct {
-    std::string row, path, userPart, lastPath;
-  } rows[] = {
-      {"a user name and password", "/to-user", "user:secret", "/seen-user"},
-      {"the first server as user part", "/to-disguised", atA, "/seen-disguised"},
-  };
-  for (const auto& row : rows) a.Redirect(row.path, b.Url(https, row.userPart + "@" + Host(), row.lastPath));
   for (const auto& row : rows) {
     ExpectAnswer(row.row, Call(route().road, a.Url(https, Host(), row.path), kLimitSeconds), false,
-                 b.AnswerFor(row.lastPath, atB));
-    EXPECT_EQ(b.HeadersFor(row.lastPath, "Authorization"), std::vector<std::string>{"(none)"})
-        << row.row << ": the server was asked other than once, or sent credentials";
-    EXPECT_EQ(a.RequestsFor(row.lastPath), 0u) << row.row << ": the user part was taken for the server";
+                 row.last.AnswerFor(row.lastPath, row.lastHost));
+    EXPECT_EQ(row.last.HeadersFor(row.lastPath, "Authorization"), std::vector<std::string>{"(none)"})
+        << row.row << ": the last hop was asked other than once, or was sent credentials";
+    EXPECT_EQ((&row.last == &a ? b : a).RequestsFor(row.lastPath), 0u) << row.row << ": the other server was asked";
   }
 }
 
