@@ -19,6 +19,7 @@
 
 #include "app/shell/text.h"
 #include "app/shell/threads.h"
+#include "net/url_parts.h"
 
 namespace {
 
@@ -97,35 +98,14 @@ struct Endpoint {
   bool operator==(const Endpoint& other) const { return port == other.port && SameTextNoCase(host, other.host); }
 };
 
-// "host", "host:port", "[v6]" or "[v6]:port"; false when the port is no number of 1-65535.
+// "host", "host:port", "[v6]" or "[v6]:port", read as the clients read an address's
+// (url_parts.h); false when it names no host, or the port is no number of 1-65535.
 bool ParseAuthority(std::string_view text, int defaultPort, Endpoint& endpoint) {
-  text = Trimmed(text);
-  std::string_view host = text, port;
-  if (!text.empty() && text[0] == '[') {
-    const std::size_t close = text.find(']');
-    if (close == std::string_view::npos) return false;
-    host = text.substr(1, close - 1);
-    if (close + 1 < text.size()) {
-      if (text[close + 1] != ':') return false;
-      port = text.substr(close + 2);
-    }
-  } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-    host = text.substr(0, colon);
-    port = text.substr(colon + 1);
-  }
-  if (host.empty()) return false;
-  endpoint.host = std::string(host);
-  endpoint.port = defaultPort;
-  if (!port.empty()) {
-    if (port.size() > 5) return false;
-    int value = 0;
-    for (char c : port) {
-      if (c < '0' || c > '9') return false;
-      value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 65535) return false;
-    endpoint.port = value;
-  }
+  const HostAndPort read = ReadHostAndPort(Trimmed(text), defaultPort);
+  if (read.host.empty() || read.port <= 0) return false;
+  const bool literal = read.host[0] == '[';
+  endpoint.host = literal ? read.host.substr(1, read.host.size() - 2) : read.host;
+  endpoint.port = read.port;
   return true;
 }
 

@@ -89,32 +89,27 @@ std::optional<std::wstring> RawHeaders(HINTERNET request) {
   return headers;
 }
 
-// Where a hop goes, as WinHTTP reads its address.
+// Where a hop goes.
 struct HopTarget {
+  std::string address;
   std::wstring host, object;
   INTERNET_PORT port = 0;
   bool secure = false;
   // The scheme, host and port: the caller's credentials go to no other.
-  bool SameOrigin(const HopTarget& other) const {
-    return secure == other.secure && port == other.port && LowerAscii(FromWide(host)) == LowerAscii(FromWide(other.host));
-  }
+  bool SameOrigin(const HopTarget& other) const { return ::SameOrigin(address, other.address); }
 };
 
+// Read as every client reads an address (url_parts.h): http or https, a host and a port.
 std::optional<HopTarget> CrackHop(const std::string& address) {
-  const std::wstring wide = ToWide(address);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (wide.empty() || !WinHttp().crackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
-      parts.dwHostNameLength == 0)
+  const UrlAuthority authority = ReadUrlAuthority(address);
+  if ((authority.scheme != "http" && authority.scheme != "https") || authority.host.empty() || authority.port <= 0)
     return std::nullopt;
   HopTarget target;
-  target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
-  target.object = std::wstring(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength) +
-                  std::wstring(parts.lpszExtraInfo ? parts.lpszExtraInfo : L"", parts.dwExtraInfoLength);
-  if (target.object.empty() || target.object[0] != L'/') target.object = L"/" + target.object;
-  target.port = parts.nPort;
-  target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  target.address = address;
+  target.host = ToWide(authority.host);
+  target.object = ToWide(UrlPath(address));
+  target.port = static_cast<INTERNET_PORT>(authority.port);
+  target.secure = authority.scheme == "https";
   return target;
 }
 

@@ -137,7 +137,15 @@ std::string RedirectedAddress(std::string_view from, std::string_view location) 
   const std::string scheme = LowerAscii(next.scheme.value_or(""));
   if ((scheme != "http" && scheme != "https") || !next.authority) return {};
   std::string address = Join(next);
-  return UrlHost(address).empty() ? std::string() : address;
+  const UrlAuthority authority = ReadUrlAuthority(address);
+  if (authority.host.empty()) return {};
+  // A user part names no host and is sent to none: the next hop goes to the host after it, as
+  // the platform's own client goes, with none of the part's credentials.
+  if (authority.hasUserPart) {
+    next.authority->erase(0, authority.userPart.size() + 1);
+    address = Join(next);
+  }
+  return address;
 }
 
 RedirectStep NextRedirectStep(std::string_view from, int status, std::string_view location, std::string_view method,
@@ -159,10 +167,9 @@ RedirectStep NextRedirectStep(std::string_view from, int status, std::string_vie
 }
 
 bool SameOrigin(std::string_view one, std::string_view other) {
-  const auto scheme = [](std::string_view address) {
-    return LowerAscii(address.substr(0, std::min(address.find("://"), address.size())));
-  };
-  return scheme(one) == scheme(other) && UrlHost(one) == UrlHost(other) && UrlPort(one) == UrlPort(other);
+  const UrlAuthority first = ReadUrlAuthority(one), second = ReadUrlAuthority(other);
+  return !first.host.empty() && first.port > 0 && first.scheme == second.scheme && first.host == second.host &&
+         first.port == second.port;
 }
 
 std::string WithoutCallerCredentials(std::string_view headers) {

@@ -20,7 +20,8 @@ bool IsRedirectStatus(int status);
 std::string ResolveAddress(std::string_view base, std::string_view reference);
 
 // The address a Location leads to from the address: resolved as above, without its fragment,
-// which stays with the client and is never sent. Empty for an empty Location, for a base
+// which stays with the client and is never sent, and without a user part, which no hop is
+// sent either (the hop goes to the host after it). Empty for an empty Location, for a base
 // without a scheme and host, and for a result that is not http(s) with a host.
 std::string RedirectedAddress(std::string_view from, std::string_view location);
 
@@ -41,7 +42,8 @@ RedirectStep NextRedirectStep(std::string_view from, int status, std::string_vie
                               int followed);
 
 // Whether two addresses have the same scheme, host (any case) and port (the scheme's own when
-// none is written).
+// none is written), each read as the clients read it (url_parts.h): whatever a user part
+// says, and an IPv6 literal as a whole. False for an address that has no host or port.
 bool SameOrigin(std::string_view one, std::string_view other);
 
 // The request header text without its Authorization and Cookie lines (names in any case): what

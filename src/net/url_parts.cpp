@@ -1,5 +1,8 @@
 #include "net/url_parts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/shell/text.h"
 #include "net/http_text.h"
 
@@ -31,47 +34,47 @@ std::string AfterDotFromRight(const std::string& host, int n) {
   return host;
 }
 
-// Where the part after the scheme begins.
-std::size_t AfterScheme(std::string_view address) {
-  const std::size_t scheme = address.find("://");
-  return scheme == std::string_view::npos ? 0 : scheme + 3;
+bool IsSchemeCharacter(char c, bool first) {
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
-}  // namespace
+// Where an address's authority lies, and its scheme in lower case: after "name://" or a
+// leading "//", else from the start; up to the path, query or fragment.
+struct AuthoritySpan {
+  std::string scheme;
+  std::size_t begin = 0, end = 0;
+};
 
-std::string UrlHost(std::string_view address, bool domainOnly, bool keepPort, int extraLabels, bool labelsFromRight) {
-  std::string host;
-  std::string lower = LowerAscii(address);
-  if (labelsFromRight) {
-    RemoveAll(lower, "https://");
-    RemoveAll(lower, "http://");
-    host = lower.substr(0, lower.find_first_of("/?#"));
-    const int dots = (domainOnly ? 1 : 2) + (extraLabels > 0 ? extraLabels : 0);
-    host = AfterDotFromRight(host, dots);
-  } else {
-    if (lower.empty() || lower.back() != '/') lower += '/';
-    std::string scheme = "https://";
-    if (lower.rfind(scheme, 0) != 0) {
-      scheme = "http://";
-      if (lower.find(scheme) == std::string::npos) lower = scheme + lower;
-    }
-    // The host ends at the path, or at a query or fragment that follows it directly.
-    const std::size_t start = lower.find(scheme) + scheme.size();
-    host = lower.substr(start, lower.find_first_of("/?#", start) - start);
-    if (domainOnly) {
-      const std::vector<std::string> labels = SplitText(host, ".");
-      if (labels.size() >= 2) host = labels[labels.size() - 2] + "." + labels.back();
-    }
+AuthoritySpan FindAuthority(std::string_view address) {
+  AuthoritySpan span;
+  const std::size_t colon = address.find(':');
+  bool named = colon != std::string_view::npos && colon > 0 && address.substr(colon + 1, 2) == "//";
+  for (std::size_t i = 0; named && i < colon; ++i) named = IsSchemeCharacter(address[i], i == 0);
+  if (named) {
+    span.scheme = LowerAscii(address.substr(0, colon));
+    span.begin = colon + 3;
+  } else if (address.substr(0, 2) == "//") {
+    span.begin = 2;
   }
-  if (!keepPort) host = host.substr(0, host.find(':'));
-  return host;
+  span.end = std::min(address.find_first_of("/?#", span.begin), address.size());
+  return span;
 }
 
-int UrlPort(std::string_view address) {
-  const std::string host = UrlHost(address, false, true);
-  const std::size_t colon = host.rfind(':');
-  if (colon == std::string::npos) return LowerAscii(address.substr(0, 5)) == "https" ? 443 : 80;
-  const std::string digits = host.substr(colon + 1);
+// The inside of an IPv6 literal's brackets: hexadecimal digits, colons (two at least) and the
+// dots of an IPv4 address within; no future form, no zone.
+bool IsIpv6Literal(std::string_view text) {
+  int colons = 0;
+  for (char c : text) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex && c != ':' && c != '.') return false;
+    colons += c == ':';
+  }
+  return colons >= 2;
+}
+
+// 1-65535 written in decimal digits; else 0.
+int PortNumber(std::string_view digits) {
   if (digits.empty() || digits.size() > 5) return 0;
   int port = 0;
   for (char c : digits) {
@@ -81,9 +84,75 @@ int UrlPort(std::string_view address) {
   return port <= 65535 ? port : 0;
 }
 
+}  // namespace
+
+HostAndPort ReadHostAndPort(std::string_view text, int defaultPort) {
+  HostAndPort read;
+  std::string_view host = text, rest;
+  if (!text.empty() && text[0] == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos || !IsIpv6Literal(text.substr(1, close - 1))) return read;
+    host = text.substr(0, close + 1);
+    rest = text.substr(close + 1);
+    if (!rest.empty() && rest[0] != ':') return read;
+  } else {
+    const std::size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    if (colon != std::string_view::npos) rest = text.substr(colon);
+    if (host.find_first_of("@[]") != std::string_view::npos) return read;
+  }
+  if (host.empty()) return read;
+  read.host = LowerAscii(host);
+  if (!rest.empty()) {
+    read.portWritten = true;
+    read.portText = std::string(rest.substr(1));
+  }
+  read.port = read.portText.empty() ? defaultPort : PortNumber(read.portText);
+  return read;
+}
+
+UrlAuthority ReadUrlAuthority(std::string_view address) {
+  const AuthoritySpan span = FindAuthority(address);
+  std::string_view authority = address.substr(span.begin, span.end - span.begin);
+  UrlAuthority read;
+  // A user part holds no "@" of its own (it would be escaped), nor does a host: all before
+  // the last one is the user part, whatever it holds.
+  const std::size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) {
+    read.hasUserPart = true;
+    read.userPart = std::string(authority.substr(0, at));
+    authority.remove_prefix(at + 1);
+  }
+  static_cast<HostAndPort&>(read) = ReadHostAndPort(authority, span.scheme == "https" ? 443 : 80);
+  read.scheme = span.scheme;
+  return read;
+}
+
+std::string UrlHost(std::string_view address, bool domainOnly, bool keepPort, int extraLabels, bool labelsFromRight) {
+  if (labelsFromRight) {
+    std::string lower = LowerAscii(address);
+    RemoveAll(lower, "https://");
+    RemoveAll(lower, "http://");
+    std::string host = lower.substr(0, lower.find_first_of("/?#"));
+    const int dots = (domainOnly ? 1 : 2) + (extraLabels > 0 ? extraLabels : 0);
+    host = AfterDotFromRight(host, dots);
+    if (!keepPort) host = host.substr(0, host.find(':'));
+    return host;
+  }
+  const UrlAuthority authority = ReadUrlAuthority(address);
+  std::string host = authority.host;
+  if (domainOnly && !host.empty() && host[0] != '[') {
+    const std::vector<std::string> labels = SplitText(host, ".");
+    if (labels.size() >= 2) host = labels[labels.size() - 2] + "." + labels.back();
+  }
+  if (keepPort && !host.empty() && authority.portWritten) host += ":" + authority.portText;
+  return host;
+}
+
+int UrlPort(std::string_view address) { return ReadUrlAuthority(address).port; }
+
 std::string UrlPath(std::string_view address) {
-  const std::size_t start = AfterScheme(address);
-  const std::size_t found = address.find_first_of("/?#", start);
+  const std::size_t found = address.find_first_of("/?#", FindAuthority(address).end);
   if (found == std::string_view::npos) return "/";
   const std::string path(address.substr(found));
   return path[0] == '/' ? path : "/" + path;

@@ -17,6 +17,7 @@
 #include "net/network_clock.h"
 #include "net/page_charset.h"
 #include "net/payload_coding.h"
+#include "net/redirects.h"
 #include "net/url_parts.h"
 
 namespace fuzz {
@@ -237,7 +238,43 @@ std::string RunDates(const ByteSet& input) {
 
 std::vector<ByteSet> AddressSeeds() {
   return AsSeeds({"https://api.example.com:8443/api.php?act=ini&app=10022&abcde12345", "http://127.0.0.1/新版.exe",
-                  "example.com:81", "HTTPS://WWW.Example.COM/a/B#f", "http://h?q=1", "//x:/", "%", "\x81/\x81:\x81"});
+                  "example.com:81", "HTTPS://WWW.Example.COM/a/B#f", "http://h?q=1", "//x:/", "%", "\x81/\x81:\x81",
+                  "https://good.example:443@evil.example:443/x", "http://u:p@[::1]:8080/a?b#c", "//[2001:db8::1]/../g",
+                  "../g?y#s", "http://a@b@[::ffff:127.0.0.1]:/"});
+}
+
+// What a host may hold, read as the clients read it: a name without a port, a user part or a
+// path, or a whole IPv6 literal in its brackets.
+std::string HostFault(const std::string& host) {
+  if (host.find_first_of("/?#@") != std::string::npos) return "a host with a path or user part: " + Shown(host);
+  const bool literal = !host.empty() && host[0] == '[';
+  if (literal && (host.back() != ']' || host.find_first_of("[]", 1) != host.size() - 1))
+    return "a broken IPv6 literal as host: " + Shown(host);
+  if (!literal && host.find_first_of(":[]") != std::string::npos) return "a host with a port or bracket: " + Shown(host);
+  return {};
+}
+
+// The address's own reading, and the text as a server's Location from a base of each kind.
+std::string RunAuthority(const std::string& text) {
+  const UrlAuthority authority = ReadUrlAuthority(text);
+  if (authority.port < 0 || authority.port > 65535) return Format("port %d", authority.port);
+  if (authority.port > 0 && authority.host.empty()) return Format("port %d without a host", authority.port);
+  if (std::string fault = HostFault(authority.host); !fault.empty()) return fault;
+  if (authority.userPart.find_first_of("/?#") != std::string::npos) return "a user part with a path: " + Shown(authority.userPart);
+  if (authority.hasUserPart && text.find(authority.userPart + "@") == std::string::npos)
+    return "a user part that is not in the address: " + Shown(authority.userPart);
+  if (UrlHost(text) != authority.host || UrlPort(text) != authority.port) return "UrlHost or UrlPort reads otherwise";
+  for (const char* base : {"https://h:8443/a/b?q", "http://u@[::1]:81/a"}) {
+    const std::string next = RedirectedAddress(base, text);
+    if (next.empty()) continue;
+    const UrlAuthority to = ReadUrlAuthority(next);
+    if ((to.scheme != "http" && to.scheme != "https") || to.host.empty())
+      return "a redirect to what is no http(s) host: " + Shown(next);
+    if (to.hasUserPart || next.find('#') != std::string::npos) return "a redirect with a user part or fragment: " + Shown(next);
+    if (std::string fault = HostFault(to.host); !fault.empty()) return fault;
+    if (SameOrigin(next, next) != (to.port > 0)) return "an origin that is not its own: " + Shown(next);
+  }
+  return {};
 }
 
 std::string RunAddress(const ByteSet& input) {
@@ -247,7 +284,8 @@ std::string RunAddress(const ByteSet& input) {
   const std::string path = UrlPath(text), host = UrlHost(text, false, true);
   UrlHost(text, true, false, 2, true);
   if (path.empty() || path[0] != '/') return "a path that does not begin with /: " + Shown(path);
-  if (host.find_first_of("/?#") != std::string::npos) return "a host with a path: " + Shown(host);
+  if (host.find_first_of("/?#@") != std::string::npos) return "a host with a path or user part: " + Shown(host);
+  if (std::string fault = RunAuthority(text); !fault.empty()) return fault;
   const std::optional<std::string> encoded = EncodeUri(text);
   if (!encoded) return {};
   for (char c : *encoded)
@@ -515,7 +553,7 @@ const std::vector<std::string> kExecutableTokens = {"MZ", std::string("PE\0\0", 
                                                     "\xFF\xFF\xFF\xFF", std::string("\x00\x00\x00\x80", 4),
                                                     std::string("P\0r\0o\0d\0", 8)};
 const std::vector<std::string> kAddressTokens = {"https://", "http://", ":", "/", "?", "#", "%", "中", "\x81", " ",
-                                                 "65535", "99999", "."};
+                                                 "65535", "99999", ".", "@", "[", "]", "[::1]", "//", ".."};
 
 }  // namespace
 

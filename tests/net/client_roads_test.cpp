@@ -292,6 +292,11 @@ class ClientRoads : public testing::TestWithParam<Route> {
   }
 };
 
+// The platform's three clients: what a call sends on its caller's behalf (cookies, headers),
+// which the download has none of, and the platform's own redirect rules, where the download has
+// rules of its own (https only and fewer hops, in its own tests).
+class PlatformClientRoads : public ClientRoads {};
+
 TEST_P(ClientRoads, AGoodCallIsAnsweredByItsServer) {
   Site a("A");
   if (route().https) Need(a);
@@ -344,9 +349,7 @@ TEST_P(ClientRoads, RedirectsAreFollowedToTheServerTheyName) {
 
 // A cookie that a server sets goes back to that server's host on the next hop, and to no other
 // host: not to another name of the same machine, nor to another port there.
-TEST_P(ClientRoads, NoCookieOfOneHostReachesAnother) {
-  // The download sends no cookies at all.
-  if (route().road == Road::Download) return;
+TEST_P(PlatformClientRoads, NoCookieOfOneHostReachesAnother) {
   const bool https = route().https;
   Site a("A"), b("B");
   if (https) Need(a);
@@ -377,10 +380,13 @@ TEST_P(ClientRoads, NoCookieOfOneHostReachesAnother) {
   EXPECT_EQ(atB[0].find(name), std::string::npos) << "another host was sent the cookie: " << atB[0];
 }
 
-// A relative Location is resolved against the hop's address as RFC 3986 resolves it: ".." from a
-// deep path, a query alone, a scheme-relative and an absolute one with dot segments, a fragment
-// (which no server is sent). Each answer names the path its server was asked for.
-TEST_P(ClientRoads, RelativeRedirectsLeadWhereTheStandardSays) {
+// A Location is resolved against the hop's address as RFC 3986 resolves it: ".." from a deep
+// path, a query alone, a scheme-relative and an absolute one with dot segments, a fragment (which
+// no server is sent); and its authority is read as the standard reads it: a user part leads to
+// the host after it, as the platform's own client goes, never to a host it names (here the
+// first server's), and with no credentials made of it. Each answer names the path its server
+// was asked for, and the Host; the other server is never asked.
+TEST_P(ClientRoads, RedirectsLeadWhereTheStandardSays) {
   const bool https = route().https;
   Site a("A"), b("B");
   if (https) Need(a);
@@ -398,18 +404,24 @@ TEST_P(ClientRoads, RelativeRedirectsLeadWhereTheStandardSays) {
       {"scheme-relative, dot segments", "/files/s", "//" + atB + "/files/x/../y", b, "/files/y", atB},
       {"absolute, dot segments", "/files/abs", b.Url(https, Host(), "/files/./z/../w"), b, "/files/w", atB},
       {"a fragment", "/files/a/f", "g#part", a, "/files/a/g", atA},
+      {"a user name and password", "/files/u", b.Url(https, "user:secret@" + Host(), "/files/seen-u"), b,
+       "/files/seen-u", atB},
+      {"the first server as user part", "/files/d", b.Url(https, atA + "@" + Host(), "/files/seen-d"), b,
+       "/files/seen-d", atB},
   };
   for (const auto& row : rows) a.Redirect(row.path, row.location);
-  for (const auto& row : rows)
+  for (const auto& row : rows) {
     ExpectAnswer(row.row, Call(route().road, a.Url(https, Host(), row.path), kLimitSeconds), false,
                  row.last.AnswerFor(row.lastPath, row.lastHost));
+    EXPECT_EQ(row.last.HeadersFor(row.lastPath, "Authorization"), std::vector<std::string>{"(none)"})
+        << row.row << ": the last hop was asked other than once, or was sent credentials";
+    EXPECT_EQ((&row.last == &a ? b : a).RequestsFor(row.lastPath), 0u) << row.row << ": the other server was asked";
+  }
 }
 
 // Two of the platform's rules: no redirect from https to http, and ten redirects followed, the
-// eleventh refused. A refused redirect fails the call, and its target is never asked. (The
-// download has rules of its own: https only and fewer hops, in its own tests.)
-TEST_P(ClientRoads, NoRedirectGoesFromHttpsToHttpNorPastTheTenth) {
-  if (route().road == Road::Download) return;
+// eleventh refused. A refused redirect fails the call, and its target is never asked.
+TEST_P(PlatformClientRoads, NoRedirectGoesFromHttpsToHttpNorPastTheTenth) {
   const bool https = route().https;
   Site a("A"), b("B");
   if (https) Need(a);
@@ -436,10 +448,9 @@ TEST_P(ClientRoads, NoRedirectGoesFromHttpsToHttpNorPastTheTenth) {
 }
 
 // The caller's own Authorization and Cookie lines go to the first hop's scheme, host and port
-// only: not to another port of that host, nor to another name of that machine.
-TEST_P(ClientRoads, TheCallersCredentialsAndCookiesStayWithTheFirstOrigin) {
-  // The download sends no headers of its caller.
-  if (route().road == Road::Download) return;
+// only: not to another port of that host, nor to another name of that machine, also when a
+// user part before that name spells the first origin.
+TEST_P(PlatformClientRoads, TheCallersCredentialsAndCookiesStayWithTheFirstOrigin) {
   const bool https = route().https;
   Site a("A"), b("B");
   if (https) Need(a);
@@ -456,6 +467,9 @@ TEST_P(ClientRoads, TheCallersCredentialsAndCookiesStayWithTheFirstOrigin) {
       {"same origin", "/to-same", a, "/seen-same", "/seen-same", true},
       {"another port", "/to-port", b, b.Url(https, Host(), "/seen-port"), "/seen-port", false},
       {"another host name", "/to-name", a, a.Url(https, OtherHost(), "/seen-name"), "/seen-name", false},
+      {"a user part of the first origin", "/to-user", a,
+       a.Url(https, Host() + ":" + std::to_string(a.Port(https)) + "@" + OtherHost(), "/seen-user"), "/seen-user",
+       false},
   };
   for (const auto& row : rows) a.Redirect(row.path, row.lastUrl);
   for (const auto& row : rows) {
@@ -540,12 +554,10 @@ TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
     Site answering("A");
     Need(answering);
     if (HasFatalFailure()) return;
-    if (!RequestObjectTakesItsProxy(answering.Port(true))) {
-      // Nothing can bound it here: its https calls against these servers would never end.
-      std::printf("left out on this platform: the request object takes no proxy for https, so no relay "
-                  "bounds its calls (a recording proxy saw nothing)\n");
-      return;
-    }
+    // Nothing can bound it there: its https calls against these servers would never end.
+    if (!RequestObjectTakesItsProxy(answering.Port(true)))
+      GTEST_SKIP() << "the request object takes no proxy for https on this platform, so no relay bounds its "
+                      "calls (a recording proxy saw nothing)";
   }
   bool hung = false;
   const auto fails = [&](const std::string& url) {
@@ -615,9 +627,9 @@ TEST_P(ClientRoads, EveryHostileCallEndsInItsLimitAsAFailure) {
   }
 }
 
-std::vector<Route> EveryRoute() {
+std::vector<Route> RoutesOf(std::initializer_list<Road> roads) {
   std::vector<Route> routes;
-  for (const Road road : {Road::WinHttp, Road::WinInet, Road::Com, Road::Download})
+  for (const Road road : roads)
     for (const bool https : {false, true})
       for (const bool byName : {false, true})
         // The download takes plain http from 127.0.0.1 alone: a name is refused before anything is sent.
@@ -625,7 +637,12 @@ std::vector<Route> EveryRoute() {
   return routes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ClientRoads, testing::ValuesIn(EveryRoute()),
-                         [](const testing::TestParamInfo<Route>& each) { return NameOf(each.param); });
+std::string NameOfRoute(const testing::TestParamInfo<Route>& each) { return NameOf(each.param); }
+
+INSTANTIATE_TEST_SUITE_P(Roads, ClientRoads,
+                         testing::ValuesIn(RoutesOf({Road::WinHttp, Road::WinInet, Road::Com, Road::Download})),
+                         NameOfRoute);
+INSTANTIATE_TEST_SUITE_P(Roads, PlatformClientRoads, testing::ValuesIn(RoutesOf({Road::WinHttp, Road::WinInet, Road::Com})),
+                         NameOfRoute);
 
 }  // namespace

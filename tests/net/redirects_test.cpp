@@ -89,20 +89,57 @@ TEST(Redirects, ALocationLeadsWhereTheServerMeant) {
       {"http://h/a/b", "//:80/x", ""},
       {"h/a/b", "c", ""},
       {"/a/b", "c", ""},
+      // A user part is sent to nobody: the hop goes to the host after it.
+      {"https://h/a", "https://good.example:443@evil.example:443/x", "https://evil.example:443/x"},
+      {"http://h/a", "//user:secret@Other:81/x?y#z", "http://Other:81/x?y"},
+      {"http://u:p@h:81/a/b", "c", "http://h:81/a/c"},
+      {"http://h/a", "http://a@b@c/x", "http://c/x"},
+      {"http://h/a", "http://user@/x", ""},
+      // An IPv6 literal, whole; a broken one is no host.
+      {"http://[::1]:8080/a/b", "../c", "http://[::1]:8080/c"},
+      {"http://h/a", "http://[::2]:8080/x", "http://[::2]:8080/x"},
+      {"http://[::1]/a", "//[2001:db8::1]:81", "http://[2001:db8::1]:81"},
+      {"http://h/a", "http://[::1/x", ""},
+      {"http://h/a", "http://[::1]x/", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RedirectedAddress(c.from, c.location), c.redirected) << c.from << " with Location \"" << c.location << '"';
+  // The resolution itself keeps a user part, as the standard does.
+  EXPECT_EQ(ResolveAddress("http://u:p@h:81/a/b", "c"), "http://u:p@h:81/a/c");
+  EXPECT_EQ(ResolveAddress("https://h/a", "//good.example@evil.example/x"), "https://good.example@evil.example/x");
 }
 
-// A hop is the first hop's origin only with its scheme, host and port; the caller's
+// A hop is the first hop's origin only with its scheme, host and port, each read as the
+// clients read them: a user part is no host, an IPv6 literal is one; the caller's
 // Authorization and Cookie lines leave with none of the others.
 TEST(Redirects, OriginsAndTheCallersCredentials) {
-  EXPECT_TRUE(SameOrigin("http://Host/a", "http://host:80/b?c"));
-  EXPECT_TRUE(SameOrigin("HTTPS://host:443/a", "https://HOST/"));
-  EXPECT_FALSE(SameOrigin("http://host/a", "https://host/a"));
-  EXPECT_FALSE(SameOrigin("http://host/a", "http://host:81/a"));
-  EXPECT_FALSE(SameOrigin("http://localhost:81/a", "http://127.0.0.1:81/a"));
-  EXPECT_FALSE(SameOrigin("https://host:443/a", "https://host.example:443/a"));
+  const struct {
+    const char* one;
+    const char* other;
+    bool same;
+  } origins[] = {
+      {"http://Host/a", "http://host:80/b?c", true},
+      {"HTTPS://host:443/a", "https://HOST/", true},
+      {"http://host/a", "https://host/a", false},
+      {"http://host/a", "http://host:81/a", false},
+      {"http://localhost:81/a", "http://127.0.0.1:81/a", false},
+      {"https://host:443/a", "https://host.example:443/a", false},
+      {"https://good.example:443@evil.example:443/x", "https://good.example/", false},
+      {"https://good.example:443@evil.example:443/x", "https://evil.example/", true},
+      {"http://user:secret@host/a", "http://host/b", true},
+      {"http://host@other/a", "http://host/a", false},
+      {"http://[::1]:8080/", "http://[::2]:8080/", false},
+      {"http://[::1]:8080/a", "HTTP://[::1]:8080/b", true},
+      {"http://[::1]/", "http://[::1]:80/", true},
+      {"http://[2001:DB8::1]/", "http://[2001:db8::1]/", true},
+      {"http://[::1]:8080/", "http://[::1]:8081/", false},
+      {"http://[::1/", "http://[::1/", false},
+      {"http://h:99999/", "http://h:99999/", false},
+  };
+  for (const auto& c : origins) {
+    EXPECT_EQ(SameOrigin(c.one, c.other), c.same) << c.one << " and " << c.other;
+    EXPECT_EQ(SameOrigin(c.other, c.one), c.same) << c.other << " and " << c.one;
+  }
 
   EXPECT_EQ(WithoutCallerCredentials("Accept: */*\r\nAuthorization: Basic dTpw\r\nX-A: 1\r\ncookie: a=1\r\n"),
             "Accept: */*\r\nX-A: 1\r\n");
