@@ -34,7 +34,9 @@ struct HttpRequestOptions {
   std::string userName, password;  // Basic credentials for the server, both or neither
   std::string proxy;               // host:port; none: no proxy (the system's settings are not used)
   std::string proxyUserName, proxyPassword;
-  int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds; never past the limit
+  // Each phase (the connect, the sending, each wait for the server): nothing carried for this
+  // long ends the call; 0 or less: 30 seconds; never past the limit.
+  int timeoutSeconds = 0;
   int limitSeconds = 0;    // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
   bool mergeCookies = true;         // the received cookies merged with the sent ones
   bool completeHeaders = true;      // the standard browser-like headers added where absent
