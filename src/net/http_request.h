@@ -19,7 +19,9 @@
 // its limit (a server that is silent, trickles or sends without end). Over a bound the call
 // fails with kHttpReadFailed (kHttpNoResponse before a response), keeping nothing it read, and
 // its connection is ended: the call goes through a relay of its own, to the server or to the
-// proxy (net/connection_relay.h).
+// proxy (net/connection_relay.h), one WinHTTP exchange for each hop (net/winhttp_exchange.h).
+// A head that did not end with its blank line is no response (kHttpNoResponse), and a body that
+// ends short of its Content-Length fails with kHttpReadFailed.
 //
 // Between header lines and after the body the call lets the calling thread's pending
 // window messages run, so a caller on the user-interface thread must allow re-entry.
