@@ -324,6 +324,7 @@ struct ConnectionRelay::Call {
   uint64_t fromServer = 0;
   uint64_t heldSince = 0;
   uint64_t nextLook = 0;
+  uint64_t movedAt = 0;  // the last tick anything was carried
 };
 
 namespace {
@@ -551,13 +552,17 @@ class Hub {
   // condition holding. A stop other than the owner's going is a cut.
   bool CallOver(Call& call, uint64_t now) {
     if (call.released) return true;
-    bool over = call.stopped || now >= call.limits.dueTick;
+    bool over = call.stopped || now >= call.limits.dueTick || Quiet(call, now);
     if (!over && call.stopWhen && now >= call.nextLook) {
       call.nextLook = now + kLookMs;
       over = call.stopWhen();
     }
     if (over) call.cut = true;
     return over;
+  }
+
+  static bool Quiet(const Call& call, uint64_t now) {
+    return now > call.movedAt && now - call.movedAt >= call.limits.quietMs;
   }
 
   void CloseCall(Call& call) {
@@ -764,6 +769,7 @@ class Hub {
   }
 
   void Connected(Link& link) {
+    if (link.call) link.call->movedAt = GetTickCount64();
     link.phase = Link::Phase::Carrying;
     link.reached = true;
     link.deadline = UINT64_MAX;
@@ -788,6 +794,7 @@ class Hub {
       return;
     ++call.taken;
     call.connectionDue = false;
+    call.movedAt = GetTickCount64();
     Link link;
     link.call = owner;
     link.client = std::move(client);
@@ -801,6 +808,7 @@ class Hub {
     const int got = recv(link.client.get(), room, static_cast<int>(kPieceSize), 0);
     link.fromClient.Commit(got > 0 ? static_cast<std::size_t>(got) : 0);
     if (got <= 0) return got < 0 && WSAGetLastError() == WSAEWOULDBLOCK;
+    link.call->movedAt = GetTickCount64();
     return Forward(link);
   }
 
@@ -857,6 +865,7 @@ class Hub {
       return true;
     }
     call.fromServer += static_cast<uint64_t>(got);
+    call.movedAt = GetTickCount64();
     if (call.fromServer > budget) call.cut = true;
     return true;
   }
@@ -938,6 +947,7 @@ class Hub {
         }
         if (!call.over) {
           wakeAt = std::min(wakeAt, call.limits.dueTick);
+          if (call.limits.quietMs != UINT32_MAX) wakeAt = std::min(wakeAt, call.movedAt + call.limits.quietMs);
           if (call.stopWhen) wakeAt = std::min(wakeAt, call.nextLook);
         }
         ++i;
@@ -1149,6 +1159,7 @@ ConnectionRelay::ConnectionRelay(const std::string& host, int port, const RelayL
     call_->hop = {bare, port};
   }
   call_->limits = limits;
+  call_->movedAt = GetTickCount64();
   call_->watched = static_cast<bool>(stopWhen);
   call_->stopWhen = std::move(stopWhen);
   proxyPort_ = Hub::Instance().Register(call_);

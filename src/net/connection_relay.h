@@ -48,9 +48,9 @@
 //     tick or a stop); with cutOverBudget (a call) it cuts every connection when the client
 //     has not said it has its headers within a second, and one byte past the total budget
 //     cuts them at once;
-//   - once stopped (Stop, or the stop condition holds), or its due tick has passed, every
-//     connection closes at once: the client's blocked call returns, nothing more is read from
-//     a server, and a server's next sends fail;
+//   - once stopped (Stop, or the stop condition holds), its due tick passed, or nothing carried
+//     for its quiet time, every connection closes at once: the client's blocked call returns,
+//     nothing more is read from a server, and a server's next sends fail;
 //   - it listens on loopback addresses only (127.0.0.1, and those AddressAt asks for), takes at
 //     most `connections` connections, and none once the call is over.
 //
@@ -66,6 +66,9 @@ inline constexpr uint64_t kRelayHeadBudget = 256 * 1024;
 struct RelayLimits {
   uint32_t connectMs = 30000;  // a connection's request head, and each connect to a server
   uint64_t dueTick = UINT64_MAX;            // a GetTickCount64 tick at which every connection closes
+  // Nothing carried for this long (no byte from the client or a server, no connection made or
+  // reached) closes every connection, as the due tick does: a call's time-out of each phase.
+  uint32_t quietMs = UINT32_MAX;
   uint64_t headBudget = kRelayHeadBudget;   // from the servers before HeadRead
   uint64_t totalBudget = UINT64_MAX;        // from the servers in all
   bool cutOverBudget = false;               // over a budget: cut, rather than hold the servers' bytes

@@ -4,6 +4,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "net/page_charset.h"
 #include "net/redirects.h"
 #include "net/url_parts.h"
+#include "net/winhttp_exchange.h"
 #include "net/winhttp_library.h"
 
 namespace {
@@ -56,37 +58,25 @@ std::string WithoutKeepAlive(const std::string& headers) {
   return kept;
 }
 
-// Reads the body while data is announced, up to the cap and no further than its announced
-// length (a server may send more on a connection it closes); false when a read failed or the
-// body would pass the cap.
-bool ReadBody(HINTERNET request, std::optional<uint64_t> length, ByteSet& body) {
+// What one read of the body asks for.
+constexpr DWORD kReadPiece = 16384;
+
+// Reads the body up to the cap; false when a read failed, the body ended short of its length or
+// would pass the cap.
+bool ReadBody(WinHttpExchange& exchange, ByteSet& body) {
+  const std::optional<uint64_t>& announced = exchange.Length().announced;
+  if (announced && *announced > kResponseBodyCap) return false;
   for (;;) {
-    DWORD available = 0;
-    if (length && body.size() >= *length) return true;
-    if (!WinHttp().queryDataAvailable(request, &available)) return false;
-    if (available < 1) return true;
     const std::size_t before = body.size();
-    if (length) available = static_cast<DWORD>(std::min<uint64_t>(available, *length - before));
-    if (available > kResponseBodyCap - before) return false;
-    body.resize(before + available);
+    // One byte past the cap is enough to know the body is too long.
+    const std::size_t wanted = std::min<std::size_t>(kReadPiece, kResponseBodyCap + 1 - before);
+    body.resize(before + wanted);
     DWORD read = 0;
-    if (!WinHttp().readData(request, body.data() + before, available, &read)) return false;
+    if (!exchange.Read(body.data() + before, static_cast<DWORD>(wanted), read)) return false;
     body.resize(before + read);
     if (read == 0) return true;
+    if (body.size() > kResponseBodyCap) return false;
   }
-}
-
-std::optional<std::wstring> RawHeaders(HINTERNET request) {
-  DWORD size = 0;
-  WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
-                      WINHTTP_NO_HEADER_INDEX);
-  if (size == 0 || size / sizeof(wchar_t) > kResponseHeaderCap) return std::nullopt;
-  std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttp().queryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, headers.data(), &size,
-                           WINHTTP_NO_HEADER_INDEX))
-    return std::nullopt;
-  headers.resize(std::min<std::size_t>(headers.find(L'\0'), size / sizeof(wchar_t)));
-  return headers;
 }
 
 // Where a hop goes.
@@ -113,34 +103,30 @@ std::optional<HopTarget> CrackHop(const std::string& address) {
   return target;
 }
 
-// One hop of a call: its connection and request handles, on the call's session. Closing them
-// reads nothing more: a hop left for a redirect is not drained.
-struct Hop {
-  InternetHandle connection, request;
-};
+// The status text of a failed step of the exchange.
+const char* FailureText(WinHttpExchange::Failure failure) {
+  switch (failure) {
+    case WinHttpExchange::Failure::Connect: return kHttpConnectFailed;
+    case WinHttpExchange::Failure::Request: return kHttpRequestFailed;
+    case WinHttpExchange::Failure::Timeouts: return kHttpTimeoutsFailed;
+    case WinHttpExchange::Failure::Redirects: return kHttpRedirectsFailed;
+    case WinHttpExchange::Failure::Send: return kHttpSendFailed;
+    case WinHttpExchange::Failure::None:
+    case WinHttpExchange::Failure::NoResponse: return kHttpNoResponse;
+    case WinHttpExchange::Failure::Read: return kHttpReadFailed;
+  }
+  return kHttpNoResponse;
+}
 
-// The request of one hop, set up and sent, its response's headers received; the failure's
+// The request of one hop, set up and sent, its response's head received whole; the failure's
 // status text, or nullptr. The caller's credentials, Authorization and cookies go with a hop at
 // the call's first origin only.
 const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view verb, bool withBody,
-                    bool firstOrigin, const HttpRequestOptions& options, DWORD limit, Hop& hop) {
+                    bool firstOrigin, const HttpRequestOptions& options, WinHttpExchange& exchange) {
   const bool secure = target.secure;
-  hop.connection.Reset(WinHttp().connect(session, target.host.c_str(), target.port, 0));
-  if (!hop.connection) return kHttpConnectFailed;
-  const std::wstring wideVerb = ToWide(verb);
-  hop.request.Reset(WinHttp().openRequest(hop.connection.get(), wideVerb.c_str(), target.object.c_str(), nullptr,
-                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                          secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!hop.request) return kHttpRequestFailed;
-  HINTERNET request = hop.request.get();
-
-  // Set on the request: some implementations ignore the session's time-outs.
-  const int timeout = static_cast<int>(std::min(SecondsMs(options.timeoutSeconds, 30), limit));
-  // Waiting for the response's headers has a time-out of its own in some implementations.
-  DWORD responseTimeout = static_cast<DWORD>(timeout);
-  if (!WinHttp().setTimeouts(request, timeout, timeout, timeout, timeout) ||
-      !WinHttp().setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout))
-    return kHttpTimeoutsFailed;
+  if (!exchange.Open(session, {target.host, target.port, target.object, secure}, ToWide(verb), 0))
+    return FailureText(exchange.Failed());
+  HINTERNET request = exchange.Request();
 
   const bool serverCredentials = !options.userName.empty() && !options.password.empty();
   const bool proxyCredentials = !options.proxyUserName.empty() && !options.proxyPassword.empty();
@@ -158,10 +144,6 @@ const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view
     DWORD feature = WINHTTP_DISABLE_COOKIES;
     if (!WinHttp().setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature)) return kHttpCookiesFailed;
   }
-  // The call follows redirects itself, each hop a request of its own.
-  DWORD redirects = WINHTTP_DISABLE_REDIRECTS;
-  if (!WinHttp().setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &redirects, sizeof redirects))
-    return kHttpRedirectsFailed;
 
   const std::string built = BuildWinHttpHeaders(options);
   const std::wstring headers = ToWide(firstOrigin ? built : WithoutCallerCredentials(built));
@@ -174,11 +156,7 @@ const char* SendHop(HINTERNET session, const HopTarget& target, std::string_view
                                     ? std::string_view(options.bodyText)
                                     : std::string_view(reinterpret_cast<const char*>(options.bodyBytes.data()),
                                                        options.bodyBytes.size());
-  const auto bodySize = static_cast<DWORD>(body.size());
-  if (!WinHttp().sendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                             bodySize ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize, bodySize, 0))
-    return kHttpSendFailed;
-  if (!WinHttp().receiveResponse(request, nullptr)) return kHttpNoResponse;
+  if (!exchange.Send({}, body, !options.proxy.empty())) return FailureText(exchange.Failed());
   return nullptr;
 }
 
@@ -224,6 +202,8 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
   // the server or to the user's proxy, which ends its connection at the limit or on giving up.
   const DWORD limit = CallLimitMs(options.limitSeconds);
   RelayLimits relayLimits = CallRelayLimits(limit);
+  // The call's time-out of each phase is the relay's too: the request's own stand behind it.
+  relayLimits.quietMs = std::min(SecondsMs(options.timeoutSeconds, 30), limit);
   relayLimits.toProxy = !options.proxy.empty();
   ConnectionRelay relay(options.proxy.empty() ? FromWide(first.host) : UrlHost("http://" + options.proxy),
                         options.proxy.empty() ? first.port : UrlPort("http://" + options.proxy), relayLimits);
@@ -237,8 +217,7 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
     const std::string key = LowerAscii(FromWide(host));
     for (const auto& [name, session] : sessions)
       if (name == key) return session.get();
-    InternetHandle session(
-        WinHttp().open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+    InternetHandle session = OpenRelaySession(nullptr, proxy);
     if (!session) return nullptr;
     sessions.emplace_back(key, std::move(session));
     return sessions.back().second.get();
@@ -246,30 +225,28 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
 
   std::string verb = HttpVerb(options.method);
   bool withBody = true;
-  Hop hop;
-  std::optional<std::wstring> rawHeaders;
+  std::unique_ptr<WinHttpExchange> exchange;
   for (int followed = 0;; ++followed) {
     // The relay learns each hop's server before the hop connects: no request goes anywhere else.
     relay.Aim(FromWide(target->host), target->port);
     const HINTERNET session = sessionFor(target->host);
     if (!session) return failed(kHttpSessionFailed);
+    // Closing the last hop's handles reads nothing more: a hop left for a redirect is not drained.
+    exchange.reset();
+    exchange = std::make_unique<WinHttpExchange>(relay, limit);
     // The caller's credentials, Authorization and cookies go to the first hop's origin only.
-    const char* failure = SendHop(session, *target, verb, withBody, target->SameOrigin(first), options, limit, hop);
-    // A cut connection may leave the headers read so far as the response.
-    if (!failure && relay.Cut()) failure = kHttpNoResponse;
+    const char* failure = SendHop(session, *target, verb, withBody, target->SameOrigin(first), options, *exchange);
+    if (!failure && exchange->Head().size() > kResponseHeaderCap) failure = kHttpReadFailed;
     if (failure) {
       // Whatever ended it, the server gets nothing more read.
       relay.Stop();
       return failed(failure);
     }
-    rawHeaders = RawHeaders(hop.request.get());
-    if (!rawHeaders) break;
-    const std::string headers = FromWide(*rawHeaders);
+    const std::string& headers = exchange->Head();
     const RedirectStep step =
         options.refuseRedirects
             ? RedirectStep{}
-            : NextRedirectStep(hopAddress, static_cast<int>(WinHttpStatusCode(hop.request.get())), RedirectTarget(headers),
-                               verb, followed);
+            : NextRedirectStep(hopAddress, static_cast<int>(exchange->Status()), RedirectTarget(headers), verb, followed);
     if (step.kind == RedirectStep::Kind::Answer) break;
     if (step.kind == RedirectStep::Kind::Fail) {
       relay.Stop();
@@ -285,20 +262,18 @@ HttpResponse HttpRequest(std::string_view address, const HttpRequestOptions& opt
       verb = "GET";
       withBody = false;
     }
-    hop = Hop();
   }
   // The head budget counts over every hop: only the answer's body may go past it.
   relay.HeadRead();
 
   // A body cut off without a length reads like a whole one; lengths that frame the body two
   // ways are no answer.
-  const BodyLength length = ReadBodyLength(rawHeaders ? FromWide(*rawHeaders) : std::string());
-  if (!rawHeaders || length.refused || !ReadBody(hop.request.get(), length.announced, response.body) || relay.Cut()) {
+  if (exchange->Length().refused || !ReadBody(*exchange, response.body) || relay.Cut()) {
     relay.Stop();
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return failed(kHttpReadFailed);
   }
-  response.headers = FromWide(*rawHeaders);
+  response.headers = exchange->Head();
   response.status = StatusFromHeaders(response.headers);
   response.receivedCookies = ReceivedCookies(response.headers);
   // Merged even when nothing was sent: a response may set a name twice.

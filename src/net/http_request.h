@@ -19,7 +19,9 @@
 // its limit (a server that is silent, trickles or sends without end). Over a bound the call
 // fails with kHttpReadFailed (kHttpNoResponse before a response), keeping nothing it read, and
 // its connection is ended: the call goes through a relay of its own, to the server or to the
-// proxy (net/connection_relay.h).
+// proxy (net/connection_relay.h), one WinHTTP exchange for each hop (net/winhttp_exchange.h).
+// A head that did not end with its blank line is no response (kHttpNoResponse), and a body that
+// ends short of its Content-Length fails with kHttpReadFailed.
 //
 // Between header lines and after the body the call lets the calling thread's pending
 // window messages run, so a caller on the user-interface thread must allow re-entry.
@@ -34,7 +36,9 @@ struct HttpRequestOptions {
   std::string userName, password;  // Basic credentials for the server, both or neither
   std::string proxy;               // host:port; none: no proxy (the system's settings are not used)
   std::string proxyUserName, proxyPassword;
-  int timeoutSeconds = 0;  // each of the four phases; 0 or less: 30 seconds; never past the limit
+  // Each phase (the connect, the sending, each wait for the server): nothing carried for this
+  // long ends the call; 0 or less: 30 seconds; never past the limit.
+  int timeoutSeconds = 0;
   int limitSeconds = 0;    // the whole call, whatever the server does; 0 or less: kCallLimitSeconds
   bool mergeCookies = true;         // the received cookies merged with the sent ones
   bool completeHeaders = true;      // the standard browser-like headers added where absent

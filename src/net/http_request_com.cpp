@@ -222,6 +222,10 @@ void Exchange(const DispatchObject& request, std::string_view address, const Htt
                                 : NextRedirectStep(hop, response.status, RedirectTarget(response.headers),
                                                    get ? "GET" : HttpVerb(options.method), followed);
     if (step.kind == RedirectStep::Kind::Answer) {
+      // A connection that ends early reads like the end of the body.
+      if (length.announced && response.body.size() < *length.announced &&
+          ResponseHasBody(get ? "GET" : HttpVerb(options.method), response.status))
+        break;
       response.receivedCookies = ReceivedCookies(response.headers);
       // Merged even when nothing was sent: a response may set a name twice.
       if (options.mergeCookies) response.receivedCookies = MergeCookies(response.sentCookies, response.receivedCookies);

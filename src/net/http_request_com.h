@@ -48,7 +48,8 @@ struct HttpComResponse {
 // and body, which no option of it bounds). The call goes through a relay of its own, set as
 // the object's proxy (the user's proxy behind it), which lets at most kCallHeadBudget come
 // from the server for a HEAD (kCallTotalBudget otherwise) and ends the connection at the
-// limit. Over a bound the call gives the failure, keeping nothing.
+// limit. Over a bound the call gives the failure, keeping nothing, and so does a body that ends
+// short of its Content-Length.
 
 HttpComResponse HttpRequestCom(std::string_view address, const HttpRequestComOptions& options = {});
 

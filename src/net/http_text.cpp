@@ -194,6 +194,10 @@ BodyLength ReadBodyLength(std::string_view headers) {
   return size;
 }
 
+bool ResponseHasBody(std::string_view verb, int status) {
+  return !EqualNoCase(verb, "HEAD") && status >= 200 && status != 204 && status != 304;
+}
+
 std::string StatusFromHeaders(std::string_view headers) {
   const std::string_view line = headers.substr(0, headers.find(kCrLf));
   if (line.compare(0, 5, "HTTP/") != 0) return {};

@@ -68,6 +68,9 @@ struct BodyLength {
   std::optional<uint64_t> announced;
 };
 BodyLength ReadBodyLength(std::string_view headers);
+// Whether a response to the verb with that status has a body at all: none answers a HEAD, and a
+// 1xx, 204 or 304 has none, whatever its Content-Length says.
+bool ResponseHasBody(std::string_view verb, int status);
 // The status line from its code on ("200 OK"); empty when the block has none.
 std::string StatusFromHeaders(std::string_view headers);
 

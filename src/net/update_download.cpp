@@ -19,17 +19,14 @@
 #include "net/redirects.h"
 #include "net/url_parts.h"
 #include "net/user_proxy.h"
+#include "net/winhttp_exchange.h"
 #include "net/winhttp_library.h"
 
 // Through WinHTTP, not WinINet: closing a WinINet request reads the rest of its body on the
 // closing thread (an endless body for ever), while a closed WinHTTP request reads nothing more.
-// Neither can be stopped while it reads a response's headers, which the relay bounds.
-//
-// A response whose head did not end is never read from: Wine's WinHTTP reports a head cut off
-// by a failed receive (its own time-out, a reset) as received, with its read buffer's count
-// broken, and a read then copies from past the buffer. So the relay, not the request's own
-// time-out, ends a silent head, and only a head that ended with its blank line lets the body
-// be read.
+// Neither can be stopped while it reads a response's headers, which the relay bounds. Each hop
+// is one exchange (net/winhttp_exchange.h): the relay, not the request's own time-out, ends a
+// silent head, and only a head that ended with its blank line lets the body be read.
 
 namespace {
 
@@ -37,27 +34,6 @@ bool HasNonAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   return false;
-}
-
-std::string QueryText(HINTERNET request, DWORD query) {
-  DWORD size = 0;
-  WinHttp().queryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, WINHTTP_NO_HEADER_INDEX);
-  if (size == 0) return {};
-  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttp().queryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, WINHTTP_NO_HEADER_INDEX))
-    return {};
-  text.resize(std::min<std::size_t>(text.find(L'\0'), size / sizeof(wchar_t)));
-  return FromWide(text);
-}
-
-DWORD RequestTimeoutMs(const DownloadLimits& limits) {
-  if (limits.requestTimeoutMs) return std::min<DWORD>(limits.requestTimeoutMs, INT32_MAX);
-  return static_cast<DWORD>(std::min<uint64_t>(uint64_t{limits.stallMs} * 2 + 1000, INT32_MAX));
-}
-
-// The head as the request holds it ends with its blank line only when it was received whole.
-bool HeadEnded(const std::string& rawHeaders) {
-  return rawHeaders.size() >= 4 && rawHeaders.compare(rawHeaders.size() - 4, 4, "\r\n\r\n") == 0;
 }
 
 uint64_t TransferMs(const DownloadLimits& limits, uint64_t bytes) {
@@ -89,12 +65,6 @@ class Transfer {
     return true;
   }
 
-  // The request sent and its response's headers read, each step a sign of life.
-  bool Exchange(const wchar_t* headers, DWORD length) {
-    return WinHttp().sendRequest(request_.get(), headers, length, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) && Answered() &&
-           WinHttp().receiveResponse(request_.get(), nullptr) && Answered();
-  }
-
   bool Fetch(std::string address) {
     if (!use_ || !WinHttp().checkPlatform()) return false;
     static constexpr wchar_t kAgent[] = L"Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)";
@@ -113,8 +83,7 @@ class Transfer {
       if (relayHost.empty() || relayPort <= 0 || relayPort > 65535) return false;
       // Each hop through a relay of its own to that one server: what the client cannot be
       // stopped from reading, the relay stops.
-      request_.Reset();
-      connection_.Reset();
+      exchange_.reset();
       session_.Reset();
       relay_.reset();
       RelayLimits relayLimits;
@@ -129,47 +98,33 @@ class Transfer {
       if (relayLimits.toProxy) relay_->Aim(host, port);
       const std::wstring relayAddress = relay_->ProxyAddress();
       if (relayAddress.empty()) return false;
-      session_.Reset(
-          WinHttp().open(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, relayAddress.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+      session_ = OpenRelaySession(kAgent, relayAddress);
       if (!session_) return false;
-      connection_.Reset(WinHttp().connect(session_.get(), ToWide(host).c_str(), static_cast<INTERNET_PORT>(port), 0));
-      if (!connection_) return false;
+      exchange_ = std::make_unique<WinHttpExchange>(*relay_, limits_.stallMs, [this] { return Answered(); });
       // The path is sent as it is: non-ASCII characters are already percent-encoded.
-      request_.Reset(WinHttp().openRequest(connection_.get(), L"GET", ToWide(UrlPath(address)).c_str(), nullptr,
-                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                           WINHTTP_FLAG_REFRESH | WINHTTP_FLAG_ESCAPE_DISABLE |
-                                               WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (secure ? WINHTTP_FLAG_SECURE : 0)));
-      if (!request_) return false;
-      // Each wait is bounded, the connect included, behind the relay's stall limit. Set on the
-      // request: some implementations ignore the session's.
-      const int timeout = static_cast<int>(RequestTimeoutMs(limits_));
-      DWORD responseTimeout = RequestTimeoutMs(limits_);
+      if (!exchange_->Open(session_.get(), {ToWide(host), static_cast<INTERNET_PORT>(port), ToWide(UrlPath(address)), secure},
+                           L"GET", WINHTTP_FLAG_REFRESH | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY,
+                           limits_.requestTimeoutMs))
+        return false;
       // Every request on a connection of its own, which ends with it: nothing is kept alive
       // that a server could go on sending on. Behind a proxy the connection is the relay's,
       // which ends with the hop, and the logon answer to the proxy needs it kept.
-      DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | (proxy.empty() ? WINHTTP_DISABLE_KEEP_ALIVE : 0);
-      if (!WinHttp().setTimeouts(request_.get(), timeout, timeout, timeout, timeout) ||
-          !WinHttp().setOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
-                               sizeof responseTimeout) ||
-          !WinHttp().setOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
+      DWORD features = WINHTTP_DISABLE_COOKIES | (proxy.empty() ? WINHTTP_DISABLE_KEEP_ALIVE : 0);
+      if (!WinHttp().setOption(exchange_->Request(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) ||
+          !exchange_->Send({kHeaders, std::size(kHeaders) - 1}, {}, !proxy.empty()))
         return false;
-      if (!Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))) return false;
-      if (!proxy.empty() && WinHttpStatusCode(request_.get()) == 407 &&
-          (!AnswerProxyWithLogon(request_.get()) || !Exchange(kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1))))
-        return false;
-      if (!HeadEnded(QueryText(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF))) return false;
       relay_->HeadRead();
-      const DWORD status = WinHttpStatusCode(request_.get());
+      const DWORD status = exchange_->Status();
       if (status == 200) break;
       if (!IsRedirectStatus(static_cast<int>(status)) || hop == kDownloadRedirectLimit) return false;
-      address = RedirectedAddress(address, QueryText(request_.get(), WINHTTP_QUERY_LOCATION));
+      address = RedirectedAddress(address, exchange_->HeaderText(WINHTTP_QUERY_LOCATION));
       if (!IsPermittedAddress(address)) return false;
     }
 
     // The progress reports count in 32 bits.
     const uint64_t cap = std::min<uint64_t>(limits_.capBytes, UINT32_MAX);
     // Refused: lengths that would frame the body two ways.
-    const BodyLength size = ReadBodyLength(QueryText(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF));
+    const BodyLength& size = exchange_->Length();
     if (size.refused || (size.announced && *size.announced > cap)) return false;
     const uint64_t most = size.announced ? *size.announced : cap;
     control_.Expect(most);
@@ -188,8 +143,7 @@ class Transfer {
       // Without an announced size, one byte past the cap is enough to know the body is too long.
       const uint64_t wanted = std::min<uint64_t>(kDownloadReadSize, most - received + (announced ? 0 : 1));
       DWORD read = 0;
-      if (!WinHttp().readData(request_.get(), buffer.get(), static_cast<DWORD>(wanted), &read) || !Answered())
-        return false;
+      if (!exchange_->Read(buffer.get(), static_cast<DWORD>(wanted), read)) return false;
       if (read == 0) break;
       received += read;
       if (received > most) return false;
@@ -200,8 +154,6 @@ class Transfer {
       }
       if (cancelled_ && cancelled_()) return false;
     }
-    // A connection that ends early reads like the end of the file.
-    if (announced && received != *announced) return false;
     return control_.FileArrived();
   }
 
@@ -214,7 +166,8 @@ class Transfer {
   // relay last.
   WinHttpUse use_;
   std::unique_ptr<ConnectionRelay> relay_;
-  WinHttpHandle session_, connection_, request_;
+  WinHttpHandle session_;
+  std::unique_ptr<WinHttpExchange> exchange_;
 };
 
 }  // namespace

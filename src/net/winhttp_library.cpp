@@ -27,7 +27,7 @@ bool Find(HMODULE module, const char* name, Function& function) {
 bool FindAll(HMODULE module, WinHttpFunctions& f) {
   return Find(module, "WinHttpAddRequestHeaders", f.addRequestHeaders) &&
          Find(module, "WinHttpCheckPlatform", f.checkPlatform) && Find(module, "WinHttpCloseHandle", f.closeHandle) &&
-         Find(module, "WinHttpConnect", f.connect) && Find(module, "WinHttpCrackUrl", f.crackUrl) &&
+         Find(module, "WinHttpConnect", f.connect) &&
          Find(module, "WinHttpOpen", f.open) && Find(module, "WinHttpOpenRequest", f.openRequest) &&
          Find(module, "WinHttpQueryDataAvailable", f.queryDataAvailable) &&
          Find(module, "WinHttpQueryHeaders", f.queryHeaders) && Find(module, "WinHttpReadData", f.readData) &&

@@ -20,7 +20,6 @@ struct WinHttpFunctions {
   decltype(&::WinHttpCheckPlatform) checkPlatform;
   decltype(&::WinHttpCloseHandle) closeHandle;
   decltype(&::WinHttpConnect) connect;
-  decltype(&::WinHttpCrackUrl) crackUrl;
   decltype(&::WinHttpGetIEProxyConfigForCurrentUser) getUserProxyConfig;
   decltype(&::WinHttpGetProxyForUrl) getProxyForUrl;
   decltype(&::WinHttpOpen) open;

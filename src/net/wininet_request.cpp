@@ -140,7 +140,9 @@ void Exchange(std::string_view address, const WinInetRequestOptions& options, DW
   }
   relay.HeadRead();
   // No further than the announced length: a server may send more on a connection it closes.
-  const uint64_t length = received ? ReadBodyLength(*received).announced.value_or(UINT64_MAX) : UINT64_MAX;
+  const BodyLength framing = received ? ReadBodyLength(*received) : BodyLength();
+  const bool bodied = received && ResponseHasBody(verb, std::atoi(StatusFromHeaders(*received).c_str()));
+  const uint64_t length = !bodied ? 0 : framing.announced ? *framing.announced : UINT64_MAX;
   for (;;) {
     uint8_t piece[1024];
     DWORD read = 0;
@@ -158,8 +160,9 @@ void Exchange(std::string_view address, const WinInetRequestOptions& options, DW
     response.body = ByteSet();  // its memory freed, not kept for reuse
     return;
   }
-  // Lengths that frame the body two ways are no answer.
-  if (!received || ReadBodyLength(*received).refused) {
+  // Lengths that frame the body two ways are no answer, nor is a body that ended short of its
+  // length: a connection that ends early reads like the end of the body.
+  if (!received || framing.refused || (length != UINT64_MAX && response.body.size() < length)) {
     relay.Stop();
     response.body = ByteSet();
     return;

@@ -38,7 +38,8 @@ inline constexpr char kWinInetDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.
 // header block to their caps, the whole call to its limit, each of its phases to that limit
 // too (also the library's own reading of the headers, and of the rest of a body when a
 // request is closed, which no option bounds). The call goes through a relay of its own (the
-// user's proxy behind it). Over a bound the call gives nothing, body and headers empty.
+// user's proxy behind it). Over a bound the call gives nothing, body and headers empty, and so
+// does a body that ends short of its Content-Length.
 
 WinInetResponse HttpRequestWinInet(std::string_view address, const WinInetRequestOptions& options = {});
 

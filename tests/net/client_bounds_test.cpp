@@ -76,6 +76,37 @@ TEST(ClientBounds, TheWinHttpClientEndsEveryHostileCallInItsLimitSmallAndCutOff)
 TEST(ClientBounds, TheAutomationClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::Com); }
 TEST(ClientBounds, TheWinInetClientEndsEveryHostileCallInItsLimitSmallAndCutOff) { CheckEveryHostility(Client::WinInet); }
 
+// A head that stops short of its blank line, then silence, is a failure whichever time-out ends
+// it: the call's own time-out of each phase, shorter than its limit, or the default one of 30 s
+// inside a limit over that. Under Wine, WinHTTP takes a head its own time-out cut for a whole one;
+// the process then crashed reading its body, or the call gave "200 OK" with none of the 100,000
+// bytes announced. The WinHTTP client ends it at its own time-out; WinINet has none but its
+// limit, and the automation object's is not kept under Wine.
+void CheckAHeadThatStopsShort(Client client) {
+  test::LocalHttpServer answering([](const test::HttpExchange&) { return test::HttpReply::Text("ok"); });
+  const std::size_t normal = NormalGrowth([&] { CallFails(client, answering.Url(), kLimitSeconds); });
+  const struct {
+    const char* what;
+    int limitSeconds, timeoutSeconds;
+    int endsBySeconds;  // the time-out that ends it
+  } rows[] = {
+      {"its own time-out of 1 s, a limit of 4 s", 4, 1, client == Client::WinHttp ? 1 : 4},
+      {"a limit of 32 s", 32, 0, client == Client::WinHttp ? 30 : 32},
+  };
+  for (const auto& row : rows) {
+    HostileServer server(Hostility::UnendedHead);
+    const Outcome outcome =
+        Measure(server, [&] { return CallFails(client, server.Url(), row.limitSeconds, row.timeoutSeconds); });
+    const std::string what = std::string(NameOf(client)) + ", " + NameOf(Hostility::UnendedHead) + ", " + row.what;
+    test::PrintOutcome(what, outcome);
+    test::ExpectWithinBounds(what, outcome, true, row.endsBySeconds * 1000 + test::kCutSlackMs, normal);
+  }
+}
+
+TEST(ClientBounds, TheWinHttpClientFailsAHeadThatStopsShortWhicheverTimeOutEndsIt) { CheckAHeadThatStopsShort(Client::WinHttp); }
+TEST(ClientBounds, TheAutomationClientFailsAHeadThatStopsShortWhicheverTimeOutEndsIt) { CheckAHeadThatStopsShort(Client::Com); }
+TEST(ClientBounds, TheWinInetClientFailsAHeadThatStopsShortWhicheverTimeOutEndsIt) { CheckAHeadThatStopsShort(Client::WinInet); }
+
 // The start-up check makes its requests one after another (the time page, the notice and,
 // after an answered notice, the version): whatever the server does, it ends within their
 // limits, small, and having let the server go.

@@ -531,6 +531,54 @@ TEST_P(PlatformClientRoads, TheCallersCredentialsAndCookiesStayWithTheFirstOrigi
   }
 }
 
+// A body cut short of its Content-Length (the server ends the connection half way) is a failure,
+// keeping nothing: a connection that ends early reads like the end of the body. The whole body
+// of the same length is answered. The request object sends a GET here: a HEAD has no body.
+TEST_P(ClientRoads, ABodyCutShortOfItsLengthIsAFailure) {
+  const bool https = route().https;
+  const std::string body(100000, 'b');
+  const struct {
+    const char* row;
+    std::size_t cutAfter;
+    bool ok;
+  } rows[] = {{"the whole body", std::string::npos, true}, {"half of its length", 50000, false}};
+  for (const auto& row : rows) {
+    LocalHttpServer server([&](const HttpExchange&) {
+      HttpReply reply = HttpReply::Text(body);
+      reply.cutAfter = row.cutAfter;
+      return reply;
+    });
+    std::unique_ptr<TlsTwin> twin;
+    if (https) {
+      twin = std::make_unique<TlsTwin>(server.Port());
+      ASSERT_TRUE(twin->Running()) << twin->Failure();
+    }
+    const std::string url = std::string(https ? "https://" : "http://") + Host() + ":" +
+                            std::to_string(twin ? twin->Port() : server.Port()) + "/f.exe";
+    const Road road = route().road;
+    const std::optional<Answer> got = Within<Answer>(kLimitSeconds * 1000 + kHangMs, [road, url] {
+      if (road != Road::Com) return CallOnce(road, url, kLimitSeconds);
+      Answer answer;
+      const ULONGLONG start = GetTickCount64();
+      HttpRequestComOptions options;
+      options.limitSeconds = kLimitSeconds;
+      options.timeoutSeconds = kLimitSeconds;
+      const HttpComResponse response = HttpRequestCom(url, options);
+      answer.ok = response.status == 200;
+      answer.text.assign(response.body.begin(), response.body.end());
+      answer.said = "status " + std::to_string(response.status);
+      answer.ms = GetTickCount64() - start;
+      return answer;
+    });
+    ASSERT_TRUE(got.has_value()) << row.row << ": the call had not returned " << kHangMs << " ms after its limit";
+    std::printf("%-30s %-20s %5llu ms: %s, %zu bytes\n", NameOf(route()).c_str(), row.row,
+                static_cast<unsigned long long>(got->ms), got->said.c_str(), got->text.size());
+    std::fflush(stdout);
+    EXPECT_EQ(got->ok, row.ok) << row.row << ": " << got->said;
+    EXPECT_EQ(got->text.size(), row.ok ? body.size() : 0u) << row.row;
+  }
+}
+
 // Whether the request object takes the proxy it is given for https, the only road by which the
 // call's relay can bound it: asked of the platform, with a proxy that records what reaches it.
 // Wine's object takes none (a request handle's proxy option does nothing there) and goes

@@ -65,6 +65,17 @@ class RelayClient {
       total += static_cast<uint64_t>(got);
     }
   }
+  // Reads for ms of the real clock, or until the connection ends first; how many bytes came.
+  uint64_t ReadFor(DWORD ms) {
+    char piece[4096];
+    uint64_t total = 0;
+    for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end;) {
+      const int got = recv(socket_, piece, sizeof piece, 0);
+      if (got <= 0) break;
+      total += static_cast<uint64_t>(got);
+    }
+    return total;
+  }
   // True when the relay has closed the connection, ended or reset (the read ends, not times out).
   bool Closed() {
     char piece[4096];
@@ -512,6 +523,49 @@ TEST(ConnectionRelay, LetsNoMoreThanItsBudgetsComeAndCutsAtItsDueTick) {
       EXPECT_LT(end, limits.dueTick + kBeforeDueMs) << "not cut at the due tick";
     } else {
       EXPECT_LT(elapsed, kBeforeDueMs) << "not cut before the due tick";
+    }
+  }
+}
+
+// Nothing carried for the quiet time cuts a call, its due tick far off: a server that answers
+// nothing is cut after that time, one that sends a byte within each quiet time is not.
+TEST(ConnectionRelay, CutsACallOnWhichNothingIsCarriedForItsQuietTime) {
+  LocalHttpServer silent([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text("late");
+    reply.delayBeforeReplyMs = 20000;
+    return reply;
+  });
+  LocalHttpServer trickle([](const HttpExchange&) {
+    HttpReply reply = HttpReply::Text("");
+    reply.headTrickleMs = 200;
+    return reply;
+  });
+  constexpr uint32_t kQuietMs = 1000;
+  // How long the trickle is watched: several quiet times, each with bytes in it.
+  constexpr DWORD kWatchMs = 4 * kQuietMs;
+  for (const bool trickling : {false, true}) {
+    SCOPED_TRACE(trickling ? "a trickle" : "silence");
+    const LocalHttpServer& server = trickling ? trickle : silent;
+    RelayLimits limits;
+    limits.quietMs = kQuietMs;
+    limits.dueTick = GetTickCount64() + 30000;
+    ConnectionRelay relay("127.0.0.1", server.Port(), limits);
+    RelayClient client(relay.ProxyAddress(), 30000);
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n\r\n"));
+    const ULONGLONG start = GetTickCount64();
+    const uint64_t received = trickling ? client.ReadFor(kWatchMs) : client.ReadAll();
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    std::printf("%-10s %5llu bytes, %s after %5llu ms\n", trickling ? "a trickle" : "silence",
+                static_cast<unsigned long long>(received), relay.Cut() ? "cut" : "still carried",
+                static_cast<unsigned long long>(elapsed));
+    if (trickling) {
+      EXPECT_FALSE(relay.Cut()) << "cut while bytes came within each quiet time";
+      EXPECT_GE(elapsed, kWatchMs);
+      EXPECT_GT(received, 10u);
+    } else {
+      EXPECT_TRUE(relay.Cut());
+      EXPECT_GE(elapsed + 100, kQuietMs) << "cut before its quiet time";
+      EXPECT_LT(elapsed, 5000u) << "not cut at its quiet time";
     }
   }
 }

@@ -24,6 +24,7 @@ const char* NameOf(Hostility hostility) {
     case Hostility::Silence: return "silence";
     case Hostility::NeverAccepts: return "connect never completes";
     case Hostility::FatRedirects: return "large heads over several hops";
+    case Hostility::UnendedHead: return "a head that stops short";
   }
   return "";
 }
@@ -135,6 +136,11 @@ void HostileServer::Serve(SOCKET client) {
       }
       break;
     }
+    case Hostility::UnendedHead:
+      Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nContent-Type: text/plain\r\n");
+      while (recv(client, buffer, sizeof buffer, 0) > 0) {
+      }
+      break;
   }
   std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(std::find(open_.begin(), open_.end(), client));
@@ -199,11 +205,12 @@ const char* NameOf(Client client) {
   return "";
 }
 
-bool CallFails(Client client, const std::string& url, int limitSeconds) {
+bool CallFails(Client client, const std::string& url, int limitSeconds, int timeoutSeconds) {
   switch (client) {
     case Client::WinHttp: {
       HttpRequestOptions options;
       options.limitSeconds = limitSeconds;
+      options.timeoutSeconds = timeoutSeconds;
       const HttpResponse response = HttpRequest(url, options);
       return response.status.rfind("200", 0) != 0 && response.body.empty() && response.text.empty();
     }
@@ -211,7 +218,7 @@ bool CallFails(Client client, const std::string& url, int limitSeconds) {
       HttpRequestComOptions options;
       options.method = kHttpHead;
       options.limitSeconds = limitSeconds;
-      options.timeoutSeconds = limitSeconds;
+      options.timeoutSeconds = timeoutSeconds ? timeoutSeconds : limitSeconds;
       const HttpComResponse response = HttpRequestCom(url, options);
       return response.status == 0 && response.body.empty() && response.headers.empty();
     }

@@ -19,11 +19,13 @@ namespace test {
 
 // FatRedirects: three redirects, each with a head of 60,000 bytes, then an answer: each head is
 // within a client's header cap, all three together are over a call's head budget, which counts
-// over every hop.
-enum class Hostility { EndlessBody, EndlessHeaders, HeaderTrickle, Silence, NeverAccepts, FatRedirects };
+// over every hop. UnendedHead: "200 OK", a Content-Length of 100,000 and one more header line,
+// then silence: a head without its blank line, which a time-out that cuts it may make look whole.
+enum class Hostility { EndlessBody, EndlessHeaders, HeaderTrickle, Silence, NeverAccepts, FatRedirects, UnendedHead };
 inline constexpr Hostility kEveryHostility[] = {Hostility::EndlessBody, Hostility::EndlessHeaders,
                                                 Hostility::HeaderTrickle, Hostility::Silence,
-                                                Hostility::NeverAccepts, Hostility::FatRedirects};
+                                                Hostility::NeverAccepts, Hostility::FatRedirects,
+                                                Hostility::UnendedHead};
 
 const char* NameOf(Hostility hostility);
 
@@ -104,7 +106,8 @@ const char* NameOf(Client client);
 // One call of the client with that limit; true when it failed as a failed request (nothing
 // kept). The automation object sends a HEAD: under Wine a GET through it whose connection
 // fails in the headers never ends (the object's body loop takes the failed receive for 4 GB
-// to come, and its buffer's size, doubled until it is enough, overflows).
-bool CallFails(Client client, const std::string& url, int limitSeconds);
+// to come, and its buffer's size, doubled until it is enough, overflows). timeoutSeconds, when
+// not 0, is the call's own time-out of each phase (WinINet's call has none but its limit).
+bool CallFails(Client client, const std::string& url, int limitSeconds, int timeoutSeconds = 0);
 
 }  // namespace test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "net/http_request.h"
@@ -188,6 +189,34 @@ TEST(HttpRequest, ReportsEachFailedStepWithItsNumberedText) {
   options.proxyPassword = "secret";
   EXPECT_EQ(HttpRequest(server.Url(), options).status, kHttpCredentialsFailed);
   EXPECT_TRUE(server.Exchanges().empty());
+}
+
+// Behind a proxy that asks who the user is, the call goes once more with the logged-on user's
+// logon where the proxy's scheme lets the system answer for that user, as the download does;
+// otherwise the proxy's 407 is the answer. (Wine's WinHTTP has no such logon to give: the second
+// request carries none here.)
+TEST(HttpRequest, AProxyThatAsksForTheUserGetsTheRequestOnceMoreWhereTheSystemCanAnswer) {
+  const struct {
+    const char* scheme;
+    const char* status;
+    std::size_t requests;
+  } cases[] = {{"NTLM", "200 OK", 2}, {"Basic realm=\"proxy\"", "407 Proxy Authentication Required", 1}};
+  for (const auto& c : cases) {
+    std::atomic<int> asked{0};
+    LocalHttpServer proxy([&](const HttpExchange&) {
+      if (asked++ > 0) return HttpReply::Text("through");
+      HttpReply challenge = HttpReply::Text("who are you?");
+      challenge.status = 407;
+      challenge.reason = "Proxy Authentication Required";
+      challenge.headers.emplace_back("Proxy-Authenticate", c.scheme);
+      return challenge;
+    });
+    HttpRequestOptions options;
+    options.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+    const HttpResponse response = HttpRequest("http://127.0.0.1:9/asked", options);
+    EXPECT_EQ(response.status, c.status) << c.scheme;
+    EXPECT_EQ(proxy.Exchanges().size(), c.requests) << c.scheme;
+  }
 }
 
 TEST(HttpRequest, ASilentServerEndsTheRequestAtItsTimeOut) {

@@ -27,6 +27,10 @@ import sys
 import time
 
 READ_SIZE = 65536
+# How long a connection whose server ended its answer waits for the client's close_notify after
+# its own before it ends, as servers do: Wine's TLS reads a close_notify as no data and sees the
+# end of a body only when the connection ends.
+SHUTDOWN_SECONDS = 1.0
 
 
 async def pump(reader, writer):
@@ -80,7 +84,8 @@ async def control(reader, writer, context):
             tunnels.add((task, client_writer))
             task.add_done_callback(lambda _: tunnels.discard((task, client_writer)))
 
-        server = await asyncio.start_server(accepted, "127.0.0.1", 0, ssl=context, ssl_handshake_timeout=30)
+        server = await asyncio.start_server(accepted, "127.0.0.1", 0, ssl=context, ssl_handshake_timeout=30,
+                                            ssl_shutdown_timeout=SHUTDOWN_SECONDS)
         writer.write(b"%d\n" % server.sockets[0].getsockname()[1])
         await writer.drain()
         while await reader.read(4096):
