@@ -257,6 +257,7 @@ TEST_F(UpdateWindowTest, ACloseAfterTheInstallBeganLetsItFinishAndTheWindowSaysS
 // window from outside): the download is abandoned, which is what cuts a real one's connections,
 // and the end goes on only once the worker has ended.
 TEST_F(UpdateWindowTest, TheProgramsEndAbandonsTheDownloadAndWaitsForTheWorker) {
+  const ScopedWorkersEndForTesting workersEnd;
   std::atomic<bool> returned{false};
   bool returnedAtTheEnd = false;
   const std::function<bool()> end = [&] {
