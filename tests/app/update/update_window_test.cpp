@@ -181,7 +181,7 @@ TEST_F(UpdateWindowTest, ShowsTheAnnouncedVersionWithoutTheWhiteSpaceAroundIt) {
   }
 }
 
-TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesBack) {
+TEST_F(UpdateWindowTest, OnlyADoneInstallEndsTheProgramElseTheMainWindowComesBack) {
   const struct {
     UpdateOutcome outcome;
     std::vector<std::string> events;
@@ -192,6 +192,7 @@ TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesB
       {UpdateOutcome::SignatureRefused, {"show"}, false},
       {UpdateOutcome::ReplaceFailed, {"show"}, false},
       {UpdateOutcome::StartFailed, {"show"}, false},
+      {UpdateOutcome::Installed, {"finish"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(UpdateOutcomeName(c.outcome));
@@ -247,6 +248,7 @@ TEST_F(UpdateWindowTest, ACloseAfterTheInstallBeganLetsItFinishAndTheWindowSaysS
     EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
     EXPECT_FALSE(cancelled());
     EXPECT_FALSE(control.Abandon());
+    EXPECT_TRUE(control.AwaitStart()) << "the new program's window stands in for the main window";
     return UpdateOutcome::Started;
   };
   EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
@@ -803,31 +805,85 @@ TEST_F(StalledUpdateTest, ACloseWhileTheFileIsCheckedShowsTheFailureWithTheFileG
   }
 }
 
-// Once the install has committed, the window waits for it however long its steps take: a
-// close, or the program asked to end meanwhile, neither brings back the main window nor
+// Once the install has committed, the window waits for it however long its steps take, and
+// gives its word on the new program's start when the install asks: an end asked meanwhile,
+// whichever road it came by, withholds the start (the install done, the program ending in order),
+// while the update window's own close lets it start. Nothing brings back the main window or
 // reports a failure while the install goes on.
-TEST_F(UpdateWindowTest, ACommittedInstallIsSeenThroughWhateverComesMeanwhile) {
+struct EndDuringTheInstall {
+  const char* name;
+  std::function<void(const UiThreadCall& ui, HWND window, DWORD uiThread)> send;
+  bool newProgramStarts;
+};
+
+TEST_F(UpdateWindowTest, ACommittedInstallIsSeenThroughAndAnEndMeanwhileWithholdsTheNewProgram) {
   const DWORD uiThread = GetCurrentThreadId();
-  ULONGLONG installEnded = 0;
-  run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
-    EXPECT_TRUE(control.Commit());
-    HWND window = nullptr;
-    EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
-    PressCloseCross(window);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
-    EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
-    test::SpendRealTime(2000);  // the install's steps taking their time
-    installEnded = GetTickCount64();
-    return UpdateOutcome::Started;
+  std::atomic<bool> installReturned{false};
+  bool returnedAtTheSessionsEnd = false;
+  // What the main window's closed routine and its session's end hook do (main_window_settings).
+  const std::function<bool()> mainWindowClosed = [] {
+    PostQuitMessage(0);
+    return true;
   };
-  EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
-  const ULONGLONG returned = GetTickCount64();
-  EXPECT_NE(installEnded, 0u);
-  EXPECT_GE(returned, installEnded) << "the window answered before the install had ended";
-  EXPECT_EQ(events, std::vector<std::string>{"finish"});
-  MSG quit;
-  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit stays for the program's loop";
+  const std::function<bool()> sessionEnds = [&] {
+    StopWorkersForEnd();
+    returnedAtTheSessionsEnd = installReturned;
+    PostQuitMessage(0);
+    return true;
+  };
+  const EndDuringTheInstall roads[] = {
+      {"the cross and a WM_CLOSE to the window",
+       [](const UiThreadCall&, HWND window, DWORD) {
+         PressCloseCross(window);
+         PostMessageW(window, WM_CLOSE, 0, 0);
+       },
+       true},
+      {"the main window's close", [&](const UiThreadCall& call, HWND, DWORD) { call.Post(mainWindowClosed); }, false},
+      {"the session's end", [&](const UiThreadCall& call, HWND, DWORD) { call.Post(sessionEnds); }, false},
+      {"a quit posted to the thread",
+       [](const UiThreadCall&, HWND, DWORD thread) { PostThreadMessageW(thread, WM_QUIT, 0, 0); }, false},
+      {"the window's close, then a quit",
+       [](const UiThreadCall&, HWND window, DWORD thread) {
+         PostMessageW(window, WM_CLOSE, 0, 0);
+         PostThreadMessageW(thread, WM_QUIT, 0, 0);
+       },
+       false},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    const ScopedWorkersEndForTesting workersEnd;  // the session's end stops the workers
+    events.clear();
+    installReturned = false;
+    ULONGLONG installEnded = 0;
+    bool mayStart = !road.newProgramStarts;
+    run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+      EXPECT_TRUE(control.Commit());
+      HWND window = nullptr;
+      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+      road.send(ui, window, uiThread);
+      test::SpendRealTime(1000);  // the swap taking its time
+      mayStart = control.AwaitStart();
+      installEnded = GetTickCount64();
+      installReturned = true;
+      return mayStart ? UpdateOutcome::Started : UpdateOutcome::Installed;
+    };
+    const UpdateOutcome outcome = ShowUpdateWindow(kOffered, Actions());
+    const ULONGLONG returned = GetTickCount64();
+    EXPECT_EQ(mayStart, road.newProgramStarts);
+    EXPECT_EQ(outcome, road.newProgramStarts ? UpdateOutcome::Started : UpdateOutcome::Installed);
+    EXPECT_NE(installEnded, 0u);
+    EXPECT_GE(returned, installEnded) << "the window answered before the install had ended";
+    EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    if (std::string_view(road.name) == "the session's end") {
+      EXPECT_TRUE(returnedAtTheSessionsEnd) << "the session's end was answered with the install under way";
+    }
+    MSG quit;
+    EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, !road.newProgramStarts)
+        << "the quit stays for the program's loop";
+    EXPECT_EQ(UpdateWindowObject->parts.has_value(), road.newProgramStarts) << "the window goes with the end";
+    if (UpdateWindowObject->parts) DestroyWindow(Window());
+    UpdateWindowObject->parts.reset();
+  }
 }
 
 TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
