@@ -283,10 +283,14 @@ TEST_P(ProgramEndedOnceItsInstallCommitted, SeesTheInstallThroughAndStartsNoNewP
   }));
   ASSERT_NO_FATAL_FAILURE(StartUntilTheUpdateIsOffered());
   ASSERT_TRUE(test::WaitFor([&] { return !files_->Exchanges().empty(); }, 20000)) << "the download did not begin";
-  // The window's thread is the process's first.
-  uiThread_.Reset(OpenThread(THREAD_SUSPEND_RESUME, FALSE, program_.MainThreadId()));
+  // The window's thread is the process's first. A suspension takes effect some time after the
+  // call; reading the thread's context waits until it has.
+  uiThread_.Reset(OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, program_.MainThreadId()));
   ASSERT_TRUE(uiThread_);
   ASSERT_NE(SuspendThread(uiThread_.get()), static_cast<DWORD>(-1));
+  CONTEXT stopped{};
+  stopped.ContextFlags = CONTEXT_CONTROL;
+  ASSERT_TRUE(GetThreadContext(uiThread_.get(), &stopped)) << "the window's thread was not held";
   SetEvent(release);
   const std::wstring setAside = ToWide(paths_.setAside);
   ASSERT_TRUE(test::WaitFor(
