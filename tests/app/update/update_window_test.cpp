@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shell/message_dispatch.h"
+#include "app/shell/owned_handle.h"
 #include "support/address_space.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/text.h"
@@ -761,48 +762,45 @@ TEST_F(StalledUpdateTest, ACloseAtTheFileCheckBeforeTheDecisionStopsTheInstallAf
 }
 
 // A close while the install's check holds the downloaded file (which nobody may delete
-// meanwhile): the failure shows only once the file is gone. The check's pin is not the file's,
-// so a close that comes too late refuses the file instead of starting it: that round runs again.
+// meanwhile): the window gives up at once but shows the failure only once the check has let go
+// and the file is gone. The stand-in holds the file as the check does (through the control, the
+// file open for reading and renaming only), so that the close lands within the hold whatever the
+// check would take: a check that has verified a signature before in the same process takes a
+// few milliseconds.
 TEST_F(StalledUpdateTest, ACloseWhileTheFileIsCheckedShowsTheFailureWithTheFileGone) {
-  ASSERT_TRUE(test::TrustTestRoot());
-  const std::string original = test::FileContents(test::SignedFile("older.exe"));
-  ASSERT_TRUE(WriteFileText(paths.executable, original));
   const std::wstring download = ToWide(paths.download);
-  for (int round = 1;; ++round) {
-    ASSERT_LT(round, 6) << "no close reached the window while the check held the file";
-    events.clear();
-    ASSERT_TRUE(CopyFileW(ToWide(test::SignedFile("good.exe")).c_str(), download.c_str(), FALSE));
-    UpdateWindowActions actions = Actions();
-    actions.run = [this](std::string_view, const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
-      return InstallDownloadedUpdate(paths, std::string(64, 'a'), "2.02", nullptr, &control);
-    };
-    std::thread presser([&] {
-      HWND window = nullptr;
-      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
-      // The check holds the file once nobody else may open it for writing (a look at the very
-      // moment the check opens it keeps the check out: that round refuses the file).
-      test::WaitFor([&] {
-        HANDLE look = CreateFileW(download.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (look == INVALID_HANDLE_VALUE) return true;
-        CloseHandle(look);
-        return false;
-      }, 20000);
-      PressCloseCross(window);
-    });
-    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = "https://example.com/a.exe"};
-    const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
-    const bool fileGone = !Exists(paths.download);  // as the failure shows
-    presser.join();
-    EXPECT_TRUE(ReadFileText(paths.executable) == original);
-    EXPECT_EQ(events, std::vector<std::string>{"show"});
-    if (outcome != UpdateOutcome::DownloadFailed) {
-      EXPECT_EQ(outcome, UpdateOutcome::SignatureRefused) << "the close came after the check";
-      continue;
-    }
-    EXPECT_TRUE(fileGone) << "the failure showed while the file was still there";
-    break;
-  }
+  ASSERT_TRUE(CopyFileW(ToWide(test::SignedFile("good.exe")).c_str(), download.c_str(), FALSE));
+  std::atomic<bool> shown{false};
+  bool abandoned = false, shownWhileHeld = true, deletedWhileHeld = true;
+  UpdateWindowActions actions = Actions();
+  actions.showMainWindow = [&] {
+    events.push_back("show");
+    shown = true;
+  };
+  actions.run = [&](std::string_view, const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+    EXPECT_TRUE(control.BeginCheck(paths.download));
+    OwnedFile held(CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(held);
+    HWND window = nullptr;
+    EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+    PressCloseCross(window);
+    abandoned = test::WaitFor([&] { return control.Abandoned(); }, 10000);
+    // Long enough for a window that does not wait for the check to have shown the failure.
+    shownWhileHeld = test::WaitFor([&] { return shown.load(); }, 1000);
+    deletedWhileHeld = !Exists(paths.download);
+    held.Reset();
+    control.EndCheck();
+    return UpdateOutcome::SignatureRefused;  // too late: the window has given up
+  };
+  const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = "https://example.com/a.exe"};
+  EXPECT_EQ(ShowUpdateWindow(info, actions), UpdateOutcome::DownloadFailed);
+  EXPECT_FALSE(Exists(paths.download)) << "the failure showed while the file was still there";
+  EXPECT_TRUE(abandoned) << "the close did not reach the window";
+  EXPECT_FALSE(shownWhileHeld) << "the failure showed while the check held the file";
+  EXPECT_FALSE(deletedWhileHeld);
+  EXPECT_EQ(events, std::vector<std::string>{"show"});
+  EXPECT_EQ(ReadFileText(paths.executable), "old");
 }
 
 // Once the install has committed, the window waits for it however long its steps take, and
