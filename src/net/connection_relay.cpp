@@ -515,7 +515,9 @@ class Hub {
       }
     }
     // Stopped by the program's end like every worker inside a system library: every call is cut
-    // and the thread ends; no relay starts after that.
+    // and the thread ends; no relay starts after that. A stop is for the thread it reached: one
+    // that starts can only follow a test's end undone (ScopedWorkersEndForTesting).
+    ending_ = false;
     HANDLE thread = StartStoppableWorker([this] { Run(); }, "connection relay",
                                          [this] {
                                            ending_ = true;

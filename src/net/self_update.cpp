@@ -146,6 +146,7 @@ const char* UpdateOutcomeName(UpdateOutcome outcome) {
     case UpdateOutcome::ReplaceFailed: return "replace failed";
     case UpdateOutcome::StartFailed: return "start failed";
     case UpdateOutcome::VersionRefused: return "version refused";
+    case UpdateOutcome::Installed: return "installed, not started";
   }
   return "?";
 }
@@ -200,6 +201,8 @@ UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_
     return refuse(UpdateOutcome::ReplaceFailed);
   }
   file.Reset();
+  // The program told to end meanwhile: the new build stays in place for the next start.
+  if (control && !control->AwaitStart()) return UpdateOutcome::Installed;
   if (!StartReplacement(executable)) {
     Move(executable, download);
     PutBack(setAside, executable);

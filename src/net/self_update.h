@@ -29,6 +29,8 @@ enum class UpdateOutcome {
   ReplaceFailed,     // the files could not be swapped; the old executable is back in place
   StartFailed,       // the new program did not start; the old executable is back in place
   VersionRefused,    // ours, but another program, not the announced version, or not newer than this one; deleted
+  Installed,         // in the executable's place, not started: the program was told to end meanwhile; the
+                     // caller saves what it must and ends, and the next start runs the new program
 };
 
 const char* UpdateOutcomeName(UpdateOutcome outcome);
@@ -52,8 +54,9 @@ UpdateOutcome RunSelfUpdate(std::string_view url, const SelfUpdatePaths& paths, 
 // version the announced text's numbers, its ProductVersion text the announced text itself,
 // white space around it aside), newer than the executable's own (IsNewerVersion), puts it in the executable's place and starts it with
 // the switch and this process's handle. With a control, the swap begins only when it can
-// commit: an abandoned control answers DownloadFailed. Never leaves the download behind
-// unless it became the executable.
+// commit: an abandoned control answers DownloadFailed; and the new program starts only when the
+// control allows it after the swap (AwaitStart): withheld, the install stays and answers
+// Installed. Never leaves the download behind unless it became the executable.
 UpdateOutcome InstallDownloadedUpdate(const SelfUpdatePaths& paths, std::string_view pinnedSha256,
                                       std::string_view announcedVersion, SignatureVerdict* verdict = nullptr,
                                       DownloadControl* control = nullptr);

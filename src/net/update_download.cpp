@@ -174,6 +174,10 @@ class Transfer {
 
 DownloadLimits::DownloadLimits() : capBytes(uint64_t{PRODUCT_DOWNLOAD_CAP_MB} << 20) {}
 
+DownloadControl::DownloadControl(HANDLE wake, StartRule startRule)
+    : wake_(wake),
+      startGiven_(startRule == StartRule::OnWatchersWord ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr) {}
+
 void DownloadControl::Wake() const {
   if (wake_) SetEvent(wake_);
 }
@@ -250,6 +254,34 @@ bool DownloadControl::Commit() {
   }
   Wake();
   return true;
+}
+
+bool DownloadControl::AwaitStart() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Without an event to wait on (the system refused one) the start goes on as if free.
+    if (startWord_ != StartWord::None || !startGiven_) return startWord_ != StartWord::Withheld;
+    startAsked_ = true;
+  }
+  Wake();
+  WaitForSingleObject(startGiven_.get(), INFINITE);
+  std::lock_guard<std::mutex> lock(mutex_);
+  return startWord_ == StartWord::Allowed;
+}
+
+bool DownloadControl::StartAwaited() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return startAsked_ && startWord_ == StartWord::None;
+}
+
+void DownloadControl::GiveStartWord(StartWord word) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (startWord_ != StartWord::None) return;
+    startWord_ = word;
+  }
+  if (startGiven_) SetEvent(startGiven_.get());
+  Wake();
 }
 
 DownloadControl::State DownloadControl::Current() const {

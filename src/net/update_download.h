@@ -58,19 +58,25 @@ struct DownloadLimits {
 //
 //   Running --Abandon: a close, a limit, a failure------------> Abandoned (nothing installs)
 //   Running --Commit: the file checked, before the swap-------> Committed (the install goes on)
+//   Committed, swapped --AwaitStart--> the watcher's word: AllowStart (the new program starts)
+//                                                      or WithholdStart (the program is ending)
 //
-// Both ends are final; the first to come wins. The download's file is created and written
-// only while running, under the lock the decision takes, and an abandon deletes it before it
-// returns: no file outlives the decision, whatever the download's thread is blocked in. The
-// install's file check holds the file so that nobody may delete it: abandoned meanwhile, the
-// file goes when the check lets go (local file work), and a watcher waits for that
-// (FileHeld) before it tells of the failure.
+// Both ends are final; the first to come wins. So is the word on the start: a watcher that gives
+// it (StartRule::OnWatchersWord) tells the install whether an end came meanwhile, so that an end
+// asked before or during the install is carried over instead of starting the new program. The
+// download's file is created and written only while running, under the lock the decision
+// takes, and an abandon deletes it before it returns: no file outlives the decision, whatever
+// the download's thread is blocked in. The install's file check holds the file so that nobody
+// may delete it: abandoned meanwhile, the file goes when the check lets go (local file work),
+// and a watcher waits for that (FileHeld) before it tells of the failure.
 class DownloadControl {
  public:
   enum class State { Running, Abandoned, Committed };
+  // Whether the install waits for the watcher's word before it starts the new program.
+  enum class StartRule { Free, OnWatchersWord };
 
   // wake, when given, is set at every change a watcher acts on; it must outlive the control.
-  explicit DownloadControl(HANDLE wake = nullptr) : wake_(wake) {}
+  explicit DownloadControl(HANDLE wake = nullptr, StartRule startRule = StartRule::Free);
   DownloadControl(const DownloadControl&) = delete;
   DownloadControl& operator=(const DownloadControl&) = delete;
 
@@ -106,9 +112,21 @@ class DownloadControl {
   // EndCheck, after the check has closed it; false (nothing to check) once abandoned.
   bool BeginCheck(const std::string& path);
   void EndCheck();
+  // After the swap, before the start: true when the new program may start. Under OnWatchersWord
+  // it waits for the word, which a watcher gives once the install asks; false at once when the
+  // start was withheld before.
+  bool AwaitStart();
+
+  // The watcher's side of the start: true while the install waits for the word. The first word
+  // stands; WithholdStart, for the program's end, may come from any thread at any time.
+  bool StartAwaited() const;
+  void AllowStart() { GiveStartWord(StartWord::Allowed); }
+  void WithholdStart() { GiveStartWord(StartWord::Withheld); }
 
  private:
+  enum class StartWord { None, Allowed, Withheld };
   void Wake() const;
+  void GiveStartWord(StartWord word);
 
   HANDLE wake_;
   mutable std::mutex mutex_;
@@ -120,6 +138,9 @@ class DownloadControl {
   DownloadLimits limits_;
   std::atomic<uint64_t> begun_{0}, lastSign_{0}, overallDue_{UINT64_MAX};
   std::atomic<bool> bodyArrived_{false};
+  StartWord startWord_ = StartWord::None;
+  bool startAsked_ = false;
+  UniqueHandle startGiven_;  // set with the word, for the install waiting on it
 };
 
 // The bar's position for a progress report: received * 100 / total, truncated, at most 100;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "app/shell/files.h"
 #include "app/shell/text.h"
@@ -147,6 +148,35 @@ TEST_F(SelfUpdate, AnAbandonedControlInstallsNothingAndACommittedOneCannotBeAban
   EXPECT_FALSE(committed.Abandon());
   EXPECT_EQ(committed.Current(), DownloadControl::State::Committed);
   EXPECT_EQ(committed.DueTick(), UINT64_MAX);
+}
+
+// The program told to end once its install has committed: the swap is done and the new build
+// stays in place, not started, whether the start was withheld before the install asked or while
+// it waited for the watcher's word.
+TEST_F(SelfUpdate, AWithheldStartLeavesTheNewBuildInPlaceAndStartsNothing) {
+  const std::string good = Contents(SignedFile("good.exe"));
+  for (bool whileAwaited : {false, true}) {
+    SCOPED_TRACE(whileAwaited ? "withheld while the install awaits the word" : "withheld before the install");
+    ProgramFolder folder;
+    ASSERT_TRUE(CopyFileW(ToWide(SignedFile("good.exe")).c_str(), ToWide(folder.paths().download).c_str(), FALSE));
+    DownloadControl control(nullptr, whileAwaited ? DownloadControl::StartRule::OnWatchersWord
+                                                  : DownloadControl::StartRule::Free);
+    if (!whileAwaited) control.WithholdStart();
+    const std::vector<DWORD> childrenBefore = test::ChildProcessIds(GetCurrentProcessId());
+    UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
+    std::thread install([&] { outcome = InstallDownloadedUpdate(folder.paths(), pin_, "2.02", nullptr, &control); });
+    if (whileAwaited) {
+      EXPECT_TRUE(test::WaitFor([&] { return control.StartAwaited(); }, 30000)) << "the install asked for no word";
+      EXPECT_TRUE(Contents(folder.paths().executable) == good) << "the word is asked once the swap is done";
+      control.WithholdStart();
+    }
+    install.join();
+    EXPECT_EQ(outcome, UpdateOutcome::Installed);
+    EXPECT_EQ(test::ChildProcessIds(GetCurrentProcessId()), childrenBefore) << "the new build was started";
+    EXPECT_TRUE(Contents(folder.paths().executable) == good);
+    EXPECT_TRUE(Contents(folder.paths().setAside) == folder.original()) << "the next start removes it";
+    EXPECT_FALSE(Exists(folder.paths().download));
+  }
 }
 
 // A close just after the last byte reaches the install while its check holds the file, which

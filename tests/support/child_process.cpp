@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -158,6 +160,18 @@ long RunChild(const std::wstring& exePath, const std::wstring& arguments, DWORD 
   ChildProcess child;
   if (!child.Start(exePath, arguments) || !child.Wait(timeoutMs)) return -1;
   return static_cast<long>(child.ExitCode());
+}
+
+std::vector<DWORD> ChildProcessIds(DWORD parent) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) children.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return children;
 }
 
 }  // namespace test

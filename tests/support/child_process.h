@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -54,6 +55,9 @@ class ChildProcess {
   HANDLE outputRead_ = nullptr;
   std::string output_;
 };
+
+// The ids of the running processes that the process started (its own children, not theirs).
+std::vector<DWORD> ChildProcessIds(DWORD parent);
 
 // Runs a program to its end; answers its exit code, or -1 when it did not end in time.
 long RunChild(const std::wstring& exePath, const std::wstring& arguments = L"", DWORD timeoutMs = 30000);

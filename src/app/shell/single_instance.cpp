@@ -53,6 +53,13 @@ void EnsureSingleInstance(std::string& eventName, bool showMessage, std::string*
   ExitProgram(0);
 }
 
+ScopedInstanceMarkForTesting::ScopedInstanceMarkForTesting() : markBefore_(g_instanceEvent) {}
+
+ScopedInstanceMarkForTesting::~ScopedInstanceMarkForTesting() {
+  if (g_instanceEvent && g_instanceEvent != markBefore_) CloseHandle(g_instanceEvent);
+  g_instanceEvent = markBefore_;
+}
+
 HWND FindWindowOfRunningExe(const std::string& exeName) {
   const DWORD processId = FindProcessIdByName(exeName, false);
   if (processId == 0) return kNoSuchProcess;

@@ -15,6 +15,20 @@
 void EnsureSingleInstance(std::string& eventName, bool showMessage = false, std::string* message = nullptr,
                           UINT messageBoxStyle = 0, bool activateRunning = false);
 
+// For a test that takes the instance's mark in a process that goes on to other tests: the mark
+// taken within the scope is let go when it closes, so that a later one in the same process is a
+// first instance again. The program holds its mark for its whole life; nothing in it makes one.
+class ScopedInstanceMarkForTesting {
+ public:
+  ScopedInstanceMarkForTesting();
+  ~ScopedInstanceMarkForTesting();
+  ScopedInstanceMarkForTesting(const ScopedInstanceMarkForTesting&) = delete;
+  ScopedInstanceMarkForTesting& operator=(const ScopedInstanceMarkForTesting&) = delete;
+
+ private:
+  HANDLE markBefore_;
+};
+
 // What FindWindowOfRunningExe answers when no process of that name runs.
 inline const HWND kNoSuchProcess = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 

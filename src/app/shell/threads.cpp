@@ -200,6 +200,18 @@ void StopWorkersForEnd() {
   }
 }
 
+ScopedWorkersEndForTesting::ScopedWorkersEndForTesting() {
+  StoppableWorkers& workers = Stoppable();
+  const std::lock_guard<std::mutex> guard(workers.lock);
+  endedBefore_ = workers.ending;
+}
+
+ScopedWorkersEndForTesting::~ScopedWorkersEndForTesting() {
+  StoppableWorkers& workers = Stoppable();
+  const std::lock_guard<std::mutex> guard(workers.lock);
+  workers.ending = endedBefore_;
+}
+
 bool RunWorkerAndWait(std::function<void()> work) {
   HANDLE thread = StartWorker(std::move(work), "RunWorkerAndWait worker");
   if (!thread) return false;

@@ -65,6 +65,20 @@ HANDLE StartStoppableWorker(std::function<void()> work, const char* routineName,
 // once it has.
 void StopWorkersForEnd();
 
+// For a test that ends the workers in a process that goes on to other tests: when the scope
+// closes, the end's refusal of later starts is as the scope found it, so that workers start again
+// after it. The program's own end is for good; nothing in the program makes one.
+class ScopedWorkersEndForTesting {
+ public:
+  ScopedWorkersEndForTesting();
+  ~ScopedWorkersEndForTesting();
+  ScopedWorkersEndForTesting(const ScopedWorkersEndForTesting&) = delete;
+  ScopedWorkersEndForTesting& operator=(const ScopedWorkersEndForTesting&) = delete;
+
+ private:
+  bool endedBefore_;
+};
+
 // Joins an ended worker and closes its handle. Never terminates a running thread: it waits
 // for it to end.
 void KillThread(HANDLE thread);

@@ -30,7 +30,8 @@ UpdateOutcome RunForThisProgram(std::string_view url, std::string_view version, 
 // What the window and the update's worker share; the worker keeps it alive past a window
 // closed under it.
 struct UpdateRun {
-  UpdateRun() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), control(wake) {}
+  UpdateRun()
+      : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), control(wake, DownloadControl::StartRule::OnWatchersWord) {}
   ~UpdateRun() {
     if (wake) CloseHandle(wake);
   }
@@ -49,9 +50,13 @@ struct UpdateRun {
 // anything. Once the worker has committed to the install, nothing abandons it and the window
 // waits for its outcome, however long: the program must not end, nor the main window come
 // back, while the program's file is between its two names. What is left of the install is
-// local file work with bounded retries, no network. Abandoned while the install's check holds
-// the file, the window waits, answering, for the check to let go of it (local work too): the
-// file is gone before the failure shows.
+// local file work with bounded retries, no network. The new program starts on the window's
+// word, given once the install asks for it: an end asked before then (the main window's close,
+// the session's end, a quit posted to this thread, however they came in) withholds it, so that
+// the install is done and the program ends in order instead. The update window's own close lets
+// it start, as the new program's window stands in for the main window. Abandoned while the
+// install's check holds the file, the window waits, answering, for the check to let go of it
+// (local work too): the file is gone before the failure shows.
 UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions& actions) {
   auto run = std::make_shared<UpdateRun>();
   if (!run->wake) return UpdateOutcome::DownloadFailed;
@@ -73,8 +78,13 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
         SetEvent(run->wake);
       }, "update worker",
       // The program's end abandons the download (the relay cuts its connections, the file goes)
-      // and waits for the worker; one blocked in a call the platform cannot interrupt is let go.
-      [run] { run->control.Abandon(); }, kWorkerEndLimitMs);
+      // or, once the install has committed, withholds the new program's start, and waits for the
+      // worker; one blocked in a call the platform cannot interrupt is let go.
+      [run] {
+        run->control.Abandon();
+        run->control.WithholdStart();
+      },
+      kWorkerEndLimitMs);
   if (!worker) return UpdateOutcome::DownloadFailed;
   CloseHandle(worker);  // it ends by itself; the run it shares stays alive with it
   UpdateWindowState& state = *UpdateWindowObject;
@@ -96,8 +106,19 @@ UpdateOutcome RunBesideWindow(const UpdateInfo& info, const UpdateWindowActions&
       if (run->control.Abandon()) break;
       continue;
     }
-    // Committed, a queued quit waits for the install's outcome like everything else.
-    const OnQuit onQuit = decided == DownloadControl::State::Committed ? OnQuit::WaitOn : OnQuit::Return;
+    if (run->control.StartAwaited()) {
+      // Every end that has reached this thread by now is taken in before the word.
+      if (!ending && PumpedWait(nullptr, 0, OnQuit::Return) == WaitOutcome::QuitQueued) ending = true;
+      if (ending) {
+        run->control.WithholdStart();
+      } else {
+        run->control.AllowStart();
+      }
+      continue;
+    }
+    // Committed, a queued quit waits for the install's outcome like everything else, the wait
+    // answering only what other threads send once it has been seen.
+    const OnQuit onQuit = ending ? OnQuit::WaitOn : OnQuit::Return;
     if (PumpedWait(run->wake, due == UINT64_MAX ? kNoTimeLimit : due - now, onQuit) == WaitOutcome::QuitQueued)
       ending = true;
   }
@@ -211,7 +232,9 @@ UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions
   UpdateWindowObject->cancelled = false;
   UpdateOutcome outcome = UpdateOutcome::DownloadFailed;
   if (BuildUpdateWindow(info.latestVersion)) outcome = RunBesideWindow(info, actions);
-  if (outcome == UpdateOutcome::Started) {
+  // Held back for the program's end, the install is done all the same: the window goes with the end.
+  if (outcome == UpdateOutcome::Installed) CloseUpdateWindow();
+  if (outcome == UpdateOutcome::Started || outcome == UpdateOutcome::Installed) {
     if (actions.finish) actions.finish();
     return outcome;
   }

@@ -4,7 +4,8 @@
 // window while the new executable downloads with a progress bar, is verified and replaces the
 // running one. An update that cannot finish (download error, a limit, refused signature, the
 // user's close before the install began) closes it again and hands back to the main window;
-// the program's end before the install began abandons it too.
+// the program's end before the install began abandons it too, and after that lets it finish
+// without starting the new program.
 
 #include <windows.h>
 
@@ -54,18 +55,20 @@ struct UpdateWindowActions {
   std::function<void()> hideMainWindow;
   // The update is abandoned and its window closed.
   std::function<void()> showMainWindow;
-  // The new program runs: save what must outlive this one and end.
+  // The install is done: the new program runs, or waits for the next start (Installed: the
+  // program was told to end meanwhile). Save what must outlive this one and end.
   std::function<void()> finish;
 };
 
 // Builds the window, runs the update on a worker with the bar following the download while
-// the window keeps answering, and answers how it ended. Started: actions.finish runs.
-// Anything else: the window is gone and the main window is back, unless the program was told
-// to end meanwhile (a WM_QUIT is queued, and stays so): then the main window stays hidden. The
-// close cross, a WM_CLOSE to the window, the program's end, the stall limit and the overall
-// limit end it at once and answer DownloadFailed without waiting for the worker, until the
-// worker commits to the install; a close or an end after that lets the install finish and
-// answers its outcome.
+// the window keeps answering, and answers how it ended. Started, or Installed: actions.finish
+// runs (Installed, with the window gone). Anything else: the window is gone and the main window
+// is back, unless the program was told to end meanwhile (a WM_QUIT is queued, and stays so):
+// then the main window stays hidden. The close cross, a WM_CLOSE to the window, the program's
+// end, the stall limit and the overall limit end it at once and answer DownloadFailed without
+// waiting for the worker, until the worker commits to the install; a close or an end after that
+// lets the install finish and answers its outcome. An end asked before the new program starts
+// withholds its start (Installed); the window's own close does not.
 UpdateOutcome ShowUpdateWindow(const UpdateInfo& info, const UpdateWindowActions& actions);
 
 // The start-up's decision: when the check found a version to offer, the main window steps

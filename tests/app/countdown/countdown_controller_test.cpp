@@ -323,7 +323,7 @@ TEST_F(CountdownControllerTest, TheAlertLinkPlaysAndStops) {
 
 // The program's end (StopWorkersForEnd, which ExitProgram runs first) while the ringtone plays
 // or its device still opens: the device is closed by the worker that opened it before the end
-// goes on. Each case in a process of its own: the end comes once.
+// goes on. The end is undone after each case, for the tests that follow in the same process.
 struct EndWhileRinging {
   const char* name;
   DWORD openMs;  // how long the device takes to open
@@ -343,6 +343,7 @@ TEST_P(RingtoneAtTheEnd, IsClosedOnItsWorkerBeforeTheEndGoesOn) {
   } else {
     ASSERT_TRUE(test::PumpUntil([&] { return ringtone.opens > 0; }, 5000)) << "the device began to open";
   }
+  const ScopedWorkersEndForTesting end;
   StopWorkersForEnd();
   EXPECT_FALSE(ringtone.playing);
   EXPECT_NE(ringtone.playThread, GetCurrentThreadId()) << "opened on the worker";

@@ -10,6 +10,7 @@
 #include "app/countdown/time_fields.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/settings_file.h"
+#include "app/shell/threads.h"
 #include "countdown_window_fixture.h"
 #include "support/test_windows.h"
 #include "ui/forms/form_painting.h"
@@ -51,6 +52,8 @@ class OrderlyEndTest : public test::CountdownWindowTest {
   }
 
   int opacity = 120;
+  // The session's end stops the program's workers; the next test starts them again.
+  ScopedWorkersEndForTesting workersEnd;
 };
 
 TEST_F(OrderlyEndTest, ACloseFromOutsideSavesTheSettingsAndTitles) {

@@ -9,6 +9,7 @@
 #include "app/shell/program_constants.h"
 #include "app/shell/text.h"
 #include "app/shell/ringtone_files.h"
+#include "app/shell/single_instance.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class TempFolder {
 };
 
 TEST(ProgramConstants, AreSetInTheirOrderAndFormat) {
+  const ScopedInstanceMarkForTesting mark;  // the program's single-instance guard runs
   InitProgramConstants();
   EXPECT_EQ(ServerBaseUrl.rfind("https://", 0), 0u);
   EXPECT_EQ(AppId, "10022");
@@ -66,6 +68,7 @@ TEST(ProgramConstants, TheInstanceEventHasANameOfItsOwn) {
   const std::string name = kInstanceEventName;
   ASSERT_EQ(name.size(), 32u);
   for (char c : name) EXPECT_TRUE(IsAlnum(c));
+  const ScopedInstanceMarkForTesting mark;
   InitProgramConstants();
   EXPECT_NE(name, ApiSecret);
   HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, ToWide(name).c_str());

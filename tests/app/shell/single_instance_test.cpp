@@ -37,6 +37,7 @@ BOOL CALLBACK CollectText(HWND child, LPARAM list) {
 }
 
 TEST(EnsureSingleInstance, TheFirstInstanceReturnsAndHoldsTheEvent) {
+  const ScopedInstanceMarkForTesting mark;
   std::string name = "ShellTestsInstance" + std::to_string(GetCurrentProcessId());
   ASSERT_FALSE(EventExists(name));
   EnsureSingleInstance(name);
@@ -44,6 +45,7 @@ TEST(EnsureSingleInstance, TheFirstInstanceReturnsAndHoldsTheEvent) {
 }
 
 TEST(EnsureSingleInstance, AnEmptyNameBecomesTheDigestOfTheFixedText) {
+  const ScopedInstanceMarkForTesting mark;
   std::string name;
   EnsureSingleInstance(name);
   EXPECT_EQ(name, "917b41c1b5ace220c8b4dcacd5857727");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shell/message_dispatch.h"
+#include "app/shell/owned_handle.h"
 #include "support/address_space.h"
 #include "app/shell/program_constants.h"
 #include "app/shell/text.h"
@@ -181,7 +182,7 @@ TEST_F(UpdateWindowTest, ShowsTheAnnouncedVersionWithoutTheWhiteSpaceAroundIt) {
   }
 }
 
-TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesBack) {
+TEST_F(UpdateWindowTest, OnlyADoneInstallEndsTheProgramElseTheMainWindowComesBack) {
   const struct {
     UpdateOutcome outcome;
     std::vector<std::string> events;
@@ -192,6 +193,7 @@ TEST_F(UpdateWindowTest, OnlyAStartedUpdateEndsTheProgramElseTheMainWindowComesB
       {UpdateOutcome::SignatureRefused, {"show"}, false},
       {UpdateOutcome::ReplaceFailed, {"show"}, false},
       {UpdateOutcome::StartFailed, {"show"}, false},
+      {UpdateOutcome::Installed, {"finish"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(UpdateOutcomeName(c.outcome));
@@ -247,6 +249,7 @@ TEST_F(UpdateWindowTest, ACloseAfterTheInstallBeganLetsItFinishAndTheWindowSaysS
     EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
     EXPECT_FALSE(cancelled());
     EXPECT_FALSE(control.Abandon());
+    EXPECT_TRUE(control.AwaitStart()) << "the new program's window stands in for the main window";
     return UpdateOutcome::Started;
   };
   EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
@@ -257,6 +260,7 @@ TEST_F(UpdateWindowTest, ACloseAfterTheInstallBeganLetsItFinishAndTheWindowSaysS
 // window from outside): the download is abandoned, which is what cuts a real one's connections,
 // and the end goes on only once the worker has ended.
 TEST_F(UpdateWindowTest, TheProgramsEndAbandonsTheDownloadAndWaitsForTheWorker) {
+  const ScopedWorkersEndForTesting workersEnd;
   std::atomic<bool> returned{false};
   bool returnedAtTheEnd = false;
   const std::function<bool()> end = [&] {
@@ -758,75 +762,126 @@ TEST_F(StalledUpdateTest, ACloseAtTheFileCheckBeforeTheDecisionStopsTheInstallAf
 }
 
 // A close while the install's check holds the downloaded file (which nobody may delete
-// meanwhile): the failure shows only once the file is gone. The check's pin is not the file's,
-// so a close that comes too late refuses the file instead of starting it: that round runs again.
+// meanwhile): the window gives up at once but shows the failure only once the check has let go
+// and the file is gone. The stand-in holds the file as the check does (through the control, the
+// file open for reading and renaming only), so that the close lands within the hold whatever the
+// check would take: a check that has verified a signature before in the same process takes a
+// few milliseconds.
 TEST_F(StalledUpdateTest, ACloseWhileTheFileIsCheckedShowsTheFailureWithTheFileGone) {
-  ASSERT_TRUE(test::TrustTestRoot());
-  const std::string original = test::FileContents(test::SignedFile("older.exe"));
-  ASSERT_TRUE(WriteFileText(paths.executable, original));
   const std::wstring download = ToWide(paths.download);
-  for (int round = 1;; ++round) {
-    ASSERT_LT(round, 6) << "no close reached the window while the check held the file";
-    events.clear();
-    ASSERT_TRUE(CopyFileW(ToWide(test::SignedFile("good.exe")).c_str(), download.c_str(), FALSE));
-    UpdateWindowActions actions = Actions();
-    actions.run = [this](std::string_view, const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
-      return InstallDownloadedUpdate(paths, std::string(64, 'a'), "2.02", nullptr, &control);
-    };
-    std::thread presser([&] {
-      HWND window = nullptr;
-      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
-      // The check holds the file once nobody else may open it for writing (a look at the very
-      // moment the check opens it keeps the check out: that round refuses the file).
-      test::WaitFor([&] {
-        HANDLE look = CreateFileW(download.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (look == INVALID_HANDLE_VALUE) return true;
-        CloseHandle(look);
-        return false;
-      }, 20000);
-      PressCloseCross(window);
-    });
-    const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = "https://example.com/a.exe"};
-    const UpdateOutcome outcome = ShowUpdateWindow(info, actions);
-    const bool fileGone = !Exists(paths.download);  // as the failure shows
-    presser.join();
-    EXPECT_TRUE(ReadFileText(paths.executable) == original);
-    EXPECT_EQ(events, std::vector<std::string>{"show"});
-    if (outcome != UpdateOutcome::DownloadFailed) {
-      EXPECT_EQ(outcome, UpdateOutcome::SignatureRefused) << "the close came after the check";
-      continue;
-    }
-    EXPECT_TRUE(fileGone) << "the failure showed while the file was still there";
-    break;
-  }
-}
-
-// Once the install has committed, the window waits for it however long its steps take: a
-// close, or the program asked to end meanwhile, neither brings back the main window nor
-// reports a failure while the install goes on.
-TEST_F(UpdateWindowTest, ACommittedInstallIsSeenThroughWhateverComesMeanwhile) {
-  const DWORD uiThread = GetCurrentThreadId();
-  ULONGLONG installEnded = 0;
-  run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
-    EXPECT_TRUE(control.Commit());
+  ASSERT_TRUE(CopyFileW(ToWide(test::SignedFile("good.exe")).c_str(), download.c_str(), FALSE));
+  std::atomic<bool> shown{false};
+  bool abandoned = false, shownWhileHeld = true, deletedWhileHeld = true;
+  UpdateWindowActions actions = Actions();
+  actions.showMainWindow = [&] {
+    events.push_back("show");
+    shown = true;
+  };
+  actions.run = [&](std::string_view, const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+    EXPECT_TRUE(control.BeginCheck(paths.download));
+    OwnedFile held(CreateFileW(download.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(held);
     HWND window = nullptr;
     EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
     PressCloseCross(window);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
-    EXPECT_TRUE(ui.Until([&] { return UpdateWindowObject->cancelled; }));
-    test::SpendRealTime(2000);  // the install's steps taking their time
-    installEnded = GetTickCount64();
-    return UpdateOutcome::Started;
+    abandoned = test::WaitFor([&] { return control.Abandoned(); }, 10000);
+    // Long enough for a window that does not wait for the check to have shown the failure.
+    shownWhileHeld = test::WaitFor([&] { return shown.load(); }, 1000);
+    deletedWhileHeld = !Exists(paths.download);
+    held.Reset();
+    control.EndCheck();
+    return UpdateOutcome::SignatureRefused;  // too late: the window has given up
   };
-  EXPECT_EQ(ShowUpdateWindow(kOffered, Actions()), UpdateOutcome::Started);
-  const ULONGLONG returned = GetTickCount64();
-  EXPECT_NE(installEnded, 0u);
-  EXPECT_GE(returned, installEnded) << "the window answered before the install had ended";
-  EXPECT_EQ(events, std::vector<std::string>{"finish"});
-  MSG quit;
-  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit stays for the program's loop";
+  const UpdateInfo info{.serverReachable = true, .latestVersion = "2.02", .downloadUrl = "https://example.com/a.exe"};
+  EXPECT_EQ(ShowUpdateWindow(info, actions), UpdateOutcome::DownloadFailed);
+  EXPECT_FALSE(Exists(paths.download)) << "the failure showed while the file was still there";
+  EXPECT_TRUE(abandoned) << "the close did not reach the window";
+  EXPECT_FALSE(shownWhileHeld) << "the failure showed while the check held the file";
+  EXPECT_FALSE(deletedWhileHeld);
+  EXPECT_EQ(events, std::vector<std::string>{"show"});
+  EXPECT_EQ(ReadFileText(paths.executable), "old");
+}
+
+// Once the install has committed, the window waits for it however long its steps take, and
+// gives its word on the new program's start when the install asks: an end asked meanwhile,
+// whichever road it came by, withholds the start (the install done, the program ending in order),
+// while the update window's own close lets it start. Nothing brings back the main window or
+// reports a failure while the install goes on.
+struct EndDuringTheInstall {
+  const char* name;
+  std::function<void(const UiThreadCall& ui, HWND window, DWORD uiThread)> send;
+  bool newProgramStarts;
+};
+
+TEST_F(UpdateWindowTest, ACommittedInstallIsSeenThroughAndAnEndMeanwhileWithholdsTheNewProgram) {
+  const DWORD uiThread = GetCurrentThreadId();
+  std::atomic<bool> installReturned{false};
+  bool returnedAtTheSessionsEnd = false;
+  // What the main window's closed routine and its session's end hook do (main_window_settings).
+  const std::function<bool()> mainWindowClosed = [] {
+    PostQuitMessage(0);
+    return true;
+  };
+  const std::function<bool()> sessionEnds = [&] {
+    StopWorkersForEnd();
+    returnedAtTheSessionsEnd = installReturned;
+    PostQuitMessage(0);
+    return true;
+  };
+  const EndDuringTheInstall roads[] = {
+      {"the cross and a WM_CLOSE to the window",
+       [](const UiThreadCall&, HWND window, DWORD) {
+         PressCloseCross(window);
+         PostMessageW(window, WM_CLOSE, 0, 0);
+       },
+       true},
+      {"the main window's close", [&](const UiThreadCall& call, HWND, DWORD) { call.Post(mainWindowClosed); }, false},
+      {"the session's end", [&](const UiThreadCall& call, HWND, DWORD) { call.Post(sessionEnds); }, false},
+      {"a quit posted to the thread",
+       [](const UiThreadCall&, HWND, DWORD thread) { PostThreadMessageW(thread, WM_QUIT, 0, 0); }, false},
+      {"the window's close, then a quit",
+       [](const UiThreadCall&, HWND window, DWORD thread) {
+         PostMessageW(window, WM_CLOSE, 0, 0);
+         PostThreadMessageW(thread, WM_QUIT, 0, 0);
+       },
+       false},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    const ScopedWorkersEndForTesting workersEnd;  // the session's end stops the workers
+    events.clear();
+    installReturned = false;
+    ULONGLONG installEnded = 0;
+    bool mayStart = !road.newProgramStarts;
+    run = [&](const DownloadProgress&, const DownloadCancelled&, DownloadControl& control) {
+      EXPECT_TRUE(control.Commit());
+      HWND window = nullptr;
+      EXPECT_TRUE(ui.Until([&] { return (window = Window()) != nullptr; }));
+      road.send(ui, window, uiThread);
+      test::SpendRealTime(1000);  // the swap taking its time
+      mayStart = control.AwaitStart();
+      installEnded = GetTickCount64();
+      installReturned = true;
+      return mayStart ? UpdateOutcome::Started : UpdateOutcome::Installed;
+    };
+    const UpdateOutcome outcome = ShowUpdateWindow(kOffered, Actions());
+    const ULONGLONG returned = GetTickCount64();
+    EXPECT_EQ(mayStart, road.newProgramStarts);
+    EXPECT_EQ(outcome, road.newProgramStarts ? UpdateOutcome::Started : UpdateOutcome::Installed);
+    EXPECT_NE(installEnded, 0u);
+    EXPECT_GE(returned, installEnded) << "the window answered before the install had ended";
+    EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    if (std::string_view(road.name) == "the session's end") {
+      EXPECT_TRUE(returnedAtTheSessionsEnd) << "the session's end was answered with the install under way";
+    }
+    MSG quit;
+    EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, !road.newProgramStarts)
+        << "the quit stays for the program's loop";
+    EXPECT_EQ(UpdateWindowObject->parts.has_value(), road.newProgramStarts) << "the window goes with the end";
+    if (UpdateWindowObject->parts) DestroyWindow(Window());
+    UpdateWindowObject->parts.reset();
+  }
 }
 
 TEST_F(UpdateWindowTest, OpensOnlyForAnotherVersionWithAnAddress) {
