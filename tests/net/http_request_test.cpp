@@ -42,6 +42,10 @@ TEST(HttpRequest, ADefaultCallSendsAGetWithTheFiveStandardHeadersAndNoCookies) {
 // WinHTTP comes with the first request and then stays: its own threads (a name's lookup) may
 // still run in its code after a call has returned, also after the calling thread has ended.
 TEST(HttpRequest, WinHttpComesWithTheFirstRequestAndStays) {
+  // CTest runs each test in a process of its own; in a run of several, an earlier one may have
+  // loaded it.
+  if (GetModuleHandleW(L"winhttp.dll") && testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+    GTEST_SKIP() << "needs a process of its own: another test of this run may have loaded winhttp.dll";
   LocalHttpServer server(Echo);
   ASSERT_EQ(GetModuleHandleW(L"winhttp.dll"), nullptr) << "loaded before any request";
   // As the start-up's check makes its calls: on a thread of its own that then ends.
