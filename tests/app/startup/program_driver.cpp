@@ -262,6 +262,16 @@ bool Program::ClickCaptionButton(POINT button) {
   return true;
 }
 
+bool Program::ClickMaximiseButton() {
+  RECT placed{};
+  GetWindowRect(window_, &placed);
+  const POINT ground{placed.left + kQuietSpot.x, placed.top + kQuietSpot.y};
+  const POINT button{placed.right - (900 - kMaximiseButton.x), placed.top + kMaximiseButton.y};
+  if (!PointerTo(ground) || !program_test::WaitForSteadyPicture(placed) || !PointerTo(button)) return false;
+  Click();
+  return true;
+}
+
 bool Program::CloseByCaptionCross(DWORD timeoutMs) {
   return ClickCaptionButton(kCloseButton) && process_.Wait(timeoutMs) && process_.ExitCode() == 0;
 }

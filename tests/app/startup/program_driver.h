@@ -109,6 +109,9 @@ class Program {
   bool Hover();
   // A click on a caption button, the tab shown first by the pointer over the window.
   bool ClickCaptionButton(POINT button);
+  // A click on the maximise button, which restores while the window is maximised; the tab shows
+  // while the pointer is over the window.
+  bool ClickMaximiseButton();
   bool CloseByCaptionCross(DWORD timeoutMs = 20000);
 
  private:
