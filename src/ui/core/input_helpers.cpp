@@ -54,7 +54,9 @@ POINT GetPointFromParam(int originX, int originY, int offsetX, int offsetY, LPAR
 }
 
 bool IsKeyDown(int virtualKey, bool useKeyState) {
-  return (useKeyState ? GetKeyState(virtualKey) : GetAsyncKeyState(virtualKey)) != 0;
+  // The high bit: the low one is the toggle of GetKeyState, and "pressed since the last call" of
+  // GetAsyncKeyState, which holds a click long gone until someone asks.
+  return (useKeyState ? GetKeyState(virtualKey) : GetAsyncKeyState(virtualKey)) < 0;
 }
 
 int CurrentKeyFlags() {

@@ -286,6 +286,24 @@ TEST_F(FormMouseTest, ALeaveHoldsUntilTheSystemReportsAMoveInside) {
   EXPECT_EQ(form.GetHotComponent(), 1);
 }
 
+// A component shown under the resting pointer turns hot although the system sends no move, also
+// right after a click: the system's state of the left button then says "pressed since the last
+// call", which is no button held.
+TEST_F(FormMouseTest, AComponentShownUnderTheRestingPointerAfterAClickTurnsHot) {
+  ASSERT_NE(CreateForm(true), nullptr);
+  AddTwo();
+  b.ComponentVisible(0);
+  ASSERT_EQ(test::ClickOn(window, POINT{150, 40}), "");
+  ASSERT_EQ(form.GetHotComponent(), 0);
+  log.clear();
+  b.ComponentVisible(1);
+  const FormInput::State& input = FormTestAccess::State(form.Input());
+  ASSERT_TRUE(input.pointerRecheckDue);
+  ASSERT_TRUE(test::PumpUntil([&] { return !input.pointerRecheckDue; }, 10000));
+  EXPECT_EQ(form.GetHotComponent(), 2);
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "2 hover s1") != log.end()) << log.size() << " lines logged";
+}
+
 TEST_F(FormMouseTest, ACaptureComponentTakesEveryPressAndClicksWhereverReleased) {
   ASSERT_NE(CreateForm(), nullptr);
   AddTwo();
