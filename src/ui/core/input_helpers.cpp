@@ -24,7 +24,9 @@ void SetMouseCapture(HWND window, std::optional<int> cursorKind, HWND classWindo
   if (attach) AttachThreadInput(own, target, TRUE);
   if (window)
     SetCapture(window);
-  else
+  else if (GetCapture())
+    // Only a capture held: Wine follows every release with a mouse move of its own at the last
+    // point it knows, and keeps answering that point, one the pointer may have left.
     ReleaseCapture();
   if (attach) AttachThreadInput(own, target, FALSE);
 }
