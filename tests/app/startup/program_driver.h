@@ -72,6 +72,10 @@ bool PointerTo(POINT screen);
 void Click();
 void Key(WORD key);
 
+// Starts a program of the host (a script, a tool of the display) with the command line, which
+// names it first. Nothing follows it: it tells its end through a file, if at all.
+bool StartHostProgram(const std::wstring& program, const std::wstring& commandLine);
+
 // The program, started and shown; ended with the object if the test leaves it running.
 class Program {
  public:

@@ -14,7 +14,6 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "app/shell/owned_handle.h"
 #include "app/shell/ringtone_files.h"
@@ -39,19 +38,10 @@ bool DisplayPointerTo(POINT screen) {
   const std::wstring script = ToWide(DISPLAY_POINTER_SCRIPT);
   const std::wstring line = L"\"" + script + L"\" \"" + ToWide(folder.substr(2)) + L"/display_pointer.txt\" " +
                             std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y);
-  std::vector<wchar_t> mutableLine(line.begin(), line.end());
-  mutableLine.push_back(L'\0');
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  // A program of the host: Wine starts it beside itself, and it tells its end through the file.
-  if (!CreateProcessW(script.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started)) {
+  if (!StartHostProgram(script, line)) {
     ADD_FAILURE() << "the display's pointer could not be moved: " << GetLastError();
     return false;
   }
-  if (started.hProcess) CloseHandle(started.hProcess);
-  if (started.hThread) CloseHandle(started.hThread);
   std::string status;
   test::PumpUntil(
       [&] {
