@@ -24,7 +24,9 @@ void SetMouseCapture(HWND window, std::optional<int> cursorKind, HWND classWindo
   if (attach) AttachThreadInput(own, target, TRUE);
   if (window)
     SetCapture(window);
-  else
+  else if (GetCapture())
+    // Only a capture held: Wine follows every release with a mouse move of its own at the last
+    // point it knows, and keeps answering that point, one the pointer may have left.
     ReleaseCapture();
   if (attach) AttachThreadInput(own, target, FALSE);
 }
@@ -54,7 +56,9 @@ POINT GetPointFromParam(int originX, int originY, int offsetX, int offsetY, LPAR
 }
 
 bool IsKeyDown(int virtualKey, bool useKeyState) {
-  return (useKeyState ? GetKeyState(virtualKey) : GetAsyncKeyState(virtualKey)) != 0;
+  // The high bit: the low one is the toggle of GetKeyState, and "pressed since the last call" of
+  // GetAsyncKeyState, which holds a click long gone until someone asks.
+  return (useKeyState ? GetKeyState(virtualKey) : GetAsyncKeyState(virtualKey)) < 0;
 }
 
 int CurrentKeyFlags() {

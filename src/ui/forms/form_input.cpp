@@ -252,6 +252,7 @@ FormAnswer FormInput::OnMouseActivate(const FormMessage& m) {
 }
 
 FormAnswer FormInput::OnMouseMove(const FormMessage& m) {
+  state_.pointerInside = true;
   if (!state_.hoverReported) {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m.window, 1};
     TrackMouseEvent(&track);
@@ -351,6 +352,7 @@ FormAnswer FormInput::OnMouseHoverMessage(const FormMessage& m) {
 FormAnswer FormInput::OnMouseLeaveMessage(const FormMessage& m) {
   HWND window = form_.WindowHandle();
   state_.hoverReported = false;
+  state_.pointerInside = false;
   // A component that holds the mouse keeps it outside the form until it lets it go.
   if (state_.mouseHolder > 0 && GetCapture() == window) return std::nullopt;
   form_.Frame().ArmDrag(false);

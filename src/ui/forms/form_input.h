@@ -38,6 +38,10 @@ class FormInput final : public ComponentHost {
     bool mouseRestTimerRunning = false;
     int mouseHolder = 0;  // the component that holds the mouse
     bool pointerRecheckDue = false;  // a component was shown or hidden since the last look
+    // The system reported a move over the window since its last leave. Only then is the pointer
+    // taken as inside: where the pointer went onto another program's window, Wine answers
+    // GetCursorPos from the last point it saw inside for a while after its leave.
+    bool pointerInside = false;
   };
   // Kept when the window goes.
   struct Kept {
@@ -171,7 +175,8 @@ class FormInput final : public ComponentHost {
   // The mouse-rest tick; another timer is not this part's.
   FormAnswer OnMouseRestTimer(const FormMessage& m);
   // The look for the component under a resting pointer after components were shown or hidden,
-  // as a mouse move there would make it; whether the timer was this one.
+  // as a mouse move there would make it, while the pointer is taken as inside; whether the timer
+  // was this one.
   bool OnPointerRecheckTimer(const FormMessage& m);
   // Private requests: focus a component (and bring the window forward), the queries of the
   // focused and the hot component, and the silent setters that notify nobody.

@@ -84,11 +84,14 @@ void FormInput::ComponentVisibilityChanged(int) {
 
 // The system sends a window a mouse move when windows come or go under a resting pointer, but
 // knows nothing of the components: one shown under it would stay cold and show no tip until the
-// pointer stirs, and one hidden under it would stay hot.
+// pointer stirs, and one hidden under it would stay hot. The look never undoes a leave: a position
+// read after it may be the last one seen inside (the leave's own handler hides what made the look
+// due), and a look that took the pointer back would show it all again until the next leave.
 bool FormInput::OnPointerRecheckTimer(const FormMessage& m) {
   if (m.wParam != kPointerRecheckTimerId) return false;
   KillTimer(m.window, kPointerRecheckTimerId);
   state_.pointerRecheckDue = false;
+  if (!state_.pointerInside) return true;
   // A held button or a capture routes the pointer's messages elsewhere; their own moves follow.
   if (state_.mouseHolder > 0 || GetCapture() || IsKeyDown(VK_LBUTTON) || IsKeyDown(VK_RBUTTON) ||
       IsKeyDown(VK_MBUTTON))

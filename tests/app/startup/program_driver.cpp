@@ -115,6 +115,21 @@ void Key(WORD key) {
   SendInput(2, strokes, sizeof(INPUT));
 }
 
+bool StartHostProgram(const std::wstring& program, const std::wstring& commandLine) {
+  std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
+  mutableLine.push_back(L'\0');
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  // Wine starts it beside itself.
+  if (!CreateProcessW(program.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started))
+    return false;
+  if (started.hProcess) CloseHandle(started.hProcess);
+  if (started.hThread) CloseHandle(started.hThread);
+  return true;
+}
+
 bool Program::Start(DWORD timeoutMs) {
   return Show([&] { return process_.Start(exe_); }, timeoutMs);
 }
@@ -146,17 +161,8 @@ bool Program::StartThroughHost(const std::wstring& script, const std::string& ho
         std::wstring line = L"\"" + script + L"\" \"";
         for (const char c : hostStatusFile) line += static_cast<wchar_t>(static_cast<unsigned char>(c));
         line += L"\" \"" + std::wstring(loader) + L"\" \"" + exe_ + L"\"";
-        std::vector<wchar_t> mutableLine(line.begin(), line.end());
-        mutableLine.push_back(L'\0');
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        // A program of the host: Wine starts it beside itself, and it tells its end through the file.
-        if (!CreateProcessW(script.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &started))
-          return false;
-        if (started.hProcess) CloseHandle(started.hProcess);
-        if (started.hThread) CloseHandle(started.hThread);
+        // It tells its end through the file.
+        if (!StartHostProgram(script, line)) return false;
         // The one instance of the program in this session, found by its main window.
         DWORD found = 0;
         return test::PumpUntil(
@@ -258,6 +264,16 @@ bool Program::Hover() {
 
 bool Program::ClickCaptionButton(POINT button) {
   if (!Hover() || !PointerTo(At(button))) return false;
+  Click();
+  return true;
+}
+
+bool Program::ClickMaximiseButton() {
+  RECT placed{};
+  GetWindowRect(window_, &placed);
+  const POINT ground{placed.left + kQuietSpot.x, placed.top + kQuietSpot.y};
+  const POINT button{placed.right - (900 - kMaximiseButton.x), placed.top + kMaximiseButton.y};
+  if (!PointerTo(ground) || !program_test::WaitForSteadyPicture(placed) || !PointerTo(button)) return false;
   Click();
   return true;
 }

@@ -72,6 +72,10 @@ bool PointerTo(POINT screen);
 void Click();
 void Key(WORD key);
 
+// Starts a program of the host (a script, a tool of the display) with the command line, which
+// names it first. Nothing follows it: it tells its end through a file, if at all.
+bool StartHostProgram(const std::wstring& program, const std::wstring& commandLine);
+
 // The program, started and shown; ended with the object if the test leaves it running.
 class Program {
  public:
@@ -109,6 +113,9 @@ class Program {
   bool Hover();
   // A click on a caption button, the tab shown first by the pointer over the window.
   bool ClickCaptionButton(POINT button);
+  // A click on the maximise button, which restores while the window is maximised; the tab shows
+  // while the pointer is over the window.
+  bool ClickMaximiseButton();
   bool CloseByCaptionCross(DWORD timeoutMs = 20000);
 
  private:

@@ -480,21 +480,9 @@ TEST_P(ProgramMaximisedAndRestored, GivesBackThePictureFromBeforeToThePixel) {
   EXPECT_TRUE(program.CloseByCaptionCross());
 }
 
-// The maximise button of the caption, which restores while the window is maximised; the tab
-// shows while the pointer is over the window.
-bool ClickMaximiseButton(Program& program) {
-  RECT placed{};
-  GetWindowRect(program.window(), &placed);
-  const POINT ground{placed.left + kQuietSpot.x, placed.top + kQuietSpot.y};
-  const POINT button{placed.right - (900 - kMaximiseButton.x), placed.top + kMaximiseButton.y};
-  if (!PointerTo(ground) || !WaitForSteadyPicture(placed) || !PointerTo(button)) return false;
-  Click();
-  return true;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Roads, ProgramMaximisedAndRestored,
-    testing::Values(SizeRoad{"CaptionButton", ClickMaximiseButton, ClickMaximiseButton},
+    testing::Values(SizeRoad{"CaptionButton", &Program::ClickMaximiseButton, &Program::ClickMaximiseButton},
                     SizeRoad{"FromOutside",
                              [](Program& program) { ShowWindow(program.window(), SW_MAXIMIZE); return true; },
                              [](Program& program) { ShowWindow(program.window(), SW_RESTORE); return true; }}),

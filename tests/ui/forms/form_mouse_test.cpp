@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form_test_access.h"
 #include "support/pointer_steps.h"
 #include "support/test_windows.h"
 #include "ui/core/component_registry.h"
@@ -243,6 +244,64 @@ TEST_F(FormMouseTest, HoverAndLeaveFollowTheMouseAcrossComponentsAndOutOfTheWind
                       "2 hover s1", "2 leave s0", "2 move s0", "2 hover s1", "formleave w", "2 leave s0"}));
   EXPECT_EQ(form.GetHotComponent(), 0);
   EXPECT_EQ(b.record().visualState, 0);
+}
+
+// Wine posts the leave once its own look at the display finds the pointer gone, and for a while
+// after it answers GetCursorPos with the last point it saw inside (the pointer went onto a window
+// that is not Wine's). Posted here with the real pointer resting on A, where GetCursorPos answers.
+// The look for what lies under a resting pointer, due as the leave's handler hides B (as a bar
+// hides), takes none of it as the pointer back: A stays cold, until the system reports a move.
+TEST_F(FormMouseTest, ALeaveHoldsUntilTheSystemReportsAMoveInside) {
+  ASSERT_NE(CreateForm(true), nullptr);
+  AddTwo();
+  form.SetMouseEnterHandler([this](const EventArgs&) -> intptr_t {
+    log.push_back("formenter");
+    b.ComponentVisible(1);
+    return 1;
+  });
+  form.SetMouseLeaveHandler([this](const EventArgs&) -> intptr_t {
+    log.push_back("formleave");
+    b.ComponentVisible(0);
+    return 1;
+  });
+  const auto logged = [this](const char* line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  POINT onA{40, 40};
+  ClientToScreen(window, &onA);
+  test::SendPointerMove(onA);
+  ASSERT_TRUE(test::PumpUntil([&] { return logged("formenter"); }, 10000)) << "the form saw no pointer";
+  ASSERT_EQ(form.GetHotComponent(), 1);
+
+  log.clear();
+  PostMessageW(window, WM_MOUSELEAVE, 0, 0);
+  const FormInput::State& input = FormTestAccess::State(form.Input());
+  // Hiding B made the look due within the leave's handling; it has run once it is no longer due.
+  ASSERT_TRUE(test::PumpUntil([&] { return logged("formleave") && !input.pointerRecheckDue; }, 10000));
+  EXPECT_EQ(log, (Log{"formleave", "1 leave s0"}));
+  EXPECT_EQ(form.GetHotComponent(), 0);
+
+  log.clear();
+  test::SendPointerMove({onA.x + 1, onA.y});
+  ASSERT_TRUE(test::PumpUntil([&] { return logged("formenter"); }, 10000)) << "the move inside was not taken";
+  EXPECT_TRUE(logged("1 hover s1"));
+  EXPECT_EQ(form.GetHotComponent(), 1);
+}
+
+// A component shown under the resting pointer turns hot although the system sends no move, also
+// right after a click: the system's state of the left button then says "pressed since the last
+// call", which is no button held.
+TEST_F(FormMouseTest, AComponentShownUnderTheRestingPointerAfterAClickTurnsHot) {
+  ASSERT_NE(CreateForm(true), nullptr);
+  AddTwo();
+  b.ComponentVisible(0);
+  ASSERT_EQ(test::ClickOn(window, POINT{150, 40}), "");
+  ASSERT_EQ(form.GetHotComponent(), 0);
+  log.clear();
+  b.ComponentVisible(1);
+  const FormInput::State& input = FormTestAccess::State(form.Input());
+  ASSERT_TRUE(input.pointerRecheckDue);
+  ASSERT_TRUE(test::PumpUntil([&] { return !input.pointerRecheckDue; }, 10000));
+  EXPECT_EQ(form.GetHotComponent(), 2);
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "2 hover s1") != log.end()) << log.size() << " lines logged";
 }
 
 TEST_F(FormMouseTest, ACaptureComponentTakesEveryPressAndClicksWhereverReleased) {
