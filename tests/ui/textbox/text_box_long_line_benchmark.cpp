@@ -41,6 +41,7 @@ constexpr LPARAM kTypedKeyData = 0x001E0001;  // a scan code: typed on a keyboar
 // took seconds an operation.
 constexpr double kBudgetSeconds = 3;
 constexpr int kRepeats = 40;
+constexpr int kHitTests = 1000;
 
 // Program text (code page 936) of at least that many bytes: a title's words, Chinese and Latin.
 std::string LineOfKb(int kb) {
@@ -90,7 +91,7 @@ double PerOperation(const std::function<void()>& prepare, const std::function<vo
 void PrintRow(const char* what, const std::vector<Subject>& subjects, const std::vector<double>& seconds) {
   std::printf("%-22s", what);
   for (std::size_t i = 0; i < subjects.size(); ++i) {
-    std::printf("  %4d KB %9.1f us", subjects[i].kb, seconds[i] * 1e6);
+    std::printf("  %4d KB %10.3f us", subjects[i].kb, seconds[i] * 1e6);
     if (i > 0) std::printf(" (ratio %.2f)", seconds[i] / seconds[0]);
   }
   std::printf("\n");
@@ -168,9 +169,13 @@ int main(int argc, char** argv) {
         int moves = 0;
         moved.push_back(
             PerOperation(focus, [&] { test::PressKey(window, (moves++ % 2 == 0) == atEnd ? VK_LEFT : VK_RIGHT); }));
-        // The point under the caret, on its line.
+        // The point under the caret, on its line; a thousand at a time, each far below the
+        // clock's step.
         const int x = static_cast<int>(box.CaretPoint().x), y = static_cast<int>(box.CaretPoint().y) + 5;
-        hit.push_back(PerOperation([] {}, [&] { (void)box.HitTest(x, y); }));
+        hit.push_back(PerOperation([] {}, [&] {
+                        for (int i = 0; i < kHitTests; ++i) (void)box.HitTest(x - i % 2, y);
+                      }) /
+                      kHitTests);
       }
       PrintRow("one paint:", subjects, paint);
       PrintRow("one typed character:", subjects, typed);
