@@ -114,6 +114,7 @@ COLORREF ScreenPixel(POINT at) {
 struct Start {
   double shown = -1, picture = -1;  // seconds from the start to the visible window, to its first picture
   double peakMb = 0;
+  int width = 0;  // of the program started: 32 or 64
 };
 
 BOOL CALLBACK FindProgramWindow(HWND window, LPARAM found) {
@@ -138,6 +139,7 @@ Start MeasureStart(const std::wstring& settingsFile, const std::string& settings
   QueryPerformanceCounter(&from);
   test::ChildProcess program;
   if (!program.Start(test::ProgramExePath())) return figures;
+  figures.width = program.Width();
   std::pair<DWORD, HWND> search{program.ProcessId(), nullptr};
   for (;;) {
     EnumWindows(FindProgramWindow, reinterpret_cast<LPARAM>(&search));
@@ -178,6 +180,7 @@ double Median(std::vector<double> values) {
 // The starts with and without the title, in turns, for a settings file aged so; printed.
 bool MeasureStarts(const std::wstring& settingsFile, const std::string& title, int rounds, int agedSeconds) {
   std::vector<double> shown[2], picture[2], peak[2];
+  int width = 0;
   for (int round = 0; round < rounds; ++round) {
     // Which goes first changes from round to round.
     for (int turn = 0; turn < 2; ++turn) {
@@ -188,12 +191,13 @@ bool MeasureStarts(const std::wstring& settingsFile, const std::string& title, i
                     which == 1 ? "with" : "without");
         return false;
       }
+      width = start.width;
       shown[which].push_back(start.shown);
       picture[which].push_back(start.picture);
       peak[which].push_back(start.peakMb);
     }
   }
-  std::printf("-- the settings file %s\n", agedSeconds > 0 ? "last written an hour before the start, as between two runs"
+  std::printf("-- the %d-bit program, the settings file %s\n", width, agedSeconds > 0 ? "last written an hour before the start, as between two runs"
                                                          : "written just before the start");
   std::printf("start to the first picture (median of %d): with a 1 MB title %.0f ms, without %.0f ms: ratio %.2f "
               "(goal at most 1.5)\n",
