@@ -64,10 +64,28 @@ class GdipMeasuring {
 
 float EstimatedCharacterWidth(wchar_t unit, float fontSize) { return unit >= 0x100 ? fontSize : fontSize / 2; }
 
+const float* GdipCharacterMeasurer::KeptWidths::Find(wchar_t unit) const {
+  const std::unique_ptr<Page>& page = pages[static_cast<std::size_t>(unit) / kPageSize];
+  if (!page) return nullptr;
+  const float& width = (*page)[static_cast<std::size_t>(unit) % kPageSize];
+  return width >= 0 ? &width : nullptr;
+}
+
+void GdipCharacterMeasurer::KeptWidths::Keep(wchar_t unit, float width) {
+  std::unique_ptr<Page>& page = pages[static_cast<std::size_t>(unit) / kPageSize];
+  if (!page) {
+    page = std::make_unique<Page>();
+    page->fill(-1.0f);
+  }
+  // A width GDI+ gives is never below 0; one that were would simply be measured again.
+  (*page)[static_cast<std::size_t>(unit) % kPageSize] = width;
+}
+
 GdipCharacterMeasurer::KeptWidths& GdipCharacterMeasurer::WidthsOf(const TextFont& font) {
   auto kept = std::find_if(fonts_.begin(), fonts_.end(), [&](const KeptWidths& k) { return k.font == font; });
   if (kept != fonts_.end()) return *kept;
-  fonts_.push_back(KeptWidths{font, {}});
+  fonts_.emplace_back();
+  fonts_.back().font = font;
   return fonts_.back();
 }
 
@@ -81,8 +99,8 @@ void GdipCharacterMeasurer::MeasureCharacters(std::wstring_view text, const Text
   std::optional<GdipMeasuring> measuring;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const wchar_t unit = text[i];
-    if (auto found = kept.widths.find(unit); found != kept.widths.end()) {
-      widths[i] = found->second;
+    if (const float* found = kept.Find(unit)) {
+      widths[i] = *found;
       continue;
     }
     if (!measuring) measuring.emplace(font);
@@ -92,7 +110,7 @@ void GdipCharacterMeasurer::MeasureCharacters(std::wstring_view text, const Text
     }
     widths[i] = measuring->Width(std::wstring_view(&text[i], 1));
     ++gdipMeasurements_;
-    kept.widths.emplace(unit, widths[i]);
+    kept.Keep(unit, widths[i]);
   }
 }
 

@@ -3,9 +3,10 @@
 // How a text box learns the widths of its characters. A width is measured when a character
 // enters the text and kept with it; wrapping, hit tests and drawing read the kept widths.
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The font a text box measures in.
@@ -42,9 +43,17 @@ class GdipCharacterMeasurer final : public CharacterMeasurer {
   void Forget() { fonts_.clear(); }
 
  private:
+  // The widths measured in one font, by code unit: a page of 256 units is made when the first
+  // of them is measured, so that a look-up is two index steps (a text of millions of characters
+  // is measured at every font change) and a font costs only the pages its texts use.
   struct KeptWidths {
+    static constexpr std::size_t kPageSize = 256;
+    using Page = std::array<float, kPageSize>;  // a negative width: not measured yet
     TextFont font;
-    std::unordered_map<wchar_t, float> widths;
+    std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x10000 / kPageSize);
+
+    const float* Find(wchar_t unit) const;
+    void Keep(wchar_t unit, float width);
   };
   KeptWidths& WidthsOf(const TextFont& font);
 

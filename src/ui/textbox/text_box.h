@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,8 +74,9 @@ class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines
   // Paragraph and line tops from the paragraph on (every paragraph when not given).
   void PositionParagraphs(std::optional<int> from = std::nullopt);
   RECT GetLineRect(int paragraph, int line) const { return LineRect(text_.document, metrics_, paragraph, line); }
-  bool GetCharacterPoints(int paragraph, int line, std::vector<TextPointF>& points) const {
-    return CharacterPoints(text_.document, metrics_, paragraph, line, points);
+  bool GetCharacterPoints(int paragraph, int line, std::vector<TextPointF>& points, int first = 1,
+                          int last = INT_MAX) const {
+    return CharacterPoints(text_.document, metrics_, paragraph, line, points, first, last);
   }
   int GetCharacterX(int paragraph, int line, int k, bool rightEdge, float* characterWidth = nullptr) const {
     return CharacterX(text_.document, metrics_, paragraph, line, k, rightEdge, characterWidth);
@@ -391,6 +393,9 @@ class TextBox : public UiControl, public TextBoxMessages, public TextBoxRoutines
   void DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRecord& font, Gdiplus::GpFont* gdipFont);
   // The selected characters of a line as [first, last] counted from 1 in the line; false for none.
   bool SelectedInLine(int paragraph, int line, int& first, int& last) const;
+  // Where the line's selected characters start and end along a gradient from one pixel left of
+  // x `left` to x `right`, as fractions; false when the line holds none of them.
+  bool SelectionStops(int paragraph, int line, int left, int right, float& start, float& end) const;
   // The caret line onto the surface; the pixels it covers.
   RECT PaintCaretLine(HDC surface);
   // The surface, a finished frame without the caret, into the copy the caret is drawn over.

@@ -33,7 +33,7 @@ void TextBox::DeleteInParagraph(int paragraph, int from, int to, bool reposition
   if (first <= to)
     EraseRange({paragraph, first - 1}, {paragraph, to});
   else
-    WrapParagraph(*held, metrics_);
+    BreakLines(*held, metrics_);
   if (!reposition) return;
   PositionParagraphs(paragraph);
   UpdateScrollRange();

@@ -60,9 +60,9 @@ int TextBox::InsertWide(std::wstring text, std::optional<int> paragraph, std::op
   const bool replacing = !paragraph && !selection.IsEmpty();
   if (replacing) at = selection.start;
 
-  text = ApplyInputWhitelist(text_.inputMode, text);
+  text = ApplyInputWhitelist(text_.inputMode, std::move(text));
   if (text == L"\r") text = L"\r\n";
-  if (!look_.multiLine) text = RemoveLineBreaks(text);
+  if (!look_.multiLine) text = RemoveLineBreaks(std::move(text));
   if (look_.maxLength > 0) {
     const int selected = replacing ? static_cast<int>(document.Slice(selection.start, selection.end).size()) : 0;
     text = CutToCharacters(text, look_.maxLength - (document.TextLength() - selected));
@@ -82,7 +82,9 @@ int TextBox::InsertWide(std::wstring text, std::optional<int> paragraph, std::op
   }
 
   // The first piece joins the paragraph at the insertion point, the last one the paragraph's tail.
-  const std::vector<std::wstring> pieces = look_.multiLine ? SplitAtLineBreaks(text) : std::vector<std::wstring>{text};
+  std::vector<std::wstring> pieces;
+  if (look_.multiLine) pieces = SplitAtLineBreaks(text);
+  else pieces.push_back(std::move(text));
   const int p = at.paragraph;
   const int lastPiece = p + static_cast<int>(pieces.size()) - 1;
   if (pieces.size() > 1) document.SplitParagraph(p, at.offset);
@@ -94,7 +96,7 @@ int TextBox::InsertWide(std::wstring text, std::optional<int> paragraph, std::op
       pieces.size() > 1 ? TextPoint{lastPiece, static_cast<int>(pieces.back().size())}
                         : TextPoint{p, at.offset + static_cast<int>(pieces.front().size())};
 
-  for (int changed = changedFrom; changed <= lastPiece; ++changed) WrapParagraph(document.At(changed), metrics_);
+  for (int changed = changedFrom; changed <= lastPiece; ++changed) BreakLines(document.At(changed), metrics_);
   ::PositionParagraphs(document, metrics_, changedFrom, lastPiece);
 
   if (atCaret || replacing) {
@@ -124,7 +126,7 @@ void TextBox::EraseRange(TextPoint from, TextPoint to) {
     ReplaceHiddenText(Edited(text_.hidden, static_cast<std::size_t>(from.offset), {},
                              static_cast<std::size_t>(to.offset - from.offset)));
   const int joined = document.Erase(from, to);
-  WrapParagraph(document.At(joined), metrics_);
+  BreakLines(document.At(joined), metrics_);
 }
 
 void TextBox::InsertHiddenText(int offset, std::wstring_view text) {

@@ -47,6 +47,7 @@ bool TextBox::MeasureCharacters(int paragraph, std::optional<int> first, std::op
     const std::wstring_view range = std::wstring_view(held->text).substr(static_cast<std::size_t>(from - 1),
                                                                          static_cast<std::size_t>(to - from + 1));
     Measurer().MeasureCharacters(range, measuredFont_, &held->widths[static_cast<std::size_t>(from - 1)]);
+    CountEdges(*held, from);
   }
   return true;
 }
@@ -57,11 +58,11 @@ void TextBox::WrapLines(int paragraph) {
   TextDocument& document = text_.document;
   if (document.IsEmpty()) return;
   if (!look_.multiLine) {
-    if (paragraph <= document.Count()) WrapParagraph(document.At(1), metrics_);
+    if (paragraph <= document.Count()) BreakLines(document.At(1), metrics_);
   } else if (paragraph <= 0) {
-    for (int p = 1; p <= document.Count(); ++p) WrapParagraph(document.At(p), metrics_);
+    for (int p = 1; p <= document.Count(); ++p) BreakLines(document.At(p), metrics_);
   } else if (paragraph <= document.Count()) {
-    WrapParagraph(document.At(paragraph), metrics_);
+    BreakLines(document.At(paragraph), metrics_);
   }
   UpdateScrollRange();
 }
@@ -175,7 +176,7 @@ void TextBox::Relayout() {
   const bool hasCaret = text_.caret.paragraph >= 1;
   const int caretOffset = hasCaret ? std::max(0, text_.document.LineColumnToOffset(text_.caret)) : 0;
   UpdateScrollRange();
-  for (int p = 1; p <= text_.document.Count(); ++p) WrapParagraph(text_.document.At(p), metrics_);
+  for (int p = 1; p <= text_.document.Count(); ++p) BreakLines(text_.document.At(p), metrics_);
   PositionParagraphs(1);
   UpdateScrollRange();
   if (look_.multiLine && scrollBar_.IsCreated()) {

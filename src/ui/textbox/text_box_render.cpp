@@ -1,7 +1,8 @@
 // Drawing of the text box: one frame into the component surface (background, frame style or
 // border, selection band, the visible lines, the image beside the text), kept as the back
-// buffer the caret is drawn over. Only visible lines are drawn, and each line is one
-// driver-string call whose gradient brush colours the selected characters.
+// buffer the caret is drawn over. Only visible lines are drawn, of each only the characters
+// that reach the text rectangle, in one driver-string call whose gradient brush colours the
+// selected ones.
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -13,6 +14,7 @@
 #include "ui/core/component_rendering.h"
 #include "ui/drawing/argb_color.h"
 #include "ui/drawing/dc_canvas.h"
+#include "ui/drawing/float_truncation.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/glow_text.h"
 #include "ui/drawing/rounded_rect_path.h"
@@ -302,12 +304,20 @@ void TextBox::DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRe
   const RECT r = GetLineRect(paragraph, line);
   const RECT& text = metrics_.textRect;
   if (text.bottom < r.top || text.right < r.left || r.right < text.left || r.bottom < text.top) return;
+  // Only the characters that can reach the text rectangle are handed on: the platform draws a
+  // run through buffers as wide as the run, so a long line drawn whole costs its whole length
+  // in time and memory at every paint. A glyph may overhang its advance by up to an em, and a
+  // halo spreads a few radii further.
+  const int reach = TruncateToInt(std::ceil(metrics_.fontSize)) + (font.glowOn ? 4 * std::max(0, font.glowRadius) : 0);
+  const auto [first, last] = CharactersWithin(text_.document, metrics_, paragraph, line, text.left - reach,
+                                              text.right + reach);
+  if (first > last) return;
   SetDrawHookInfo(paragraph, line, 0, 0, "段索引|行索引");
 
-  const std::wstring_view characters =
-      std::wstring_view(held->text).substr(static_cast<std::size_t>(row->first - 1), static_cast<std::size_t>(row->count));
+  const std::wstring_view characters = std::wstring_view(held->text).substr(
+      static_cast<std::size_t>(row->first - 1 + first - 1), static_cast<std::size_t>(last - first + 1));
   std::vector<TextPointF> at;
-  GetCharacterPoints(paragraph, line, at);
+  GetCharacterPoints(paragraph, line, at, first, last);
   PointList points;
   points.reserve(at.size());
   for (const TextPointF& p : at) points.emplace_back(p.x, p.y);
@@ -328,13 +338,17 @@ void TextBox::DrawLine(GdipCanvas& canvas, int paragraph, int line, const FontRe
                                 .fontStyle = font.style,
                                 .fontSize = static_cast<float>(font.size)});
   } else if (gdipFont) {
-    const float selectionStart = GetSelectionStartInLine(paragraph, line);
-    const float selectionEnd = GetSelectionEndInLine(paragraph, line);
+    // The gradient runs over the characters drawn: over the whole line when all of them are,
+    // and never so long that its fractions lose the selection's pixels.
+    const int runLeft = GetCharacterX(paragraph, line, first, false);
+    const int runRight = GetCharacterX(paragraph, line, last, true);
+    float selectionStart = -1, selectionEnd = -1;
+    SelectionStops(paragraph, line, runLeft, runRight, selectionStart, selectionEnd);
     OwnedGdipBrush brush;
     if (selectionStart >= -kTolerance && selectionEnd >= -kTolerance) {
       // Hard steps at the span's edges: one stroke colours selected and unselected characters.
-      const Gdiplus::PointF from(static_cast<float>(r.left - 1), static_cast<float>(r.top));
-      const Gdiplus::PointF to(static_cast<float>(r.right), static_cast<float>(r.top));
+      const Gdiplus::PointF from(static_cast<float>(runLeft - 1), static_cast<float>(r.top));
+      const Gdiplus::PointF to(static_cast<float>(runRight), static_cast<float>(r.top));
       const Gdiplus::ARGB plain = ColorToArgb(font.colour, kTextAlpha);
       const Gdiplus::ARGB selected = ColorToArgb(look_.selectedTextColor, static_cast<uint8_t>(look_.selectedTextAlpha));
       Gdiplus::GpLineGradient* gradient = nullptr;
@@ -367,21 +381,26 @@ bool TextBox::SelectedInLine(int paragraph, int line, int& first, int& last) con
   return true;
 }
 
-// Fractions along the line's gradient, which runs from one pixel left of the line to its right.
-float TextBox::GetSelectionStartInLine(int paragraph, int line) const {
+// Fractions along a gradient that runs from one pixel left of `left` to `right`.
+bool TextBox::SelectionStops(int paragraph, int line, int left, int right, float& start, float& end) const {
   int first = 0, last = 0;
-  if (!SelectedInLine(paragraph, line, first, last)) return -1;
+  if (!SelectedInLine(paragraph, line, first, last)) return false;
+  const float span = static_cast<float>(right - left + 1);
+  start = std::clamp((GetCharacterX(paragraph, line, first, false) - (left - 1)) / span, 0.0f, 1.0f);
+  end = std::clamp((GetCharacterX(paragraph, line, last, true) - (left - 1)) / span, 0.0f, 1.0f);
+  return true;
+}
+
+float TextBox::GetSelectionStartInLine(int paragraph, int line) const {
   const RECT r = GetLineRect(paragraph, line);
-  const float span = static_cast<float>(r.right - r.left + 1);
-  return std::clamp((GetCharacterX(paragraph, line, first, false) - (r.left - 1)) / span, 0.0f, 1.0f);
+  float start = -1, end = -1;
+  return SelectionStops(paragraph, line, r.left, r.right, start, end) ? start : -1;
 }
 
 float TextBox::GetSelectionEndInLine(int paragraph, int line) const {
-  int first = 0, last = 0;
-  if (!SelectedInLine(paragraph, line, first, last)) return -1;
   const RECT r = GetLineRect(paragraph, line);
-  const float span = static_cast<float>(r.right - r.left + 1);
-  return std::clamp((GetCharacterX(paragraph, line, last, true) - (r.left - 1)) / span, 0.0f, 1.0f);
+  float start = -1, end = -1;
+  return SelectionStops(paragraph, line, r.left, r.right, start, end) ? end : -1;
 }
 
 std::vector<RECT> TextBox::SelectionBand() const {

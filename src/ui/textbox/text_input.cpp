@@ -53,12 +53,9 @@ bool InputModeAccepts(int mode, wchar_t unit) {
   }
 }
 
-std::wstring ApplyInputWhitelist(int mode, std::wstring_view text) {
-  std::wstring kept;
-  kept.reserve(text.size());
-  for (wchar_t unit : text)
-    if (InputModeAccepts(mode, unit)) kept += unit;
-  return kept;
+std::wstring ApplyInputWhitelist(int mode, std::wstring text) {
+  std::erase_if(text, [mode](wchar_t unit) { return !InputModeAccepts(mode, unit); });
+  return text;
 }
 
 std::wstring CutToCharacters(std::wstring_view text, int count) {
@@ -78,10 +75,18 @@ std::vector<std::wstring> SplitAtLineBreaks(std::wstring_view text) {
   }
 }
 
-std::wstring RemoveLineBreaks(std::wstring_view text) {
-  std::wstring joined;
-  for (const std::wstring& piece : SplitAtLineBreaks(text)) joined += piece;
-  return joined;
+std::wstring RemoveLineBreaks(std::wstring text) {
+  std::size_t kept = text.find(kLineBreak);
+  if (kept == std::wstring::npos) return text;
+  for (std::size_t from = kept; from < text.size();) {
+    if (text.compare(from, kLineBreak.size(), kLineBreak) == 0) {
+      from += kLineBreak.size();
+      continue;
+    }
+    text[kept++] = text[from++];
+  }
+  text.resize(kept);
+  return text;
 }
 
 std::wstring PasswordMaskOf(std::string_view mask) {

@@ -24,8 +24,9 @@ std::string FilterDigits(std::string_view text, bool keep = false);            /
 // letters: "A" to "Z" and "a" to "z"; every other mode takes everything. Line breaks are
 // characters too: a digits or letters box never gets one.
 bool InputModeAccepts(int mode, wchar_t unit);
-// The text with only what the mode takes, in order.
-std::wstring ApplyInputWhitelist(int mode, std::wstring_view text);
+// The text with only what the mode takes, in order. Filtered in place: a text handed over
+// whole is not copied.
+std::wstring ApplyInputWhitelist(int mode, std::wstring text);
 
 // At most count characters of the text, counted as UTF-16 units with no width mapping
 // (full-width letters stay full-width); a cut never separates the CR and LF of a pair.
@@ -34,8 +35,8 @@ std::wstring CutToCharacters(std::wstring_view text, int count);
 // Pieces of the text between its CR LF pairs: k pairs give k + 1 pieces, empty ones included;
 // an empty text gives none. A CR or LF outside a pair is an ordinary character.
 std::vector<std::wstring> SplitAtLineBreaks(std::wstring_view text);
-// The text without its CR LF pairs.
-std::wstring RemoveLineBreaks(std::wstring_view text);
+// The text without its CR LF pairs, taken out in place.
+std::wstring RemoveLineBreaks(std::wstring text);
 
 // The password mask: exactly one character, the first of the text given ("*" for none).
 std::wstring PasswordMaskOf(std::string_view mask);

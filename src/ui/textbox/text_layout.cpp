@@ -1,6 +1,7 @@
 #include "ui/textbox/text_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/drawing/float_truncation.h"
 
@@ -41,38 +42,35 @@ bool PreviousLine(const TextDocument& document, int& paragraph, int& line) {
 
 int TextLayoutMetrics::LineHeight() const { return TruncateToInt(fontSize); }
 
-void WrapParagraph(TextParagraph& paragraph, const TextLayoutMetrics& metrics) {
+void BreakLines(TextParagraph& paragraph, const TextLayoutMetrics& metrics) {
   const int lineHeight = metrics.LineHeight();
   const int n = paragraph.Length();
-  paragraph.widths.resize(static_cast<std::size_t>(n), 0.0f);
+  if (paragraph.edges.size() != paragraph.text.size() || paragraph.widths.size() != paragraph.text.size())
+    CountEdges(paragraph);
   paragraph.lines.clear();
-  auto width = [&](int character) { return paragraph.widths[static_cast<std::size_t>(character - 1)]; };
 
   if (!metrics.multiLine || n == 0) {
-    int total = 0;
-    for (int c = 1; c <= n; ++c) total = TruncateToInt(total + width(c));
-    paragraph.lines.push_back(n == 0 ? TextLine{.height = lineHeight} : MakeLine(1, n, total, lineHeight));
+    paragraph.lines.push_back(n == 0 ? TextLine{.height = lineHeight} : MakeLine(1, n, paragraph.EdgeOf(n), lineHeight));
   } else {
     const int available = metrics.TextWidth();
-    int running = 0;
-    int start = 1;
-    for (int c = 1; c <= n; ++c) {
-      int next = TruncateToInt(running + width(c));
-      if (next > available && c > start) {
-        paragraph.lines.push_back(MakeLine(start, c - 1, running, lineHeight));
-        start = c;
-        next = TruncateToInt(width(c));
-      }
-      running = next;
-      if (running > available) {  // too wide for any line: it stands alone
-        paragraph.lines.push_back(MakeLine(c, c, running, lineHeight));
-        start = c + 1;
-        running = 0;
-      }
+    const auto edges = paragraph.edges.begin();
+    for (int start = 1; start <= n;) {
+      const int64_t before = paragraph.EdgeOf(start - 1);
+      // The last character that still fits from the line's start; a character too wide for any
+      // line stands alone.
+      const auto beyond = std::upper_bound(edges + (start - 1), paragraph.edges.end(), before + available,
+                                           [](int64_t limit, int edge) { return limit < edge; });
+      const int last = std::max(start, static_cast<int>(beyond - edges));
+      paragraph.lines.push_back(MakeLine(start, last, static_cast<int>(paragraph.EdgeOf(last) - before), lineHeight));
+      start = last + 1;
     }
-    if (start <= n) paragraph.lines.push_back(MakeLine(start, n, running, lineHeight));
   }
   paragraph.height = paragraph.LineCount() * lineHeight + (paragraph.LineCount() - 1) * metrics.lineSpacing;
+}
+
+void WrapParagraph(TextParagraph& paragraph, const TextLayoutMetrics& metrics) {
+  CountEdges(paragraph);
+  BreakLines(paragraph, metrics);
 }
 
 void PositionParagraphs(TextDocument& document, const TextLayoutMetrics& metrics, int from, int changedThrough) {
@@ -123,26 +121,47 @@ int CharacterX(const TextDocument& document, const TextLayoutMetrics& metrics, i
   if (!row || k > row->count) return 0;
   k = std::max(0, k);
   const int through = rightEdge ? k : k - 1;
-  int sum = 0;
-  for (int i = 0; i < through; ++i) sum = TruncateToInt(sum + held->widths[static_cast<std::size_t>(row->first - 1 + i)]);
-  if (width) *width = k >= 1 ? held->widths[static_cast<std::size_t>(row->first - 1 + k - 1)] : 0.0f;
+  const int start = row->first - 1;
+  const int sum = through >= 1 ? held->EdgeOf(start + through) - held->EdgeOf(start) : 0;
+  if (width) *width = k >= 1 ? held->widths[static_cast<std::size_t>(start + k - 1)] : 0.0f;
   return LineRect(document, metrics, paragraph, line).left + sum;
 }
 
 bool CharacterPoints(const TextDocument& document, const TextLayoutMetrics& metrics, int paragraph, int line,
-                     std::vector<TextPointF>& points) {
+                     std::vector<TextPointF>& points, int first, int last) {
   const TextParagraph* held = document.Find(paragraph);
   const TextLine* row = held ? held->Line(line) : nullptr;
   if (!row) return false;
   // From the line's own left, as CharacterX counts, so that a centred line's characters stand
   // where its rectangle and the caret say.
   const RECT r = LineRect(document, metrics, paragraph, line);
-  int total = 0;
-  for (int i = 0; i < row->count; ++i) {
-    points.push_back(TextPointF{static_cast<float>(r.left + total), static_cast<float>(r.bottom - 1)});
-    total = TruncateToInt(total + held->widths[static_cast<std::size_t>(row->first - 1 + i)]);
+  const int start = row->first - 1;
+  first = std::max(1, first);
+  last = std::min(row->count, last);
+  if (first <= last) points.reserve(points.size() + static_cast<std::size_t>(last - first + 1));
+  for (int i = first; i <= last; ++i) {
+    const int x = held->EdgeOf(start + i - 1) - held->EdgeOf(start);
+    points.push_back(TextPointF{static_cast<float>(r.left + x), static_cast<float>(r.bottom - 1)});
   }
   return true;
+}
+
+std::pair<int, int> CharactersWithin(const TextDocument& document, const TextLayoutMetrics& metrics, int paragraph,
+                                     int line, int left, int right) {
+  const TextParagraph* held = document.Find(paragraph);
+  const TextLine* row = held ? held->Line(line) : nullptr;
+  if (!row || row->count < 1 || right < left) return {1, 0};
+  // Edges in the paragraph's terms: a character reaches into the columns when its right edge is
+  // right of their left and its left edge left of their right.
+  const int64_t origin = static_cast<int64_t>(LineRect(document, metrics, paragraph, line).left) - held->EdgeOf(row->first - 1);
+  const auto begin = held->edges.begin() + (row->first - 1), end = held->edges.begin() + row->last;
+  const auto first = std::upper_bound(begin, end, left - origin, [](int64_t at, int edge) { return at < edge; });
+  const auto afterLast = std::lower_bound(first, end, right - origin, [](int edge, int64_t at) { return edge < at; });
+  // The character after the last one whose right edge is left of the columns' right may still
+  // start left of it.
+  int lastCharacter = static_cast<int>(afterLast - begin) + 1;
+  if (lastCharacter > row->count || held->EdgeOf(row->first - 1 + lastCharacter - 1) + origin >= right) --lastCharacter;
+  return {static_cast<int>(first - begin) + 1, lastCharacter};
 }
 
 VisibleLinesResult FindVisibleLines(const TextDocument& document, const TextLayoutMetrics& metrics,
@@ -209,20 +228,22 @@ std::optional<TextPosition> HitTest(const TextDocument& document, const TextLayo
       }
     }
   }
-  const TextLine* row = document.At(paragraph).Line(line);
+  const TextParagraph& held = document.At(paragraph);
+  const TextLine* row = held.Line(line);
   const int count = row ? row->count : 0;
   int column = count;
-  for (int u = 1; u <= count; ++u) {
-    float width = 0;
-    const int right = CharacterX(document, metrics, paragraph, line, u, true, &width);
-    if (x == right) {
-      column = u;
-      break;
-    }
-    if (x < right) {
-      const double half = TruncateToInt(width) / 2.0;
-      column = right - x >= half ? u - 1 : u;
-      break;
+  if (count > 0) {
+    // The first character whose right edge is not left of x.
+    const int left = LineRect(document, metrics, paragraph, line).left;
+    const int64_t before = held.EdgeOf(row->first - 1);
+    const auto begin = held.edges.begin() + (row->first - 1), end = held.edges.begin() + row->last;
+    const auto reached = std::lower_bound(begin, end, x - static_cast<int64_t>(left) + before,
+                                          [](int edge, int64_t at) { return edge < at; });
+    if (reached != end) {
+      const int u = static_cast<int>(reached - begin) + 1;
+      const int right = left + static_cast<int>(*reached - before);
+      const double half = TruncateToInt(held.widths[static_cast<std::size_t>(row->first - 1 + u - 1)]) / 2.0;
+      column = x == right || right - x < half ? u : u - 1;
     }
   }
   return TextPosition{paragraph, line, column};

@@ -5,14 +5,19 @@
 // test and the caret's drawing point. Pure arithmetic on a TextDocument: nothing here measures
 // or draws, so wrapping, hit tests and drawing never measure text.
 //
-// Numbers: widths are floats, everything else int; sums of widths are truncated toward zero
-// after every single addition. Layout coordinates put paragraph 1 at the text rectangle's top;
-// a line's control-local top is its layout top minus the vertical offset minus 1.
+// Numbers: widths are floats, everything else int; a width counts its whole pixels (truncated
+// toward zero), so that the sum over any run of characters is a difference of two of the
+// paragraph's edges (text_model.h). Layout coordinates put paragraph 1 at the text rectangle's
+// top; a line's control-local top is its layout top minus the vertical offset minus 1.
+//
+// Costs follow what is shown: a place in a line, a hit test and a line break are searched in
+// the edges, never walked to, so a line of a million characters costs what a short one does.
 
 #include <windows.h>
 
 #include <climits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/textbox/text_model.h"
@@ -53,9 +58,12 @@ struct CaretPlacement {
   int height = 0;
 };
 
-// Rebuilds the paragraph's lines and height. Multi-line: a line ends before the first character
-// that no longer fits the text rectangle's width; a character wider than the whole width stands
-// alone. Single-line: one line holding every character.
+// Rebuilds the paragraph's lines and height from its edges. Multi-line: a line ends before the
+// first character that no longer fits the text rectangle's width; a character wider than the
+// whole width stands alone. Single-line: one line holding every character. Edges that do not
+// match the text in number are counted first.
+void BreakLines(TextParagraph& paragraph, const TextLayoutMetrics& metrics);
+// The same after counting the edges from the widths: for a paragraph whose widths were written.
 void WrapParagraph(TextParagraph& paragraph, const TextLayoutMetrics& metrics);
 
 // Paragraph and line tops from paragraph `from` on. Single-line: the line is centred vertically.
@@ -73,10 +81,16 @@ RECT LineRect(const TextDocument& document, const TextLayoutMetrics& metrics, in
 int CharacterX(const TextDocument& document, const TextLayoutMetrics& metrics, int paragraph, int line, int k,
                bool rightEdge, float* width = nullptr);
 
-// Appends the drawing point (left, line bottom - 1) of every character of the line; false, with
-// nothing appended, when the paragraph or line does not exist.
+// Appends the drawing point (left, line bottom - 1) of every character of the line, or of its
+// characters first to last (from 1 in the line, clamped into it); false, with nothing
+// appended, when the paragraph or line does not exist.
 bool CharacterPoints(const TextDocument& document, const TextLayoutMetrics& metrics, int paragraph, int line,
-                     std::vector<TextPointF>& points);
+                     std::vector<TextPointF>& points, int first = 1, int last = INT_MAX);
+
+// The characters of the line (from 1 in the line) whose advances reach into the control-local
+// columns from left to right: {first, last}, first above last when none does.
+std::pair<int, int> CharactersWithin(const TextDocument& document, const TextLayoutMetrics& metrics, int paragraph,
+                                     int line, int left, int right);
 
 // The visible lines, searched from the previous first visible line downward (or upward) while
 // lines lie wholly above the text rectangle (or start below its top). resetHorizontal tells that

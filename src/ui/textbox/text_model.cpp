@@ -1,6 +1,9 @@
 #include "ui/textbox/text_model.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -8,10 +11,51 @@ constexpr std::wstring_view kLineBreak = L"\r\n";
 
 std::size_t Index(int value) { return static_cast<std::size_t>(std::max(0, value)); }
 
+// The edge before character index `at` (from 0).
+int64_t EdgeBefore(const TextParagraph& paragraph, std::size_t at) {
+  return at == 0 ? 0 : paragraph.edges[at - 1];
+}
+
+// A width's whole pixels, truncated toward zero: 0 for a width below 0 (or NaN), at most the
+// int range's end. Counted for every character of a text when it is set.
+int WholePixels(float width) {
+  if (!(width > 0)) return 0;
+  return width < 2147483520.0f ? static_cast<int>(width) : INT_MAX;
+}
+
+// The edges of indices [from, to) counted from their widths and the edge before them.
+void CountRange(TextParagraph& paragraph, std::size_t from, std::size_t to) {
+  int64_t sum = EdgeBefore(paragraph, from);
+  for (std::size_t i = from; i < to; ++i) {
+    sum = std::min<int64_t>(INT_MAX, sum + WholePixels(paragraph.widths[i]));
+    paragraph.edges[i] = static_cast<int>(sum);
+  }
+}
+
+// The edges from index `from` on moved by `by`, as they stand after the characters before them
+// changed; counted again where a sum reaches the int range's end, which a move cannot follow.
+void MoveEdges(TextParagraph& paragraph, std::size_t from, int64_t by) {
+  std::vector<int>& edges = paragraph.edges;
+  if (from >= edges.size() || by == 0) return;
+  if (edges.back() == INT_MAX || edges.back() + by > INT_MAX) {
+    CountEdges(paragraph, static_cast<int>(from) + 1);
+    return;
+  }
+  const int step = static_cast<int>(by);
+  for (auto edge = edges.begin() + static_cast<std::ptrdiff_t>(from); edge != edges.end(); ++edge) *edge += step;
+}
+
 }  // namespace
 
 const TextLine* TextParagraph::Line(int line) const {
   return line >= 1 && line <= LineCount() ? &lines[static_cast<std::size_t>(line - 1)] : nullptr;
+}
+
+void CountEdges(TextParagraph& paragraph, int from) {
+  paragraph.widths.resize(paragraph.text.size(), 0.0f);
+  paragraph.edges.resize(paragraph.widths.size());
+  const std::size_t start = Index(from - 1);
+  if (start < paragraph.edges.size()) CountRange(paragraph, start, paragraph.edges.size());
 }
 
 std::pair<int, int> TextSelection::RangeIn(int paragraph, int length) const {
@@ -39,11 +83,11 @@ void TextDocument::ResetToEmpty(int lineHeight) {
 }
 
 TextParagraph& TextDocument::InsertParagraph(int index, std::wstring text, std::vector<float> widths) {
-  widths.resize(text.size(), 0.0f);
   const int at = std::clamp(index, 1, Count() + 1);
   auto placed = paragraphs_.insert(paragraphs_.begin() + (at - 1), TextParagraph{});
   placed->text = std::move(text);
   placed->widths = std::move(widths);
+  CountEdges(*placed);
   return *placed;
 }
 
@@ -51,11 +95,19 @@ void TextDocument::InsertIntoParagraph(int paragraph, int offset, std::wstring_v
                                        std::span<const float> widths) {
   TextParagraph* target = Find(paragraph);
   if (!target || text.empty()) return;
+  // A paragraph whose widths were written directly is counted first.
+  if (target->edges.size() != target->text.size() || target->widths.size() != target->text.size()) CountEdges(*target);
   const std::size_t at = Index(std::min(offset, target->Length()));
+  const auto place = static_cast<std::ptrdiff_t>(at);
+  const int64_t tailWasAt = EdgeBefore(*target, at);
   target->text.insert(at, text);
-  std::vector<float> added(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(std::min(widths.size(), text.size())));
-  added.resize(text.size(), 0.0f);
-  target->widths.insert(target->widths.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+  const std::size_t given = std::min(widths.size(), text.size());
+  target->widths.insert(target->widths.begin() + place, widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(given));
+  target->widths.insert(target->widths.begin() + place + static_cast<std::ptrdiff_t>(given), text.size() - given, 0.0f);
+  target->edges.insert(target->edges.begin() + place, text.size(), 0);
+  // What went in is counted; what stood behind it only moves.
+  CountRange(*target, at, at + text.size());
+  MoveEdges(*target, at + text.size(), EdgeBefore(*target, at + text.size()) - tailWasAt);
 }
 
 void TextDocument::SplitParagraph(int paragraph, int offset) {
@@ -66,6 +118,7 @@ void TextDocument::SplitParagraph(int paragraph, int offset) {
   std::vector<float> tailWidths(target->widths.begin() + static_cast<std::ptrdiff_t>(at), target->widths.end());
   target->text.erase(at);
   target->widths.resize(at);
+  target->edges.resize(std::min(at, target->edges.size()));
   InsertParagraph(paragraph + 1, std::move(tail), std::move(tailWidths));
 }
 
@@ -75,20 +128,28 @@ int TextDocument::Erase(TextPoint from, TextPoint to) {
   if (to < from) std::swap(from, to);
   if (!(from < to)) return from.paragraph;
   TextParagraph& first = At(from.paragraph);
-  const TextParagraph& last = At(to.paragraph);
-  const auto cutFrom = static_cast<std::ptrdiff_t>(from.offset);
-  const auto keepFrom = static_cast<std::ptrdiff_t>(to.offset);
+  TextParagraph& last = At(to.paragraph);
+  for (TextParagraph* touched : {&first, &last})
+    if (touched->edges.size() != touched->text.size() || touched->widths.size() != touched->text.size())
+      CountEdges(*touched);
+  const std::size_t cutFrom = Index(from.offset), keepFrom = Index(to.offset);
+  const int64_t tailWasAt = EdgeBefore(last, keepFrom);
+  const int64_t tailGoesTo = EdgeBefore(first, cutFrom);
+  const auto cut = static_cast<std::ptrdiff_t>(cutFrom), keep = static_cast<std::ptrdiff_t>(keepFrom);
   if (from.paragraph == to.paragraph) {
-    first.text.erase(Index(from.offset), Index(to.offset - from.offset));
-    first.widths.erase(first.widths.begin() + cutFrom, first.widths.begin() + keepFrom);
+    first.text.erase(cutFrom, keepFrom - cutFrom);
+    first.widths.erase(first.widths.begin() + cut, first.widths.begin() + keep);
+    first.edges.erase(first.edges.begin() + cut, first.edges.begin() + keep);
+    MoveEdges(first, cutFrom, tailGoesTo - tailWasAt);
     return from.paragraph;
   }
-  std::wstring tail = last.text.substr(Index(to.offset));
-  std::vector<float> tailWidths(last.widths.begin() + keepFrom, last.widths.end());
-  first.text.erase(Index(from.offset));
-  first.text += tail;
-  first.widths.resize(Index(from.offset));
-  first.widths.insert(first.widths.end(), tailWidths.begin(), tailWidths.end());
+  first.text.erase(cutFrom);
+  first.text.append(last.text, keepFrom);
+  first.widths.resize(cutFrom);
+  first.widths.insert(first.widths.end(), last.widths.begin() + keep, last.widths.end());
+  first.edges.resize(cutFrom);
+  first.edges.insert(first.edges.end(), last.edges.begin() + keep, last.edges.end());
+  MoveEdges(first, cutFrom, tailGoesTo - tailWasAt);
   paragraphs_.erase(paragraphs_.begin() + from.paragraph, paragraphs_.begin() + to.paragraph);
   return from.paragraph;
 }
@@ -133,24 +194,32 @@ int TextDocument::LineColumnToOffset(TextPosition position) const {
   return std::clamp(offset, 0, paragraph->Length());
 }
 
+namespace {
+
+// The first line holding the offset (lines follow each other without a gap, so it is the first
+// whose end is not before it); lines.end() when none does.
+std::vector<TextLine>::const_iterator LineHolding(const TextParagraph& paragraph, int offset) {
+  const auto line = std::lower_bound(paragraph.lines.begin(), paragraph.lines.end(), offset,
+                                     [](const TextLine& l, int at) { return l.last < at; });
+  return line != paragraph.lines.end() && line->first <= offset ? line : paragraph.lines.end();
+}
+
+}  // namespace
+
 TextPosition TextDocument::PositionOf(TextPoint point) const {
   const TextParagraph* paragraph = Find(point.paragraph);
   if (!paragraph) return {};
   const int offset = std::clamp(point.offset, 0, paragraph->Length());
-  for (int l = 1; l <= paragraph->LineCount(); ++l) {
-    const TextLine& line = *paragraph->Line(l);
-    if (line.first <= offset && offset <= line.last)
-      return {point.paragraph, l, line.count == 0 ? offset : offset - line.first + 1};
-  }
-  return {point.paragraph, 1, 0};
+  const auto line = LineHolding(*paragraph, offset);
+  if (line == paragraph->lines.end()) return {point.paragraph, 1, 0};
+  return {point.paragraph, static_cast<int>(line - paragraph->lines.begin()) + 1,
+          line->count == 0 ? offset : offset - line->first + 1};
 }
 
 bool TextDocument::HoldsOffset(int paragraph, int offset) const {
   const TextParagraph* held = Find(paragraph);
   if (!held) return false;
-  offset = std::clamp(offset, 0, held->Length());
-  return std::any_of(held->lines.begin(), held->lines.end(),
-                     [&](const TextLine& line) { return line.first <= offset && offset <= line.last; });
+  return LineHolding(*held, std::clamp(offset, 0, held->Length())) != held->lines.end();
 }
 
 TextPoint TextDocument::PointOf(TextPosition position) const {

@@ -28,7 +28,7 @@ struct TextLine {
   int first = 0;   // 0 on an empty line
   int last = 0;    // 0 on an empty line
   int count = 0;   // last - first + 1; 0 on an empty line
-  int width = 0;   // its characters' widths summed, truncated after every addition
+  int width = 0;   // its characters' widths in whole pixels, summed
 };
 
 // One paragraph: never holds a line break. Its lines cover its characters in order, each
@@ -38,13 +38,25 @@ struct TextParagraph {
   int height = 0;  // its lines' heights plus one line spacing between every two
   std::wstring text;          // one UTF-16 unit per character
   std::vector<float> widths;  // one advance width per character, in pixels
+  // Per character, the x of its right edge from the paragraph's start: the whole pixels of its
+  // width and of every width before it, summed (a width below 0 counts as 0, a sum past the int
+  // range as its largest value). Lines, character places and hit tests read these, so none of
+  // them walks the characters before a place; the document's edits keep them with the widths,
+  // and CountEdges counts them again where widths were written directly.
+  std::vector<int> edges;
   std::vector<TextLine> lines;
 
   int Length() const { return static_cast<int>(text.size()); }
   int LineCount() const { return static_cast<int>(lines.size()); }
   // 1-based; nullptr out of range.
   const TextLine* Line(int line) const;
+  // The right edge of character k (from 1); 0 for k below 1.
+  int EdgeOf(int k) const { return k >= 1 ? edges[static_cast<std::size_t>(k - 1)] : 0; }
 };
+
+// The paragraph's edges from its widths, from character `from` (from 1) on; the widths are
+// first made one per character (zeros added).
+void CountEdges(TextParagraph& paragraph, int from = 1);
 
 // A place as the caret shows it: paragraph and line from 1, column = characters of that line
 // before the place. Column 0 of a wrapped line and the end of the line before it are one offset.
@@ -78,8 +90,10 @@ struct TextSelection {
   std::pair<int, int> RangeIn(int paragraph, int length) const;
 };
 
-// The paragraphs of one text box, numbered from 1. The edits keep the text, widths and lines
-// of untouched paragraphs as they are; the caller wraps and positions what an edit changed.
+// The paragraphs of one text box, numbered from 1. The edits keep every paragraph's edges with
+// its widths, and the text, widths and lines of untouched paragraphs as they are; the caller
+// wraps and positions what an edit changed. An edit costs the characters it moves in memory,
+// not a pass over the paragraph's widths.
 class TextDocument {
  public:
   int Count() const { return static_cast<int>(paragraphs_.size()); }

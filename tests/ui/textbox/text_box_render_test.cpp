@@ -4,6 +4,9 @@
 
 #include "support/pixels.h"
 #include "text_box_fixture.h"
+#include "text_box_input.h"
+#include "ui/drawing/canvas_geometry.h"
+#include "ui/drawing/draw_hook_args.h"
 #include "ui/drawing/gdip_owners.h"
 #include "ui/drawing/image_encoding.h"
 #include "ui/drawing/state_painter.h"
@@ -271,6 +274,56 @@ TEST_F(TextBoxRenderTest, CaptureLeavesOutTheImageAndPresentsNothing) {
   EXPECT_GT(Count(captured, box->Metrics().textRect, [](uint32_t p) { return Brightness(p) < 120; }), 10) << "text";
   EXPECT_TRUE(presenter.Presents().empty());
   EXPECT_EQ(PixelsOf(box->BackBuffer()).pixels, frame.pixels);
+}
+
+// What a paint hands the platform for each line it draws: the characters and their points.
+struct DrawnRun {
+  std::wstring text;
+  PointList points;
+};
+
+UserRoutine RecordingRuns(std::vector<DrawnRun>* runs) {
+  return [runs](const EventArgs& args) -> intptr_t {
+    const DrawHookArgs hook = DrawHookArgs::FromEventArgs(args);
+    if (hook.code != static_cast<intptr_t>(DrawOpCode::DrawDriverStringW)) return 0;
+    runs->push_back({reinterpret_cast<const wchar_t*>(hook.operation[1]), *reinterpret_cast<const PointList*>(hook.operation[0])});
+    return 0;
+  };
+}
+
+// A line far wider than its box hands the platform only the characters that reach the text
+// rectangle: drawn whole, every paint costs the whole line's length in time and memory (the
+// platform draws a run through buffers as wide as the run). It shows what a box holding only
+// the start of the line shows, its selection included, and scrolled to its end the last
+// characters, drawn where the caret stands.
+TEST_F(TextBoxRenderTest, ALongLineHandsOnOnlyWhatReachesTheBox) {
+  std::wstring line;
+  for (int i = 0; i < 5000; ++i) line += static_cast<wchar_t>(L'a' + i % 26);
+  auto box = MakeWideBox({.place = {.width = 200, .height = 40}, .borderShown = false});  // 12 characters fit
+  auto start = MakeWideBox({.place = {.y = 50, .width = 200, .height = 40}, .borderShown = false});
+  box->Text(test::Program(line));
+  start->Text(test::Program(line.substr(0, 40)));
+  for (TextBox* b : {box.get(), start.get()}) b->SetSelection(TextPoint{1, 3}, TextPoint{1, 7});
+  std::vector<DrawnRun> runs;
+  box->SetDrawHook(RecordingRuns(&runs), true);
+  box->Redraw();
+  start->Redraw();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_LT(runs[0].text.size(), 20u);
+  EXPECT_EQ(runs[0].text, line.substr(0, runs[0].text.size())) << "from the line's start";
+  EXPECT_EQ(SurfaceOf(*box).pixels, SurfaceOf(*start).pixels);
+
+  runs.clear();
+  ASSERT_TRUE(box->SetFocus(false));
+  box->ClearSelection();
+  test::PressKey(window, VK_END);
+  ASSERT_FALSE(runs.empty());
+  const DrawnRun& last = runs.back();
+  EXPECT_LT(last.text.size(), 20u);
+  EXPECT_EQ(last.text, line.substr(line.size() - last.text.size())) << "to the line's end";
+  ASSERT_EQ(last.points.size(), last.text.size());
+  EXPECT_EQ(last.points.back().X + 16, box->CaretPoint().x) << "the last character ends at the caret";
+  EXPECT_LE(box->CaretPoint().x, box->Metrics().textRect.right);
 }
 
 }  // namespace

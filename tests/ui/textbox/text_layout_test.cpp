@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,37 @@ TEST(TextLayoutTest, VisibleLines) {
   EXPECT_TRUE(FindVisibleLines(document, metrics, visible, true).resetHorizontal) << "every line fits";
   const TextDocument wide = LaidOut({std::wstring(12, L'w')}, Metrics(100, false));
   EXPECT_FALSE(FindVisibleLines(wide, Metrics(100, false), {}, true).resetHorizontal);
+}
+
+// A line of millions of pixels: every place in it is its characters' whole pixels summed, to
+// its very end (summed in floats, sums past a few million pixels drift: a character's whole
+// 16 pixels would become 17), and a hit test, a caret and the characters that reach a part of
+// the box are found there as near its start.
+TEST(TextLayoutTest, PlacesOnALongLineAreExactToItsEnd) {
+  constexpr int kCharacters = 300000;  // 16.9 pixels each: 4.8 million pixels
+  TextLayoutMetrics metrics = Metrics(100, false);
+  metrics.horizontalOffset = 16 * kCharacters - 100;  // the line's end at the box's right
+  const TextDocument document = LaidOut({std::wstring(kCharacters, L'x')}, metrics, 16.9f);
+  ASSERT_EQ(document.At(1).lines[0].width, 16 * kCharacters);
+  ASSERT_EQ(CharacterX(document, metrics, 1, 1, kCharacters, false), 100 - 16);
+  ASSERT_EQ(CharacterX(document, metrics, 1, 1, kCharacters / 2, true), 16 * (kCharacters / 2) - metrics.horizontalOffset);
+
+  const VisibleLines visible = FindVisibleLines(document, metrics, {}, true).lines;
+  struct Case {
+    int x;
+    int column;
+  };
+  const Case cases[] = {{100, kCharacters}, {93, kCharacters}, {92, kCharacters - 1}, {-5, kCharacters - 7}};
+  for (const Case& c : cases) {
+    const std::optional<TextPosition> hit = HitTest(document, metrics, visible, c.x, 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->column, c.column) << c.x;
+  }
+  EXPECT_EQ(PlaceCaret(document, metrics, {1, 1, kCharacters})->x, 100);
+  EXPECT_EQ(CharactersWithin(document, metrics, 1, 1, 0, 100), (std::pair{kCharacters - 6, kCharacters}))
+      << "the seventh character from the end starts 12 pixels left of the box";
+  EXPECT_EQ(CharactersWithin(document, metrics, 1, 1, 101, 200), (std::pair{kCharacters + 1, kCharacters}))
+      << "none right of the line's end";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "text_samples.h"
 
@@ -145,6 +147,44 @@ TEST(TextModelTest, OneRuleDecidesWhatIsSelected) {
   for (const Case& c : cases) EXPECT_EQ(across.RangeIn(c.paragraph, c.length), c.range) << c.paragraph;
   EXPECT_TRUE(across.Covers({2, 5})) << "a paragraph's break inside the selection";
   EXPECT_FALSE(across.Covers({3, 2}));
+}
+
+// Every edit keeps each paragraph's edges as a count from its widths gives them: what went in is
+// counted, what stood behind it moves by the difference, also where sums reach the int range's
+// end, which a move cannot follow.
+TEST(TextModelTest, EditsKeepTheEdgesACountGives) {
+  const auto expectCounted = [](const TextDocument& document, const char* step) {
+    for (int p = 1; p <= document.Count(); ++p) {
+      TextParagraph counted = document.At(p);
+      CountEdges(counted);
+      EXPECT_EQ(document.At(p).edges, counted.edges) << step << ", paragraph " << p;
+    }
+  };
+  TextDocument document;
+  document.InsertParagraph(1, L"abcdef", {1.5f, 2.9f, 3.1f, 4.0f, 0.5f, 6.7f});
+  document.InsertParagraph(2, L"ghij", {7.2f, 8.8f, 9.0f, 10.4f});
+  EXPECT_EQ(document.At(1).edges, (std::vector<int>{1, 3, 6, 10, 10, 16})) << "whole pixels, summed";
+  document.InsertIntoParagraph(1, 0, L"xy", std::vector<float>{11.9f, 12.1f});
+  expectCounted(document, "inserted at the start");
+  document.InsertIntoParagraph(1, 4, L"z", std::vector<float>{3.3f});
+  expectCounted(document, "inserted inside");
+  document.InsertIntoParagraph(2, 4, L"w", {});
+  expectCounted(document, "appended without a width");
+  document.Erase({1, 1}, {1, 3});
+  expectCounted(document, "erased inside a paragraph");
+  document.SplitParagraph(1, 3);
+  expectCounted(document, "split");
+  document.Erase({1, 2}, {3, 1});
+  expectCounted(document, "erased across paragraphs");
+  EXPECT_EQ(document.Count(), 1);
+
+  TextDocument wide;
+  wide.InsertParagraph(1, L"abc", {1e9f, 1e9f, 1e9f});
+  EXPECT_EQ(wide.At(1).edges, (std::vector<int>{1000000000, 2000000000, INT_MAX}));
+  wide.Erase({1, 0}, {1, 1});
+  expectCounted(wide, "erased before a sum held at the end");
+  wide.InsertIntoParagraph(1, 0, L"d", std::vector<float>{5e8f});
+  expectCounted(wide, "inserted before sums that reach the end");
 }
 
 }  // namespace
