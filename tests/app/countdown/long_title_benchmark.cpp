@@ -28,23 +28,12 @@
 #include "app/shell/settings_file.h"
 #include "app/shell/text.h"
 #include "support/child_process.h"
+#include "support/stopwatch.h"
 
 namespace {
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double Time(Work&& work) {
-  LARGE_INTEGER from, to;
-  QueryPerformanceCounter(&from);
-  work();
-  QueryPerformanceCounter(&to);
-  return Seconds(from, to);
-}
+using test::Seconds;
+using test::Time;
 
 constexpr std::size_t kTitleBytes = std::size_t{1} << 20;
 

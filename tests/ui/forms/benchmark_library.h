@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/shell/threads.h"
+#include "../../support/stopwatch.h"
 #include "ui/core/component_registry.h"
 #include "ui/core/fonts.h"
 #include "ui/core/form_presenter.h"
@@ -44,23 +45,6 @@ class BenchmarkLibrary {
  private:
   bool started_ = false;
 };
-
-// Seconds between two performance-counter readings.
-inline double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// How long the work takes, in seconds.
-template <typename Work>
-double Time(Work&& work) {
-  LARGE_INTEGER from, to;
-  QueryPerformanceCounter(&from);
-  work();
-  QueryPerformanceCounter(&to);
-  return Seconds(from, to);
-}
 
 // Dispatches what is queued and presents what it changed, as a loop would between two
 // measurements.
