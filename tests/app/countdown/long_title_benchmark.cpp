@@ -6,7 +6,7 @@
 // and every look-up of the start then reads the megabyte again. That case, a file written just
 // before the start, is measured beside it. Beside them, the two steps that the title's length
 // adds before any drawing, measured in this process on the same file: the read of the value
-// (ReadSetting, the program's road to GetPrivateProfileStringA) and its GBK to UTF-16
+// (ReadSetting, the program's road to GetPrivateProfileStringW) and its GBK to UTF-16
 // conversion.
 //
 // The settings file is the program's own (the application-data folder of the prefix it runs
